@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test, then runs
+# each fuzz target briefly on its seed corpus.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${MELVORA_BUILD_DIR:-$ROOT/build}"
+"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/build.sh"
+export QT_QPA_PLATFORM=offscreen
+status=0
+if [ "${MELVORA_SKIP_FUZZ:-0}" != 1 ]; then
+  MELVORA_FUZZ_SECONDS="${MELVORA_FUZZ_SECONDS:-30}" "$ROOT/scripts/fuzz.sh" || status=$?
+fi
+(cd "$BUILD" && ctest --output-on-failure -j"$(nproc)") || status=$?
+exit $status
