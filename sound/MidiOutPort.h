@@ -1,0 +1,89 @@
+#pragma once
+// The program's single MIDI output port: every sound the program makes goes
+// through it. It opens the configured device lazily, keeps a table of the
+// notes that sound on each channel so that all of them can be turned off,
+// and serialises its users with one recursive lock: each operation holds it
+// for its whole run, so that a message always goes out together with its
+// update of the table. Nobody holds it while waiting between notes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CMidiOutBackend;
+class CSoundClock;
+
+// The settings the port reads when it opens (Sound/Out field 0 and
+// Sound/Delay of the application object).
+struct MidiOutSettings {
+    int outDevice = -1;   // -1: the built-in synthesizer
+    int startDelay = 0;   // ms to wait after opening, before the first note
+};
+
+class CMidiOutPort {
+public:
+    // Stands for the configured output device in Open.
+    static constexpr int ConfiguredDevice = 0x7FFFFFFF;
+
+    CMidiOutPort();
+    // When open: all notes off, then closed.
+    ~CMidiOutPort();
+    CMidiOutPort(const CMidiOutPort&) = delete;
+    CMidiOutPort& operator=(const CMidiOutPort&) = delete;
+
+    // The driver and the clock; by default the system's MIDI drivers and the
+    // steady clock. Closes the port first.
+    void SetBackend(std::shared_ptr<CMidiOutBackend> backend, CSoundClock* clock = nullptr);
+    // Where the configured device and the start delay come from; the
+    // application object passes a reader of its fields. Without one the
+    // defaults of MidiOutSettings hold.
+    void SetSettingsSource(std::function<MidiOutSettings()> source);
+
+    // Opens and initialises the device unless the port is open: every
+    // channel gets program 0 and volume 127. False when the port was open
+    // already (nothing is sent) or the device cannot be opened.
+    bool Open(int device = ConfiguredDevice);
+    // All sounding notes off, the device reset and closed.
+    void Close();
+    // The device falls silent at once without note offs and stays open; the
+    // table is cleared.
+    void Reset();
+    bool IsOpen() const;
+
+    // Controller 7; opens the device lazily.
+    void SetVolume(int channel, int value);
+    // Note on and mark; opens lazily. The note is taken modulo 128.
+    void NoteOn(int channel, int note, int velocity);
+    // Note off (status 0x8n, velocity 0) and unmark; never opens.
+    void NoteOff(int channel, int note);
+    // A note off for every marked note, in ascending note order and within a
+    // note in ascending channel order; then the table is cleared.
+    void AllNotesOff();
+    // Program change, then volume 80 on the channel; opens lazily.
+    void ProgramChange(int channel, int program);
+
+    // Whether the note is marked sounding on the channel.
+    bool IsSounding(int channel, int note) const;
+
+    // The output table of the driver: its number of devices (0 means the
+    // system has no MIDI output device) and their names.
+    int GetDeviceCount();
+    std::string GetDeviceName(int device);
+
+    // The lock, for a caller that sends several messages as one step.
+    std::recursive_mutex& GetLock() const { return m_lock; }
+
+private:
+    void Send(uint32_t message);
+    void ClearTable();
+    CMidiOutBackend& Backend();
+    CSoundClock& Clock();
+
+    mutable std::recursive_mutex m_lock;
+    std::shared_ptr<CMidiOutBackend> m_backend;
+    CSoundClock* m_clock = nullptr;
+    std::function<MidiOutSettings()> m_settings;
+    bool m_open = false;                 // the handle of the open device
+    uint16_t m_sounding[128] = {};       // per note, bit c: sounds on channel c
+};

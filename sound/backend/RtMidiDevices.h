@@ -1,0 +1,77 @@
+#pragma once
+// The MIDI device ports of the system through RtMidi on the ALSA sequencer.
+// The process keeps one RtMidiOut and one RtMidiIn; opening and closing only
+// connects and disconnects their ports. RtMidi's errors are caught and
+// silenced, and the last error text is kept for whoever wants to show it.
+//
+// The ports of the program's own sequencer client are left out of both
+// tables, so that the output can never be connected to the program's own
+// input (MIDI thru would feed back).
+#include "sound/backend/MidiInBackend.h"
+#include "sound/backend/MidiOutBackend.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class RtMidiIn;
+class RtMidiOut;
+
+// The sequencer client name the program's ports appear under.
+extern const char* const MidiClientName;
+
+class CRtMidiOutDevice : public CMidiOutBackend {
+public:
+    CRtMidiOutDevice();
+    ~CRtMidiOutDevice() override;
+
+    int GetDeviceCount() override;
+    std::string GetDeviceName(int device) override;
+    bool OpenDevice(int device) override;
+    // Sustain off, all notes off and all sound off on every channel; the
+    // programs and volumes stay.
+    void ResetDevice() override;
+    void SendShortMessage(uint32_t message) override;
+    void CloseDevice() override;
+
+    std::string GetLastError() const;
+    // Kept by the silent error callback.
+    void RecordError(const std::string& text);
+
+private:
+    bool Connect();
+    // RtMidi port numbers of the table entries.
+    std::vector<unsigned> ListPorts(std::vector<std::string>* names);
+    void SendBytes(const unsigned char* bytes, size_t size);
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<RtMidiOut> m_out;
+    std::string m_lastError;
+};
+
+class CRtMidiInDevice : public CMidiInBackend {
+public:
+    CRtMidiInDevice();
+    ~CRtMidiInDevice() override;
+
+    int GetDeviceCount() override;
+    std::string GetDeviceName(int device) override;
+    bool OpenDevice(int device, MidiInBytesHandler handler, void* context) override;
+    void CloseDevice() override;
+
+    std::string GetLastError() const;
+    // Kept by the silent error callback.
+    void RecordError(const std::string& text);
+
+private:
+    bool Connect();
+    std::vector<unsigned> ListPorts(std::vector<std::string>* names);
+    static void OnMessage(double delta, std::vector<unsigned char>* message, void* self);
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<RtMidiIn> m_in;
+    std::string m_lastError;
+    MidiInBytesHandler m_handler = nullptr;
+    void* m_context = nullptr;
+};

@@ -1,0 +1,146 @@
+// The built-in synthesizer rendering into memory: a played note sounds, and
+// silence follows its note off and a reset. Needs a General MIDI SoundFont
+// on the system; skipped without one.
+#include "sound/MidiOutPort.h"
+
+#include "platform/StringTable.h"
+#include "sound/SoundStrings.h"
+#include "sound/backend/FluidSynthDevice.h"
+#include "sound/backend/SystemMidiBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int SampleRate = 44100;
+
+struct Level {
+    double rms = 0;
+    float peak = 0;
+};
+
+class FluidSynthTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FindGeneralMidiSoundFont().empty())
+            GTEST_SKIP() << "no General MIDI SoundFont on this system";
+        SystemMidiOutOptions options;
+        options.synth.startAudio = false;
+        options.synth.sampleRate = SampleRate;
+        options.useDevicePorts = false;
+        backend = std::make_shared<CSystemMidiOutBackend>(options);
+        port.SetBackend(backend);
+    }
+
+    // Renders `ms` milliseconds and measures both channels together.
+    Level Render(int ms)
+    {
+        const int frames = SampleRate * ms / 1000;
+        std::vector<float> left(frames), right(frames);
+        EXPECT_TRUE(backend->GetSynth().Render(left.data(), right.data(), frames));
+        Level level;
+        double sum = 0;
+        for (int i = 0; i < frames; ++i) {
+            sum += double(left[i]) * left[i] + double(right[i]) * right[i];
+            level.peak = std::max({level.peak, std::fabs(left[i]), std::fabs(right[i])});
+        }
+        level.rms = frames ? std::sqrt(sum / (2.0 * frames)) : 0;
+        return level;
+    }
+
+    std::shared_ptr<CSystemMidiOutBackend> backend;
+    CMidiOutPort port;
+};
+
+constexpr double Sound = 1e-3;     // RMS of an audible note
+constexpr float Silence = 1e-4f;   // peak of what is heard as nothing
+
+TEST_F(FluidSynthTest, SynthesizerIsTheFirstAndOnlyDeviceWithoutPorts)
+{
+    EXPECT_EQ(port.GetDeviceCount(), 1);
+    EXPECT_EQ(port.GetDeviceName(0), LoadString(IDS_BUILTIN_SYNTHESIZER));
+    EXPECT_FALSE(port.GetDeviceName(0).empty());
+    EXPECT_FALSE(port.Open(1));
+    EXPECT_TRUE(port.Open(0));
+    port.Close();
+    EXPECT_TRUE(port.Open(-1));
+}
+
+TEST_F(FluidSynthTest, PlayedNoteSoundsAndSilenceFollowsTheNoteOff)
+{
+    ASSERT_TRUE(port.Open(-1));
+    EXPECT_LT(Render(200).peak, Silence);
+
+    port.NoteOn(0, 60, 100);
+    const Level playing = Render(500);
+    EXPECT_GT(playing.rms, Sound);
+
+    port.NoteOff(0, 60);
+    Render(3000);   // the release of the piano sound
+    EXPECT_LT(Render(200).peak, Silence);
+}
+
+TEST_F(FluidSynthTest, PercussionChannelAndProgramsSound)
+{
+    ASSERT_TRUE(port.Open(-1));
+    port.ProgramChange(1, 40);   // violin: a sustained sound
+    port.NoteOn(1, 67, 100);
+    EXPECT_GT(Render(400).rms, Sound);
+    port.NoteOff(1, 67);
+    Render(3000);
+    port.NoteOn(9, 38, 120);     // snare on the percussion channel
+    EXPECT_GT(Render(200).rms, Sound);
+}
+
+TEST_F(FluidSynthTest, ResetSilencesEvenWithTheSustainPedalDown)
+{
+    ASSERT_TRUE(port.Open(-1));
+    port.ProgramChange(0, 19);   // church organ: it never decays by itself
+    port.NoteOn(0, 60, 110);
+    backend->SendShortMessage(0x7F40B0);   // sustain pedal down
+    EXPECT_GT(Render(300).rms, Sound);
+    port.Reset();
+    // Only the room's reverberation is left; the held organ note would go
+    // on sounding at full level.
+    Render(1000);
+    EXPECT_LT(Render(200).peak, Silence);
+    // The pedal is up again: a new note ends with its note off.
+    port.NoteOn(0, 62, 110);
+    EXPECT_GT(Render(300).rms, Sound);
+    port.NoteOff(0, 62);
+    Render(3000);
+    EXPECT_LT(Render(200).peak, Silence);
+}
+
+TEST_F(FluidSynthTest, ClosedSynthesizerDoesNotRender)
+{
+    ASSERT_TRUE(port.Open(-1));
+    port.Close();
+    std::vector<float> left(64), right(64);
+    EXPECT_FALSE(backend->GetSynth().Render(left.data(), right.data(), 64));
+}
+
+// With audio, Open either finds a sound server or fails; either way nothing
+// is printed, and a failed driver is not tried again on every reopen.
+TEST_F(FluidSynthTest, OpenWithAudioSucceedsOrFailsQuietly)
+{
+    FluidSynthOptions options;
+    options.sampleRate = SampleRate;
+    testing::internal::CaptureStderr();
+    {
+        CFluidSynthDevice synth(options);
+        const bool opened = synth.Open();
+        synth.Close();
+        EXPECT_EQ(synth.Open(), opened);
+        synth.Close();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
