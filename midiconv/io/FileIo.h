@@ -1,0 +1,35 @@
+// File access of the library: reading the source whole, and writing the
+// destination so that a failure never harms a file that was there before.
+#pragma once
+
+#include "midiconv/midlane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace midlane {
+
+class SourceFile {
+public:
+    SourceFile() = default;
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+    ~SourceFile();
+
+    bool Open(const char* path);
+    // Reads up to count bytes from the start; answers how many were read.
+    size_t ReadHead(uint8_t* out, size_t count);
+    // The whole file, by its size; false when fewer bytes could be read.
+    bool ReadAll(std::vector<uint8_t>& out);
+
+private:
+    int fd_ = -1;
+};
+
+// Writes bytes to a new file beside path and renames it over path. Answers
+// 1, 4 when the file cannot be created or put in place, 8 when it cannot be
+// written in full; on failure the new file is removed and path left as it was.
+ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& bytes);
+
+}  // namespace midlane

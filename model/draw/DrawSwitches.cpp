@@ -1,0 +1,23 @@
+#include "model/draw/DrawSwitches.h"
+
+#include "shell/MainApp.h"
+
+#include <utility>
+
+namespace {
+bool g_bGdiPathMode = true;
+bool g_bRenderingForExport = false;
+}  // namespace
+
+bool IsGdiPathMode() { return g_bGdiPathMode; }
+bool SetGdiPathMode(bool on) { return std::exchange(g_bGdiPathMode, on); }
+
+bool IsRenderingForExport() { return g_bRenderingForExport; }
+bool SetRenderingForExport(bool on) { return std::exchange(g_bRenderingForExport, on); }
+
+bool SmoothBeamsEnabled() { return GetMainApp().m_bSmoothBeams; }
+bool SmoothSlursEnabled() { return GetMainApp().m_bSmoothSlurs; }
+int SmoothDarkLevel() { return g_nSmoothDark; }
+int SmoothLightLevel() { return g_nSmoothLight; }
+bool MetafileClipInForce() { return GetMainApp().m_bRenderingMetafile; }
+bool BarLinesAsPenLines() { return GetMainApp().m_bWmfLinesActive; }

@@ -1,0 +1,1024 @@
+#include "platform/dc/DC.h"
+
+#include "platform/dc/PainterProvider.h"
+#include "platform/dc/PrinterProvider.h"
+#include "platform/dc/SvgProvider.h"
+#include "platform/text/Cp1252.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+COLORREF FromQRgb(QRgb c) { return RGB(uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))); }
+
+// The on/off pattern of dotted and dashed one-pixel pens, in pixels; the same
+// on every device so that previews and prints agree.
+const QList<qreal> kDotPattern = {3, 3};
+const QList<qreal> kDashPattern = {18, 6};
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+CDC::CDC() = default;
+
+CDC::CDC(std::unique_ptr<CDcProvider> provider) { SetProvider(std::move(provider)); }
+
+CDC::~CDC()
+{
+    if (m_bitmap) {
+        Flush();
+        m_bitmap->m_selectedInto = nullptr;
+        m_bitmap = nullptr;
+    }
+    // The provider may paint on the member surface: end it first.
+    m_memoryProvider = nullptr;
+    m_provider.reset();
+}
+
+void CDC::SetProvider(std::unique_ptr<CDcProvider> provider)
+{
+    m_provider = std::move(provider);
+    m_facts = m_provider ? m_provider->Facts() : DcDeviceFacts{};
+    ApplyClip();
+}
+
+bool CDC::CreateCompatibleDC(CDC* like)
+{
+    if (m_bitmap)
+        ReleaseBitmap(m_bitmap);
+    const int dpiX = like ? like->GetDeviceCaps(LOGPIXELSX) : 96;
+    const int dpiY = like ? like->GetDeviceCaps(LOGPIXELSY) : 96;
+    m_emptySurface = QImage(1, 1, QImage::Format_RGB32);
+    m_emptySurface.fill(Qt::white);
+    auto provider = std::make_unique<CImageProvider>(&m_emptySurface, DeviceKind::Memory, dpiX, dpiY);
+    m_memoryProvider = provider.get();
+    m_memory = true;
+    m_state = State{};
+    m_saved.clear();
+    SetProvider(std::move(provider));
+    return true;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap)
+{
+    if (!m_memory)
+        return nullptr;
+    CBitmap* previous = m_bitmap;
+    if (previous == bitmap)
+        return previous;
+    if (bitmap && bitmap->m_selectedInto)
+        bitmap->m_selectedInto->ReleaseBitmap(bitmap);
+    if (previous)
+        previous->m_selectedInto = nullptr;
+    m_bitmap = bitmap;
+    m_memoryProvider->SetImage(bitmap ? &bitmap->m_image : &m_emptySurface);
+    if (bitmap)
+        bitmap->m_selectedInto = this;
+    m_facts = m_provider->Facts();
+    ApplyClip();
+    return previous;
+}
+
+void CDC::ReleaseBitmap(CBitmap* bitmap)
+{
+    if (m_bitmap != bitmap || !m_memoryProvider)
+        return;
+    m_memoryProvider->SetImage(&m_emptySurface);
+    bitmap->m_selectedInto = nullptr;
+    m_bitmap = nullptr;
+    m_facts = m_provider->Facts();
+}
+
+void CDC::Flush()
+{
+    if (m_provider)
+        m_provider->Suspend();
+}
+
+QImage* CDC::SurfaceImage() { return m_provider ? m_provider->Raster() : nullptr; }
+
+// ---------------------------------------------------------------- device facts
+
+int CDC::GetDeviceCaps(int index) const
+{
+    const DcDeviceFacts f = m_provider ? m_provider->Facts() : DcDeviceFacts{};
+    switch (index) {
+    case LOGPIXELSX: return f.dpiX;
+    case LOGPIXELSY: return f.dpiY;
+    case HORZRES: return f.width;
+    case VERTRES: return f.height;
+    case BITSPIXEL: return f.bitsPerPixel;
+    case PLANES: return 1;
+    case NUMCOLORS: return f.bitsPerPixel <= 8 ? 1 << f.bitsPerPixel : -1;
+    case HORZSIZE: return f.dpiX > 0 ? int(std::lround(f.width * 25.4 / f.dpiX)) : 0;
+    case VERTSIZE: return f.dpiY > 0 ? int(std::lround(f.height * 25.4 / f.dpiY)) : 0;
+    case TECHNOLOGY:
+        return f.kind == DeviceKind::Printer ? DT_RASPRINTER : f.kind == DeviceKind::Metafile ? DT_METAFILE
+                                                                                              : DT_RASDISPLAY;
+    case RASTERCAPS: return f.raster ? RC_BITBLT : 0;
+    case PHYSICALWIDTH: return f.physicalWidth;
+    case PHYSICALHEIGHT: return f.physicalHeight;
+    case PHYSICALOFFSETX: return f.physicalOffsetX;
+    case PHYSICALOFFSETY: return f.physicalOffsetY;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- objects and attributes
+
+CPen CDC::SelectObject(const CPen& pen) { return std::exchange(m_state.pen, pen); }
+CBrush CDC::SelectObject(const CBrush& brush) { return std::exchange(m_state.brush, brush); }
+CFont CDC::SelectObject(const CFont& font) { return std::exchange(m_state.font, font); }
+
+CGdiObject CDC::SelectObject(const CGdiObject& object)
+{
+    return std::visit([this](const auto& o) -> CGdiObject { return SelectObject(o); }, object);
+}
+
+CGdiObject CDC::SelectStockObject(int index) { return SelectObject(GetStockObject(index)); }
+
+COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_state.textColor, color); }
+COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_state.bkColor, color); }
+int CDC::SetBkMode(int mode) { return std::exchange(m_state.bkMode, mode); }
+uint32_t CDC::SetTextAlign(uint32_t align) { return std::exchange(m_state.textAlign, align); }
+int CDC::SetROP2(int mode) { return std::exchange(m_state.rop2, mode); }
+int CDC::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
+bool CDC::SetSmoothing(bool on) { return std::exchange(m_state.smooth, on); }
+
+CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_state.viewportOrg, CPoint(x, y)); }
+
+CPoint CDC::OffsetViewportOrg(int dx, int dy)
+{
+    const CPoint old = m_state.viewportOrg;
+    m_state.viewportOrg.Offset(dx, dy);
+    return old;
+}
+
+int CDC::SaveDC()
+{
+    m_saved.push_back(m_state);
+    return int(m_saved.size());
+}
+
+bool CDC::RestoreDC(int saved)
+{
+    const int level = saved < 0 ? int(m_saved.size()) + 1 + saved : saved;
+    if (level < 1 || level > int(m_saved.size()))
+        return false;
+    m_state = m_saved[size_t(level - 1)];
+    m_saved.resize(size_t(level - 1));
+    ApplyClip();
+    return true;
+}
+
+// ---------------------------------------------------------------- clipping
+
+QRegion CDC::SurfaceRegion() const { return QRegion(0, 0, m_facts.width, m_facts.height); }
+
+void CDC::ApplyClip()
+{
+    if (m_provider)
+        m_provider->SetClip(m_state.clip ? &*m_state.clip : nullptr);
+}
+
+int CDC::ClipKind() const
+{
+    const QRegion r = m_state.clip ? *m_state.clip : SurfaceRegion();
+    if (r.isEmpty())
+        return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+QRect CDC::DevRect(int left, int top, int right, int bottom) const
+{
+    const QPoint a = Dev(left, top);
+    const QPoint b = Dev(right, bottom);
+    return QRect(a.x(), a.y(), b.x() - a.x(), b.y() - a.y());
+}
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom)
+{
+    const QRect r = DevRect(left, top, right, bottom);
+    const QRegion current = m_state.clip ? *m_state.clip : SurfaceRegion();
+    m_state.clip = r.isEmpty() ? QRegion() : current & QRegion(r);
+    ApplyClip();
+    return ClipKind();
+}
+
+int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
+{
+    const QRect r = DevRect(left, top, right, bottom);
+    const QRegion current = m_state.clip ? *m_state.clip : SurfaceRegion();
+    m_state.clip = r.isEmpty() ? current : current - QRegion(r);
+    ApplyClip();
+    return ClipKind();
+}
+
+int CDC::SelectClipRgn(const CRgn* region)
+{
+    if (region)
+        m_state.clip = region->Region();
+    else
+        m_state.clip.reset();
+    ApplyClip();
+    return ClipKind();
+}
+
+int CDC::SelectClipRgn(const CRgn* region, int mode)
+{
+    if (mode == RGN_COPY || !region)
+        return SelectClipRgn(mode == RGN_COPY ? region : nullptr);
+    const QRegion current = m_state.clip ? *m_state.clip : SurfaceRegion();
+    const QRegion& r = region->Region();
+    switch (mode) {
+    case RGN_AND: m_state.clip = current & r; break;
+    case RGN_OR: m_state.clip = current | r; break;
+    case RGN_XOR: m_state.clip = current ^ r; break;
+    case RGN_DIFF: m_state.clip = current - r; break;
+    default: return ERROR;
+    }
+    ApplyClip();
+    return ClipKind();
+}
+
+int CDC::OffsetClipRgn(int dx, int dy)
+{
+    if (m_state.clip) {
+        m_state.clip->translate(dx, dy);
+        ApplyClip();
+    }
+    return ClipKind();
+}
+
+int CDC::GetClipBox(CRect& box) const
+{
+    const QRegion r = m_state.clip ? *m_state.clip : SurfaceRegion();
+    box = r.isEmpty() ? CRect() : FromQRect(r.boundingRect());
+    if (!r.isEmpty())
+        box.OffsetRect(-m_state.viewportOrg.x, -m_state.viewportOrg.y);
+    return ClipKind();
+}
+
+bool CDC::PtVisible(int x, int y) const
+{
+    const QRegion r = m_state.clip ? *m_state.clip : SurfaceRegion();
+    return r.contains(Dev(x, y));
+}
+
+bool CDC::GetClipRgn(CRgn& region) const
+{
+    if (!m_state.clip)
+        return false;
+    region = CRgn(*m_state.clip);
+    return true;
+}
+
+// ---------------------------------------------------------------- pens, brushes, mixes
+
+DcMix CDC::PenMix() const
+{
+    switch (m_state.rop2) {
+    case R2_XORPEN: return DcMix::Xor;
+    case R2_NOTXORPEN: return DcMix::NotXor;
+    case R2_NOT: return DcMix::Invert;
+    default: return DcMix::Copy;
+    }
+}
+
+QColor CDC::PenColor() const
+{
+    if (m_state.rop2 == R2_BLACK)
+        return Qt::black;
+    if (m_state.rop2 == R2_WHITE)
+        return Qt::white;
+    return ToQColor(m_state.pen.GetColor());
+}
+
+QColor CDC::BrushColor() const
+{
+    if (m_state.rop2 == R2_BLACK)
+        return Qt::black;
+    if (m_state.rop2 == R2_WHITE)
+        return Qt::white;
+    return ToQColor(m_state.brush.GetColor());
+}
+
+void CDC::FillRectDirect(const QRect& rect, const QColor& color, DcMix mix)
+{
+    if (m_provider && !rect.isEmpty() && !Dropped(mix))
+        m_provider->FillRect(rect.normalized(), color, Mix(mix));
+}
+
+void CDC::StrokeWithPen(const QPainterPath& path)
+{
+    const CPen& pen = m_state.pen;
+    if (!m_provider || pen.IsNull() || Dropped(PenMix()))
+        return;
+    const bool patterned = pen.GetStyle() == PS_DOT || pen.GetStyle() == PS_DASH;
+    const bool cosmetic = pen.GetWidth() <= 1 || patterned;
+    QPen qpen(PenColor(), cosmetic ? 0 : pen.GetWidth());
+    if (cosmetic) {
+        // A flat end leaves the last point undrawn, as LineTo must.
+        qpen.setCapStyle(Qt::FlatCap);
+        qpen.setJoinStyle(Qt::MiterJoin);
+        if (patterned)
+            qpen.setDashPattern(pen.GetStyle() == PS_DOT ? kDotPattern : kDashPattern);
+    } else {
+        qpen.setCapStyle(Qt::RoundCap);
+        qpen.setJoinStyle(Qt::RoundJoin);
+    }
+    // One-pixel aliased lines put point (x, y) on pixel (x, y); every other
+    // stroke is centred on the pixel centres. Straight one-pixel lines on
+    // raster devices are set pixel by pixel here, so that every segment
+    // leaves out its end point whichever way it runs.
+    if (cosmetic && !m_state.smooth && m_facts.raster && IsPolyline(path))
+        RasterizeSegments(path, patterned ? (pen.GetStyle() == PS_DOT ? kDotPattern : kDashPattern) : QList<qreal>());
+    else if (cosmetic && !m_state.smooth)
+        m_provider->StrokePath(path, qpen, Mix(PenMix()), false);
+    else
+        m_provider->StrokePath(path.translated(0.5, 0.5), qpen, Mix(PenMix()), m_state.smooth);
+}
+
+bool CDC::IsPolyline(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo())
+            return false;
+    return true;
+}
+
+void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& pattern)
+{
+    const QColor color = PenColor();
+    const DcMix mix = PenMix();
+    int patternLength = 0;
+    for (qreal p : pattern)
+        patternLength += int(p);
+    int step = 0;  // position in the pattern, carried from segment to segment
+    auto on = [&]() {
+        if (patternLength == 0)
+            return true;
+        int k = step % patternLength;
+        for (int i = 0; i < pattern.size(); ++i) {
+            if (k < int(pattern[i]))
+                return i % 2 == 0;
+            k -= int(pattern[i]);
+        }
+        return true;
+    };
+    QPoint start;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPoint p(int(std::lround(e.x)), int(std::lround(e.y)));
+        if (e.isMoveTo()) {
+            start = p;
+            continue;
+        }
+        // Bresenham along the major axis; the end point itself stays out.
+        const int dx = p.x() - start.x(), dy = p.y() - start.y();
+        const int adx = std::abs(dx), ady = std::abs(dy);
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const int count = std::max(adx, ady);
+        int x = start.x(), y = start.y();
+        int error = 0;
+        // Runs of pixels along the major axis go out as one rectangle each.
+        QRect run;
+        auto flush = [&]() {
+            if (!run.isEmpty())
+                m_provider->FillRect(run, color, mix);
+            run = QRect();
+        };
+        for (int n = 0; n < count; ++n) {
+            if (on()) {
+                const QRect pixel(x, y, 1, 1);
+                const QRect joined = run.united(pixel);
+                if (!run.isEmpty() && joined.width() * joined.height() == run.width() * run.height() + 1)
+                    run = joined;  // the pixel continues the run
+                else {
+                    flush();
+                    run = pixel;
+                }
+            } else {
+                flush();
+            }
+            ++step;
+            if (adx >= ady) {
+                x += sx;
+                error += 2 * ady;
+                if (error > adx) {
+                    y += sy;
+                    error -= 2 * adx;
+                }
+            } else {
+                y += sy;
+                error += 2 * adx;
+                if (error > ady) {
+                    x += sx;
+                    error -= 2 * ady;
+                }
+            }
+        }
+        flush();
+        start = p;
+    }
+}
+
+void CDC::FillWithBrush(const QPainterPath& path)
+{
+    if (!m_provider || m_state.brush.IsNull() || Dropped(PenMix()))
+        return;
+    QPainterPath p = path;
+    p.setFillRule(m_state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    m_provider->FillPath(p, BrushColor(), Mix(PenMix()), m_state.smooth);
+}
+
+// ---------------------------------------------------------------- lines and curves
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    const CPoint old = m_state.pos;
+    m_state.pos = CPoint(x, y);
+    if (m_inPath)
+        m_path.moveTo(Dev(x, y));
+    return old;
+}
+
+bool CDC::LineTo(int x, int y)
+{
+    if (m_inPath) {
+        if (m_path.elementCount() == 0)
+            m_path.moveTo(Dev(m_state.pos.x, m_state.pos.y));
+        m_path.lineTo(Dev(x, y));
+    } else if (CPoint(x, y) != m_state.pos) {
+        QPainterPath path(Dev(m_state.pos.x, m_state.pos.y));
+        path.lineTo(Dev(x, y));
+        StrokeWithPen(path);
+    }
+    m_state.pos = CPoint(x, y);
+    return true;
+}
+
+bool CDC::Polyline(const CPoint* points, int count)
+{
+    if (count < 2)
+        return false;
+    if (m_inPath) {
+        m_path.moveTo(Dev(points[0].x, points[0].y));
+        for (int i = 1; i < count; ++i)
+            m_path.lineTo(Dev(points[i].x, points[i].y));
+        return true;
+    }
+    QPainterPath path(Dev(points[0].x, points[0].y));
+    for (int i = 1; i < count; ++i)
+        path.lineTo(Dev(points[i].x, points[i].y));
+    StrokeWithPen(path);
+    return true;
+}
+
+void CDC::AddBezierToPath(QPainterPath& path, const CPoint* points, int count)
+{
+    for (int i = 0; i + 2 < count; i += 3)
+        path.cubicTo(Dev(points[i].x, points[i].y), Dev(points[i + 1].x, points[i + 1].y),
+                     Dev(points[i + 2].x, points[i + 2].y));
+}
+
+bool CDC::PolyBezier(const CPoint* points, int count)
+{
+    if (count < 4 || (count - 1) % 3 != 0)
+        return false;
+    if (m_inPath) {
+        m_path.moveTo(Dev(points[0].x, points[0].y));
+        AddBezierToPath(m_path, points + 1, count - 1);
+        return true;
+    }
+    QPainterPath path(Dev(points[0].x, points[0].y));
+    AddBezierToPath(path, points + 1, count - 1);
+    StrokeWithPen(path);
+    return true;
+}
+
+bool CDC::PolyBezierTo(const CPoint* points, int count)
+{
+    if (count < 3 || count % 3 != 0)
+        return false;
+    if (m_inPath) {
+        if (m_path.elementCount() == 0)
+            m_path.moveTo(Dev(m_state.pos.x, m_state.pos.y));
+        AddBezierToPath(m_path, points, count);
+    } else {
+        QPainterPath path(Dev(m_state.pos.x, m_state.pos.y));
+        AddBezierToPath(path, points, count);
+        StrokeWithPen(path);
+    }
+    m_state.pos = points[count - 1];
+    return true;
+}
+
+// ---------------------------------------------------------------- filled shapes
+
+bool CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    QRect r = DevRect(left, top, right, bottom).normalized();
+    if (m_inPath) {
+        m_path.addRect(QRectF(r));
+        return true;
+    }
+    if (r.width() < 1 || r.height() < 1)
+        return true;
+    const CPen& pen = m_state.pen;
+    if (pen.IsNull()) {
+        // Without a pen the filled area is one pixel smaller each way.
+        r.setWidth(r.width() - 1);
+        r.setHeight(r.height() - 1);
+        if (!m_state.brush.IsNull() && !r.isEmpty())
+            FillRectDirect(r, BrushColor(), PenMix());
+        return true;
+    }
+    if (!m_state.brush.IsNull())
+        FillRectDirect(r.adjusted(1, 1, -1, -1), BrushColor(), PenMix());
+    if (pen.GetStyle() == PS_SOLID && pen.GetWidth() <= 1) {
+        // The frame pixel by pixel, each once, so that XOR frames erase.
+        const QColor c = PenColor();
+        const DcMix mix = PenMix();
+        FillRectDirect(QRect(r.left(), r.top(), r.width(), 1), c, mix);
+        if (r.height() > 1)
+            FillRectDirect(QRect(r.left(), r.bottom(), r.width(), 1), c, mix);
+        if (r.height() > 2) {
+            FillRectDirect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), c, mix);
+            if (r.width() > 1)
+                FillRectDirect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), c, mix);
+        }
+        return true;
+    }
+    QPainterPath frame;
+    frame.addRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    StrokeWithPen(frame);
+    return true;
+}
+
+bool CDC::Ellipse(int left, int top, int right, int bottom)
+{
+    QRect r = DevRect(left, top, right, bottom).normalized();
+    if (m_inPath) {
+        m_path.addEllipse(QRectF(r));
+        return true;
+    }
+    if (r.width() < 1 || r.height() < 1)
+        return true;
+    if (m_state.pen.IsNull()) {
+        QPainterPath fill;
+        fill.addEllipse(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+        FillWithBrush(fill);
+        return true;
+    }
+    QPainterPath fill;
+    fill.addEllipse(QRectF(r));
+    FillWithBrush(fill);
+    QPainterPath outline;
+    outline.addEllipse(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    StrokeWithPen(outline);
+    return true;
+}
+
+bool CDC::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    QRect r = DevRect(left, top, right, bottom).normalized();
+    const qreal rx = std::abs(cornerWidth) / 2.0, ry = std::abs(cornerHeight) / 2.0;
+    if (m_inPath) {
+        m_path.addRoundedRect(QRectF(r), rx, ry);
+        return true;
+    }
+    if (r.width() < 1 || r.height() < 1)
+        return true;
+    const bool nullPen = m_state.pen.IsNull();
+    QPainterPath fill;
+    fill.addRoundedRect(nullPen ? QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1) : QRectF(r), rx, ry);
+    FillWithBrush(fill);
+    if (!nullPen) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1), rx, ry);
+        StrokeWithPen(outline);
+    }
+    return true;
+}
+
+bool CDC::Polygon(const CPoint* points, int count)
+{
+    if (count < 2)
+        return false;
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPointF(Dev(points[i].x, points[i].y));
+    if (m_inPath) {
+        m_path.addPolygon(polygon);
+        m_path.closeSubpath();
+        return true;
+    }
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    FillWithBrush(path);
+    StrokeWithPen(path);
+    return true;
+}
+
+// ---------------------------------------------------------------- brush fills and regions
+
+void CDC::FillRect(const CRect& rect, const CBrush& brush)
+{
+    if (!brush.IsNull())
+        FillRectDirect(DevRect(rect.left, rect.top, rect.right, rect.bottom), ToQColor(brush.GetColor()), DcMix::Copy);
+}
+
+void CDC::FillSolidRect(const CRect& rect, COLORREF color)
+{
+    FillRectDirect(DevRect(rect.left, rect.top, rect.right, rect.bottom), ToQColor(color), DcMix::Copy);
+}
+
+void CDC::FrameRect(const CRect& rect, const CBrush& brush)
+{
+    if (brush.IsNull())
+        return;
+    const QRect r = DevRect(rect.left, rect.top, rect.right, rect.bottom).normalized();
+    if (r.isEmpty())
+        return;
+    const QColor c = ToQColor(brush.GetColor());
+    FillRectDirect(QRect(r.left(), r.top(), r.width(), 1), c, DcMix::Copy);
+    if (r.height() > 1)
+        FillRectDirect(QRect(r.left(), r.bottom(), r.width(), 1), c, DcMix::Copy);
+    if (r.height() > 2) {
+        FillRectDirect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), c, DcMix::Copy);
+        if (r.width() > 1)
+            FillRectDirect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), c, DcMix::Copy);
+    }
+}
+
+void CDC::InvertRect(const CRect& rect)
+{
+    FillRectDirect(DevRect(rect.left, rect.top, rect.right, rect.bottom), Qt::black, DcMix::Invert);
+}
+
+bool CDC::FillRgn(const CRgn& region, const CBrush& brush)
+{
+    if (brush.IsNull())
+        return true;
+    const QColor c = m_state.rop2 == R2_BLACK ? QColor(Qt::black)
+                     : m_state.rop2 == R2_WHITE ? QColor(Qt::white)
+                                                : ToQColor(brush.GetColor());
+    const QRegion r = region.Region().translated(m_state.viewportOrg.x, m_state.viewportOrg.y);
+    for (const QRect& part : r)
+        FillRectDirect(part, c, PenMix());
+    return true;
+}
+
+bool CDC::FrameRgn(const CRgn& region, const CBrush& brush, int width, int height)
+{
+    const QRegion& r = region.Region();
+    const QRegion inner = r & r.translated(width, 0) & r.translated(-width, 0) & r.translated(0, height) &
+                          r.translated(0, -height);
+    return FillRgn(CRgn(r - inner), brush);
+}
+
+bool CDC::InvertRgn(const CRgn& region)
+{
+    const QRegion r = region.Region().translated(m_state.viewportOrg.x, m_state.viewportOrg.y);
+    for (const QRect& part : r)
+        FillRectDirect(part, Qt::black, DcMix::Invert);
+    return true;
+}
+
+// ---------------------------------------------------------------- paths
+
+bool CDC::BeginPath()
+{
+    m_path = QPainterPath();
+    m_inPath = true;
+    m_pathReady = false;
+    return true;
+}
+
+bool CDC::EndPath()
+{
+    if (!m_inPath)
+        return false;
+    m_inPath = false;
+    m_pathReady = true;
+    return true;
+}
+
+bool CDC::AbortPath()
+{
+    m_inPath = false;
+    m_pathReady = false;
+    m_path = QPainterPath();
+    return true;
+}
+
+bool CDC::CloseFigure()
+{
+    if (!m_inPath)
+        return false;
+    m_path.closeSubpath();
+    return true;
+}
+
+bool CDC::StrokeAndFillPath()
+{
+    if (!m_pathReady)
+        return false;
+    QPainterPath closed = m_path;
+    closed.closeSubpath();
+    FillWithBrush(closed);
+    StrokeWithPen(m_path);
+    AbortPath();
+    return true;
+}
+
+bool CDC::FillPath()
+{
+    if (!m_pathReady)
+        return false;
+    QPainterPath closed = m_path;
+    closed.closeSubpath();
+    FillWithBrush(closed);
+    AbortPath();
+    return true;
+}
+
+bool CDC::StrokePath()
+{
+    if (!m_pathReady)
+        return false;
+    StrokeWithPen(m_path);
+    AbortPath();
+    return true;
+}
+
+bool CDC::SelectClipPath(int mode)
+{
+    if (!m_pathReady)
+        return false;
+    QPainterPath closed = m_path;
+    closed.closeSubpath();
+    closed.setFillRule(m_state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    CRgn region;
+    const QRect box = closed.boundingRect().toAlignedRect();
+    QRegion pixels;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (closed.contains(QPointF(x + 0.5, y + 0.5)))
+                pixels += QRect(x, y, 1, 1);
+    region.Region() = pixels;
+    AbortPath();
+    SelectClipRgn(&region, mode);
+    return true;
+}
+
+// ---------------------------------------------------------------- text
+
+QString CDC::DecodeText(std::string_view text, uint8_t charSet)
+{
+    const std::string bytes(text);
+    return charSet == SYMBOL_CHARSET ? MusicFontText(bytes) : FromCp1252(bytes);
+}
+
+QFont CDC::ResolveFont(const LOGFONT& lf)
+{
+    QFont font(FromCp1252(lf.lfFaceName));
+    QFont::StyleStrategy strategy = QFont::PreferDefault;
+    // The music font must give its own glyphs or none: no substitution of
+    // single characters from other fonts.
+    if (lf.lfCharSet == SYMBOL_CHARSET)
+        strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
+    if (lf.lfQuality == NONANTIALIASED_QUALITY)
+        strategy = QFont::StyleStrategy(strategy | QFont::NoAntialias);
+    font.setStyleStrategy(strategy);
+    font.setWeight(QFont::Weight(std::clamp(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    // Text goes out glyph after glyph, without pair kerning.
+    font.setKerning(false);
+    int height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+    if (height < 0) {
+        font.setPixelSize(-height);
+    } else {
+        // A positive height is the cell (ascent plus descent): find the em
+        // that gives that cell.
+        QFont probe = font;
+        probe.setPixelSize(1000);
+        const QFontMetricsF m(probe);
+        const double cell = m.ascent() + m.descent();
+        font.setPixelSize(std::max(1, int(std::lround(cell > 0 ? height * 1000.0 / cell : height))));
+    }
+    if (lf.lfWidth > 0) {
+        const int natural = QFontMetrics(font).averageCharWidth();
+        if (natural > 0)
+            font.setStretch(std::clamp(int(std::lround(100.0 * lf.lfWidth / natural)), 1, 4000));
+    }
+    return font;
+}
+
+QFont CDC::CurrentQFont() const
+{
+    const LOGFONT& lf = m_state.font.GetLogFont();
+    if (!m_fontCache || m_fontCache->first != lf)
+        m_fontCache = std::make_pair(lf, ResolveFont(lf));
+    return m_fontCache->second;
+}
+
+bool CDC::TextOut(int x, int y, std::string_view text) { return ExtTextOut(x, y, 0, nullptr, text); }
+
+bool CDC::ExtTextOut(int x, int y, uint32_t options, const CRect* rect, std::string_view text)
+{
+    if (!m_provider)
+        return false;
+    if ((options & ETO_OPAQUE) && rect)
+        FillRectDirect(DevRect(rect->left, rect->top, rect->right, rect->bottom), ToQColor(m_state.bkColor),
+                       DcMix::Copy);
+    if (text.empty())
+        return true;
+
+    const LOGFONT& lf = m_state.font.GetLogFont();
+    const QFont font = CurrentQFont();
+    const QFontMetrics metrics(font);
+    const QString s = DecodeText(text, lf.lfCharSet);
+    const int width = metrics.horizontalAdvance(s);
+    const int ascent = metrics.ascent();
+    const int descent = metrics.descent();
+
+    // Offsets from the reference point to the start of the baseline, in the
+    // text's own direction.
+    int dx = 0;
+    switch (m_state.textAlign & TA_HORIZONTAL_MASK) {
+    case TA_CENTER: dx = -width / 2; break;
+    case TA_RIGHT: dx = -width; break;
+    default: break;
+    }
+    int dy = 0;
+    switch (m_state.textAlign & TA_VERTICAL_MASK) {
+    case TA_BASELINE: dy = 0; break;
+    case TA_BOTTOM: dy = -descent; break;
+    default: dy = ascent; break;
+    }
+    const double angle = lf.lfEscapement / 10.0;
+    QTransform turn;
+    turn.rotate(-angle);
+    const QPoint reference = Dev(x, y);
+    const QPointF origin = QPointF(reference) + turn.map(QPointF(dx, dy));
+
+    std::optional<QRegion> savedClip;
+    const bool clipped = (options & ETO_CLIPPED) && rect;
+    if (clipped) {
+        savedClip = m_state.clip;
+        const QRegion current = m_state.clip ? *m_state.clip : SurfaceRegion();
+        m_state.clip = current & QRegion(DevRect(rect->left, rect->top, rect->right, rect->bottom).normalized());
+        ApplyClip();
+    }
+    if (m_state.bkMode == OPAQUE) {
+        QPainterPath cell;
+        cell.addPolygon(turn.map(QPolygonF(QRectF(dx, dy - ascent, width, ascent + descent)))
+                            .translated(QPointF(reference)));
+        if (angle == 0.0)
+            FillRectDirect(QRect(reference.x() + dx, reference.y() + dy - ascent, width, ascent + descent),
+                           ToQColor(m_state.bkColor), DcMix::Copy);
+        else
+            m_provider->FillPath(cell, ToQColor(m_state.bkColor), DcMix::Copy, false);
+    }
+    m_provider->DrawText(origin, s, font, ToQColor(m_state.textColor), angle);
+    if (clipped) {
+        m_state.clip = savedClip;
+        ApplyClip();
+    }
+    return true;
+}
+
+CSize CDC::GetTextExtent(std::string_view text) const
+{
+    const QFont font = CurrentQFont();
+    const QFontMetrics metrics(font);
+    const QString s = DecodeText(text, m_state.font.GetLogFont().lfCharSet);
+    return CSize(metrics.horizontalAdvance(s), metrics.ascent() + metrics.descent());
+}
+
+bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
+{
+    const LOGFONT& lf = m_state.font.GetLogFont();
+    const QFont font = CurrentQFont();
+    const QFontMetrics metrics(font);
+    tm.tmAscent = metrics.ascent();
+    tm.tmDescent = metrics.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.pixelSize());
+    tm.tmExternalLeading = std::max(0, metrics.leading());
+    tm.tmAveCharWidth = metrics.averageCharWidth();
+    tm.tmMaxCharWidth = metrics.maxWidth();
+    tm.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+    tm.tmItalic = lf.lfItalic;
+    tm.tmUnderlined = lf.lfUnderline;
+    tm.tmStruckOut = lf.lfStrikeOut;
+    tm.tmCharSet = lf.lfCharSet;
+    return true;
+}
+
+std::string CDC::GetTextFace() const { return ToCp1252(QFontInfo(CurrentQFont()).family()); }
+
+// ---------------------------------------------------------------- raster operations
+
+bool CDC::PatBlt(int x, int y, int width, int height, uint32_t rop)
+{
+    const QRect r = DevRect(x, y, x + width, y + height).normalized();
+    switch (rop) {
+    case PATCOPY:
+        if (!m_state.brush.IsNull())
+            FillRectDirect(r, ToQColor(m_state.brush.GetColor()), DcMix::Copy);
+        return true;
+    case PATINVERT:
+        if (!m_state.brush.IsNull())
+            FillRectDirect(r, ToQColor(m_state.brush.GetColor()), DcMix::Xor);
+        return true;
+    case DSTINVERT: FillRectDirect(r, Qt::black, DcMix::Invert); return true;
+    case BLACKNESS: FillRectDirect(r, Qt::black, DcMix::Copy); return true;
+    case WHITENESS: FillRectDirect(r, Qt::white, DcMix::Copy); return true;
+    default: return false;
+    }
+}
+
+bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, uint32_t rop)
+{
+    DcMix mix;
+    switch (rop) {
+    case SRCCOPY: mix = DcMix::Copy; break;
+    case SRCAND: mix = DcMix::And; break;
+    case SRCPAINT: mix = DcMix::Or; break;
+    case SRCINVERT: mix = DcMix::Xor; break;
+    default: return PatBlt(x, y, width, height, rop);
+    }
+    if (!m_provider || !source || width <= 0 || height <= 0)
+        return false;
+    QImage* image = source->SurfaceImage();
+    if (!image)
+        return false;
+    const QPoint from = source->Dev(sx, sy);
+    // A copy of the part, so that a context may blit from its own surface.
+    QImage part = image->copy(QRect(from, QSize(width, height)));
+    if (!m_facts.raster && mix == DcMix::And) {
+        // Paper and vector files cannot AND: leave out the white pixels
+        // (which would leave the target alone) and lay the rest on top.
+        part = part.convertToFormat(QImage::Format_ARGB32);
+        for (int py = 0; py < part.height(); ++py) {
+            QRgb* row = reinterpret_cast<QRgb*>(part.scanLine(py));
+            for (int px = 0; px < part.width(); ++px)
+                if ((row[px] & 0xFFFFFF) == 0xFFFFFF)
+                    row[px] = 0;
+        }
+    }
+    m_provider->DrawImage(Dev(x, y), part, part.rect(), Mix(mix));
+    return true;
+}
+
+COLORREF CDC::GetPixel(int x, int y)
+{
+    const QPoint p = Dev(x, y);
+    if (m_state.clip && !m_state.clip->contains(p))
+        return CLR_INVALID;
+    QImage* image = SurfaceImage();
+    if (!image || !image->rect().contains(p))
+        return CLR_INVALID;
+    return FromQRgb(image->pixel(p));
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color)
+{
+    FillRectDirect(QRect(Dev(x, y), QSize(1, 1)), ToQColor(color), DcMix::Copy);
+    const COLORREF stored = GetPixel(x, y);
+    return stored == CLR_INVALID ? color : stored;
+}
+
+// ---------------------------------------------------------------- documents
+
+bool CDC::StartDoc(const std::string& name) { return m_provider && m_provider->StartDoc(name); }
+bool CDC::StartPage() { return m_provider && m_provider->StartPage(); }
+bool CDC::EndPage() { return m_provider && m_provider->EndPage(); }
+bool CDC::EndDoc() { return m_provider && m_provider->EndDoc(); }
+bool CDC::AbortDoc() { return m_provider && m_provider->AbortDoc(); }
+
+// ---------------------------------------------------------------- concrete contexts
+
+CImageDC::CImageDC(QImage& image, DeviceKind kind, int dpiX, int dpiY)
+    : CDC(std::make_unique<CImageProvider>(&image, kind, dpiX, dpiY))
+{
+}
+
+CPrinterDC::CPrinterDC(QPrinter& printer) : CDC(std::make_unique<CPrinterProvider>(printer)) {}
+
+CSvgDC::CSvgDC(QSvgGenerator& generator) : CDC(std::make_unique<CSvgProvider>(generator)) {}

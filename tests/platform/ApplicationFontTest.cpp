@@ -1,0 +1,63 @@
+// Loading font files for this process only.
+#include "platform/fonts/ApplicationFont.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string FontPath = std::string(MELVORA_PROGRAM_DIR) + "/Melvora3.ttf";
+
+TEST(ApplicationFont, LoadAndUnloadLeaveNothingBehind)
+{
+    int before = LoadedApplicationFontCount();
+    int id = LoadApplicationFont(FontPath);
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(IsFontFamilyAvailable("Melvora3"));
+    EXPECT_EQ(LoadedApplicationFontCount(), before + 1);
+    EXPECT_TRUE(UnloadApplicationFont(id));
+    EXPECT_FALSE(UnloadApplicationFont(id));  // only once
+    EXPECT_FALSE(IsFontFamilyAvailable("Melvora3"));
+    EXPECT_EQ(LoadedApplicationFontCount(), before);
+    EXPECT_TRUE(ApplicationFontFamilies(id).empty());
+}
+
+TEST(ApplicationFont, FailuresGiveTheirReason)
+{
+    int error = 0;
+    EXPECT_EQ(LoadApplicationFont("/nonexistent/folder/None.ttf", &error), -1);
+    EXPECT_EQ(error, FONT_ERROR_FILE_NOT_FOUND);
+
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "melvora-font-test";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path junk = dir / "Junk.ttf";
+    std::ofstream(junk, std::ios::binary) << "this is not a font";
+    error = 0;
+    EXPECT_EQ(LoadApplicationFont(junk.string(), &error), -1);
+    EXPECT_EQ(error, FONT_ERROR_INVALID_DATA);
+    // A folder is not a font file.
+    error = 0;
+    EXPECT_EQ(LoadApplicationFont(dir.string(), &error), -1);
+    EXPECT_EQ(error, FONT_ERROR_FILE_NOT_FOUND);
+    std::filesystem::remove_all(dir);
+
+    EXPECT_FALSE(UnloadApplicationFont(12345));
+}
+
+TEST(ApplicationFont, FamilyNamesMatchExactly)
+{
+    EXPECT_FALSE(IsFontFamilyAvailable(""));
+    EXPECT_FALSE(IsFontFamilyAvailable("No Such Family 0815"));
+    int id = LoadApplicationFont(FontPath);
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(IsFontFamilyAvailable("Melvora3"));
+    EXPECT_FALSE(IsFontFamilyAvailable("MELVORA3"));
+    EXPECT_FALSE(IsFontFamilyAvailable("Melvora"));
+    EXPECT_FALSE(IsFontFamilyAvailable("Melvora3 "));
+    UnloadApplicationFont(id);
+}
+
+}  // namespace

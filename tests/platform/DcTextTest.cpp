@@ -1,0 +1,196 @@
+// Text output through the device context: font heights, alignment, the
+// background and the two byte codings.
+#include "platform/dc/DC.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
+    bool Any() const { return right >= 0; }
+};
+
+Ink InkOf(const QImage& image, QRgb background = qRgb(255, 255, 255))
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+CFont Arial(int height)
+{
+    CFont font;
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    return font;
+}
+
+TEST(DcText, NegativeHeightIsTheEmPositiveHeightIsTheCell)
+{
+    LOGFONT lf;
+    lf.lfFaceName = "Arial";
+    lf.lfHeight = -40;
+    EXPECT_EQ(CDC::ResolveFont(lf).pixelSize(), 40);
+
+    QImage image(4, 4, QImage::Format_RGB32);
+    CImageDC dc(image);
+    dc.SelectObject(Arial(40));
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(tm));
+    EXPECT_NEAR(tm.tmHeight, 40, 1);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_GT(tm.tmInternalLeading, 0);  // the em is smaller than the cell
+    dc.SelectObject(Arial(-40));
+    ASSERT_TRUE(dc.GetTextMetrics(tm));
+    EXPECT_GT(tm.tmHeight, 40);
+    EXPECT_EQ(dc.GetTextExtent("Mm").cy, tm.tmHeight);
+}
+
+TEST(DcText, TextFontsResolveToTheMetricCompatibleFaces)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    CImageDC dc(image);
+    dc.SelectObject(Arial(-20));
+    EXPECT_EQ(dc.GetTextFace(), "Liberation Sans");
+    CFont times;
+    times.CreateFont(-20, 0, 0, 0, FW_BOLD, 1, 1, 1, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    dc.SelectObject(times);
+    EXPECT_EQ(dc.GetTextFace(), "Liberation Serif");
+    const QFont q = CDC::ResolveFont(times.GetLogFont());
+    EXPECT_TRUE(q.italic());
+    EXPECT_TRUE(q.underline());
+    EXPECT_TRUE(q.strikeOut());
+    EXPECT_EQ(q.weight(), QFont::Bold);
+    EXPECT_EQ(q.pixelSize(), 20);
+}
+
+TEST(DcText, AlignmentPlacesTheReferencePoint)
+{
+    const int x = 100, y = 50;
+    Ink inks[9];
+    int i = 0;
+    int width = 0;
+    TEXTMETRIC tm;
+    for (uint32_t v : {TA_TOP, TA_BASELINE, TA_BOTTOM}) {
+        for (uint32_t h : {TA_LEFT, TA_CENTER, TA_RIGHT}) {
+            QImage image(200, 100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            CImageDC dc(image);
+            dc.SelectObject(Arial(-30));
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextAlign(v | h);
+            dc.TextOut(x, y, "HHH");
+            width = dc.GetTextExtent("HHH").cx;
+            dc.GetTextMetrics(tm);
+            dc.Flush();
+            inks[i++] = InkOf(image);
+        }
+    }
+    for (const Ink& ink : inks)
+        ASSERT_TRUE(ink.Any());
+    // Capitals sit on the baseline: bottom of ink just above y for TA_BASELINE.
+    EXPECT_NEAR(inks[3].bottom, y - 1, 1);
+    // Top: the cell starts at y, so the ink starts a little below it.
+    EXPECT_GE(inks[0].top, y);
+    EXPECT_NEAR(inks[0].bottom, y + tm.tmAscent - 1, 1);
+    // Bottom: the descent lies above y.
+    EXPECT_NEAR(inks[6].bottom, y - tm.tmDescent - 1, 1);
+    // Horizontal: left starts at x, right ends at x, centre straddles it.
+    EXPECT_NEAR(inks[0].left, x, 3);
+    EXPECT_NEAR(inks[2].right, x - 1, 3);
+    EXPECT_NEAR((inks[1].left + inks[1].right) / 2, x, 2);
+    EXPECT_NEAR(inks[2].left, x - width, 3);
+}
+
+TEST(DcText, OpaqueBackgroundFillsTheCell)
+{
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CSize extent;
+    {
+        CImageDC dc(image);
+        dc.SelectObject(Arial(-20));
+        dc.SetBkColor(RGB(255, 255, 0));
+        dc.SetTextColor(RGB(0, 0, 255));
+        dc.TextOut(10, 10, "Ab");
+        extent = dc.GetTextExtent("Ab");
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(10, 35, "Ab");
+    }
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(10 + extent.cx - 1, 10 + extent.cy - 1), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(10 + extent.cx, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 10 + extent.cy), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 35), qRgb(255, 255, 255));
+}
+
+TEST(DcText, ClippedTextStaysInItsRectangle)
+{
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CImageDC dc(image);
+        dc.SelectObject(Arial(-40));
+        dc.SetBkMode(TRANSPARENT);
+        const CRect r(10, 10, 30, 30);
+        dc.ExtTextOut(10, 5, ETO_CLIPPED, &r, "WWW");
+        // The clip is back afterwards.
+        dc.FillSolidRect(100, 50, 5, 5, RGB(0, 0, 0));
+    }
+    const Ink ink = InkOf(image);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_GE(ink.top, 10);
+    EXPECT_EQ(image.pixel(100, 50), qRgb(0, 0, 0));
+}
+
+TEST(DcText, EscapementTurnsTheText)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CImageDC dc(image);
+        CFont font;
+        font.CreateFont(-24, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+        dc.SelectObject(font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        dc.TextOut(100, 150, "HHHHH");
+    }
+    // Turned a quarter counter-clockwise: the line runs upwards from the
+    // reference point, the letters standing left of it.
+    const Ink ink = InkOf(image);
+    ASSERT_TRUE(ink.Any());
+    EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left));
+    EXPECT_LE(ink.bottom, 150);
+    EXPECT_LE(ink.right, 100);
+}
+
+TEST(DcText, SymbolFontsMapBytesToLatin1AndDoNotMerge)
+{
+    const std::string bytes = "\x80\x9f\xa2\x41";
+    const QString symbol = CDC::DecodeText(bytes, SYMBOL_CHARSET);
+    ASSERT_EQ(symbol.size(), 4);
+    EXPECT_EQ(symbol[0].unicode(), 0x80);
+    EXPECT_EQ(symbol[1].unicode(), 0x9F);
+    EXPECT_EQ(symbol[2].unicode(), 0xA2);
+    const QString text = CDC::DecodeText(bytes, ANSI_CHARSET);
+    EXPECT_EQ(text[0].unicode(), 0x20AC);  // the euro sign of Windows-1252
+    EXPECT_EQ(text[1].unicode(), 0x0178);
+
+    LOGFONT lf;
+    lf.lfFaceName = "Melvora3";
+    lf.lfCharSet = SYMBOL_CHARSET;
+    lf.lfHeight = -80;
+    EXPECT_TRUE(CDC::ResolveFont(lf).styleStrategy() & QFont::NoFontMerging);
+    lf.lfCharSet = ANSI_CHARSET;
+    EXPECT_FALSE(CDC::ResolveFont(lf).styleStrategy() & QFont::NoFontMerging);
+}
+
+}  // namespace
