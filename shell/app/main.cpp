@@ -1,16 +1,33 @@
-// The program's entry point. Until the shell's start-up sequence lands, it
-// brings up the Qt application and shows the main window.
+// The program's entry point. Until the shell's full start-up sequence lands it
+// brings up the application object with its settings and the music font, and
+// shows the main window; at exit it writes the settings back.
+#include "model/font/MusicFont.h"
+#include "shell/MainApp.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setOrganizationName("ovk");
     QApplication::setApplicationName("Melvora");
+
+    CMainApp& app = GetMainApp();
+    app.ReadLocaleSeparators();
+    app.MeasureScreen();
+    app.ReadSettings();
+    if (!IsMusicFontInstalled("Melvora3"))
+        InstallMusicFont(app.m_strProgramDir, "Melvora3");
+    app.LoadMusicStyleByIndex(0);
+
     QMainWindow window;
     window.setWindowTitle("Melvora");
     window.resize(1024, 768);
     window.show();
-    return app.exec();
+    const int result = qapp.exec();
+
+    app.WriteSettings();
+    RemoveMusicFont();
+    return result;
 }
