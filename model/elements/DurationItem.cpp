@@ -1,0 +1,184 @@
+#include "model/elements/DurationItem.h"
+
+#include "model/codings/ArchiveField.h"
+#include "model/elements/ItemEnvironment.h"
+#include "model/pitch/DiatonicMath.h"
+#include "platform/MulDiv.h"
+#include "platform/archive/Archive.h"
+
+CDurationItem::~CDurationItem()
+{
+    // Graphic objects cannot be attached yet, so the list is always null.
+    m_pGraphics = nullptr;
+}
+
+void CDurationItem::Serialize(CArchive& ar)
+{
+    CVoiceItem::Serialize(ar);
+    CArchiveField f;
+    if (ar.IsStoring()) {
+        ar.WriteByte(uint8_t((m_bFlags & StoredFlagsMask) | (m_color ? 0x40 : 0)));
+        if (m_color)
+            f(m_color).WriteColor(ar);
+        uint8_t value = m_nNoteValue == Breve ? BreveNibble : uint8_t(m_nNoteValue & 0x0F);
+        if (m_nXOffset)
+            value |= 0x10;
+        if (m_tuplet.IsSet())
+            value |= 0x20;
+        if (m_pGraphics)
+            value |= 0x40;
+        ar.WriteByte(value);
+        if (m_nXOffset)
+            f(m_nXOffset).WriteSigned(ar);
+        if (m_tuplet.IsSet())
+            ar.WriteByte(m_tuplet.GetByte());
+        // (A graphics list would follow here.)
+    } else {
+        const uint8_t flags = ar.ReadByte();
+        m_bFlags = flags & StoredFlagsMask;
+        // Three dots have no glyph positions or duration.
+        if ((m_bFlags & DotsMask) == 3)
+            m_bFlags = uint8_t((m_bFlags & ~DotsMask) | 2);
+        m_color = 0;
+        if (flags & 0x40)
+            f(m_color).ReadColor(ar);
+        const uint8_t value = ar.ReadByte();
+        // The raw nibble; the class that reads it decides what it means.
+        m_nNoteValue = int8_t(value & 0x0F);
+        if (value & 0x10)
+            f(m_nXOffset).ReadSigned(ar);
+        if (value & 0x20)
+            m_tuplet = CTuplet::FromByte(ar.ReadByte());
+        // Attached graphic objects are not supported yet: a record that
+        // carries them cannot be read past, so the stream is refused.
+        if (value & 0x40)
+            ThrowFormatError("attached graphic objects are not supported");
+    }
+}
+
+int CDurationItem::GetX(bool withOffset) const
+{
+    if (withOffset && m_nXOffset)
+        return m_x + MulDiv(GetStaffSpace(), m_nXOffset, 4);
+    return m_x;
+}
+
+CDuration CDurationItem::GetDuration() const
+{
+    CDuration d;
+    if (HasNoValue())
+        return d;
+    if (m_tuplet.IsSet())
+        d.SetTupletValue(GetNoteValue(), GetDots(), m_tuplet);
+    else
+        d.SetNoteValue(GetNoteValue(), GetDots());
+    return d;
+}
+
+int CDurationItem::GetRightExtent() const
+{
+    return GetItemEnvironment().MoveNotesForGraphics(m_pOwner) ? m_nRightExtent : 0;
+}
+
+int CDurationItem::GetLeftSpace() const
+{
+    return GetStaffSpace() * 60 / (IsSmall() ? 384 : 256);
+}
+
+int CDurationItem::GetRightSpace() const
+{
+    const int entry = GetItemEnvironment().GetNoteSpacing(m_pOwner, GetNoteValue());
+    return GetStaffSpace() * entry / (IsSmall() ? 384 : 256);
+}
+
+void CDurationItem::UpdateGraphics()
+{
+    // Nothing to adapt while no graphic objects can be attached.
+}
+
+void CDurationItem::TransposeChordNames(int /*semitones*/)
+{
+    // Chord names are graphic objects; none can be attached yet. Each would
+    // take TransposeChordRoot of its root.
+}
+
+int CDurationItem::TransposeChordRoot(int root, int semitones)
+{
+    // Semitones above C of each place on the circle of fifths.
+    static constexpr int kSemitoneOfFifth[12] = {0, 7, 2, 9, 4, 11, 6, 1, 8, 3, 10, 5};
+    const int t = FloorMod(kSemitoneOfFifth[FloorMod(root, 12)] + semitones, 12);
+    int j = 0;
+    while (kSemitoneOfFifth[j] != t)
+        ++j;
+    return j <= 7 ? j : j - 12;
+}
+
+bool CDurationItem::ChangeNoteValue(int step, bool apply)
+{
+    const int value = GetNoteValue();
+    const int dots = GetDots();
+    switch (step) {
+    case 1:
+        if (value < 0)
+            return false;
+        if (apply) {
+            if (value == Shortest) {
+                SetNoteValue(value - 1);
+            } else if (dots > 0) {
+                SetNoteValue(value - 1);
+                SetDots(0);
+            } else {
+                SetDots(1);
+            }
+        }
+        return true;
+    case 2:
+        if (value < 0)
+            return false;
+        if (apply)
+            SetNoteValue(value - 1);
+        return true;
+    case -1:
+        if (value >= Shortest && dots == 0)
+            return false;
+        if (value > Shortest)
+            return false;
+        if (apply) {
+            if (dots > 0) {
+                SetDots(0);
+            } else {
+                SetNoteValue(value + 1);
+                SetDots(value + 1 == Shortest ? 0 : 1);
+            }
+        }
+        return true;
+    case -2:
+        if (value + dots >= Shortest)
+            return false;
+        if (apply)
+            SetNoteValue(value + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDurationItem::CopyDurationPartTo(CDurationItem& target) const
+{
+    CopyBaseTo(target);
+    target.m_nStemEnd = m_nStemEnd;
+    target.m_nLeftExtent = m_nLeftExtent;
+    target.m_nRightExtent = m_nRightExtent;
+    target.m_wBeamGroup = m_wBeamGroup;
+    target.m_nNoteValue = m_nNoteValue;
+    target.m_nXOffset = m_nXOffset;
+    target.m_bFlags = m_bFlags;
+    target.m_bBeamBits = m_bBeamBits;
+    target.m_tuplet = m_tuplet;
+}
+
+int CDurationItem::GetSymbolSpace() const
+{
+    const int s = GetStaffSpace();
+    return IsSmall() ? (2 * s + 1) / 3 : s;
+}

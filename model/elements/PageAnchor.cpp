@@ -1,0 +1,44 @@
+#include "model/elements/PageAnchor.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/dc/DC.h"
+#include "shell/MainApp.h"
+#include "views/ViewMapping.h"
+
+CVoiceItem* CPageAnchor::Clone() const
+{
+    CPageAnchor* anchor = new CPageAnchor;
+    CopyChordPartTo(*anchor);
+    anchor->m_nPageIndex = m_nPageIndex;
+    return anchor;
+}
+
+void CPageAnchor::Serialize(CArchive& ar)
+{
+    ArchiveContext& context = ar.Context();
+    // Cleared on every way out, so no later record loses its head.
+    struct SkipGuard {
+        ArchiveContext& context;
+        explicit SkipGuard(ArchiveContext& c) : context(c) { context.skipExtensionBlock = true; }
+        ~SkipGuard() { context.skipExtensionBlock = false; }
+    } guard(context);
+    CChord::Serialize(ar);
+    context.elementExtension.clear();
+}
+
+int CPageAnchor::GetX(bool /*withOffset*/) const
+{
+    return 0;
+}
+
+void CPageAnchor::Draw(CDC& dc, const CViewMapping& mapping)
+{
+    // (The page graphics draw their background layer here, for page
+    // m_nPageIndex + 1, at the anchor point plus x.)
+    if (IsMusicPass() && !dc.IsPrinting() && m_nPageIndex == 0) {
+        const int x = mapping.DocToDeviceX(m_nAnchorX);
+        const int y = mapping.DocToDeviceY(m_nAnchorY);
+        dc.FillSolidRect(CRect(x, y, x + MarkerSize, y + MarkerSize), g_DisplayColors[0]);
+    }
+    // (And their foreground layer here.)
+}
