@@ -1,0 +1,115 @@
+#include "model/containers/ContainerEnvironment.h"
+
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/SystemOwner.h"
+#include "model/containers/Voice.h"
+#include "model/templates/TemplateSystem.h"
+
+namespace {
+
+const CFont* g_pSmallMusicFont = nullptr;
+
+const CStaff* StaffOf(const CVoice* voice)
+{
+    return voice ? voice->GetOwner() : nullptr;
+}
+
+}  // namespace
+
+int CContainerEnvironment::GetStaffSpace(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    return staff ? staff->GetSpace() : CItemEnvironment::GetStaffSpace(voice);
+}
+
+CPoint CContainerEnvironment::GetStaffOrigin(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    return staff ? staff->GetOrigin() : CItemEnvironment::GetStaffOrigin(voice);
+}
+
+int CContainerEnvironment::GetVoiceIndex(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    const int index = staff ? staff->IndexOfVoice(voice) : -1;
+    return index >= 0 ? index : 0;
+}
+
+int CContainerEnvironment::GetStemMode(const CVoice* voice) const
+{
+    return voice ? voice->GetStemMode() : 0;
+}
+
+const CStaffLineSet& CContainerEnvironment::GetLineSet(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    return staff ? staff->GetTemplate().GetLines() : CItemEnvironment::GetLineSet(voice);
+}
+
+int CContainerEnvironment::GetNoteSpacing(const CVoice* voice, int noteValue) const
+{
+    const CStaff* staff = StaffOf(voice);
+    const CSystem* system = staff ? staff->GetOwner() : nullptr;
+    if (system && system->GetOwner())
+        return system->GetOwner()->GetNoteSpacing(noteValue);
+    return CItemEnvironment::GetNoteSpacing(voice, noteValue);
+}
+
+bool CContainerEnvironment::MoveNotesForGraphics(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    const CSystem* system = staff ? staff->GetOwner() : nullptr;
+    if (system && system->GetOwner())
+        return system->GetOwner()->MoveNotesForGraphics();
+    return CItemEnvironment::MoveNotesForGraphics(voice);
+}
+
+int CContainerEnvironment::GetItemCount(const CVoice* voice) const
+{
+    return voice ? voice->GetCount() : 0;
+}
+
+CVoiceItem* CContainerEnvironment::GetItemAt(const CVoice* voice, int index) const
+{
+    return voice ? voice->GetAt(index) : nullptr;
+}
+
+const CFont* CContainerEnvironment::GetSmallMusicFont() const
+{
+    return g_pSmallMusicFont;
+}
+
+CSignStaffGeometry CContainerEnvironment::GetStaffGeometry(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    if (!staff)
+        return CSignEnvironment::GetStaffGeometry(voice);
+    const int y = staff->GetOrigin().y - staff->GetY();  // the system origin
+    const CStaff::Metrics m = staff->GetMetrics();
+    CSignStaffGeometry g;
+    g.barlineTop = y + m.barlineTop;
+    g.barlineBottom = y + m.barlineBottom;
+    g.topLine = y + m.topLine;
+    g.bottomLine = y + m.bottomLine;
+    g.nextTopLine = y + m.nextTopLine;
+    return g;
+}
+
+bool CContainerEnvironment::GetRedundantKeys(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    return staff ? staff->GetTemplateSystem().m_bRedundantKeys : CSignEnvironment::GetRedundantKeys(voice);
+}
+
+void InstallContainerEnvironment()
+{
+    static CContainerEnvironment environment;
+    SetItemEnvironment(&environment);
+    SetSignEnvironment(&environment);
+}
+
+void SetStaffPassSmallFont(const CFont* font)
+{
+    g_pSmallMusicFont = font;
+}

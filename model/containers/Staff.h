@@ -1,0 +1,168 @@
+#pragma once
+// One staff of a system: the voices written on one stave template line, the
+// staff's meter, colour and extra spaces, and the vertical metrics the
+// system placement computes. The staff owns its voices and deletes them;
+// RemoveVoiceAt hands a voice to the caller.
+#include "model/codes/ClefCode.h"
+#include "model/codes/Meter.h"
+#include "model/time/Duration.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class CArchive;
+class CDC;
+class CStaveTemplate;
+class CSystem;
+class CTemplateSystem;
+class CViewMapping;
+class CVoice;
+
+// What the staff drawing needs to know of the view it draws for; the view
+// fills it in (printing and exports pass the defaults).
+struct CStaffViewFlags {
+    // The view's colour-information flag (inactive voices in grey, margin
+    // marker). Ignored on a printer.
+    bool colorInformation = false;
+    // The active view shows the page layout: the margin marker moves into
+    // the page margin.
+    bool pageView = false;
+    // A TIFF export is being rendered: no margin marker.
+    bool tiffExport = false;
+};
+
+class CStaff {
+public:
+    static constexpr uint8_t LeadByte = 86;  // 'V'
+
+    // No voice.
+    explicit CStaff(CSystem* owner = nullptr);
+    // One empty voice; with the flag it starts with a treble clef.
+    CStaff(CSystem* owner, bool withClef);
+    // The structural copy: the other staff's colour, template index and
+    // extra spaces, and one empty voice per voice with that voice's
+    // settings.
+    CStaff(CSystem* owner, const CStaff& other);
+    CStaff(const CStaff&) = delete;
+    CStaff& operator=(const CStaff&) = delete;
+    virtual ~CStaff();
+
+    CStaff* Clone() const;
+
+    // Settings.
+    CSystem* GetOwner() const { return m_pOwner; }
+    void SetOwner(CSystem* system) { m_pOwner = system; }
+    COLORREF GetColor() const { return m_color; }
+    void SetColor(COLORREF color) { m_color = color; }
+    CMeter GetMeter() const { return m_meter; }
+    void SetMeter(CMeter meter) { m_meter = meter; }
+    int GetTemplateIndex() const { return m_nTemplateIndex; }
+    void SetTemplateIndex(int index) { m_nTemplateIndex = uint8_t(index); }
+    int GetExtraAbove() const { return m_nExtraAbove; }
+    int GetExtraBelow() const { return m_nExtraBelow; }
+    void SetExtraSpaces(int above, int below)
+    {
+        m_nExtraAbove = above;
+        m_nExtraBelow = below;
+    }
+    int GetCurrentVoice() const { return m_nCurrentVoice; }
+    void SetCurrentVoice(int voice) { m_nCurrentVoice = voice; }
+
+    // Vertical metrics (document units from the system origin), written by
+    // the system placement.
+    struct Metrics {
+        int y = 0;
+        int spaceAbove = 0;
+        int spaceBelow = 0;
+        int barlineTop = 0;
+        int topLine = 0;
+        int barlineBottom = 0;
+        int bottomLine = 0;
+        int nextTopLine = 0;
+    };
+    Metrics GetMetrics() const;
+    void SetMetrics(const Metrics& metrics);
+    int GetY() const { return m_nY; }
+    int GetSpaceAbove() const { return m_nSpaceAbove; }
+    int GetSpaceBelow() const { return m_nSpaceBelow; }
+
+    // Voices.
+    int GetVoiceCount() const { return int(m_voices.size()); }
+    // Null outside 0 ... count - 1.
+    CVoice* GetVoice(int n) const;
+    int IndexOfVoice(const CVoice* voice) const;
+    // Inserts before index (past the end appends); the staff becomes the
+    // voice's owner.
+    void InsertVoiceAt(int index, CVoice* voice);
+    // Takes the voice out without deleting it.
+    CVoice* RemoveVoiceAt(int index);
+    // A new voice starting with a clef (the template's, or with signatures
+    // set the first voice's leading clef, key and meter); answers its index.
+    int AddVoice(int index, bool withSignatures);
+    void SplitAt(CDuration time, int rank, CStaff& other);
+    void Append(CStaff& other);
+
+    // Template and geometry.
+    const CTemplateSystem& GetTemplateSystem() const;
+    // The staff's stave template (the last one when the index is stale).
+    const CStaveTemplate& GetTemplate() const;
+    CClefCode GetTemplateClef() const;
+    // Line distance: the template system's SmallLine for small staves,
+    // else NormalLine.
+    int GetSpace() const;
+    CPoint GetOrigin() const;
+    CRect GetRect() const;
+    // Voice bands as offsets from the reference line (positive downwards).
+    void GetVoiceBand(int n, int& top, int& bottom) const;
+    int VoiceFromY(int y) const;
+    // The margin marker in device coordinates.
+    void GetMarginMetrics(const CViewMapping& mapping, const CStaffViewFlags& flags, int& x0, int& x1, int& top,
+                          int& templateTop, int& templateBottom, int& bottom) const;
+
+    // The staff record.
+    void Serialize(CArchive& ar);
+
+    // Drawing.
+    void DrawLines(CDC& dc, int x, int y, int left, int right, const CViewMapping& mapping, bool erase) const;
+    void DrawBackgroundPass(CDC& dc, const CRect& clip, const CViewMapping& mapping) const;
+    void DrawForegroundPass(CDC& dc, const CRect& clip, const CViewMapping& mapping) const;
+    void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
+              const CStaffViewFlags& flags = {}) const;
+    // The device area a flicker-free repaint of the staff covers in a view
+    // whose client area is client: the staff's band across the whole
+    // width, within the client and the page content (less one pixel each
+    // side). Empty when nothing of it shows.
+    CRect GetRedrawArea(const CViewMapping& mapping, const CRect& client) const;
+    // Repaints that area into dc (the view's off-screen buffer): the window
+    // colour, the main pass with all element passes at once, and the
+    // system's joins. Nothing else of dc is touched.
+    void RedrawOffscreen(CDC& dc, const CViewMapping& mapping, const CRect& client,
+                         const CStaffViewFlags& flags = {}) const;
+
+private:
+    void DeleteVoices();
+    int IndexInSystem() const;
+    void DrawGraphicsPass(CDC& dc, const CRect& clip, const CViewMapping& mapping, bool background) const;
+    void DrawName(CDC& dc, const CViewMapping& mapping) const;
+    void DrawMarginMarker(CDC& dc, const CViewMapping& mapping, const CStaffViewFlags& flags) const;
+
+    COLORREF m_color = 0;
+    CMeter m_meter;
+    uint8_t m_nTemplateIndex = 0;
+    int m_nY = 0;
+    int m_nBarlineTop = 0;
+    int m_nTopLine = 0;
+    int m_nTopLine2 = 0;
+    int m_nBarlineBottom = 0;
+    int m_nBottomLine = 0;
+    int m_nNextTopLine = 0;
+    CSystem* m_pOwner = nullptr;
+    int m_nSpaceAbove = 0;
+    int m_nSpaceBelow = 0;
+    int m_nExtraAbove = 0;
+    int m_nExtraBelow = 0;
+    int m_nCurrentVoice = 0;
+    std::vector<CVoice*> m_voices;
+};

@@ -1,0 +1,148 @@
+#pragma once
+// One system (line of music) of the score: its staves, bar numbering,
+// tempo, beam grouping, colour, margin, page position and layout flags. The
+// system owns its staves and deletes them; RemoveStaffAt hands a staff to
+// the caller.
+#include "model/time/Duration.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class CArchive;
+class CStaff;
+class CSystemOwner;
+class CTemplateSystem;
+
+class CSystem {
+public:
+    static constexpr uint8_t LeadByte = 83;  // 'S'
+    static constexpr uint8_t AutomaticMargin = 255;
+
+    // Flag bits.
+    static constexpr uint32_t FlagFormatPending = 0x01;
+    static constexpr uint32_t FlagJustify = 0x02;
+    static constexpr uint32_t FlagNewPage = 0x04;
+    static constexpr uint32_t NamesMask = 0x18;
+    static constexpr uint32_t NamesShort = 0x08;
+    static constexpr uint32_t NamesLong = 0x10;
+    // The flag bits a record carries.
+    static constexpr uint32_t StoredFlags = 0x1E;
+
+    // Construction modes.
+    enum Mode { modeOneStaff = 0, modeEmpty = 1, modeStaffWithoutClef = 2 };
+
+    // Mode 0: one staff whose voice starts with a treble clef, then placed
+    // and formatted; mode 2: one staff whose voice has no clef; any other
+    // mode: no staff.
+    explicit CSystem(CSystemOwner* owner = nullptr, int mode = modeEmpty);
+    // The structural copy that follows a split: the other system's settings
+    // (names short when it shows any), one structural copy of each staff.
+    explicit CSystem(const CSystem& other);
+    CSystem& operator=(const CSystem&) = delete;
+    ~CSystem();
+
+    // Deep copy of settings and staves.
+    CSystem* Clone() const;
+
+    // Settings.
+    CSystemOwner* GetOwner() const { return m_pOwner; }
+    void SetOwner(CSystemOwner* owner) { m_pOwner = owner; }
+    const CTemplateSystem& GetTemplateSystem() const;
+    int GetBarNumberCorrection() const { return m_nBarCorrection; }
+    void SetBarNumberCorrection(int correction) { m_nBarCorrection = correction; }
+    bool IsNumberingReset() const { return m_nResetNumbering != 0; }
+    void SetNumberingReset(bool reset) { m_nResetNumbering = reset ? 1 : 0; }
+    int GetFirstBarNumber() const { return m_nFirstBarNumber; }
+    void SetFirstBarNumber(int number) { m_nFirstBarNumber = number; }
+    int GetStoredBarCount() const { return m_nBarCount; }
+    void SetStoredBarCount(int count) { m_nBarCount = uint16_t(count); }
+    COLORREF GetColor() const { return m_color; }
+    void SetColor(COLORREF color) { m_color = color; }
+    int GetBeamGrouping() const { return m_nBeamGrouping; }
+    void SetBeamGrouping(int mode) { m_nBeamGrouping = mode; }
+    int GetTempo() const { return m_nTempo; }
+    void SetTempo(int tempo) { m_nTempo = tempo; }
+    int GetLeftMargin() const { return m_nLeftMargin; }
+    void SetLeftMargin(int margin) { m_nLeftMargin = uint8_t(margin); }
+    int GetXOffset() const { return m_nXOffset; }
+    void SetXOffset(int x) { m_nXOffset = x; }
+    int GetYOffset() const { return m_nYOffset; }
+    void SetYOffset(int y) { m_nYOffset = y; }
+    int GetPage() const { return m_nPage; }
+    void SetPage(int page) { m_nPage = page; }
+    int GetLineWidth() const { return m_nLineWidth; }
+    void SetLineWidth(int width) { m_nLineWidth = width; }
+    uint32_t GetFlags() const { return m_nFlags; }
+    void SetFlags(uint32_t flags) { m_nFlags = flags; }
+    // 0 none, 1 short, 2 long.
+    int GetNameMode() const { return int((m_nFlags & NamesMask) >> 3); }
+    void SetNameMode(int mode) { m_nFlags = (m_nFlags & ~NamesMask) | ((uint32_t(mode) << 3) & NamesMask); }
+
+    // Staves.
+    int GetStaffCount() const { return int(m_staves.size()); }
+    // Null outside 0 ... count - 1.
+    CStaff* GetStaff(int n) const;
+    int IndexOfStaff(const CStaff* staff) const;
+    // Inserts before index (past the end appends); the system becomes the
+    // staff's owner.
+    void InsertStaffAt(int index, CStaff* staff);
+    // Takes the staff out without deleting it.
+    CStaff* RemoveStaffAt(int index);
+    // The staff for a stave template the system lacks (null when it has
+    // one); with either flag it takes the first staff's meter and leading
+    // key and time signatures.
+    CStaff* InsertStaff(int templateIndex, bool withSignatures, bool secondFlag = false);
+    int MatchStaff(int n, const CSystem& other) const;
+    bool MapTemplateRange(int& first, int& last) const;
+    int StaffFromY(int y) const;
+    int GetVoiceCount() const;
+
+    // Geometry, in document units.
+    CPoint GetOrigin() const;
+    int GetIndent() const { return m_nXOffset; }
+    int GetHeight() const;
+    CRect GetRect() const;
+    bool IsFirstOfScore() const;
+
+    // Across the voices.
+    int GetBarCount() const;
+    bool IsCommonOnset(CDuration time) const;
+    bool HasEqualVoiceLengths() const;
+    int GetXAtTime(CDuration time) const;
+    int SnapTimeBackward(CDuration& time, int rank) const;
+    int SnapTimeForward(CDuration& time, int rank) const;
+
+    // The system record.
+    void Serialize(CArchive& ar);
+
+    // Layout entry points, run by the constructors and InsertStaff. The
+    // placement and spacing code installs its implementation (see
+    // SystemLayoutHooks.h); until then placement leaves the staves where
+    // they are and formatting only clears the pending flag.
+    void PlaceStaves();
+    void Format();
+
+private:
+    void DeleteStaves();
+    // Every voice of every staff, top to bottom.
+    template <class F>
+    void ForEachVoice(F&& f) const;
+
+    int m_nBarCorrection = 0;
+    uint8_t m_nResetNumbering = 0;
+    int m_nFirstBarNumber = 1;
+    uint16_t m_nBarCount = 0;
+    COLORREF m_color = 0;
+    int m_nBeamGrouping = 3;
+    int m_nTempo = 120;
+    CSystemOwner* m_pOwner = nullptr;
+    std::vector<CStaff*> m_staves;
+    uint8_t m_nLeftMargin = AutomaticMargin;
+    int m_nXOffset = 0;
+    int m_nYOffset = 0;
+    int m_nPage = 0;
+    int m_nLineWidth = 0;
+    uint32_t m_nFlags = NamesLong;
+};

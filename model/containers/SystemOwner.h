@@ -1,0 +1,31 @@
+#pragma once
+// What a system asks of the score that holds it: the template system its
+// staves are made from, where its page lies, and the score-wide options the
+// elements read. The score document implements it; a system without an
+// owner (clipboard blocks, tests) uses the defaults below and a process-wide
+// default template system.
+#include "platform/Geometry.h"
+
+class CSystem;
+class CTemplateSystem;
+
+class CSystemOwner {
+public:
+    virtual ~CSystemOwner() = default;
+
+    virtual CTemplateSystem& GetTemplateSystem() = 0;
+    // Document point of the content origin of a page (0, 0 by default).
+    virtual CPoint GetPagePosition(int page) const;
+    // The content rectangle of a page in document units.
+    virtual CRect GetPageContentRect(int page) const;
+    // Whether the system is the first of the score (its first staff then
+    // reaches up to document y 0).
+    virtual bool IsFirstSystem(const CSystem* system) const;
+    // The note-spacing entry for a note value -1 ... 7, 1/256 staff space.
+    virtual int GetNoteSpacing(int noteValue) const;
+    // The option "Move notes to allow for graphics".
+    virtual bool MoveNotesForGraphics() const { return true; }
+};
+
+// The template system of a system without an owner: one five-line stave.
+CTemplateSystem& GetDefaultTemplateSystem();
