@@ -1,6 +1,7 @@
 // The program's entry point. Until the shell's full start-up sequence lands it
 // brings up the application object with its settings and the music font, and
 // shows the main window; at exit it writes the settings back.
+#include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
 #include "shell/MainApp.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("ovk");
     QApplication::setApplicationName("Melvora");
 
+    // Elements ask their staff, voice and score through this environment.
+    InstallContainerEnvironment();
     CMainApp& app = GetMainApp();
     app.ReadLocaleSeparators();
     app.MeasureScreen();
