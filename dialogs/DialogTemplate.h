@@ -1,0 +1,32 @@
+#pragma once
+// Dialog templates of our own: a template names a caption, a size in dialog
+// units and the controls in creation order (which is also the child order
+// the dialog bases walk). Each control carries its numeric id on the widget
+// (property ControlIdProperty, objectName "ctl<id>"). Templates register by
+// id; a dialog, page or sheet page builds its window from the template of its
+// id when the window is created.
+#include "platform/Geometry.h"
+
+#include <functional>
+#include <string>
+
+class CControlHost;
+
+struct CDialogTemplate {
+    int id = 0;
+    std::string caption;  // Windows-1252
+    CSize size;           // dialog units
+    // Adds the controls, in creation order, through the host's Add* helpers.
+    std::function<void(CControlHost&)> build;
+};
+
+// Registers (or replaces) the template of t.id.
+void RegisterDialogTemplate(CDialogTemplate t);
+// The registered template, or null.
+const CDialogTemplate* FindDialogTemplate(int id);
+
+// Registers a template at static initialisation, for a dialog's own .cpp:
+//   static const CDialogTemplateRegistrar reg({177, "Inserting staves", {200, 120}, Build});
+struct CDialogTemplateRegistrar {
+    explicit CDialogTemplateRegistrar(CDialogTemplate t) { RegisterDialogTemplate(std::move(t)); }
+};

@@ -1,0 +1,70 @@
+#include "dialogs/DialogX.h"
+
+#include "dialogs/DialogTemplate.h"
+#include "dialogs/UiText.h"
+#include "platform/text/Cp1252.h"
+#include "platform/ui/MessageBox.h"
+
+CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_nTemplateId(templateId) {}
+
+bool CDialogX::Create()
+{
+    if (m_bCreated)
+        return true;
+    const CDialogTemplate* t = FindDialogTemplate(m_nTemplateId);
+    if (!t)
+        return false;
+    setWindowTitle(FromCp1252(t->caption));
+    BuildFromTemplate(m_nTemplateId);
+    // The template's OK and Cancel buttons close the dialog as Enter and
+    // Escape do.
+    OnClicked(IDC_OK, [this] { OnOK(); });
+    OnClicked(IDC_CANCEL, [this] { OnCancel(); });
+    m_bCreated = true;
+    OnInitDialog();
+    return true;
+}
+
+int CDialogX::DoModal()
+{
+    if (!Create())
+        return -1;
+    return exec();
+}
+
+void CDialogX::EndDialog(int result)
+{
+    QDialog::done(result);
+}
+
+bool CDialogX::OnInitDialog()
+{
+    std::string caption = GetWindowText();
+    if (SubstituteUiText(caption))
+        SetWindowText(caption);
+    SetUpControls();
+    UpdateData(false);
+    return true;
+}
+
+void CDialogX::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialogX::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+std::string CDialogX::GetWindowText() const
+{
+    return ToCp1252(windowTitle());
+}
+
+void CDialogX::SetWindowText(const std::string& text)
+{
+    setWindowTitle(FromCp1252(text));
+}

@@ -1,0 +1,311 @@
+#include "dialogs/PropertySheetX.h"
+
+#include "dialogs/ControlHost.h"
+#include "dialogs/PropertyPageX.h"
+#include "dialogs/UiText.h"
+#include "platform/StringTable.h"
+#include "platform/text/Cp1252.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Tab titles are read into a buffer of 80 characters.
+constexpr std::size_t MaxTabTitle = 79;
+
+}  // namespace
+
+// Alt+< by the character typed: on many keyboard layouts "<" needs Shift,
+// which a plain Alt+< shortcut would not match.
+class CPropertySheetX::CUncommonKeysFilter : public QObject {
+public:
+    explicit CUncommonKeysFilter(CPropertySheetX* sheet) : m_sheet(sheet) {}
+
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) || !obj->isWidgetType())
+            return false;
+        if (static_cast<QWidget*>(obj)->window() != m_sheet)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers();
+        if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        if (k->key() != Qt::Key_Less && k->text() != QStringLiteral("<"))
+            return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Keep it from the shortcut map; it comes back as a key press.
+            e->accept();
+            return true;
+        }
+        if (m_sheet->m_uncommonKeys)
+            m_sheet->m_uncommonKeys->click();
+        return true;
+    }
+
+private:
+    CPropertySheetX* m_sheet;
+};
+
+CPropertySheetX::CPropertySheetX(unsigned captionId, QWidget* parent, int firstPage)
+    : QDialog(parent), m_nStartPage(firstPage)
+{
+    std::string caption = LoadString(captionId);
+    SetWindowText(caption);
+    if (SubstituteUiText(caption))
+        SetWindowText(caption);
+}
+
+CPropertySheetX::CPropertySheetX() : QDialog(nullptr) {}
+
+CPropertySheetX::CPropertySheetX(const std::string& caption, QWidget* parent, int firstPage)
+    : QDialog(parent), m_nStartPage(firstPage)
+{
+    SetWindowText(caption);
+}
+
+CPropertySheetX::~CPropertySheetX()
+{
+    m_keyFilter.reset();
+    delete m_uncommonKeys;
+    m_uncommonKeys = nullptr;
+    // The pages belong to the opener, not to the tabs they sit in.
+    for (const QPointer<CPropertyPageX>& page : m_pages)
+        if (page)
+            page->setParent(nullptr);
+}
+
+void CPropertySheetX::AddPage(CPropertyPageX* page)
+{
+    if (!page || m_bCreated)
+        return;
+    m_pages.emplace_back(page);
+}
+
+CPropertyPageX* CPropertySheetX::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[index].data() : nullptr;
+}
+
+int CPropertySheetX::GetPageIndex(const CPropertyPageX* page) const
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (m_pages[i] == page)
+            return i;
+    return -1;
+}
+
+bool CPropertySheetX::SetActivePage(int index)
+{
+    if (!m_bCreated) {
+        m_nStartPage = index;
+        return true;
+    }
+    if (index < 0 || index >= GetPageCount())
+        return false;
+    if (index != m_nActive)
+        m_tabs->setCurrentIndex(index);
+    return m_nActive == index;
+}
+
+bool CPropertySheetX::SetActivePage(CPropertyPageX* page)
+{
+    const int index = GetPageIndex(page);
+    return index >= 0 && SetActivePage(index);
+}
+
+int CPropertySheetX::GetActiveIndex() const
+{
+    return m_nActive;
+}
+
+CPropertyPageX* CPropertySheetX::GetActivePage() const
+{
+    return GetPage(m_nActive);
+}
+
+void CPropertySheetX::Build(bool child)
+{
+    m_bChild = child;
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    layout->addWidget(m_tabs);
+    if (child) {
+        layout->setContentsMargins(0, 0, 0, 0);
+    } else {
+        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+        m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+        layout->addWidget(m_buttons);
+        connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+        connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+        m_keyFilter = std::make_unique<CUncommonKeysFilter>(this);
+        qApp->installEventFilter(m_keyFilter.get());
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    m_bCreated = true;
+}
+
+bool CPropertySheetX::Create()
+{
+    if (m_bCreated)
+        return true;
+    if (m_pages.empty())
+        return false;
+    Build(false);
+    OnInitDialog();
+    return true;
+}
+
+bool CPropertySheetX::CreateAsChild(QWidget* parent, const CRect& rect)
+{
+    if (m_bCreated)
+        return true;
+    if (m_pages.empty())
+        return false;
+    setParent(parent, Qt::Widget);
+    Build(true);
+    OnInitDialog();
+    if (!rect.IsRectEmpty())
+        setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    show();
+    return true;
+}
+
+int CPropertySheetX::DoModal()
+{
+    if (!Create())
+        return -1;
+    return exec();
+}
+
+void CPropertySheetX::EndDialog(int result)
+{
+    if (!m_bChild)
+        QDialog::done(result);
+}
+
+void CPropertySheetX::CreateTabs()
+{
+    // Every page's area is as large as the largest page.
+    CSize largest(0, 0);
+    for (const QPointer<CPropertyPageX>& page : m_pages) {
+        if (!page)
+            continue;
+        const CRect r = MapDialogUnits(font(), CRect(CPoint(0, 0), page->TemplateSize()));
+        largest.cx = std::max<int>(largest.cx, r.Width());
+        largest.cy = std::max<int>(largest.cy, r.Height());
+    }
+    {
+        const QSignalBlocker block(m_tabs);
+        for (const QPointer<CPropertyPageX>& page : m_pages) {
+            auto* container = new QWidget(m_tabs);
+            container->setMinimumSize(largest.cx, largest.cy);
+            m_containers.push_back(container);
+            m_tabs->addTab(container, FromCp1252(page ? page->Caption() : std::string()));
+        }
+    }
+    // A stored index may name a page this sheet does not have (the number
+    // of pages varies); the nearest page opens instead.
+    const int start = std::clamp(m_nStartPage, 0, GetPageCount() - 1);
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(start);
+    }
+    ActivatePage(start);
+}
+
+void CPropertySheetX::ActivatePage(int index)
+{
+    CPropertyPageX* page = GetPage(index);
+    if (!page)
+        return;
+    if (!page->IsCreated())
+        page->CreatePage(this, m_containers[index]);
+    m_nActive = index;
+    page->OnSetActive();
+}
+
+void CPropertySheetX::OnTabChanged(int index)
+{
+    if (m_bSwitching || index == m_nActive)
+        return;
+    if (!KillActivePage()) {
+        // The page refused to be left (a check failed): back to it.
+        m_bSwitching = true;
+        m_tabs->setCurrentIndex(m_nActive);
+        m_bSwitching = false;
+        return;
+    }
+    ActivatePage(index);
+}
+
+bool CPropertySheetX::KillActivePage()
+{
+    CPropertyPageX* page = GetActivePage();
+    return !page || page->OnKillActive();
+}
+
+bool CPropertySheetX::OnInitDialog()
+{
+    CreateTabs();
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        std::string title = ToCp1252(m_tabs->tabText(i));
+        if (title.size() > MaxTabTitle)
+            title.resize(MaxTabTitle);
+        if (SubstituteUiText(title))
+            m_tabs->setTabText(i, FromCp1252(title));
+    }
+    // Outside the visible area: only its key is meant to be used.
+    m_uncommonKeys = new QPushButton(QStringLiteral("&<"), this);
+    m_uncommonKeys->setShortcut(QKeySequence());
+    m_uncommonKeys->setFocusPolicy(Qt::NoFocus);
+    m_uncommonKeys->setAutoDefault(false);
+    m_uncommonKeys->setProperty(ControlIdProperty, ID_UNCOMMON_KEYS);
+    m_uncommonKeys->setObjectName(QStringLiteral("ctl%1").arg(ID_UNCOMMON_KEYS));
+    m_uncommonKeys->setGeometry(-20, -20, 10, 10);
+    m_uncommonKeys->show();
+    connect(m_uncommonKeys, &QPushButton::clicked, this, [this] { OnUncommonKeys(); });
+    return true;
+}
+
+void CPropertySheetX::OnOK()
+{
+    if (!KillActivePage())
+        return;
+    for (const QPointer<CPropertyPageX>& page : m_pages)
+        if (page && page->IsCreated())
+            page->OnOK();
+    EndDialog(IDOK);
+}
+
+void CPropertySheetX::OnCancel()
+{
+    for (const QPointer<CPropertyPageX>& page : m_pages)
+        if (page && page->IsCreated())
+            page->OnCancel();
+    EndDialog(IDCANCEL);
+}
+
+void CPropertySheetX::OnUncommonKeys()
+{
+    SetActivePage(0);
+}
+
+std::string CPropertySheetX::GetWindowText() const
+{
+    return ToCp1252(windowTitle());
+}
+
+void CPropertySheetX::SetWindowText(const std::string& text)
+{
+    setWindowTitle(FromCp1252(text));
+}

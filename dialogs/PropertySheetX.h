@@ -1,0 +1,105 @@
+#pragma once
+// The base of every property sheet: tabs over CPropertyPageX pages, with OK
+// and Cancel (never Apply or Help). On set-up every tab title passes through
+// SubstituteUiText, and a hidden button "&<" (id 36000) lets Alt+< jump to
+// the first page from anywhere in the sheet.
+//
+// Pages are the opener's: the sheet neither owns nor deletes them. Each page
+// gets its window when it is first shown.
+#include "platform/Geometry.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPropertyPageX;
+class QDialogButtonBox;
+class QPushButton;
+class QTabWidget;
+
+// The hidden button's command.
+constexpr int ID_UNCOMMON_KEYS = 36000;
+
+class CPropertySheetX : public QDialog {
+public:
+    // A stand-alone sheet: the caption from the string table, substituted.
+    CPropertySheetX(unsigned captionId, QWidget* parent, int firstPage = 0);
+    // A sheet nested in a page (or a wizard): no caption.
+    CPropertySheetX();
+    // A sheet with a caption given as text (Windows-1252).
+    CPropertySheetX(const std::string& caption, QWidget* parent, int firstPage = 0);
+    ~CPropertySheetX() override;
+
+    void AddPage(CPropertyPageX* page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CPropertyPageX* GetPage(int index) const;
+    int GetPageIndex(const CPropertyPageX* page) const;
+
+    // Before the sheet opens: the start page. Once open: makes the page
+    // active (after the current one accepted leaving).
+    bool SetActivePage(int index);
+    bool SetActivePage(CPropertyPageX* page);
+    // The active page, or -1 / null before the sheet opens.
+    int GetActiveIndex() const;
+    CPropertyPageX* GetActivePage() const;
+    // The start page as set (not yet clamped).
+    int StartPage() const { return m_nStartPage; }
+
+    QTabWidget* GetTabControl() const { return m_tabs; }
+    // The hidden button that carries Alt+<.
+    QPushButton* UncommonKeysButton() const { return m_uncommonKeys; }
+
+    // Builds and sets up the sheet and runs it modally: IDOK or IDCANCEL, -1
+    // without pages.
+    int DoModal();
+    // Builds and sets up the sheet without a modal run.
+    bool Create();
+    // Builds the sheet as a child window of a page, in rect (pixels of the
+    // parent), without OK and Cancel.
+    bool CreateAsChild(QWidget* parent, const CRect& rect);
+    bool IsCreated() const { return m_bCreated; }
+    void EndDialog(int result);
+
+    // Leaves the active page (saves it); false when it refuses. A page that
+    // holds a nested sheet calls it from its own OnKillActive.
+    bool KillActivePage();
+
+    virtual bool OnInitDialog();
+    // OK: the active page must accept leaving; then every created page gets
+    // OnOK and the sheet closes.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Enter, Escape and the close box come here too.
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+    // Command 36000: the first page becomes active.
+    virtual void OnUncommonKeys();
+
+    std::string GetWindowText() const;
+    void SetWindowText(const std::string& text);
+
+
+private:
+    void Build(bool child);
+    // The framework's part of the set-up: the tabs, the start page clamped
+    // into the pages, and its activation.
+    void CreateTabs();
+    void ActivatePage(int index);
+    void OnTabChanged(int index);
+
+    std::vector<QPointer<CPropertyPageX>> m_pages;
+    std::vector<QWidget*> m_containers;
+    int m_nStartPage = 0;
+    int m_nActive = -1;
+    bool m_bCreated = false;
+    bool m_bChild = false;
+    bool m_bSwitching = false;
+    QTabWidget* m_tabs = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_uncommonKeys = nullptr;
+    class CUncommonKeysFilter;
+    std::unique_ptr<CUncommonKeysFilter> m_keyFilter;
+};
