@@ -1,0 +1,79 @@
+#include "graphics/GraphicFactory.h"
+
+#include "graphics/GraphicObject.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+struct KindInfo {
+    unsigned nameId;
+    int icon;
+};
+
+constexpr KindInfo kKinds[GraphicTypeCount] = {
+    {50633, 0},   // group
+    {50497, 1},   // transposing object
+    {50500, 4},   // metafile picture
+    {50499, 10},  // plain text
+    {50501, 5},   // text field
+    {50503, 2},   // rectangle (3 for an ellipse)
+    {50502, 6},   // line
+    {50509, 9},   // polygon
+    {50504, 7},   // wavy line
+    {50508, 8},   // slur
+    {50507, 11},  // stave lines
+    {50506, 13},  // hairpin
+    {50510, 14},  // repeat box
+    {50505, 12},  // tuplet bracket
+    {50498, 15},  // guitar diagram
+    {50511, 16},  // trill line
+};
+
+bool IsKnownType(int type)
+{
+    return type >= 0 && type < GraphicTypeCount;
+}
+
+}  // namespace
+
+CGraphicObject* CreateGraphicObject(int type)
+{
+    if (!IsKnownType(type))
+        return nullptr;
+    switch (type) {
+    // No kind of object exists in this build yet. Each kind gets its case
+    // here when its class is written; until then a stored object of any
+    // kind cannot be read (its record has no length to skip it by), and
+    // the list reader reports the stream as damaged.
+    default:
+        return nullptr;
+    }
+}
+
+unsigned GetGraphicTypeNameId(int type)
+{
+    return IsKnownType(type) ? kKinds[type].nameId : 0;
+}
+
+std::string GetGraphicTypeName(int type, bool ellipse)
+{
+    if (!IsKnownType(type))
+        return {};
+    const std::string text = LoadString(kKinds[type].nameId);
+    if (type != graphicRectangle)
+        return text;
+    // One string names both shapes, "rectangle/ellipse".
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return text;
+    return ellipse ? text.substr(slash + 1) : text.substr(0, slash);
+}
+
+int GetGraphicIconIndex(int type, bool ellipse)
+{
+    if (!IsKnownType(type))
+        return -1;
+    if (type == graphicRectangle && ellipse)
+        return 3;
+    return kKinds[type].icon;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The kinds of graphic objects: their stored type codes, display names and
+// icons, and the factory that makes an empty object of a type code.
+#include <string>
+
+class CGraphicObject;
+
+enum GraphicType {
+    graphicGroup = 0,
+    graphicTransposing = 1,
+    graphicMetafile = 2,
+    graphicPlainText = 3,
+    graphicTextField = 4,
+    graphicRectangle = 5,
+    graphicLine = 6,
+    graphicPolygon = 7,
+    graphicWavyLine = 8,
+    graphicSlur = 9,
+    graphicStaveLines = 10,
+    graphicHairpin = 11,
+    graphicRepeatBox = 12,
+    graphicTupletBracket = 13,
+    graphicGuitarDiagram = 14,
+    graphicTrillLine = 15,
+};
+constexpr int GraphicTypeCount = 16;
+
+// A new object of the kind, without owner and with its class's defaults;
+// null for a code outside 0-15 and for a kind this build cannot make.
+CGraphicObject* CreateGraphicObject(int type);
+
+// The display name of a kind, loaded from the string table at every call;
+// the rectangle kind names the ellipse when asked. Empty outside 0-15.
+std::string GetGraphicTypeName(int type, bool ellipse = false);
+// The image index of a kind in the graphics image list; -1 outside 0-15.
+int GetGraphicIconIndex(int type, bool ellipse = false);
+// The string id of a kind's name; 0 outside 0-15.
+unsigned GetGraphicTypeNameId(int type);

@@ -1,0 +1,70 @@
+// Arbitrary bytes read as a graphic object list. The first byte chooses the
+// reader: bit 0 clear, the score's factory; set, objects with only the base
+// record for every type code, so that the base record and the list's
+// bookkeeping are reached for every kind. Bit 1 reads the list for a chord
+// owner. The list record follows.
+//
+// Every input must read or fail with an archive error (no crash, hang or
+// leak); what reads must write back, and the written bytes must read and
+// write again to the same bytes.
+#include "tests/graphics/GraphicTestSupport.h"
+
+#include "graphics/GraphicFactory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+using graphictest::Bytes;
+
+bool Read(std::span<const uint8_t> data, GraphicObjectMaker maker, CVoiceItem* owner, CGraphicObjectList& list)
+{
+    CArchive ar = CArchive::ForReading(data);
+    try {
+        list.Serialize(ar, owner, maker);
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+Bytes Write(CGraphicObjectList& list)
+{
+    CArchive ar = CArchive::ForWriting();
+    list.Serialize(ar, nullptr);
+    return ar.TakeData();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const GraphicObjectMaker maker = (data[0] & 1) ? &graphictest::MakePlainObject : &CreateGraphicObject;
+    CChord chord;
+    CVoiceItem* owner = (data[0] & 2) ? &chord : nullptr;
+
+    CGraphicObjectList list;
+    if (!Read(std::span<const uint8_t>(data + 1, size - 1), maker, owner, list))
+        return 0;
+    for (CGraphicObject* object : list.GetObjects())
+        if (object->GetOwner() != owner)
+            std::abort();
+
+    // The stacking moves keep every object exactly once.
+    for (int i = 0; i < list.GetCount(); ++i)
+        for (int code : {1, 2, -1, -2, 0})
+            list.MoveInLayer(i, code);
+
+    const Bytes first = Write(list);
+    CGraphicObjectList again;
+    if (!Read(first, maker, owner, again) || again.GetCount() != list.GetCount())
+        std::abort();
+    if (Write(again) != first)
+        std::abort();
+    return 0;
+}
