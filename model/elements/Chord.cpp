@@ -93,6 +93,7 @@ void CChord::CopyChordPartTo(CChord& target) const
     target.m_nHighestHeight = m_nHighestHeight;
     target.m_nCrossStaffDistance = m_nCrossStaffDistance;
     target.m_nLowestStep = m_nLowestStep;
+    target.m_nHeightOffset = m_nHeightOffset;
     target.m_dwMarks = m_dwMarks;
     target.m_dwStem = m_dwStem;
     target.m_nHeadCount = m_nHeadCount;
@@ -104,11 +105,6 @@ void CChord::CopyChordPartTo(CChord& target) const
             if ((*m_pLyrics)[size_t(v)])
                 (*target.m_pLyrics)[size_t(v)] = std::make_unique<CLyricSyllable>(*(*m_pLyrics)[size_t(v)]);
     }
-}
-
-void CChord::Draw(CDC& /*dc*/, const CViewMapping& /*mapping*/)
-{
-    // Heads, stems, beams and lyrics come with the chord layout and drawing.
 }
 
 // ---------------------------------------------------------------- heads

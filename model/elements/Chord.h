@@ -15,6 +15,7 @@
 #include <vector>
 
 class CInterval;
+struct CArticulationPlace;
 
 class CChord : public CDurationItem {
 public:
@@ -46,8 +47,14 @@ public:
     CVoiceItem* Clone() const override;
     CDurationItem* CloneBare() const override;
     void Serialize(CArchive& ar) override;
-    // The chord's symbols are drawn by the chord drawing; see Chord.cpp.
+    // The small music font for a small chord, then the chord's symbols,
+    // the beams of the group it starts and its lyrics in the music pass.
     void Draw(CDC& dc, const CViewMapping& mapping) override;
+    // Heights, stem direction, flipped heads, accidental columns and the
+    // spacing extents (ChordLayout.cpp).
+    void LayoutPass() override;
+    CPoint GetAttachPoint(int kind, int side) const override;
+    int GetStemXOffsetForBeams(bool up) const override { return GetStemPoint(up).x; }
 
     int GetBeamShift() const override { return GetStemByte(8); }
     void SetBeamShift(int shift) override { SetStemBits(8, 8, shift); }
@@ -132,6 +139,35 @@ public:
     void SetStaffShift(int shift) { SetStemBits(30, 2, shift); }
     uint32_t GetStemWord() const { return m_dwStem; }
 
+    // Layout. Puts the heads a second away from their neighbour on the
+    // other side of the stem; the beam layout calls it again after turning
+    // a stem.
+    void FlipSeconds();
+    // The horizontal columns of the shown accidentals; answers the largest
+    // column, or -1 when no head shows one.
+    int ArrangeAccidentals();
+    // Head width and stem attachment (x, y offsets from the head's left
+    // edge and centre) in layout units, two thirds for a small chord.
+    int GetHeadWidth() const;
+    CPoint GetStemPoint(bool up) const;
+    // Half spaces from the stem-side head to the stem end.
+    int GetStemLength() const;
+    // For a cross-staff chord: moves the clef offset and the vertical offset
+    // (layout units) to the target staff; false leaves both unchanged.
+    bool GetCrossStaffOffset(int& clefOffset, int& verticalOffset) const;
+    // Height of head i in half spaces above the middle line of the staff it
+    // is drawn on, as the last layout pass placed the heads.
+    int GetHeadHeight(int i) const { return GetHead(i).GetStep() + m_nHeightOffset; }
+
+    // Drawing (ChordDraw.cpp, ChordLyricsDraw.cpp).
+    void DrawChord(CDC& dc, const CViewMapping& mapping);
+    // Answers the verse count; with erase the text rectangles are filled
+    // with the window colour instead.
+    int DrawLyrics(CDC& dc, const CViewMapping& mapping, bool erase);
+    // Device rectangle, one pixel wide, after the first n characters of the
+    // verse's syllable.
+    CRect GetLyricCaretRect(const CViewMapping& mapping, int verse, int n) const;
+
     // Lyrics, verses 0 ... 8.
     int GetVerseCount() const;
     bool GetSyllable(int verse, CLyricSyllable& syllable) const;
@@ -164,6 +200,15 @@ private:
         const uint32_t mask = ((1u << bits) - 1) << shift;
         m_dwMarks = (m_dwMarks & ~mask) | ((value << shift) & mask);
     }
+    void DrawArticulation(CDC& dc, const CViewMapping& mapping, const CArticulationPlace& place) const;
+    void DrawTies(CDC& dc, const CViewMapping& mapping, int s, int originX, int headsY) const;
+    void DrawLedgerLines(CDC& dc, const CViewMapping& mapping, int s, int X, int headsY) const;
+    void DrawTremolo(CDC& dc, const CViewMapping& mapping, int s, int X, int stemDevX, int stemEndDevY,
+                     int headDevY, int stemLength, COLORREF color) const;
+    // Where verse v's syllable starts (device x) and its text as drawn.
+    int GetSyllableDeviceX(CDC& dc, const CViewMapping& mapping, const CLyricSyllable& syllable, int X) const;
+    const CChord* FindNextChord() const;
+
     void BuildExtensionBlock(std::vector<uint8_t>& block) const;
     void ParseExtensionBlock(const std::vector<uint8_t>& block);
     void SerializeVerses(CArchive& ar);
@@ -177,9 +222,18 @@ private:
     int8_t m_nHighestHeight = 0;
     int8_t m_nCrossStaffDistance = 0;
     int8_t m_nLowestStep = 0;
+    // Head height minus step, fixed by the layout pass (memory only).
+    int8_t m_nHeightOffset = 0;
     uint32_t m_dwMarks = 0;
     uint32_t m_dwStem = 0;
     uint8_t m_nHeadCount = 0;
     std::array<CNoteHead, MaxHeads> m_heads;
     std::unique_ptr<Lyrics> m_pLyrics;
 };
+
+// Dot heights (in spaces, odd half-space heights) for heads at the given
+// heights, sorted ascending; written back in place, one per head. upward:
+// dots of heads on lines move up, else down.
+void ArrangeChordDots(int* heights, int n, bool upward);
+// A filled tie arc from x0 to x1 (layout units) at y, bending up or down.
+void DrawTieArc(CDC& dc, const CViewMapping& mapping, int s, int y, int x0, int x1, bool up);

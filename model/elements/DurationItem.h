@@ -90,6 +90,10 @@ public:
     bool IsBeamStemFixed() const { return (m_wBeamGroup & 0x100) != 0; }
     void SetBeamStemFixed(bool on) { m_wBeamGroup = uint16_t(on ? (m_wBeamGroup | 0x100) : (m_wBeamGroup & ~0x100)); }
 
+    // Member of a beam group the beam layout laid out: no flag, and the
+    // stem ends at the stem end.
+    bool IsInBeamGroup() const { return IsBeamStemFixed(); }
+
     // Stem end under the beam, from the staff origin; set by the beam layout.
     int GetStemEnd() const { return m_nStemEnd; }
     void SetStemEnd(int y) { m_nStemEnd = y; }

@@ -22,6 +22,7 @@ public:
     {
         m_dwWord = 0;
         m_nShift = 0;
+        m_nColumn = 0;
         SetShownAccidental(NoAccidental);
     }
 
@@ -42,8 +43,10 @@ public:
     int GetShownAccidental() const { return GetSigned(0, 3); }
     void SetShownAccidental(int accidental) { SetBits(0, 3, accidental); }
     // Horizontal place of the shown accidental, 1/32 staff space leftwards.
-    int GetAccidentalColumn() const { return GetSigned(3, 9); }
-    void SetAccidentalColumn(int column) { SetBits(3, 9, column); }
+    // Kept apart from the word: a run of seven accidentals needs more than
+    // its nine bits, and the column is computed, never stored.
+    int GetAccidentalColumn() const { return m_nColumn; }
+    void SetAccidentalColumn(int column) { m_nColumn = int16_t(column); }
 
     // The mode with brackets read as forced.
     int GetAccidentalMode() const
@@ -98,4 +101,5 @@ private:
 
     uint32_t m_dwWord = 0;
     int8_t m_nShift = 0;
+    int16_t m_nColumn = 0;
 };

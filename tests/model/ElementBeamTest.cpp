@@ -27,7 +27,8 @@ protected:
         m_env.items.clear();
         for (size_t i = 0; i < values.size(); ++i) {
             auto chord = std::make_unique<CChord>(values[i]);
-            chord->SetX(1000 + 400 * int(i));
+            // An up stem stands one head width (24 px) right of the chord.
+            chord->SetX(1000 + 400 * int(i) - chord->GetStemXOffsetForBeams(true));
             chord->SetIndex(unsigned(i));
             chord->SetStemUp(true);
             chord->SetStemEnd(-700);
