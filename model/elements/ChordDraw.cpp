@@ -5,6 +5,8 @@
 #include "model/codes/StaffLineSet.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/elements/Chord.h"
+
+#include "graphics/GraphicObjectList.h"
 #include "model/elements/ChordArticulation.h"
 #include "model/elements/ChordEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
@@ -55,7 +57,8 @@ void CChord::Draw(CDC& dc, const CViewMapping& mapping)
     CFont oldFont;
     if (smallFont)
         oldFont = dc.SelectObject(*smallFont);
-    // (Attached graphic objects would draw their background layer here.)
+    if (IsBackgroundPass() && GetGraphics())
+        GetGraphics()->Draw(dc, mapping, CGraphicObjectList::LayerBehind, nullptr, CGraphicObjectList::AnyPage, 0);
     if (IsMusicPass()) {
         const uint32_t oldAlign = dc.SetTextAlign(TA_BASELINE | TA_LEFT);
         DrawChord(dc, mapping);
@@ -63,7 +66,10 @@ void CChord::Draw(CDC& dc, const CViewMapping& mapping)
         DrawLyrics(dc, mapping, false);
         dc.SetTextAlign(oldAlign);
     }
-    // (And their foreground layer here, told the stem direction.)
+    // In front, the objects learn the stem direction (some show on one side only).
+    if (IsForegroundPass() && GetGraphics())
+        GetGraphics()->Draw(dc, mapping, CGraphicObjectList::LayerFront, nullptr, CGraphicObjectList::AnyPage,
+                            IsStemUp() ? +1 : -1);
     if (smallFont)
         dc.SelectObject(oldFont);
 }

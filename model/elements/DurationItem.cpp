@@ -1,15 +1,19 @@
 #include "model/elements/DurationItem.h"
 
+#include "graphics/GraphicObject.h"
+#include "graphics/GraphicObjectList.h"
 #include "model/codings/ArchiveField.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/pitch/DiatonicMath.h"
 #include "platform/MulDiv.h"
 #include "platform/archive/Archive.h"
 
+#include <memory>
+
 CDurationItem::~CDurationItem()
 {
-    // Graphic objects cannot be attached yet, so the list is always null.
-    m_pGraphics = nullptr;
+    // The list deletes its objects.
+    delete m_pGraphics;
 }
 
 void CDurationItem::Serialize(CArchive& ar)
@@ -32,7 +36,8 @@ void CDurationItem::Serialize(CArchive& ar)
             f(m_nXOffset).WriteSigned(ar);
         if (m_tuplet.IsSet())
             ar.WriteByte(m_tuplet.GetByte());
-        // (A graphics list would follow here.)
+        if (m_pGraphics)
+            m_pGraphics->Serialize(ar, this);
     } else {
         const uint8_t flags = ar.ReadByte();
         m_bFlags = flags & StoredFlagsMask;
@@ -49,10 +54,14 @@ void CDurationItem::Serialize(CArchive& ar)
             f(m_nXOffset).ReadSigned(ar);
         if (value & 0x20)
             m_tuplet = CTuplet::FromByte(ar.ReadByte());
-        // Attached graphic objects are not supported yet: a record that
-        // carries them cannot be read past, so the stream is refused.
-        if (value & 0x40)
-            ThrowFormatError("attached graphic objects are not supported");
+        // A list read empty is kept, so the record writes back as read.
+        std::unique_ptr<CGraphicObjectList> graphics;
+        if (value & 0x40) {
+            graphics = std::make_unique<CGraphicObjectList>();
+            graphics->Serialize(ar, this);
+        }
+        delete m_pGraphics;
+        m_pGraphics = graphics.release();
     }
 }
 
@@ -175,6 +184,37 @@ void CDurationItem::CopyDurationPartTo(CDurationItem& target) const
     target.m_bFlags = m_bFlags;
     target.m_bBeamBits = m_bBeamBits;
     target.m_tuplet = m_tuplet;
+    delete target.m_pGraphics;
+    target.m_pGraphics = m_pGraphics ? m_pGraphics->CloneFor(&target) : nullptr;
+}
+
+void CDurationItem::AddGraphic(CGraphicObject* object, int index)
+{
+    object->SetOwner(this);
+    if (!m_pGraphics)
+        m_pGraphics = new CGraphicObjectList;
+    m_pGraphics->InsertAt(index, object);
+}
+
+bool CDurationItem::RemoveGraphic(CGraphicObject* object)
+{
+    if (!m_pGraphics || !m_pGraphics->Remove(object))
+        return false;
+    if (m_pGraphics->IsEmpty()) {
+        delete m_pGraphics;
+        m_pGraphics = nullptr;
+    }
+    return true;
+}
+
+int CDurationItem::FindGraphic(const CGraphicObject* object) const
+{
+    return m_pGraphics ? m_pGraphics->IndexOf(object) : -1;
+}
+
+CGraphicObject* CDurationItem::GetGraphicAt(int n) const
+{
+    return m_pGraphics ? m_pGraphics->GetAt(n) : nullptr;
 }
 
 int CDurationItem::GetSymbolSpace() const

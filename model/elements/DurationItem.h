@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CGraphicObject;
 class CGraphicObjectList;
 
 class CDurationItem : public CVoiceItem {
@@ -103,6 +104,14 @@ public:
 
     // The attached graphic objects (null when there are none).
     CGraphicObjectList* GetGraphics() const { return m_pGraphics; }
+    // Makes the element the object's owner and inserts the object at index
+    // (-1 or past the end: appends); the list is made for the first one.
+    void AddGraphic(CGraphicObject* object, int index = -1);
+    // Takes the object out without deleting it; the list goes with its
+    // last object. False when the object is not attached here.
+    bool RemoveGraphic(CGraphicObject* object);
+    int FindGraphic(const CGraphicObject* object) const;
+    CGraphicObject* GetGraphicAt(int n) const;
 
     // Whether one step of the note value is possible (1 one dot step
     // longer, 2 double, -1 one dot step shorter, -2 halve), and with apply
@@ -135,6 +144,6 @@ protected:
     uint8_t m_bFlags = 0;
     uint8_t m_bBeamBits = 0;
     CTuplet m_tuplet;
-    // Owned; always null until graphic objects can be attached.
+    // Owned (the list owns its objects); null while none is attached.
     CGraphicObjectList* m_pGraphics = nullptr;
 };

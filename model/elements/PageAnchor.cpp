@@ -1,5 +1,7 @@
 #include "model/elements/PageAnchor.h"
 
+#include "graphics/GraphicObjectList.h"
+
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
@@ -33,12 +35,15 @@ int CPageAnchor::GetX(bool /*withOffset*/) const
 
 void CPageAnchor::Draw(CDC& dc, const CViewMapping& mapping)
 {
-    // (The page graphics draw their background layer here, for page
-    // m_nPageIndex + 1, at the anchor point plus x.)
+    // The page graphics, for their page, placed from the anchor point.
+    const CPoint at(m_nAnchorX + m_x, m_nAnchorY);
+    if (IsBackgroundPass() && GetGraphics())
+        GetGraphics()->Draw(dc, mapping, CGraphicObjectList::LayerBehind, &at, m_nPageIndex + 1, 0);
     if (IsMusicPass() && !dc.IsPrinting() && m_nPageIndex == 0) {
         const int x = mapping.DocToDeviceX(m_nAnchorX);
         const int y = mapping.DocToDeviceY(m_nAnchorY);
         dc.FillSolidRect(CRect(x, y, x + MarkerSize, y + MarkerSize), g_DisplayColors[0]);
     }
-    // (And their foreground layer here.)
+    if (IsForegroundPass() && GetGraphics())
+        GetGraphics()->Draw(dc, mapping, CGraphicObjectList::LayerFront, &at, m_nPageIndex + 1, 0);
 }

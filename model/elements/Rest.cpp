@@ -1,5 +1,7 @@
 #include "model/elements/Rest.h"
 
+#include "graphics/GraphicObjectList.h"
+
 #include "model/codes/StaffLineSet.h"
 #include "model/codings/ArchiveField.h"
 #include "model/elements/ItemEnvironment.h"
@@ -190,14 +192,27 @@ void CRest::LayoutPass()
 
 void CRest::Draw(CDC& dc, const CViewMapping& mapping)
 {
-    const CItemEnvironment& env = GetItemEnvironment();
     const bool colorDisplay = IsItemColorDisplay();
     const bool currentVoice = IsItemCurrentVoice();
     const bool visible = !IsInvisible() || (colorDisplay && currentVoice);
 
-    // (Attached graphic objects would draw their background layer here.)
-    if (!IsMusicPass() || !visible)
+    if (!visible)
         return;
+    if (IsBackgroundPass() && GetGraphics()) {
+        const CPoint at(GetStaffOrigin().x + GetX(true), GetStaffOrigin().y);
+        GetGraphics()->Draw(dc, mapping, CGraphicObjectList::LayerBehind, &at, CGraphicObjectList::AnyPage, 0);
+    }
+    if (IsMusicPass())
+        DrawRestSymbols(dc, mapping);
+    if (IsForegroundPass() && GetGraphics())
+        GetGraphics()->Draw(dc, mapping, CGraphicObjectList::LayerFront, nullptr, CGraphicObjectList::AnyPage, 0);
+}
+
+void CRest::DrawRestSymbols(CDC& dc, const CViewMapping& mapping)
+{
+    const CItemEnvironment& env = GetItemEnvironment();
+    const bool colorDisplay = IsItemColorDisplay();
+    const bool currentVoice = IsItemCurrentVoice();
 
     DrawBeams(dc, mapping);
 
@@ -301,5 +316,4 @@ void CRest::Draw(CDC& dc, const CViewMapping& mapping)
         dc.SelectObject(oldFont);
     if (setColor)
         dc.SetTextColor(oldColor);
-    // (Attached graphic objects would draw their foreground layer here.)
 }

@@ -23,6 +23,8 @@ public:
     int GetRightSpace() const override;
     void LayoutPass() override;
     void Draw(CDC& dc, const CViewMapping& mapping) override;
+    // The music pass: the symbols, dots, count and ledger line.
+    void DrawRestSymbols(CDC& dc, const CViewMapping& mapping);
 
     // A multi-bar rest answers 0 and keeps its style bits.
     void SetNoteValue(int noteValue) override;

@@ -129,8 +129,11 @@ TEST(ElementDamagedInput, CountsBeyondTheStreamAreFormatErrors)
                                    CVoiceItem::typeChord));
     // A chord without heads.
     EXPECT_TRUE(FailsWithBadFormat({0x00, 0x00, 0x02, 0x00, 0x00}, CVoiceItem::typeChord));
-    // Attached graphic objects (value byte bit 0x40) cannot be read yet.
-    EXPECT_TRUE(FailsWithBadFormat({0x00, 0x00, 0x42, 0x00, 0x00}, CVoiceItem::typeRest));
+    // Attached graphic objects (value byte bit 0x40): a list of one object of
+    // a type code that does not exist.
+    EXPECT_TRUE(FailsWithBadFormat({0x00, 0x00, 0x42, 0x01, 0x10, 0x00}, CVoiceItem::typeRest));
+    // A list count beyond the bytes left.
+    EXPECT_TRUE(FailsWithBadFormat({0x00, 0x00, 0x42, 0xFE, 0x00, 0x10, 0x00}, CVoiceItem::typeRest));
 }
 
 TEST(ElementDamagedInput, CodesOutsideTheirTablesAreMapped)
@@ -173,3 +176,22 @@ TEST(ElementDamagedInput, TruncatedRecordsRaiseEndOfData)
         }
     }
 }
+
+namespace {
+
+TEST(ElementGraphics, AnEmptyAttachedListReadsAndWritesBack)
+{
+    const Bytes record = {0x00, 0x00, 0x42, 0x00, 0x00};
+    auto rest = ReadAs<CRest>(record, CVoiceItem::typeRest);
+    ASSERT_TRUE(rest);
+    ASSERT_NE(rest->GetGraphics(), nullptr);
+    EXPECT_EQ(Hex(WriteRecord(*rest)), Hex(record));
+    // A copy carries its own list.
+    std::unique_ptr<CVoiceItem> copy(rest->Clone());
+    auto* restCopy = dynamic_cast<CRest*>(copy.get());
+    ASSERT_NE(restCopy, nullptr);
+    ASSERT_NE(restCopy->GetGraphics(), nullptr);
+    EXPECT_NE(restCopy->GetGraphics(), rest->GetGraphics());
+}
+
+}  // namespace

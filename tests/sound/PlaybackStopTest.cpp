@@ -1,0 +1,237 @@
+// Stopping playback on worker threads with the real clock: the stop command,
+// Escape, the view going away, the score losing the playing system, and the
+// switch between voice and system playback. Each must end the thread well
+// within a second, even in the middle of a long note, and leave no note
+// sounding that nobody will turn off.
+#include "PlaybackTestSupport.h"
+
+#include "sound/playback/PlaybackController.h"
+#include "sound/playback/PlaybackPosition.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts the playback positions posted to it.
+class PositionReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != PlaybackPositionEventType)
+            return QObject::event(e);
+        auto* position = static_cast<CPlaybackPositionEvent*>(e);
+        if (position->HasAddress())
+            last = *position->GetAddress();
+        ++count;
+        return true;
+    }
+    int count = 0;
+    ScoreAddress last{-1, -1, -1, -1};
+};
+
+class PlaybackStopTest : public PlaybackTest {
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::SetUp();
+        // Tempo 40: a whole note lasts 6000 ms.
+        score->AddSystem({1, 1}, 40);
+        FillVoice(score->Voice(0, 0), {MakeChord({60}, CDurationItem::Whole), MakeChord({62})});
+        FillVoice(score->Voice(0, 1), {MakeChord({48}, CDurationItem::Whole)});
+    }
+
+    // Waits (up to 2 s) until the note sounds.
+    bool WaitUntilSounding(int channel, int key)
+    {
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < until) {
+            if (port.IsSounding(channel, key))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    static int64_t MsSince(Clock::time_point t)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    }
+
+    // The steady clock for the threads; the recorder keeps the manual one.
+    std::unique_ptr<CPlaybackController> MakeController(QObject* view = nullptr)
+    {
+        return std::make_unique<CPlaybackController>(view, port, nullptr);
+    }
+};
+
+TEST_F(PlaybackStopTest, TheSameCommandStopsDuringALongNote)
+{
+    for (bool voice : {false, true}) {
+        SCOPED_TRACE(voice ? "voice" : "system");
+        recorder->ClearCalls();
+        auto controller = MakeController();
+        if (voice)
+            controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
+        else
+            controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+        EXPECT_TRUE(voice ? CPlaybackController::IsVoicePlaybackChecked()
+                          : CPlaybackController::IsSystemPlaybackChecked());
+        ASSERT_TRUE(WaitUntilSounding(0, 60));
+        const auto stop = Clock::now();
+        if (voice)
+            controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
+        else
+            controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+        EXPECT_TRUE(controller->WaitForThreads(1000));
+        EXPECT_LT(MsSince(stop), 1000);
+        EXPECT_EQ(g_PlayState.load(), PlayStateIdle);
+        // The command stop resets the device and sends no note offs.
+        for (const PlayedNote& n : Notes())
+            EXPECT_TRUE(n.on) << n;
+        EXPECT_FALSE(AnySounding());
+    }
+}
+
+TEST_F(PlaybackStopTest, EscapeTurnsEveryNoteOff)
+{
+    auto controller = MakeController();
+    EXPECT_FALSE(controller->Escape());
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+    ASSERT_TRUE(WaitUntilSounding(1, 48));
+    ASSERT_TRUE(WaitUntilSounding(0, 60));
+    EXPECT_TRUE(controller->Escape());
+    EXPECT_TRUE(controller->WaitForThreads(1000));
+    const auto notes = Notes();
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const PlayedNote& n) { return !n.on; }), 2);
+    EXPECT_FALSE(AnySounding());
+}
+
+TEST_F(PlaybackStopTest, TheViewGoingAwayStopsAndNothingIsPostedAfterwards)
+{
+    std::weak_ptr<CTestPlaybackScore> document = score;
+    auto receiver = std::make_unique<PositionReceiver>();
+    auto controller = MakeController(receiver.get());
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+    // The document lives on with the thread alone.
+    score.reset();
+    ASSERT_TRUE(WaitUntilSounding(0, 60));
+    QCoreApplication::sendPostedEvents(receiver.get(), PlaybackPositionEventType);
+    EXPECT_GE(receiver->count, 2);  // the two onsets at the start
+    EXPECT_EQ(receiver->last, (ScoreAddress{0, 1, 0, 0}));
+
+    const auto stop = Clock::now();
+    controller.reset();
+    EXPECT_LT(MsSince(stop), 1000);
+    EXPECT_EQ(g_PlayState.load(), PlayStateIdle);
+    EXPECT_FALSE(AnySounding());
+    EXPECT_TRUE(document.expired());
+    receiver.reset();
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(PlaybackStopTest, DeletingThePlayingSystemEndsPlayback)
+{
+    for (bool voice : {false, true}) {
+        SCOPED_TRACE(voice ? "voice" : "system");
+        if (score->GetSystemCount() == 0) {
+            score->AddSystem({1}, 40);
+            FillVoice(score->Voice(0), {MakeChord({60}, CDurationItem::Whole)});
+        }
+        auto controller = MakeController();
+        if (voice)
+            controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
+        else
+            controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+        ASSERT_TRUE(WaitUntilSounding(0, 60));
+        const auto edit = Clock::now();
+        {
+            std::lock_guard<std::mutex> lock(score->Lock());
+            score->DeleteSystem(0);
+        }
+        EXPECT_TRUE(controller->WaitForThreads(1000));
+        EXPECT_LT(MsSince(edit), 1000);
+        // As at the end of the score: idle, every note off.
+        EXPECT_EQ(g_PlayState.load(), PlayStateIdle);
+        EXPECT_FALSE(AnySounding());
+    }
+}
+
+TEST_F(PlaybackStopTest, AVoiceDeletedWhilePlayingRebuildsTheCursor)
+{
+    // The edit is noticed at the next step, here after a whole note of
+    // 1000 ms.
+    score->GetSystem(0)->SetTempo(240);
+    score->AddSystem({1}, 240);
+    FillVoice(score->Voice(1), {MakeChord({72})});
+    auto controller = MakeController();
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+    ASSERT_TRUE(WaitUntilSounding(1, 48));
+    {
+        std::lock_guard<std::mutex> lock(score->Lock());
+        delete score->GetSystem(0)->RemoveStaffAt(1);
+        // The remaining first note is shortened to a quarter.
+        static_cast<CChord*>(score->Voice(0).GetAt(0))->SetNoteValue(CDurationItem::Quarter);
+        TimeVoice(score->Voice(0));
+    }
+    // Playback goes on from the time it had reached, which lies behind what
+    // is left of the system: the next system follows. The note whose staff
+    // went is turned off.
+    ASSERT_TRUE(WaitUntilSounding(0, 72));
+    EXPECT_FALSE(port.IsSounding(1, 48));
+    EXPECT_TRUE(controller->WaitForThreads(2000));
+    EXPECT_FALSE(port.IsSounding(1, 48));
+    EXPECT_FALSE(AnySounding());
+}
+
+TEST_F(PlaybackStopTest, SwitchingBetweenVoiceAndSystemLeavesNoHangingNotes)
+{
+    auto controller = MakeController();
+    controller->ToggleVoicePlayback(score, ScoreAddress{0, 1, 0, 0}, settings);
+    ASSERT_TRUE(WaitUntilSounding(0, 48));  // melodic channel 0
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+    EXPECT_TRUE(CPlaybackController::IsSystemPlaybackChecked());
+    ASSERT_TRUE(WaitUntilSounding(1, 48));
+    // The voice thread turned its note off before system playback sounded.
+    const auto notes = Notes();
+    const auto off = std::find(notes.begin(), notes.end(), Off(0, 48, notes.front().time));
+    const auto firstSystemNote = std::find_if(notes.begin() + 1, notes.end(), [](const PlayedNote& n) { return n.on; });
+    ASSERT_NE(off, notes.end());
+    EXPECT_LT(off - notes.begin(), firstSystemNote - notes.begin());
+    // 60 on channel 0 is system playback's own.
+    ASSERT_TRUE(WaitUntilSounding(0, 60));
+
+    controller->ToggleVoicePlayback(score, ScoreAddress{0, 1, 0, 0}, settings);
+    ASSERT_TRUE(WaitUntilSounding(0, 48));
+    EXPECT_FALSE(port.IsSounding(1, 48));
+    EXPECT_FALSE(port.IsSounding(0, 60));
+    EXPECT_TRUE(controller->Escape());
+    EXPECT_TRUE(controller->WaitForThreads(1000));
+    EXPECT_FALSE(AnySounding());
+}
+
+TEST_F(PlaybackStopTest, AQuickStopAndRestartLeavesOneThreadPlaying)
+{
+    auto controller = MakeController();
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
+    ASSERT_TRUE(WaitUntilSounding(0, 60));
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);  // stop
+    controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);  // and again
+    ASSERT_TRUE(WaitUntilSounding(0, 60));
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (controller->GetRunningCount() > 1 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(controller->GetRunningCount(), 1);
+    controller->Escape();
+    EXPECT_TRUE(controller->WaitForThreads(1000));
+}
+
+}  // namespace
