@@ -3,6 +3,7 @@
 #include "midiconv/midlane.h"
 
 #include "midiconv/export/Qnd3ToMidi.h"
+#include "midiconv/import/ImportDriver.h"
 #include "midiconv/io/FileIo.h"
 
 #include <cstdlib>
@@ -88,6 +89,47 @@ ConvertResult ConvertScoreFileToMidi(const char* sourcePath, const void* sourceB
     return MIDLANE_SUCCESS;
 }
 
+ConvertResult ConvertMidiToScoreFile(const char* sourcePath,
+                                     const unsigned char* const* trackBodies,
+                                     const size_t* trackBodySizes,
+                                     const unsigned char* headerBlock, size_t headerSize,
+                                     const char* destinationPath,
+                                     unsigned char** destinationBlock, size_t* destinationSize,
+                                     const MidiImportOptions* options, MidlaneProgressFn progress,
+                                     void* progressContext, int formatSwitch)
+{
+    if (!destinationPath && !destinationBlock)
+        return MIDLANE_DEST_NOT_CREATED;
+    // Copied at once and never written; without options: automatic grid,
+    // four bars per system, lyrics, no triplets, no grid check.
+    MidiImportOptions opts{7, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (options)
+        opts = *options;
+    ImportSource source;
+    source.path = sourcePath;
+    source.trackBodies = trackBodies;
+    source.trackBodySizes = trackBodySizes;
+    source.header = headerBlock;
+    source.headerSize = headerSize;
+    std::vector<uint8_t> score;
+    const ConvertResult result = ConvertMidiFileToScore(source, opts, formatSwitch == 0, progress,
+                                                        progressContext, score);
+    if (result != MIDLANE_SUCCESS)
+        return result;
+
+    if (destinationPath)
+        return WriteFileReplacing(destinationPath, score);
+
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(score.size()));
+    if (!block)
+        return MIDLANE_NO_MEMORY;
+    std::memcpy(block, score.data(), score.size());
+    *destinationBlock = block;
+    if (destinationSize)
+        *destinationSize = score.size();
+    return MIDLANE_SUCCESS;
+}
+
 }  // namespace
 
 }  // namespace midlane
@@ -118,24 +160,30 @@ MIDLANE_API ConvertResult ConvertQNDToMID(const char* sourcePath, const void* so
     }
 }
 
-MIDLANE_API ConvertResult ConvertMIDToQND(const char* /*sourcePath*/,
-                                          const unsigned char* const* /*trackBodies*/,
-                                          const size_t* /*trackBodySizes*/,
-                                          const unsigned char* /*headerBlock*/,
-                                          size_t /*headerSize*/, const char* destinationPath,
+MIDLANE_API ConvertResult ConvertMIDToQND(const char* sourcePath,
+                                          const unsigned char* const* trackBodies,
+                                          const size_t* trackBodySizes,
+                                          const unsigned char* headerBlock, size_t headerSize,
+                                          const char* destinationPath,
                                           unsigned char** destinationBlock,
                                           size_t* destinationSize,
-                                          const MidiImportOptions* /*options*/,
-                                          MidlaneProgressFn /*progress*/,
-                                          void* /*progressContext*/, int /*formatSwitch*/)
+                                          const MidiImportOptions* options,
+                                          MidlaneProgressFn progress, void* progressContext,
+                                          int formatSwitch)
 {
-    // The import is not part of this build yet; nothing is touched.
     if (!destinationPath && destinationBlock) {
         *destinationBlock = nullptr;
         if (destinationSize)
             *destinationSize = 0;
     }
-    return MIDLANE_NOT_AVAILABLE;
+    try {
+        return midlane::ConvertMidiToScoreFile(sourcePath, trackBodies, trackBodySizes,
+                                               headerBlock, headerSize, destinationPath,
+                                               destinationBlock, destinationSize, options,
+                                               progress, progressContext, formatSwitch);
+    } catch (...) {
+        return MIDLANE_NO_MEMORY;
+    }
 }
 
 MIDLANE_API void MidlaneFree(void* block)

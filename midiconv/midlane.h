@@ -92,8 +92,13 @@ MIDLANE_API ConvertResult ConvertQNDToMID(const char* sourcePath,
  *                 its 8-byte chunk head), headerBlock the 14-byte header chunk;
  * destinationPath score file to write, or NULL for a library-allocated buffer
  *                 (released with MidlaneFree);
- * options         the sixteen import options, copied at once;
- * formatSwitch    0: current score format; other: the version-2 format. */
+ * options         the sixteen import options, copied at once (NULL: automatic
+ *                 grid, four bars per system, lyrics on, the rest 0);
+ * progress        progress sink with its context, or NULL: positions 0..1000;
+ * formatSwitch    0: current score format; other: the version-2 format,
+ *                 which this build does not write (10; 9 for the automatic
+ *                 grid). A failed conversion leaves a file at destinationPath
+ *                 as it was. */
 MIDLANE_API ConvertResult ConvertMIDToQND(const char* sourcePath,
                                           const unsigned char* const* trackBodies,
                                           const size_t* trackBodySizes,

@@ -181,7 +181,7 @@ TEST_F(ExportResults, ProgressPositionsPerTrack)
     EXPECT_EQ(smf::ReadFileBytes(dst), with);
 }
 
-TEST_F(ExportResults, OtherSourcesAndTheImportAreNotAvailable)
+TEST_F(ExportResults, OtherSourcesAreRefusedAndAMissingImportSourceKeepsTheDestination)
 {
     // The version-2 score format is recognised but not converted by this build.
     for (uint32_t magic : {0x74B3E289u, 0x74B3E28Au, 0x74B3E28Bu}) {
@@ -199,7 +199,7 @@ TEST_F(ExportResults, OtherSourcesAndTheImportAreNotAvailable)
     const MidiImportOptions opts{};
     EXPECT_EQ(ConvertMIDToQND("x.mid", nullptr, nullptr, nullptr, 0, dst.c_str(), nullptr,
                               nullptr, &opts, nullptr, nullptr, 0),
-              MIDLANE_NOT_AVAILABLE);
+              MIDLANE_SOURCE_NOT_OPENED);
     EXPECT_EQ(smf::ReadFileBytes(dst), Old());
     EXPECT_EQ(sizeof(MidiImportOptions), 64u);
     EXPECT_EQ(sizeof(MidiExportOptions), 16u);

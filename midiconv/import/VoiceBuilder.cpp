@@ -1,0 +1,431 @@
+#include "midiconv/import/VoiceBuilder.h"
+
+#include "midiconv/import/PitchSpelling.h"
+
+#include <algorithm>
+
+namespace midlane {
+
+StaveSource::StaveSource(const ParsedTrack& parsed) : track(parsed), clef(ChooseClef(parsed))
+{
+    const std::vector<TrackEvent>& ev = parsed.events;
+    const size_t n = ev.size();
+    duration.assign(n, -1);
+    nextOnset.assign(n, -1);
+    // Backwards: the next note-off of every channel and pitch, and the first
+    // note-on at or after each index.
+    std::vector<int64_t> offAt(16 * 256, -1);
+    std::vector<int64_t> firstOnsetFrom(n + 1, -1);
+    for (size_t k = n; k-- > 0;) {
+        const TrackEvent& e = ev[k];
+        firstOnsetFrom[k] = e.IsNoteOn() ? e.tick : firstOnsetFrom[k + 1];
+        if (!e.IsChannel() || (e.status & 0xF0) > 0x90)
+            continue;
+        const size_t slot = size_t(e.Channel()) * 256 + e.data1;
+        if (e.IsNoteOn())
+            duration[k] = offAt[slot] < 0 ? -1 : offAt[slot] - e.tick;
+        if (e.IsNoteOff())
+            offAt[slot] = e.tick;
+    }
+    // A later onset is one at a greater tick than the note's.
+    size_t k = 0;
+    while (k < n) {
+        size_t b = k;
+        while (b < n && ev[b].tick == ev[k].tick)
+            ++b;
+        for (size_t i = k; i < b; ++i)
+            nextOnset[i] = firstOnsetFrom[b];
+        k = b;
+    }
+}
+
+int64_t StaveSource::ShortestNote() const
+{
+    int64_t shortest = -1;
+    for (size_t i = 0; i < duration.size(); ++i) {
+        if (!track.events[i].IsNoteOn() || duration[i] <= 0)
+            continue;
+        if (shortest < 0 || duration[i] < shortest)
+            shortest = duration[i];
+    }
+    return shortest < 0 ? -1 : std::max<int64_t>(1, shortest);
+}
+
+VoiceContext::VoiceContext(const ConductorTrack& c, int d, int64_t g, bool withLyrics,
+                           bool withTriplets)
+    : conductor(c),
+      values(d),
+      division(d),
+      grid(std::max<int64_t>(1, g)),
+      tripletGrid(std::max<int64_t>(1, grid - grid / 3)),
+      lyrics(withLyrics),
+      triplets(withTriplets)
+{
+}
+
+void VoiceContext::SetSignaturesAt(int64_t tick)
+{
+    signature = conductor.TimeSignatureAt(tick);
+    key = conductor.KeySignatureAt(tick);
+    nextTime = conductor.NextTimeSignatureChange(tick + 1);
+    nextKey = conductor.NextKeyChange(tick + 1);
+}
+
+void SplitSyllable(const std::string& raw, std::string& text, bool& hyphen, bool& extender)
+{
+    text = raw;
+    const size_t n = raw.size();
+    auto inLastTwo = [&](char c) {
+        return (n >= 1 && raw[n - 1] == c) || (n >= 2 && raw[n - 2] == c);
+    };
+    hyphen = inLastTwo('-');
+    if (hyphen)
+        text.pop_back();
+    extender = inLastTwo('_');
+    if (extender && !text.empty())
+        text.pop_back();
+}
+
+// ---------------------------------------------------------------- records
+
+void VoiceBuilder::AppendHead(uint8_t type)
+{
+    out_.Byte(type);
+    out_.CompactUnsigned(0);  // empty extension block
+    if (type >= 2)
+        out_.Byte(0);  // black
+    ++count_;
+}
+
+void VoiceBuilder::AppendDuration(const NoteValue& v)
+{
+    out_.Byte(uint8_t(v.dots));
+    out_.Byte(uint8_t(v.level | (v.triplet ? 0x20 : 0)));
+    if (v.triplet)
+        out_.Byte(3);
+}
+
+void VoiceBuilder::AppendChord(const NoteValue& v, int ties, bool withSyllables)
+{
+    AppendHead(1);
+    AppendDuration(v);
+    const bool verses = withSyllables && !st_.chordSyllables.empty();
+    out_.Byte(uint8_t((ties ? 0x10 : 0) | (verses ? 0x40 : 0)));
+    if (ties)
+        out_.Byte(uint8_t(ties));
+    if (verses) {
+        out_.CompactUnsigned(uint32_t(st_.chordSyllables.size()));
+        for (const LyricSyllable& s : st_.chordSyllables) {
+            std::string text;
+            bool hyphen = false, extender = false;
+            SplitSyllable(s.text, text, hyphen, extender);
+            out_.Byte(1);
+            out_.Byte(uint8_t((hyphen ? 0x04 : 0) | (extender ? 0x02 : 0) |
+                              (text.empty() ? 0 : 0x10)));
+            if (!text.empty())
+                out_.String(text);
+        }
+    }
+    out_.CompactUnsigned(uint32_t(st_.pitches.size()));
+    for (int p : st_.pitches) {
+        const NoteSpelling n = NotePosition(p, stave_.clef, ctx_.key);
+        out_.Byte(uint8_t(n.step));
+        out_.Byte(uint8_t((n.alteration + 2) * 8 + n.shape));
+    }
+}
+
+void VoiceBuilder::AppendRest(const NoteValue& v, bool wholeBar)
+{
+    AppendHead(0);
+    if (wholeBar) {
+        out_.Byte(0);
+        out_.Byte(0);
+        out_.Byte(1);
+        out_.CompactUnsigned(1);
+    } else {
+        AppendDuration(v);
+        out_.Byte(0);
+    }
+}
+
+void VoiceBuilder::AppendTimeSignature()
+{
+    AppendHead(4);
+    out_.Byte(uint8_t(ctx_.signature.numerator));
+    out_.Byte(uint8_t(ctx_.signature.exponent + 1));
+}
+
+void VoiceBuilder::AppendKey()
+{
+    AppendHead(3);
+    out_.Byte(uint8_t(ctx_.key));
+}
+
+// ---------------------------------------------------------------- writing
+
+void VoiceBuilder::CheckKeyChange(int64_t cursor)
+{
+    // A change the cursor stepped over (one off the bar grid) comes into
+    // force at the first piece boundary after it.
+    while (ctx_.nextKey.position >= 0 && cursor >= ctx_.nextKey.position) {
+        if (ctx_.nextKey.key != ctx_.key) {
+            ctx_.key = ctx_.nextKey.key;
+            AppendKey();
+        }
+        ctx_.nextKey = ctx_.conductor.NextKeyChange(ctx_.nextKey.position + 1);
+    }
+}
+
+int64_t VoiceBuilder::CheckTimeChange(int64_t cursor)
+{
+    while (ctx_.nextTime.position >= 0 && cursor >= ctx_.nextTime.position) {
+        if (!(ctx_.nextTime.signature == ctx_.signature)) {
+            ctx_.signature = ctx_.nextTime.signature;
+            AppendTimeSignature();
+        }
+        ctx_.nextTime = ctx_.conductor.NextTimeSignatureChange(ctx_.nextTime.position + 1);
+    }
+    return Beat();
+}
+
+int64_t VoiceBuilder::Boundary() const
+{
+    const int64_t beat = Beat();
+    const int64_t into = (st_.cursor - st_.barOrigin) % beat;
+    if (into == 0)
+        return st_.barOrigin + BarLength();
+    return st_.cursor - into + beat;
+}
+
+void VoiceBuilder::Advance(int64_t length)
+{
+    st_.cursor += length;
+    while (st_.cursor >= st_.barOrigin + BarLength())
+        st_.barOrigin += BarLength();
+    CheckKeyChange(st_.cursor);
+    CheckTimeChange(st_.cursor);
+}
+
+bool VoiceBuilder::RemainderWritable(int64_t r) const
+{
+    // In 96ths of a crotchet the two smallest values are 3 (the 128th) and
+    // 4 (the triplet 64th); together they make every length from 6 on.
+    const int64_t w = ctx_.values.Row(0).length / 3;
+    if (r == 0)
+        return true;
+    if (w <= 0 || r % w != 0)
+        return false;
+    const int64_t n = r / w;
+    return n == 3 || n == 4 || n >= 6;
+}
+
+int VoiceBuilder::ChooseRow(int64_t span, bool noDots) const
+{
+    // The longest value that fits, a triplet value only for a triplet span,
+    // and none that leaves a rest of the span no value can fill.
+    int first = ctx_.values.FindNoteValue(span, noDots);
+    if (ctx_.values.Row(first).triplet && !IsTripletLength(span, Beat()) && first > 0)
+        --first;
+    for (int row = first; row >= 0; --row) {
+        const NoteValue& v = ctx_.values.Row(row);
+        if ((noDots && v.dots) || (v.triplet && !IsTripletLength(span, Beat())))
+            continue;
+        if (v.length <= span && RemainderWritable(span - v.length))
+            return row;
+    }
+    return first;
+}
+
+void VoiceBuilder::WriteChord(bool tieIn, int64_t endTick)
+{
+    if (st_.pitches.empty() || st_.cursor >= endTick)
+        return;
+    bool tie = tieIn;
+    bool first = true;
+    int64_t remaining = st_.chordRemaining;
+    while (remaining > 0) {
+        const int64_t span =
+            std::min({remaining, Boundary() - st_.cursor, endTick - st_.cursor});
+        const NoteValue& v = ctx_.values.Row(ChooseRow(span, false));
+        // A span shorter than every value cannot be written; it is passed.
+        const int64_t length = v.length > 0 && v.length <= span ? v.length : span;
+        remaining -= length;
+        if (length == v.length) {
+            int ties = 0;
+            if (tie) {
+                ties |= 1;
+                tie = false;
+            }
+            if (remaining != 0) {
+                ties |= 2;
+                tie = true;
+            }
+            AppendChord(v, ties, first);
+            if (first)
+                st_.chordSyllables.clear();
+            first = false;
+        }
+        Advance(length);
+        if (st_.cursor >= endTick)
+            break;
+    }
+    if (remaining > 0) {
+        st_.chordStart = st_.cursor;
+        st_.chordRemaining = remaining;
+        st_.tieIn = true;
+    } else {
+        st_.pitches.clear();
+        st_.chordSyllables.clear();
+        st_.chordRemaining = 0;
+        st_.tieIn = false;
+    }
+}
+
+int64_t VoiceBuilder::WriteRests(int64_t span, int64_t endTick)
+{
+    if (span <= 0)
+        return 0;
+    if (st_.cursor >= endTick)
+        return span;
+    int64_t remaining = span;
+    while (remaining > 0) {
+        const int64_t piece =
+            std::min({remaining, Boundary() - st_.cursor, endTick - st_.cursor});
+        if (piece == BarLength()) {
+            AppendRest(ctx_.values.Row(0), true);
+            remaining -= piece;
+            Advance(piece);
+        } else {
+            const NoteValue& v = ctx_.values.Row(ChooseRow(piece, true));
+            const int64_t length = v.length > 0 && v.length <= piece ? v.length : piece;
+            if (length == v.length)
+                AppendRest(v, false);
+            remaining -= length;
+            Advance(length);
+        }
+        if (st_.cursor >= endTick)
+            break;
+    }
+    return remaining;
+}
+
+void VoiceBuilder::NoteOn(size_t index, int64_t endTick)
+{
+    const TrackEvent& e = stave_.track.events[index];
+    const int64_t t = e.tick;
+    const int64_t beat = Beat();
+    int64_t next = t + (stave_.nextOnset[index] < 0 ? 0 : stave_.nextOnset[index] - t);
+    int64_t duration = stave_.duration[index] > 0 ? stave_.duration[index] : ctx_.grid;
+    int64_t q = ctx_.grid;
+    if (ctx_.triplets &&
+        (IsTripletLength(duration, beat) || IsTripletLength(next - t, beat)))
+        q = ctx_.tripletGrid;
+    duration = std::max(q, SnapToGrid(duration, q));
+    next = std::max(q, SnapToGrid(next, q));
+    int64_t onset = SnapToGrid(t, q);
+    while (onset + duration < next && (onset + duration) % beat != 0)
+        duration += q;
+    // Never before what is written already: the voice must not overlap.
+    if (onset < st_.cursor) {
+        duration = std::max(q, duration - (st_.cursor - onset));
+        onset = st_.cursor;
+    }
+
+    const bool pending = !st_.pitches.empty();
+    // A gap shorter than every value (between the two grids of triplet
+    // detection) cannot be written: the note joins what comes just before.
+    const int64_t smallest = ctx_.values.Row(0).length;
+    if (pending && onset > st_.chordStart && onset - st_.chordStart < smallest) {
+        duration += onset - st_.chordStart;
+        onset = st_.chordStart;
+    }
+    if (pending && st_.chordStart == onset)
+        st_.chordRemaining = std::min(st_.chordRemaining, duration);
+    if (pending && st_.chordStart < onset) {
+        if (st_.cursor < st_.chordStart)
+            WriteRests(st_.chordStart - st_.cursor, endTick);
+        if (st_.chordStart + st_.chordRemaining > onset)
+            st_.chordRemaining = onset - st_.chordStart;
+        WriteChord(st_.tieIn, endTick);
+    }
+    if (st_.pitches.empty()) {
+        const int64_t gap = onset - st_.cursor;
+        if (gap > 0 && gap < smallest) {
+            onset = st_.cursor;
+            duration += gap;
+        }
+        st_.chordStart = onset;
+        st_.chordRemaining = duration;
+        // The next onset ends the chord. That note may lie in the next
+        // system, after this chord has been carried over and written there,
+        // so the chord is cut to it now.
+        if (stave_.nextOnset[index] >= 0 && next > onset)
+            st_.chordRemaining = std::min(duration, next - onset);
+        st_.tieIn = false;
+    }
+    const int pitch = e.data1;
+    if (st_.pitches.size() < kMaxChordHeads &&
+        std::find(st_.pitches.begin(), st_.pitches.end(), pitch) == st_.pitches.end())
+        st_.pitches.push_back(pitch);
+    if (ctx_.lyrics) {
+        for (LyricSyllable& s : st_.collected)
+            if (st_.chordSyllables.size() < kMaxSyllables)
+                st_.chordSyllables.push_back(std::move(s));
+        st_.collected.clear();
+    }
+}
+
+uint32_t VoiceBuilder::WriteVoiceFromTrack(int64_t start, int64_t end, bool lastSystem)
+{
+    count_ = 0;
+    const int64_t endTick = end + 1;
+    AppendHead(2);
+    out_.Byte(stave_.clef);
+    if (ctx_.key != 7)
+        AppendKey();
+    if (start == 0)
+        AppendTimeSignature();
+    const uint32_t opening = count_;
+
+    if (st_.cursor < start)
+        st_.cursor = start;
+    if (st_.barOrigin < start)
+        st_.barOrigin = start;
+    // The chord carried over from the previous system continues here.
+    if (!st_.pitches.empty() && st_.chordStart <= st_.cursor)
+        WriteChord(st_.tieIn, endTick);
+
+    const std::vector<TrackEvent>& ev = stave_.track.events;
+    while (st_.readIndex < ev.size() && ev[st_.readIndex].tick <= end) {
+        const TrackEvent& e = ev[st_.readIndex];
+        if (e.IsNoteOn()) {
+            // A chord waiting beyond the system end keeps its place; a note
+            // of another onset waits for the next system with it.
+            if (!st_.pitches.empty() && st_.chordStart >= endTick &&
+                SnapToGrid(e.tick, ctx_.grid) != st_.chordStart)
+                break;
+            NoteOn(st_.readIndex, endTick);
+        } else if (e.IsMeta() && e.metaType == 5 && ctx_.lyrics) {
+            const uint8_t* d = stave_.track.Data(e);
+            uint32_t n = e.length;
+            while (n > 0 && d[n - 1] == 0)
+                --n;
+            st_.collected.push_back({std::string(reinterpret_cast<const char*>(d), n)});
+        }
+        ++st_.readIndex;
+    }
+
+    if (!st_.pitches.empty() && st_.chordStart >= st_.cursor) {
+        WriteRests(st_.chordStart - st_.cursor, endTick);
+        WriteChord(st_.tieIn, endTick);
+    }
+    WriteRests(endTick - st_.cursor, endTick);
+    st_.collected.clear();
+    if (lastSystem && count_ > opening) {
+        AppendHead(5);
+        out_.Byte(2);
+    }
+    return count_;
+}
+
+}  // namespace midlane

@@ -1,0 +1,241 @@
+// Notes placed on the grid and written as chords, tied pieces, rests,
+// triplets, spelled pitches and syllables.
+#include "midiconv/import/NoteValues.h"
+#include "midiconv/import/PitchSpelling.h"
+#include "midiconv/import/VoiceBuilder.h"
+#include "tests/midiconv/support/ImportHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using importtest::Import;
+using importtest::Music;
+using importtest::OneStave;
+
+// Chords as "C<level>", rests as "R<level>", whole-bar rests as "W"; "."
+// per dot, "t" for a triplet, "~" when tied to the next piece.
+std::string Describe(const std::vector<scoreread::Element>& elements)
+{
+    std::string out;
+    for (const scoreread::Element& e : elements) {
+        if (!out.empty())
+            out += ' ';
+        if (e.type == 0 && e.barCount) {
+            out += "W";
+            continue;
+        }
+        out += e.type == 1 ? 'C' : 'R';
+        out += char('0' + e.level);
+        out += std::string(size_t(e.dots), '.');
+        if (e.triplet)
+            out += 't';
+        if (e.ties & 2)
+            out += '~';
+    }
+    return out;
+}
+
+TEST(ImportVoice, SnapToGridRoundsHalfwayUp)
+{
+    struct Case {
+        int64_t x, grid, snapped;
+    } cases[] = {{35, 24, 24}, {36, 24, 48}, {12, 24, 24}, {11, 24, 0}, {0, 24, 0}, {47, 24, 48}};
+    for (const Case& c : cases)
+        EXPECT_EQ(midlane::SnapToGrid(c.x, c.grid), c.snapped) << c.x;
+}
+
+TEST(ImportVoice, OnsetsOnTheGrid)
+{
+    // D = 96, semiquaver grid 24: a note at 35 starts at 24, one at 36 at 48.
+    for (uint64_t tick : {35u, 36u, 12u}) {
+        midibuild::FileData f = OneStave(96);
+        f.tracks[1].Note(tick, tick + 24, 72);
+        const std::string expected = tick == 36 ? "R3 C4" : "R4 C4";
+        const std::string music = Describe(Music(Import(f, midibuild::Options(4))));
+        EXPECT_EQ(music.substr(0, expected.size()), expected) << tick << ": " << music;
+    }
+}
+
+TEST(ImportVoice, PiecesRestsAndTies)
+{
+    struct Case {
+        const char* name;
+        int numerator;
+        std::vector<std::pair<uint64_t, uint64_t>> notes;
+        const char* music;
+    } cases[] = {
+        // Legato fill stops at the beat: crotchet, then a crotchet rest.
+        {"crotchet then a note at 2D", 4, {{0, 96}, {192, 288}}, "C2 R2 C2 R2"},
+        // A note at 1.5 D lasting 2 D: a quaver to the beat, tied to a dotted crotchet.
+        {"off-beat minim", 4, {{144, 336}, {336, 384}}, "R2 R3 C3~ C2. C3"},
+        // Across the bar line: two tied pieces; rests are never dotted.
+        {"across the bar", 4, {{288, 480}}, "R1 R2 C2~ C2 R1 R2"},
+        {"empty 3/4 bar", 3, {{288, 384}}, "W C2 R1"},
+        {"crotchet alone in 3/4", 3, {{0, 96}}, "C2 R1"},
+        {"chord of the shorter note", 4, {{0, 96}, {0, 192}}, "C2 R1 R2"},
+    };
+    for (const Case& c : cases) {
+        midibuild::FileData f = OneStave(96);
+        if (c.numerator != 4)
+            f.tracks[0].TimeSig(0, c.numerator, 2);
+        for (const auto& n : c.notes)
+            f.tracks[1].Note(n.first, n.second, 72 + int(n.first % 5));
+        const scoreread::Score s = Import(f, midibuild::Options(4));
+        EXPECT_EQ(Describe(Music(s)), c.music) << c.name;
+    }
+}
+
+TEST(ImportVoice, NoteWithoutNoteOffLastsOneGridStep)
+{
+    midibuild::FileData f = OneStave(96);
+    f.tracks[1].Raw(0, {0x90, 60, 100}).Raw(96, {0x90, 64, 100}).Raw(192, {0x80, 64, 0});
+    // The first note lasts G, then fills legato to the next onset at the beat.
+    EXPECT_EQ(Describe(Music(Import(f, midibuild::Options(3)))), "C2 C2 R1");
+}
+
+TEST(ImportVoice, TripletsWhenAskedFor)
+{
+    midibuild::FileData f = OneStave(96);
+    f.tracks[1].Note(0, 32, 72).Note(32, 64, 74).Note(64, 96, 76);
+    MidiImportOptions o = midibuild::Options(4);
+    o.triplets = 1;
+    EXPECT_EQ(Describe(Music(Import(f, o))), "C3t C3t C3t R1 R2");
+    o.triplets = 0;
+    // On the semiquaver grid: 0, 24 (32 snaps down), 72 (64 snaps up).
+    EXPECT_EQ(Describe(Music(Import(f, o))), "C4 C3 C4 R1 R2");
+}
+
+TEST(ImportVoice, PitchesSpelledInTheKey)
+{
+    using midlane::NotePosition;
+    struct Case {
+        int pitch;
+        uint8_t clef;
+        int key;
+        int step, alteration;
+    } cases[] = {
+        {61, 88, 7, -7, 1}, {63, 88, 7, -6, 1}, {66, 88, 7, -4, 1}, {68, 88, 7, -3, 1},
+        {70, 88, 7, -1, -1}, {72, 88, 7, 0, 0}, {84, 88, 7, 7, 0},
+        {60, 74, 7, 7, 0},   // bass clef reference is 48
+        {62, 88, 9, -7, 0},  // D major: D is the tonic
+        {65, 88, 4, -7, 0},  // three flats: E flat major, F is the second degree... of E flat
+    };
+    for (const Case& c : cases) {
+        const midlane::NoteSpelling n = NotePosition(c.pitch, c.clef, c.key);
+        if (c.key == 4) {
+            EXPECT_EQ(n.step, -6) << c.pitch;
+            EXPECT_EQ(n.alteration, 0) << c.pitch;
+            continue;
+        }
+        EXPECT_EQ(n.step, c.step) << c.pitch;
+        EXPECT_EQ(n.alteration, c.alteration) << c.pitch;
+    }
+    // The treble clef an octave lower writes every step 7 higher.
+    EXPECT_EQ(NotePosition(61, 152, 7).step, NotePosition(61, 88, 7).step + 7);
+    EXPECT_EQ(NotePosition(61, 24, 7).step, NotePosition(61, 88, 7).step - 7);
+    // Percussion: 14 steps up, shape 2.
+    EXPECT_EQ(NotePosition(38, 83, 7).shape, 2);
+
+    // Through the import: one chord of the five pitches, heads in the order added.
+    midibuild::FileData f = OneStave(96);
+    for (int p : {61, 63, 66, 68, 70})
+        f.tracks[1].Note(0, 384, p);
+    const std::vector<scoreread::Element> music = Music(Import(f, midibuild::Options(2)));
+    ASSERT_FALSE(music.empty());
+    ASSERT_EQ(music[0].heads.size(), 5u);
+    const int steps[] = {-7, -6, -4, -3, -1}, alts[] = {1, 1, 1, 1, -1};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(music[0].heads[size_t(i)].step, steps[i]);
+        EXPECT_EQ(music[0].heads[size_t(i)].alteration, alts[i]);
+    }
+}
+
+TEST(ImportVoice, SyllablesWithHyphensAndExtenders)
+{
+    struct Case {
+        std::string raw, text;
+        bool hyphen, extender;
+    } cases[] = {{"Hel-", "Hel", true, false}, {"end_", "end", false, true}, {"la", "la", false, false},
+                 {"-", "", true, false}, {"a- ", "a-", true, false}};
+    for (const Case& c : cases) {
+        std::string text;
+        bool hyphen = false, extender = false;
+        midlane::SplitSyllable(c.raw, text, hyphen, extender);
+        EXPECT_EQ(text, c.text) << c.raw;
+        EXPECT_EQ(hyphen, c.hyphen) << c.raw;
+        EXPECT_EQ(extender, c.extender) << c.raw;
+    }
+
+    midibuild::FileData f = OneStave(96);
+    f.tracks[1].Text(0, 5, std::string("Hel-\0", 5)).Note(0, 96, 72);
+    f.tracks[1].Text(96, 5, "end_").Note(96, 192, 74);
+    const std::vector<scoreread::Element> music = Music(Import(f, midibuild::Options(2)));
+    ASSERT_GE(music.size(), 2u);
+    ASSERT_EQ(music[0].verses.size(), 1u);
+    EXPECT_EQ(music[0].verses[0].text, "Hel");
+    EXPECT_TRUE(music[0].verses[0].hyphen);
+    ASSERT_EQ(music[1].verses.size(), 1u);
+    EXPECT_EQ(music[1].verses[0].text, "end");
+    EXPECT_TRUE(music[1].verses[0].extender);
+
+    // Without the option no verses.
+    MidiImportOptions o = midibuild::Options(2);
+    o.lyrics = 0;
+    EXPECT_TRUE(Music(Import(f, o))[0].verses.empty());
+}
+
+TEST(ImportVoice, ChordsKeepWhatTheScoreCanHold)
+{
+    // Twenty pitches and twelve syllables on one onset: the first fifteen
+    // distinct pitches and the first nine syllables are kept.
+    midibuild::FileData f = OneStave(96);
+    for (int i = 0; i < 12; ++i)
+        f.tracks[1].Text(0, 5, "s" + std::to_string(i));
+    for (int p = 40; p < 60; ++p)
+        f.tracks[1].Note(0, 384, p);
+    f.tracks[1].Note(0, 384, 40);  // a repeated pitch adds no head
+    const std::vector<scoreread::Element> music = Music(Import(f, midibuild::Options(0)));
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music[0].heads.size(), 15u);
+    ASSERT_EQ(music[0].verses.size(), 9u);
+    EXPECT_EQ(music[0].verses[8].text, "s8");
+}
+
+TEST(ImportVoice, SpansBelowEveryValueEndTheLoop)
+{
+    // 120 ticks per crotchet with the truncated 7-tick grid: spans the
+    // note values cannot hold come up; the writer still ends.
+    midibuild::FileData f = OneStave(120);
+    for (uint64_t t = 0; t < 2000; t += 9)
+        f.tracks[1].Note(t, t + 5, 60 + int(t % 12));
+    MidiImportOptions o = midibuild::Options(6);
+    o.checkGrid = 0;
+    o.triplets = 1;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(importtest::ImportBytes(f.Bytes(), o, bytes), MIDLANE_SUCCESS);
+    scoreread::Score s;
+    std::string error;
+    EXPECT_TRUE(scoreread::Read(bytes, s, error, false)) << error;
+}
+
+TEST(ImportVoice, KeyAndTimeChangesWhereTheVoiceReachesThem)
+{
+    midibuild::FileData f = OneStave(96);
+    f.tracks[0].Key(0, 2).TimeSig(384, 3, 2).Key(384, -1);
+    f.tracks[1].Note(0, 384, 74).Note(384, 672, 74);
+    const scoreread::Score s = Import(f, midibuild::Options(2));
+    const std::vector<scoreread::Element>& v = s.systems[0].staves[0].voices[0].elements;
+    std::string kinds;
+    for (const scoreread::Element& e : v)
+        kinds += char('0' + e.type);
+    // clef, key (D major), time 4/4, whole note, key F, time 3/4, dotted minim, final bar.
+    EXPECT_EQ(kinds, "23413415") << kinds;
+    EXPECT_EQ(v[1].code, 9);
+    EXPECT_EQ(v[4].code, 6);
+    EXPECT_EQ(v[5].numerator, 3);
+}
+
+}  // namespace

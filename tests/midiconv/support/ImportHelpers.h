@@ -1,0 +1,98 @@
+// Running the import on test files: bytes go through a temporary MIDI file
+// (the way the program calls the library), the score comes back in memory.
+#pragma once
+
+#include "midiconv/midlane.h"
+#include "tests/midiconv/support/MidiFileBuilder.h"
+#include "tests/midiconv/support/ScoreFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace importtest {
+
+// A file in the temporary folder, removed with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::vector<uint8_t>& bytes = {}, const char* stem = "imptest")
+    {
+        std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                              "/" + stem + "XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) {
+            if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+                ADD_FAILURE() << "cannot write " << pattern;
+            ::close(fd);
+            path_ = pattern;
+        }
+    }
+    ~TempFile()
+    {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+    const char* Path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline ConvertResult ImportBytes(const std::vector<uint8_t>& midi, const MidiImportOptions& opts,
+                                 std::vector<uint8_t>& score, int formatSwitch = 0)
+{
+    TempFile source(midi, "impsrc");
+    unsigned char* block = nullptr;
+    size_t size = 0;
+    const ConvertResult r = ConvertMIDToQND(source.Path(), nullptr, nullptr, nullptr, 0, nullptr,
+                                            &block, &size, &opts, nullptr, nullptr, formatSwitch);
+    score.assign(block, block + size);
+    MidlaneFree(block);
+    return r;
+}
+
+// Imports and reads the score back; fails the test when either step fails.
+inline scoreread::Score Import(const midibuild::FileData& file, const MidiImportOptions& opts)
+{
+    std::vector<uint8_t> bytes;
+    const ConvertResult r = ImportBytes(file.Bytes(), opts, bytes);
+    EXPECT_EQ(r, MIDLANE_SUCCESS);
+    scoreread::Score score;
+    std::string error;
+    EXPECT_TRUE(scoreread::Read(bytes, score, error)) << error;
+    return score;
+}
+
+// The elements of voice 0 of staff k over all systems, without the clef,
+// key and time elements each system opens with.
+inline std::vector<scoreread::Element> Music(const scoreread::Score& s, size_t k = 0)
+{
+    std::vector<scoreread::Element> out;
+    for (const scoreread::System& sys : s.systems)
+        for (const scoreread::Element& e : sys.staves.at(k).voices.at(0).elements)
+            if (e.type <= 1)
+                out.push_back(e);
+    return out;
+}
+
+// A conductor track and one piano track in 4/4.
+inline midibuild::FileData OneStave(int division = 96)
+{
+    midibuild::FileData f;
+    f.division = division;
+    f.tracks.resize(2);
+    return f;
+}
+
+}  // namespace importtest
