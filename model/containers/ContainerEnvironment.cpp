@@ -4,6 +4,8 @@
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
 #include "model/containers/Voice.h"
+#include "model/fonts/FontRecord.h"
+#include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 
 namespace {
@@ -102,11 +104,64 @@ bool CContainerEnvironment::GetRedundantKeys(const CVoice* voice) const
     return staff ? staff->GetTemplateSystem().m_bRedundantKeys : CSignEnvironment::GetRedundantKeys(voice);
 }
 
+bool CContainerEnvironment::IsInStaff(const CVoice* voice) const
+{
+    return StaffOf(voice) != nullptr;
+}
+
+bool CContainerEnvironment::MoveNotesForLyrics(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    const CSystem* system = staff ? staff->GetOwner() : nullptr;
+    if (system && system->GetOwner())
+        return system->GetOwner()->MoveNotesForLyrics();
+    return CChordEnvironment::MoveNotesForLyrics(voice);
+}
+
+const CFontRecord& CContainerEnvironment::GetLyricsFont(const CVoice* voice) const
+{
+    const CFontRecord* record = voice ? voice->GetLyricsFont().GetRecord() : nullptr;
+    return record ? *record : CChordEnvironment::GetLyricsFont(voice);
+}
+
+int CContainerEnvironment::GetLyricBaseline(const CVoice* voice) const
+{
+    return voice ? voice->GetLyricBaseline() : CChordEnvironment::GetLyricBaseline(voice);
+}
+
+int CContainerEnvironment::GetVerseDistance(const CVoice* voice) const
+{
+    return voice ? voice->GetVerseDistance() : CChordEnvironment::GetVerseDistance(voice);
+}
+
+bool CContainerEnvironment::UseTraditionalBreve(const CVoice* voice) const
+{
+    const CStaff* staff = StaffOf(voice);
+    return staff ? !staff->GetTemplateSystem().m_bModernDouble : CChordEnvironment::UseTraditionalBreve(voice);
+}
+
+bool CContainerEnvironment::GetCrossStaffTarget(const CVoice* voice, int shift, CCrossStaffTarget& target) const
+{
+    const CStaff* staff = StaffOf(voice);
+    const CSystem* system = staff ? staff->GetOwner() : nullptr;
+    if (!system || shift == 0)
+        return false;
+    const int index = system->IndexOfStaff(staff);
+    const CStaff* other = index >= 0 ? system->GetStaff(index + shift) : nullptr;
+    if (!other || other->GetTemplate().m_bSmall != staff->GetTemplate().m_bSmall)
+        return false;
+    target.voice = other->GetVoice(0);
+    target.yDifference = other->GetY() - staff->GetY();
+    target.templateClef = other->GetTemplateClef();
+    return target.voice != nullptr;
+}
+
 void InstallContainerEnvironment()
 {
     static CContainerEnvironment environment;
     SetItemEnvironment(&environment);
     SetSignEnvironment(&environment);
+    SetChordEnvironment(&environment);
 }
 
 void SetStaffPassSmallFont(const CFont* font)

@@ -118,13 +118,29 @@ public:
     void Serialize(CArchive& ar);
 
     // Layout entry points, run by the constructors and InsertStaff. The
-    // placement and spacing code installs its implementation (see
-    // SystemLayoutHooks.h); until then placement leaves the staves where
-    // they are and formatting only clears the pending flag.
+    // placement code installs its implementation (see SystemLayoutHooks.h);
+    // until then placement leaves the staves where they are. Format lays
+    // the system out completely and clears the pending flag; an installed
+    // format hook replaces it.
     void PlaceStaves();
     void Format();
 
+    // The horizontal layout Format runs. SpaceHorizontally places every
+    // element in one common time order with the wanted spaces scaled by
+    // factor / 32 and answers the x of the first note or rest (-1 without
+    // one) and the natural width. Justify stretches the music after the
+    // first note onto the line. CentreRests centres rests that stand alone
+    // between signs or bar lines.
+    void SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor);
+    void Justify(int firstNoteX, int naturalWidth);
+    void CentreRests();
+    // The width the music may take: paper width less the margins and the
+    // indent.
+    int GetAvailableWidth() const;
+
 private:
+    // The format sequence itself (model/layout/SystemFormat.cpp).
+    void RunFormat();
     void DeleteStaves();
     // Every voice of every staff, top to bottom.
     template <class F>

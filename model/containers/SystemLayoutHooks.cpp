@@ -40,5 +40,5 @@ void CSystem::Format()
     if (g_format)
         g_format(*this);
     else
-        m_nFlags &= ~FlagFormatPending;
+        RunFormat();
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Where the placement (staff y values and bar-line reach) and the format
-// (timing, bar and beam grouping, spacing, justification) of a system plug
-// in. The layout code installs both at start-up; a null hook restores the
-// stand-in: placement leaves the staves as they are, formatting clears the
-// format-pending flag.
+// Where the placement (staff y values and bar-line reach) of a system plugs
+// in, and where a replacement of the format can be installed (tests that
+// only count formats). A null placement hook leaves the staves as they are;
+// a null format hook runs the system's own layout.
 //
 // The drawing of a system's joins (braces, brackets, opening line, bar
 // number) plugs in the same way; the staff's off-screen repaint calls it.

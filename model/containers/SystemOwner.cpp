@@ -27,6 +27,14 @@ int CSystemOwner::GetNoteSpacing(int noteValue) const
     return CItemEnvironment::DefaultNoteSpacing[std::clamp(noteValue, -1, 7) + 1];
 }
 
+void CSystemOwner::GetBeamSlopes(int slopes[4]) const
+{
+    slopes[0] = 49;
+    slopes[1] = 29;
+    slopes[2] = 148;
+    slopes[3] = 55;
+}
+
 CTemplateSystem& GetDefaultTemplateSystem()
 {
     static CTemplateSystem defaults(1);

@@ -23,8 +23,25 @@ public:
     virtual bool IsFirstSystem(const CSystem* system) const;
     // The note-spacing entry for a note value -1 ... 7, 1/256 staff space.
     virtual int GetNoteSpacing(int noteValue) const;
-    // The option "Move notes to allow for graphics".
+    // The options "Move notes to allow for graphics" and "... for lyrics".
     virtual bool MoveNotesForGraphics() const { return true; }
+    virtual bool MoveNotesForLyrics() const { return true; }
+
+    // Paper width and the left and right page margins, document units
+    // (A4 with 20 mm margins by default).
+    virtual int GetPaperWidth() const { return 21000; }
+    virtual int GetLeftPageMargin() const { return 2000; }
+    virtual int GetRightPageMargin() const { return 2000; }
+    // The note-spacing option "permit compression" of justified systems.
+    virtual bool PermitsCompression() const { return false; }
+    // The four beam-slope values (tangents times 100): the slope up to
+    // which slopes are scaled, its mapped value, the slope from which all
+    // are flattened to the last value.
+    virtual void GetBeamSlopes(int slopes[4]) const;
+    // Whether the score shows bar numbers, and the renumbering of every
+    // system's bars after a system's bar count changed.
+    virtual bool ShowsBarNumbers() const { return false; }
+    virtual void RenumberBars() {}
 };
 
 // The template system of a system without an owner: one five-line stave.

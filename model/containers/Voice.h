@@ -123,6 +123,16 @@ public:
     int GetBarStarts(std::vector<int>* starts) const;
     void GetBarlineIndexes(std::vector<int>& indexes) const;
 
+    // The layout passes a system format runs on every voice, in this
+    // order: start times and the clef, key and meter in force; indexes,
+    // cleared beam bookkeeping and each element's own layout; signature
+    // bar-line flags, computed bar markers, automatic beam groups and the
+    // shown accidentals. LayoutBeams runs after the horizontal spacing.
+    void ComputeTimes();
+    void UpdateElements();
+    void ComputeBarsAndBeams();
+    void LayoutBeams();
+
     // Structural edits.
     int RemoveRedundantSignatures(CElementRemover* remover = nullptr);
     void SplitAt(CDuration time, int rank, CVoice& other);
@@ -141,6 +151,11 @@ public:
     CClefCode GetStaffClef() const;
 
 private:
+    // The parts of ComputeBarsAndBeams.
+    void MarkSignatureBarlines();
+    void GroupBarsAndBeams();
+    void ComputeShownAccidentals();
+
     // Owner voices of an element and its attached chain.
     void Adopt(CVoiceItem* element) const;
 

@@ -87,7 +87,8 @@ TEST_F(SystemTest, StructuralCopyShowsShortNames)
     EXPECT_EQ(copy.GetTempo(), 80);
     EXPECT_EQ(copy.GetBeamGrouping(), 1);
     EXPECT_EQ(copy.GetLeftMargin(), 4);
-    EXPECT_EQ(copy.GetXOffset(), 700);
+    // The copy is formatted, which sets the indent from the margin byte.
+    EXPECT_EQ(copy.GetXOffset(), 4 * 200);
     EXPECT_EQ(copy.GetColor(), RGB(9, 9, 9));
     EXPECT_EQ(copy.GetBarNumberCorrection(), 0);
     EXPECT_EQ(copy.GetFirstBarNumber(), 1);

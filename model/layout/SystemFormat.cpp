@@ -1,0 +1,45 @@
+// The whole layout of a system, in the order each step needs the one
+// before: times, element layout, bars and beam groups, spacing,
+// justification, rest centring, then the beams on the final x positions
+// and the score's bar numbers.
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/SystemOwner.h"
+#include "model/containers/Voice.h"
+#include "model/layout/WaitCursor.h"
+
+void CSystem::RunFormat()
+{
+    CWaitCursor wait;
+    const int barCount = GetBarCount();
+
+    for (CStaff* staff : m_staves) {
+        for (int v = 0; v < staff->GetVoiceCount(); ++v) {
+            CVoice* voice = staff->GetVoice(v);
+            voice->ComputeTimes();
+            voice->UpdateElements();
+            voice->ComputeBarsAndBeams();
+        }
+    }
+
+    int firstNoteX = -1, naturalWidth = 0;
+    SpaceHorizontally(firstNoteX, naturalWidth, 32);
+    if (m_nFlags & FlagJustify) {
+        const int available = GetAvailableWidth();
+        // Tighter spacing until the music fits; the last try stands.
+        for (const int factor : {28, 24, 12}) {
+            if (naturalWidth <= available)
+                break;
+            SpaceHorizontally(firstNoteX, naturalWidth, factor);
+        }
+        Justify(firstNoteX, naturalWidth);
+    }
+    CentreRests();
+    for (CStaff* staff : m_staves)
+        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+            staff->GetVoice(v)->LayoutBeams();
+
+    if (m_pOwner && m_pOwner->ShowsBarNumbers() && GetBarCount() != barCount)
+        m_pOwner->RenumberBars();
+    m_nFlags &= ~FlagFormatPending;
+}
