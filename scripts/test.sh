@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test, then runs
-# each fuzz target briefly on its seed corpus.
+# Installs what is missing, builds everything, runs each fuzz target briefly
+# on its seed corpus, the playback tests under ThreadSanitizer, and then every
+# test through CTest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${MELVORA_BUILD_DIR:-$ROOT/build}"
@@ -10,6 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 if [ "${MELVORA_SKIP_FUZZ:-0}" != 1 ]; then
   MELVORA_FUZZ_SECONDS="${MELVORA_FUZZ_SECONDS:-30}" "$ROOT/scripts/fuzz.sh" || status=$?
+fi
+# Playback threads under ThreadSanitizer (a separate clang build).
+if [ "${MELVORA_SKIP_TSAN:-0}" != 1 ]; then
+  "$ROOT/scripts/tsan.sh" || status=$?
 fi
 (cd "$BUILD" && ctest --output-on-failure -j"$(nproc)") || status=$?
 exit $status
