@@ -1,0 +1,192 @@
+#pragma once
+// The score document: one score with its systems, template system, gallery,
+// page graphics, information texts and score-wide settings. It reads and
+// writes the score file (ScoreFile.h), keeps the timed backup copy
+// (BackupCopy.h) and spreads the reformat and repaint of the system being
+// edited over idle time, one system format or one staff repaint per step.
+#include "document/MapDocument.h"
+#include "document/ScoreTicks.h"
+#include "graphics/GraphicObjectList.h"
+#include "model/containers/SystemOwner.h"
+#include "model/fonts/FontHandle.h"
+#include "model/selection/ScoreSystems.h"
+#include "model/templates/TemplateSystem.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CArchive;
+class CPageAnchor;
+class CSystem;
+
+class Score : public CMapDocument, public CSystemOwner, public CScoreSystems, public CStaffTemplateIndexes {
+public:
+    static constexpr const char* ClassName = "Score";
+    static constexpr int32_t DefaultWidth = 50000;
+    static constexpr int32_t DefaultHeight = 240000;
+    static constexpr uint32_t NewScoreMeter = 0x20004;  // 4/4
+    static constexpr int SpacingTableSize = 9;           // breve ... 1/128
+
+    Score();
+    ~Score() override;
+
+    static std::unique_ptr<CDocument> CreateObject();
+    const char* GetClassName() const override { return ClassName; }
+
+    // Framework.
+    bool OnNewDocument() override;
+    void DeleteContents() override;
+    void SetModifiedFlag(bool modified = true) override;
+    // Opening checks the file kind first; a file that cannot be read
+    // leaves the document as it was.
+    bool OnOpenDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path);
+    // The whole score file, in the archive's direction. Reading builds the
+    // new score aside and takes it over only when every record was read, so
+    // a damaged file changes nothing; then the archive error is passed on.
+    void Serialize(CArchive& ar);
+    void WriteBody(CArchive& ar);
+    void ReadBody(CArchive& ar);
+    // Systems first ... last - 1 (last -1: to the end); answers last.
+    int WriteSystems(CArchive& ar, int first = 0, int last = -1);
+    // Reads a count and that many systems, inserted at index; a damaged
+    // record leaves the score unchanged. Answers the count.
+    int ReadSystems(CArchive& ar, int index);
+
+    // Save commands.
+    void OnFileSave();
+    bool OnFileSaveAs();
+    // No path: ask for one (replace: start from the title when there is
+    // no path yet).
+    bool DoSave(const std::string* path, bool replace = true);
+    // The file dialog of Save as: given the proposed name, the chosen path
+    // or none when cancelled. Tests and the shell install it.
+    using SaveDialogHook = std::function<std::optional<std::string>(const std::string& proposed)>;
+    static SaveDialogHook SetSaveDialogHook(SaveDialogHook hook);
+    // The linked MIDI file's export (the sequencer link); true on success.
+    using MidiExportHook = std::function<bool(Score&, const std::string& path)>;
+    static MidiExportHook SetMidiExportHook(MidiExportHook hook);
+    // Page layout and bar renumbering are installed by the page code;
+    // until then pages stay as they are.
+    using PageLayoutHook = std::function<void(Score&, bool replaceStaves)>;
+    static PageLayoutHook SetPageLayoutHook(PageLayoutHook hook);
+    using RenumberHook = std::function<void(Score&)>;
+    static RenumberHook SetRenumberHook(RenumberHook hook);
+    void LayoutPages(bool replaceStaves);
+    // The music-symbol style a style tag in the commentary names; the
+    // application's loader when none is installed.
+    using StyleLoader = std::function<void(const std::string& name)>;
+    static StyleLoader SetStyleLoader(StyleLoader loader);
+
+    // Idle work: one step; true while more remains.
+    bool OnIdle();
+    void SetActiveSystem(int system, int staff);
+    int GetActiveSystem() const { return m_nActiveSystem; }
+    int GetActiveStaff() const { return m_nActiveStaff; }
+    int GetIdleState() const { return m_nIdleState; }
+    // The timed backup part of the idle step alone; true when a copy was
+    // written.
+    bool BackupIfDue(uint32_t now);
+
+    // Note spacing.
+    void BuildSpacingTable();
+    const std::array<int32_t, SpacingTableSize>& GetSpacingTable() const { return m_spacing; }
+    void CountTemplateUse();
+
+    // Systems. Every removal goes through RemoveSystemAt or DeleteSystems,
+    // which keep the active system on the system it named.
+    int GetSystemCount() const override { return int(m_systems.size()); }
+    const std::vector<CSystem*>& GetSystems() const { return m_systems; }
+    void InsertSystemAt(int index, CSystem* system);
+    // Hands the system over without deleting it; null outside the array.
+    CSystem* RemoveSystemAt(int index);
+    void DeleteSystems();
+
+    CPageAnchor* GetPageAnchor() const { return m_pPageAnchor; }
+    CSystem* GetPageSystem() const { return m_pPageSystem.get(); }
+    CTemplateSystem& GetTemplate() { return *m_pTemplate; }
+    const CTemplateSystem& GetTemplate() const { return *m_pTemplate; }
+    CGraphicObjectList& GetGallery() { return *m_pGallery; }
+    void GetTemplateViewExtent(CSize& size) const;
+
+    // The system owner.
+    CTemplateSystem& GetTemplateSystem() override { return *m_pTemplate; }
+    CPoint GetPagePosition(int page) const override;
+    CRect GetPageContentRect(int page) const override;
+    bool IsFirstSystem(const CSystem* system) const override;
+    int GetNoteSpacing(int noteValue) const override;
+    bool MoveNotesForGraphics() const override { return m_bMoveForGraphics != 0; }
+    bool MoveNotesForLyrics() const override { return m_bMoveForLyrics != 0; }
+    int GetPaperWidth() const override { return CMapDocument::GetPaperWidth(); }
+    int GetLeftPageMargin() const override { return GetLeftMargin(); }
+    int GetRightPageMargin() const override { return GetRightMargin(); }
+    bool PermitsCompression() const override { return m_bCompression != 0; }
+    void GetBeamSlopes(int slopes[4]) const override;
+    bool ShowsBarNumbers() const override { return m_bShowBarNumbers != 0; }
+    void RenumberBars() override;
+
+    // Template renumbering.
+    void RemapTemplateIndexes(const std::function<int(int)>& remap) override;
+
+    // Fields.
+    std::string m_strAuthor;
+    std::string m_strReferences;
+    std::string m_strCommentary;
+    int32_t m_nBeamSlope[4] = {49, 29, 148, 55};
+    int32_t m_nRelativeSpacing = 75;
+    int32_t m_nSpacingStep = 16;
+    uint8_t m_bMoveForGraphics = 1;
+    uint8_t m_bCompression = 0;
+    uint8_t m_bMoveForLyrics = 1;
+    std::vector<std::string> m_galleryNames;
+    std::string m_strLinkedFile;
+    uint64_t m_nLinkedFileTime = 0;  // 100 ns since 1601; 0 not set
+    std::vector<uint32_t> m_pageX;
+    std::vector<uint32_t> m_pageY;
+    std::vector<uint32_t> m_pageHeights;
+    std::vector<uint32_t> m_lastSystemOfPage;
+    int32_t m_nPagesPerRow = 1;
+    uint8_t m_bPageView = 0;
+    uint8_t m_bLoadedFromV2 = 0;
+    uint32_t m_nLastBackupTime;
+    uint32_t m_nLastRefreshTime;
+    int32_t m_nFirstPageNumber = 1;
+    uint8_t m_bShowBarNumbers = 0;
+    uint8_t m_nBarNumberFrame = 0;
+    uint8_t m_nBarNumberX = 2;
+    uint8_t m_nBarNumberY = 7;
+    CFontHandle m_barNumberFont;
+
+protected:
+    CSystem* GetSystemAt(int n) const override { return m_systems[size_t(n)]; }
+
+private:
+    friend class ScoreFileReader;
+    // Keeps the active system on the system it named after system index
+    // left the array.
+    void OnSystemRemoved(int index);
+    // Reads system records (owner: the systems' owner while they are read).
+    std::vector<std::unique_ptr<CSystem>> ReadSystemRecords(CArchive& ar, CSystemOwner& owner);
+    // After systems were read: pages, bars, names, and each read system
+    // formatted.
+    void AfterSystemsRead(int first, int count);
+    bool SendIdleHint(int kind, int staff);
+    void ApplyStyleTag();
+    bool SaveFile(const std::string& path);
+
+    std::unique_ptr<CTemplateSystem> m_pTemplate;
+    std::unique_ptr<CGraphicObjectList> m_pGallery;
+    std::array<int32_t, SpacingTableSize> m_spacing{};
+    std::vector<CSystem*> m_systems;
+    std::unique_ptr<CSystem> m_pPageSystem;
+    CPageAnchor* m_pPageAnchor = nullptr;
+    int32_t m_nActiveSystem = -1;
+    int32_t m_nIdleState = 0;
+    int32_t m_nActiveStaff = 0;
+    int32_t m_nIdleStaffCounter = 0;
+};

@@ -1,0 +1,78 @@
+// Arbitrary bytes read as a whole score file. Every input must end in a
+// loaded score or the archive's error, never a crash, hang or leak; a score
+// that loads must write bytes that load again and write the same.
+#include "document/Score.h"
+#include "platform/archive/Archive.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Write(Score& score)
+{
+    CArchive ar = CArchive::ForWriting();
+    score.Serialize(ar);
+    return ar.TakeData();
+}
+
+}  // namespace
+
+// The font lookups of arbitrary font names leave fontconfig patterns in
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Name measuring needs fonts, and fonts need the application object.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication app(*argc, *argv);
+    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    // A style named in the commentary is not this target's business.
+    Score::SetStyleLoader([](const std::string&) {});
+    // The font database fills its caches on first use; do that here, so
+    // they are not taken for leaks of the first input.
+    Score warm;
+    warm.OnNewDocument();
+    const std::vector<uint8_t> bytes = Write(warm);
+    Score read;
+    CArchive ar = CArchive::ForReading(std::span<const uint8_t>(bytes));
+    read.Serialize(ar);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    Score score;
+    CArchive ar = CArchive::ForReading(std::span<const uint8_t>(data, size));
+    try {
+        score.Serialize(ar);
+    } catch (const CException&) {
+        if (score.GetSystemCount() != 0 || ar.Context().fileRevision != 2)
+            std::abort();
+        return 0;
+    }
+    if (ar.Context().fileRevision != 2)
+        std::abort();
+    const std::vector<uint8_t> first = Write(score);
+    Score again;
+    CArchive in = CArchive::ForReading(std::span<const uint8_t>(first));
+    try {
+        again.Serialize(in);
+    } catch (const CException&) {
+        std::abort();  // what the writer wrote must read
+    }
+    if (Write(again) != first)
+        std::abort();
+    return 0;
+}
