@@ -87,7 +87,7 @@ struct ExportState {
     MidiExportOptions options{1, 100, 0, 0};
     bool hasTempo = false;
     uint32_t firstTempo = 0;
-    Meter meter;
+    Meter meter;  // the conductor's meter, as the first staff of each system sets it
     int lastConductorKey = -8;
     Tick conductorTime = 0;
     std::vector<ConductorEvent> conductor;

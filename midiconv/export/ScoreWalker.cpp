@@ -244,6 +244,9 @@ private:
         const uint32_t voices = in_.CompactUnsigned();
         if (firstStaff && !s_.meter.Known())
             TakeMeter(numerator, exponent, s_.conductorTime);
+        // Every voice of the staff starts in the staff's own meter; only when
+        // the staff has none does the conductor's meter stand in.
+        const Meter staffMeter = ValidExponent(exponent) ? Meter{numerator, exponent} : s_.meter;
 
         // A staff naming a template the score does not have is read (its
         // signatures still count) but sounds nowhere.
@@ -258,11 +261,12 @@ private:
         for (uint32_t v = 0; v < voices; ++v) {
             if (v >= track->timelines.size())
                 track->timelines.push_back({staffStart, {}});
-            ReadVoice(*track, templateIndex, v, firstStaff);
+            ReadVoice(*track, templateIndex, v, firstStaff, staffMeter);
         }
     }
 
-    void ReadVoice(StaveTrack& track, int64_t stave, uint32_t voice, bool firstStaff)
+    void ReadVoice(StaveTrack& track, int64_t stave, uint32_t voice, bool firstStaff,
+                   Meter meter)
     {
         in_.Byte();  // 'C'
         in_.Skip(2);
@@ -271,10 +275,16 @@ private:
         in_.SkipBlock();
         const uint32_t elements = in_.CompactUnsigned();
         for (uint32_t e = 0; e < elements; ++e)
-            ReadElement(track, stave, voice, firstStaff);
+            ReadElement(track, stave, voice, firstStaff, meter);
     }
 
-    void ReadElement(StaveTrack& track, int64_t stave, uint32_t voice, bool firstStaff)
+    // meter: the meter in force in this voice, changed by its time signatures.
+    // Whole-bar rests and pickups are timed by it rather than by the
+    // conductor's meter, which follows the first staff only: the staves of a
+    // system are read one after the other, so by the time a lower staff is
+    // read the conductor already holds the meter of the first staff's end.
+    void ReadElement(StaveTrack& track, int64_t stave, uint32_t voice, bool firstStaff,
+                     Meter& meter)
     {
         VoiceTimeline& line = track.timelines[voice];
         const bool mainVoice = voice == 0;
@@ -293,14 +303,14 @@ private:
                 in_.SkipCompactSigned();  // vertical offset
             if (mainVoice && d.hasRepeatBox)
                 VoltaMark(line.time);
-            line.time = SaturatingAdd(line.time, DurationTicks(d, true, barCount, s_.meter));
+            line.time = SaturatingAdd(line.time, DurationTicks(d, true, barCount, meter));
             break;
         }
         case kChord:
         case kPageAnchor: {
             const DurationRecord d = ReadDurationRecord(in_);
             const Tick start = line.time;
-            ReadChord(track, line, static_cast<int>(voice), d, ReadChordRecord(in_));
+            ReadChord(track, line, static_cast<int>(voice), d, ReadChordRecord(in_), meter);
             if (mainVoice && d.hasRepeatBox)
                 VoltaMark(start);
             break;
@@ -322,12 +332,14 @@ private:
         case kTimeSig: {
             const int numerator = in_.Byte();
             const int exponent = (in_.Byte() & 0x7F) - 1;
+            if (ValidExponent(exponent))
+                meter = {numerator, exponent};
             if (firstStaff)
                 TakeMeter(numerator, exponent, line.time);
             break;
         }
         case kBarline:
-            Barline(track, stave, mainVoice, line, in_.Byte() & 0x0F);
+            Barline(track, stave, mainVoice, line, in_.Byte() & 0x0F, meter);
             break;
         default:
             break;
@@ -335,9 +347,9 @@ private:
     }
 
     void ReadChord(const StaveTrack& track, VoiceTimeline& line, int voice,
-                   const DurationRecord& d, ChordRecord chord)
+                   const DurationRecord& d, ChordRecord chord, const Meter& meter)
     {
-        const Tick duration = DurationTicks(d, false, 0, s_.meter);
+        const Tick duration = DurationTicks(d, false, 0, meter);
         NoteEvent ev;
         ev.start = line.time;
         line.time = SaturatingAdd(line.time, duration);
@@ -395,12 +407,12 @@ private:
     }
 
     void Barline(StaveTrack& track, int64_t stave, bool mainVoice, const VoiceTimeline& line,
-                 int kind)
+                 int kind, const Meter& meter)
     {
         if (kind == 0 || kind == 4) {
             // Only a bar that is really short is a pickup; a barline at the
             // very start (a leading repeat) is none.
-            const Tick bar = BarLength(s_.meter);
+            const Tick bar = BarLength(meter);
             if (line.time > 0 && line.time < bar) {
                 const Tick missing = bar - line.time;
                 track.pickup = mainVoice ? missing : std::min(track.pickup, missing);
@@ -427,9 +439,11 @@ private:
         track.key = key;
     }
 
+    static bool ValidExponent(int exponent) { return exponent >= 0 && exponent <= 12; }
+
     void TakeMeter(int numerator, int exponent, Tick at)
     {
-        if (exponent < 0 || exponent > 12)
+        if (!ValidExponent(exponent))
             return;
         if (numerator == s_.meter.numerator && exponent == s_.meter.exponent)
             return;

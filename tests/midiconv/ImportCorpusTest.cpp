@@ -108,15 +108,7 @@ TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
             for (const smf::Event& e : source.tracks[t].events)
                 if (e.IsNoteOn() && e.tick % uint64_t(grid) != 0)
                     fits = false;
-        // Files whose meter changes are left out here: the export times a
-        // whole-bar rest by the meter the first staff last set, not by the
-        // meter in force on its own staff, so after a change of meter the
-        // notes that follow such a rest move. The import's bars are checked
-        // above by the reader.
-        int meters = 0;
-        for (const smf::Event& e : source.tracks[0].events)
-            meters += e.status == 0xFF && e.metaType == 0x58 ? 1 : 0;
-        if (!fits || meters > 1)
+        if (!fits)
             continue;
         ++onGrid;
         const MidiImportOptions o = midibuild::Options(4, 4);
