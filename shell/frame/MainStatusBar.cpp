@@ -1,0 +1,141 @@
+#include "shell/frame/MainStatusBar.h"
+
+#include "platform/StringTable.h"
+#include "platform/text/Cp1252.h"
+#include "shell/MainApp.h"
+#include "shell/frame/BarDrawing.h"
+#include "shell/frame/MessagePane.h"
+#include "shell/frame/StatusPanes.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+// One glyph pane: a raised or sunken frame, its pictures and its text.
+class CStatusGlyphPane : public QWidget {
+public:
+    CStatusGlyphPane(CMainStatusBar* bar, int index, int width)
+        : QWidget(bar), m_bar(bar), m_nIndex(index)
+    {
+        setFixedWidth(width);
+    }
+    bool m_bRaised = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const CBarColors& c = BarColors();
+        const QRect r = rect();
+        if (m_bRaised)
+            Draw3dRect(painter, r, c.buttonHighlight, c.buttonShadow);
+        else
+            Draw3dRect(painter, r, c.buttonShadow, c.buttonHighlight);
+        const CMainApp& app = GetMainApp();
+        std::vector<CPaneGlyph> glyphs;
+        std::string text;
+        int textX = 0;
+        switch (m_nIndex) {
+        case 1: glyphs = {{StatusGlyphs::Page, 4}}; text = m_bar->PageText(); textX = 19; break;
+        case 2: glyphs = {{StatusGlyphs::System, 4}}; text = m_bar->SystemText(); textX = 16; break;
+        case 3: glyphs = {{StatusGlyphs::Clock, 4}}; text = m_bar->TimeText(); textX = 22; break;
+        case 4: glyphs = EntryPaneGlyphs(app.m_nAccidental, app.m_nNoteValue, app.m_modifier.GetMode()); break;
+        case 5: glyphs = {{StatusGlyphs::OctavePane(app.m_nOctave), 4}}; break;
+        case 6:
+        case 7: {
+            const bool on = m_nIndex == 6 ? app.m_bChordMode : app.m_bMouseEntry;
+            if (on)
+                painter.fillRect(r.adjusted(1, 1, -1, -1), Qt::white);
+            const CGlyphRegion& picture = m_nIndex == 6 ? (on ? StatusGlyphs::ChordOn : StatusGlyphs::ChordOff)
+                                                        : (on ? StatusGlyphs::MouseOn : StatusGlyphs::MouseOff);
+            // These panes are narrower than the usual glyph inset allows.
+            glyphs = {{picture, (r.width() - picture.width) / 2}};
+            break;
+        }
+        default: break;
+        }
+        DrawPaneGlyphs(painter, m_bar->Glyphs(), r, glyphs);
+        if (!text.empty()) {
+            painter.setPen(QColor(0, 0, 0));
+            painter.drawText(QRect(textX, 0, r.width() - textX, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             FromCp1252(text));
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_bar->ClickPane(m_nIndex);
+    }
+
+private:
+    CMainStatusBar* m_bar;
+    int m_nIndex;
+};
+
+CMainStatusBar::CMainStatusBar(const QImage& glyphs, QWidget* parent) : QStatusBar(parent), m_glyphs(glyphs)
+{
+    setSizeGripEnabled(true);
+    m_pMessage = new CMessagePane(this);
+    addWidget(m_pMessage, 1);
+    const QFontMetrics metrics(font());
+    auto textWidth = [&](unsigned id) { return metrics.horizontalAdvance(FromCp1252(LoadString(id))); };
+    const int widths[PaneCount] = {0, textWidth(59400) + 19, textWidth(59401) + 16, textWidth(59402) + 22,
+                                   34, 12, 13, 13};
+    for (int i = 1; i < PaneCount; ++i) {
+        m_panes[i] = new CStatusGlyphPane(this, i, widths[i]);
+        addPermanentWidget(m_panes[i]);
+    }
+    m_panes[3]->m_bRaised = false;
+    m_pMessage->SetMessageText(LoadString(57345));
+}
+
+QWidget* CMainStatusBar::Pane(int index) const
+{
+    if (index == 0)
+        return m_pMessage;
+    return index > 0 && index < PaneCount ? m_panes[index] : nullptr;
+}
+
+void CMainStatusBar::ShowCursorPosition(const std::string& timeText, int pageIndex, int systemIndex)
+{
+    m_nSystem = systemIndex;
+    m_nPage = pageIndex;
+    const CCursorTexts texts = CursorPositionTexts(pageIndex, systemIndex, timeText);
+    m_strPage = texts.page;
+    m_strSystem = texts.system;
+    m_strTime = texts.time;
+    for (int i = 1; i <= 3; ++i)
+        m_panes[i]->update();
+}
+
+void CMainStatusBar::InvalidateEntryPanes()
+{
+    m_panes[4]->update();
+    m_panes[5]->update();
+}
+
+void CMainStatusBar::SetIndicatorPane(int pane, bool on)
+{
+    if (pane < 1 || pane >= PaneCount)
+        return;
+    m_panes[pane]->m_bRaised = !on;
+    m_panes[pane]->update();
+}
+
+bool CMainStatusBar::IsPaneRaised(int pane) const
+{
+    return pane >= 1 && pane < PaneCount && m_panes[pane]->m_bRaised;
+}
+
+void CMainStatusBar::ClickPane(int pane)
+{
+    CMainApp& app = GetMainApp();
+    if (pane == 6) {
+        app.ToggleChordMode();
+        SetIndicatorPane(6, app.m_bChordMode);
+    } else if (pane == 7) {
+        app.ToggleMouseEntryMode();
+        SetIndicatorPane(7, app.m_bMouseEntry);
+    } else if (m_onPaneClicked) {
+        m_onPaneClicked(pane);
+    }
+}

@@ -1,0 +1,90 @@
+#include "shell/frame/StatusPanes.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace {
+
+using namespace StatusGlyphs;
+
+TEST(EntryPane, ShowsTheNextNoteAndTheValueToReturnTo)
+{
+    struct Case {
+        const char* what;
+        int accidental, value, mode;
+        std::vector<CPaneGlyph> expected;
+    };
+    const CGlyphRegion quarter = NoteValue(2, false), eighthBlue = NoteValue(3, true);
+    const Case cases[] = {
+        {"plain quarter", 0, 2, 0, {{quarter, 10}}},
+        {"dotted pair: quarter, dot, blue eighth", 0, 2, 3,
+         {{quarter, 10}, {Dot, 18}, {eighthBlue, 28}}},
+        {"two flats side by side", -2, 2, 0, {{Flat, 0}, {Flat, 5}, {quarter, 10}}},
+        {"flat", -1, 2, 0, {{Flat, 3}, {quarter, 10}}},
+        {"sharp", 1, 2, 0, {{Sharp, 3}, {quarter, 10}}},
+        {"double sharp", 2, 2, 0, {{DoubleSharp, 2}, {quarter, 10}}},
+        {"one shorter: eighth now, blue quarter after", 0, 2, 1,
+         {{NoteValue(3, false), 10}, {NoteValue(2, true), 28}}},
+        {"double dotted pair", 0, 2, 5,
+         {{quarter, 10}, {Dot, 18}, {Dot, 23}, {NoteValue(4, true), 28}}},
+        {"double dotted", 0, -1, 6, {{NoteValue(-1, false), 10}, {Dot, 18}, {Dot, 23}}},
+        // 1/128 shortened stays 1/128: no picture from past the ninth.
+        {"1/128 one shorter", 0, 7, 1, {{NoteValue(7, false), 10}, {NoteValue(7, true), 28}}},
+        {"1/128 two shorter", 0, 7, 2, {{NoteValue(7, false), 10}, {NoteValue(7, true), 28}}},
+        {"1/64 two shorter", 0, 6, 2, {{NoteValue(7, false), 10}, {NoteValue(6, true), 28}}},
+        {"1/128 dotted pair", 0, 7, 3, {{NoteValue(7, false), 10}, {Dot, 18}, {NoteValue(7, true), 28}}},
+        {"1/128 double dotted pair", 0, 7, 5,
+         {{NoteValue(7, false), 10}, {Dot, 18}, {Dot, 23}, {NoteValue(7, true), 28}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EntryPaneGlyphs(c.accidental, c.value, c.mode), c.expected) << c.what;
+}
+
+TEST(EntryPane, EveryRegionLiesInsideTheBitmap)
+{
+    const QRect bitmap(0, 0, BitmapWidth, BitmapHeight);
+    for (int value = -3; value <= 9; ++value) {
+        for (int mode = 0; mode < 7; ++mode) {
+            for (const CPaneGlyph& glyph : EntryPaneGlyphs(-2, value, mode)) {
+                const QRect r(glyph.region.x, glyph.region.y, glyph.region.width, glyph.region.height);
+                EXPECT_TRUE(bitmap.contains(r)) << value << " " << mode;
+                // Note values never reach the natural sign at x 72 and beyond.
+                if (r.y() >= 12 && r.y() < 36 && r.width() == 8) {
+                    EXPECT_LE(r.right(), 71) << value << " " << mode;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(OctavePane(-2), (CGlyphRegion{4, 40, 8, 12}));
+    EXPECT_EQ(OctavePane(2), (CGlyphRegion{48, 36, 8, 12}));
+    EXPECT_EQ(OctaveChoice(4), (CGlyphRegion{44, 36, 16, 15}));
+}
+
+TEST(CursorPanes, NumbersFromOneAndEmptyForNoPage)
+{
+    const CCursorTexts shown = CursorPositionTexts(0, 11, "3+1/4");
+    EXPECT_EQ(shown.page, "1");
+    EXPECT_EQ(shown.system, "12");
+    EXPECT_EQ(shown.time, "3+1/4");
+    const CCursorTexts none = CursorPositionTexts(-1, 4, "3+1/4");
+    EXPECT_TRUE(none.page.empty() && none.system.empty() && none.time.empty());
+}
+
+TEST(CursorPanes, GlyphsAreDrawnWithLightGreyLeftOut)
+{
+    QImage bitmap(BitmapWidth, BitmapHeight, QImage::Format_RGB32);
+    bitmap.fill(Transparent);
+    bitmap.setPixel(2, 3, qRgb(0, 0, 0));  // a pixel of the page picture
+    QImage pane(30, 20, QImage::Format_ARGB32);
+    pane.fill(qRgb(255, 255, 255));
+    {
+        QPainter painter(&pane);
+        DrawPaneGlyphs(painter, bitmap, QRect(0, 0, 30, 20), {{Page, 4}});
+    }
+    // Centred: y = (20 - 12) / 2 = 4.
+    EXPECT_EQ(pane.pixel(4 + 2, 4 + 3), qRgb(0, 0, 0));
+    EXPECT_EQ(pane.pixel(4, 4), qRgb(255, 255, 255));
+}
+
+}  // namespace
