@@ -11,9 +11,14 @@
 #include <vector>
 
 class CArchive;
+class CDC;
 class CStaff;
 class CSystemOwner;
+class CSystemView;
 class CTemplateSystem;
+class CUpdateHint;
+class CViewMapping;
+struct CStaffViewFlags;
 
 class CSystem {
 public:
@@ -117,11 +122,11 @@ public:
     // The system record.
     void Serialize(CArchive& ar);
 
-    // Layout entry points, run by the constructors and InsertStaff. The
-    // placement code installs its implementation (see SystemLayoutHooks.h);
-    // until then placement leaves the staves where they are. Format lays
-    // the system out completely and clears the pending flag; an installed
-    // format hook replaces it.
+    // Layout entry points, run by the constructors and InsertStaff.
+    // PlaceStaves sets every staff's vertical metrics from the stave
+    // templates; Format lays the system out completely and clears the
+    // pending flag. An installed hook replaces either (see
+    // SystemLayoutHooks.h).
     void PlaceStaves();
     void Format();
 
@@ -138,7 +143,34 @@ public:
     // indent.
     int GetAvailableWidth() const;
 
+    // Drawing, in document units mapped to the device. Every drawing entry
+    // point leaves all three element drawing passes on.
+    //
+    // The braces and brackets of the template system's joins, the opening
+    // line of a system of two or more staves and the bar number.
+    void DrawJoins(CDC& dc, const CRect& clip, const CViewMapping& mapping) const;
+    // The whole system: the graphic objects behind the music of every
+    // staff, then the staves' music, the joins, and the graphic objects in
+    // front. With erase the system rectangle is filled with the window
+    // colour first.
+    void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase) const;
+    void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
+              const CStaffViewFlags& flags) const;
+    // The whole system straight into the view's window.
+    void DrawToWindow(CSystemView& view) const;
+    // The whole system into a 1 x 1 bitmap, so that elements bring the
+    // metrics their drawing computes up to date.
+    void DrawForMetrics(CSystemView& view) const;
+    // The part of the system a repaint hint names, straight into the view's
+    // window.
+    void Redraw(CSystemView& view, const CUpdateHint& hint) const;
+
 private:
+    // The placement itself (model/layout/SystemPlacement.cpp).
+    void RunPlaceStaves();
+    // Steps 2 to 5 of Draw: the passes without erasing.
+    void DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip, const CStaffViewFlags& flags) const;
+    void DrawBarNumber(CDC& dc, const CViewMapping& mapping) const;
     // The format sequence itself (model/layout/SystemFormat.cpp).
     void RunFormat();
     void DeleteStaves();

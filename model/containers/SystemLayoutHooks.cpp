@@ -27,12 +27,16 @@ void DrawSystemJoins(const CSystem& system, CDC& dc, const CRect& clip, const CV
 {
     if (g_joins)
         g_joins(system, dc, clip, mapping);
+    else
+        system.DrawJoins(dc, clip, mapping);
 }
 
 void CSystem::PlaceStaves()
 {
     if (g_placement)
         g_placement(*this);
+    else
+        RunPlaceStaves();
 }
 
 void CSystem::Format()

@@ -1,11 +1,9 @@
 #pragma once
-// Where the placement (staff y values and bar-line reach) of a system plugs
-// in, and where a replacement of the format can be installed (tests that
-// only count formats). A null placement hook leaves the staves as they are;
-// a null format hook runs the system's own layout.
-//
-// The drawing of a system's joins (braces, brackets, opening line, bar
-// number) plugs in the same way; the staff's off-screen repaint calls it.
+// Where replacements of a system's placement (staff y values and bar-line
+// reach), format and joins drawing can be installed, for tests that only
+// count the calls. With no hook installed the system's own placement,
+// layout and joins drawing run. The staff's off-screen repaint draws the
+// joins through DrawSystemJoins.
 class CDC;
 class CSystem;
 class CViewMapping;
@@ -17,5 +15,5 @@ using SystemJoinsHook = void (*)(const CSystem& system, CDC& dc, const CRect& cl
 void SetSystemPlacementHook(SystemLayoutHook hook);
 void SetSystemFormatHook(SystemLayoutHook hook);
 void SetSystemJoinsHook(SystemJoinsHook hook);
-// Runs the installed joins drawing; nothing without one.
+// Runs the installed joins drawing, else CSystem::DrawJoins.
 void DrawSystemJoins(const CSystem& system, CDC& dc, const CRect& clip, const CViewMapping& mapping);

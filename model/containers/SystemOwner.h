@@ -6,6 +6,7 @@
 // default template system.
 #include "platform/Geometry.h"
 
+class CFontHandle;
 class CSystem;
 class CTemplateSystem;
 
@@ -42,6 +43,14 @@ public:
     // system's bars after a system's bar count changed.
     virtual bool ShowsBarNumbers() const { return false; }
     virtual void RenumberBars() {}
+    // How the bar number above a system's first staff looks: its place
+    // right of and above the system origin in half line distances, its
+    // frame (0 none, 1 rectangle, 2 ellipse) and its font (the default
+    // text font when null).
+    virtual int GetBarNumberX() const { return 2; }
+    virtual int GetBarNumberY() const { return 7; }
+    virtual int GetBarNumberFrame() const { return 0; }
+    virtual const CFontHandle* GetBarNumberFont() const { return nullptr; }
 };
 
 // The template system of a system without an owner: one five-line stave.

@@ -1,0 +1,153 @@
+// The drawing of a system: the graphic objects behind the music of every
+// staff first, then the staves' music, the joins of the template system with
+// the opening line and the bar number, and last the graphic objects in
+// front, so that nothing of one staff's music hides behind another staff's
+// background objects.
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/SystemOwner.h"
+#include "model/draw/Brace.h"
+#include "model/draw/DrawPrimitives.h"
+#include "model/elements/VoiceItem.h"
+#include "model/fonts/FontHandle.h"
+#include "model/fonts/FontRecord.h"
+#include "model/templates/TemplateSystem.h"
+#include "platform/dc/DC.h"
+#include "platform/dc/SysColor.h"
+#include "views/ViewMapping.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Template values come from files: products are taken in 64 bits and held
+// well inside the int range.
+int Bounded(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+// The y (from the system origin) of a staff's upper or lower barline end.
+int BarlineEndY(const CStaff& staff, bool upper)
+{
+    const CStaveTemplate& stave = staff.GetTemplate();
+    const int end = upper ? stave.m_nUpperBarlineEnd : stave.m_nLowerBarlineEnd;
+    return Bounded(int64_t(staff.GetY()) + int64_t(staff.GetSpace()) * (5 - end));
+}
+
+// The line distance the joins and the bar number are drawn with: a damaged
+// value is held where the brace geometry stays in range (no line distance
+// reaches 65 cm), as the format holds it.
+int JoinLineDistance(const CTemplateSystem& templates)
+{
+    return std::clamp(templates.m_nNormalLine, 0, 1 << 16);
+}
+
+}  // namespace
+
+void CSystem::DrawJoins(CDC& dc, const CRect& /*clip*/, const CViewMapping& mapping) const
+{
+    const CTemplateSystem& templates = GetTemplateSystem();
+    const int nl = JoinLineDistance(templates);
+    const CPoint origin = GetOrigin();
+
+    for (const StaveJoin& join : templates.GetJoins()) {
+        int first = join.first;
+        int last = join.last;
+        if (!MapTemplateRange(first, last))
+            continue;
+        const int top = origin.y + BarlineEndY(*m_staves[size_t(first)], true);
+        const int bottom = origin.y + BarlineEndY(*m_staves[size_t(last)], false);
+        DrawBrace(&dc, nl, origin.x, top, bottom, mapping, join.kind, m_color);
+    }
+
+    if (GetStaffCount() >= 2) {
+        const int top = mapping.DocToDeviceY(origin.y + BarlineEndY(*m_staves.front(), true));
+        const int bottom = mapping.DocToDeviceY(origin.y + BarlineEndY(*m_staves.back(), false));
+        const int width = std::max(mapping.ScaleX(Bounded(3 * int64_t(nl) / 32)), 1);
+        DrawVerticalLine(&dc, mapping.DocToDeviceX(origin.x), top, width, bottom - top, m_color);
+    }
+
+    if (m_pOwner && m_pOwner->ShowsBarNumbers() && m_nFirstBarNumber >= 2 && !m_staves.empty())
+        DrawBarNumber(dc, mapping);
+    SetItemDrawPasses(true, true, true);
+}
+
+void CSystem::DrawBarNumber(CDC& dc, const CViewMapping& mapping) const
+{
+    const int64_t nl = JoinLineDistance(GetTemplateSystem());
+    const CPoint origin = GetOrigin();
+    // The place is kept in half line distances.
+    const int docX = Bounded(origin.x + (nl * m_pOwner->GetBarNumberX() + 1) / 2);
+    const int docY = Bounded(int64_t(origin.y) + m_staves.front()->GetY() - (nl * m_pOwner->GetBarNumberY() + 1) / 2);
+
+    CFont font;
+    COLORREF color = 0;
+    if (const CFontHandle* handle = m_pOwner->GetBarNumberFont()) {
+        handle->CreateGdiFont(font, mapping);
+        color = handle->GetColor();
+    } else {
+        CFontRecord(CFontRecord::textDefault).CreateGdiFont(font, mapping);
+    }
+    const CFont oldFont = dc.SelectObject(font);
+    const COLORREF oldColor = color != 0 ? dc.SetTextColor(color) : dc.GetTextColor();
+    const uint32_t oldAlign = dc.SetTextAlign(TA_BASELINE | TA_LEFT);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", m_nFirstBarNumber);
+    const int x = mapping.DocToDeviceX(docX);
+    const int y = mapping.DocToDeviceY(docY);
+    dc.TextOut(x, y, text);
+
+    const int frame = m_pOwner->GetBarNumberFrame();
+    if (frame == 1 || frame == 2) {
+        const CSize size = dc.GetTextExtent(text);
+        const int t = (size.cy + 3) / 6;
+        const CBrush oldBrush = dc.SelectObject(CBrush::Null());
+        if (frame == 1)
+            dc.Rectangle(x - t, y - size.cy + t, x + size.cx + t, y + t);
+        else
+            dc.Ellipse(x - 2 * t, y - size.cy, x + size.cx + 2 * t, y + 2 * t);
+        dc.SelectObject(oldBrush);
+    }
+
+    dc.SetBkMode(oldMode);
+    dc.SetTextAlign(oldAlign);
+    dc.SetTextColor(oldColor);
+    dc.SelectObject(oldFont);
+}
+
+void CSystem::Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase) const
+{
+    Draw(dc, mapping, clip, erase, CStaffViewFlags());
+}
+
+void CSystem::Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
+                   const CStaffViewFlags& flags) const
+{
+    if (erase) {
+        CRect rect = GetRect();
+        mapping.DocToDeviceRect(rect);
+        dc.FillSolidRect(rect, GetSysColor(COLOR_WINDOW));
+    }
+    DrawPasses(dc, mapping, clip, flags);
+}
+
+void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip,
+                         const CStaffViewFlags& flags) const
+{
+    for (const CStaff* staff : m_staves)
+        staff->DrawBackgroundPass(dc, clip, mapping);
+    SetItemDrawPasses(false, true, false);
+    for (const CStaff* staff : m_staves)
+        staff->Draw(dc, mapping, clip, false, flags);
+    SetItemDrawPasses(true, true, true);
+    DrawJoins(dc, clip, mapping);
+    for (const CStaff* staff : m_staves)
+        staff->DrawForegroundPass(dc, clip, mapping);
+    SetItemDrawPasses(true, true, true);
+}
