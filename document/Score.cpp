@@ -1,5 +1,6 @@
 #include "document/Score.h"
 
+#include "document/PageLayout.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -206,6 +207,8 @@ void Score::RenumberBars()
 {
     if (Renumber())
         Renumber()(*this);
+    else
+        PageLayout::RenumberBars(*this);
 }
 
 void Score::RemapTemplateIndexes(const std::function<int(int)>& remap)
@@ -237,6 +240,8 @@ void Score::LayoutPages(bool replaceStaves)
 {
     if (LayoutHook())
         LayoutHook()(*this, replaceStaves);
+    else
+        PageLayout::LayoutPages(*this, replaceStaves);
 }
 
 // Idle work.

@@ -58,6 +58,8 @@ TEST(ScoreDocument, NewScoreHasOneStaffWithClefAndCommonTime)
     ScopedScoreFolder folder;
     WriteSettingString("General", "Author", "J. Composer");
     Score score;
+    // The constructor's extent; a new score's page layout then sets the real one.
+    EXPECT_EQ(score.GetExtent(), CSize(50000, 240000));
     ASSERT_TRUE(score.OnNewDocument());
 
     ASSERT_EQ(score.GetSystemCount(), 1);
@@ -78,7 +80,7 @@ TEST(ScoreDocument, NewScoreHasOneStaffWithClefAndCommonTime)
     EXPECT_EQ(score.m_bShowBarNumbers, 0);
     EXPECT_EQ(score.m_nBarNumberX, 2);
     EXPECT_EQ(score.m_nBarNumberY, 7);
-    EXPECT_EQ(score.GetExtent(), CSize(50000, 240000));
+    EXPECT_EQ(score.GetPageCount(), 1);
     EXPECT_FALSE(score.IsModified());
     EXPECT_EQ(score.GetActiveSystem(), -1);
     // The page anchor is the only element of the page system's voice.

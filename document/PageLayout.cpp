@@ -1,0 +1,98 @@
+#include "document/PageLayout.h"
+
+#include "document/Score.h"
+#include "model/containers/System.h"
+#include "platform/MulDiv.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace PageLayout {
+namespace {
+
+// Heights and distances come from files through the template; sums of many
+// of them are kept in 64 bits and stored clamped.
+int32_t ClampToInt32(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
+}
+
+}  // namespace
+
+bool LayoutPages(Score& score, bool placeStaves)
+{
+    const std::vector<CSystem*>& systems = score.GetSystems();
+    if (placeStaves)
+        for (CSystem* system : systems)
+            system->PlaceStaves();
+
+    const CTemplateSystem& tmpl = score.GetTemplate();
+    const int64_t usable = int64_t(score.GetPaperHeight()) - score.GetBottomMargin() - score.GetTopMargin();
+    const int64_t distance = std::max<int32_t>(0, tmpl.GetSystemDistance());
+    const int64_t topSpace = std::max<int32_t>(0, tmpl.GetTopSystemSpace());
+    const int justify = tmpl.m_nVertAdjust;
+    const int count = int(systems.size());
+    auto height = [&](int i) { return int64_t(std::max(0, systems[size_t(i)]->GetHeight())); };
+
+    std::vector<uint32_t> lastSystem;
+    std::vector<uint32_t> stripHeights;
+    int first = 0;
+    while (first < count) {
+        const int page = int(lastSystem.size());
+        int64_t y = first == 0 ? topSpace : 0;
+        int i = first;
+        for (;;) {
+            CSystem* system = systems[size_t(i)];
+            system->SetYOffset(ClampToInt32(y));
+            system->SetPage(page);
+            y += height(i);
+            if (i == count - 1 || (system->GetFlags() & CSystem::FlagNewPage) ||
+                y + height(i + 1) + distance >= usable)
+                break;
+            y += distance;
+            ++i;
+        }
+        const int onPage = i - first + 1;
+        int64_t contentHeight = y;
+        if (onPage > 1 && (justify == 2 || (justify == 1 && i != count - 1))) {
+            // The systems after the first share the room left, so the last
+            // one ends on the bottom margin.
+            const int32_t room = ClampToInt32(usable - y);
+            for (int j = 1; j < onPage; ++j) {
+                CSystem* system = systems[size_t(first + j)];
+                system->SetYOffset(ClampToInt32(int64_t(system->GetYOffset()) + MulDiv(j, room, onPage - 1)));
+            }
+            contentHeight = usable;
+        }
+        lastSystem.push_back(uint32_t(i));
+        stripHeights.push_back(uint32_t(ClampToInt32(contentHeight + distance)));
+        first = i + 1;
+    }
+
+    const size_t pages = lastSystem.size();
+    score.SetPageCount(int32_t(pages));
+    score.m_lastSystemOfPage = std::move(lastSystem);
+    score.m_pageHeights = std::move(stripHeights);
+    score.m_pageX.assign(pages, 0);
+    score.m_pageY.assign(pages, 0);
+    return ArrangePages(score, nullptr);
+}
+
+void RenumberBars(Score& score)
+{
+    if (!score.ShowsBarNumbers())
+        return;
+    int64_t number = 1;
+    for (CSystem* system : score.GetSystems()) {
+        number = (system->IsNumberingReset() ? 1 : number) + system->GetBarNumberCorrection();
+        number = std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
+        system->SetFirstBarNumber(int(number));
+        const int bars = system->GetBarCount();
+        system->SetStoredBarCount(bars);
+        number += bars;
+    }
+}
+
+}  // namespace PageLayout
