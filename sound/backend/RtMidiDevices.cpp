@@ -48,6 +48,46 @@ std::vector<unsigned> ListForeignPorts(Midi& midi, std::vector<std::string>* nam
     return ports;
 }
 
+// Makes the client of one direction on first use; false without it.
+template <class Midi, class Device>
+bool ConnectClient(std::unique_ptr<Midi>& midi, Device* device, std::string& lastError)
+{
+    if (midi)
+        return true;
+    if (!HasSequencer())
+        return false;
+    try {
+        midi = std::make_unique<Midi>(RtMidi::LINUX_ALSA, MidiClientName);
+        midi->setErrorCallback(&SilentError<Device>, device);
+    } catch (const RtMidiError& e) {
+        lastError = e.getMessage();
+        midi.reset();
+    }
+    return midi != nullptr;
+}
+
+// The ports of other clients, or none when the client cannot be made.
+template <class Midi>
+std::vector<unsigned> ListClientPorts(bool connected, std::unique_ptr<Midi>& midi,
+                                      std::vector<std::string>* names, std::string& lastError)
+{
+    if (!connected)
+        return {};
+    try {
+        return ListForeignPorts(*midi, names);
+    } catch (const RtMidiError& e) {
+        lastError = e.getMessage();
+        return {};
+    }
+}
+
+std::string NameAt(const std::vector<std::string>& names, int device)
+{
+    if (device < 0 || device >= static_cast<int>(names.size()))
+        return {};
+    return names[device];
+}
+
 }  // namespace
 
 CRtMidiOutDevice::CRtMidiOutDevice() = default;
@@ -63,30 +103,12 @@ CRtMidiOutDevice::~CRtMidiOutDevice()
 
 bool CRtMidiOutDevice::Connect()
 {
-    if (m_out)
-        return true;
-    if (!HasSequencer())
-        return false;
-    try {
-        m_out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, MidiClientName);
-        m_out->setErrorCallback(&SilentError<CRtMidiOutDevice>, this);
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-        m_out.reset();
-    }
-    return m_out != nullptr;
+    return ConnectClient(m_out, this, m_lastError);
 }
 
 std::vector<unsigned> CRtMidiOutDevice::ListPorts(std::vector<std::string>* names)
 {
-    if (!Connect())
-        return {};
-    try {
-        return ListForeignPorts(*m_out, names);
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-        return {};
-    }
+    return ListClientPorts(Connect(), m_out, names, m_lastError);
 }
 
 int CRtMidiOutDevice::GetDeviceCount()
@@ -100,9 +122,7 @@ std::string CRtMidiOutDevice::GetDeviceName(int device)
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> names;
     ListPorts(&names);
-    if (device < 0 || device >= static_cast<int>(names.size()))
-        return {};
-    return names[device];
+    return NameAt(names, device);
 }
 
 bool CRtMidiOutDevice::OpenDevice(int device)
@@ -186,30 +206,12 @@ CRtMidiInDevice::~CRtMidiInDevice()
 
 bool CRtMidiInDevice::Connect()
 {
-    if (m_in)
-        return true;
-    if (!HasSequencer())
-        return false;
-    try {
-        m_in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, MidiClientName);
-        m_in->setErrorCallback(&SilentError<CRtMidiInDevice>, this);
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-        m_in.reset();
-    }
-    return m_in != nullptr;
+    return ConnectClient(m_in, this, m_lastError);
 }
 
 std::vector<unsigned> CRtMidiInDevice::ListPorts(std::vector<std::string>* names)
 {
-    if (!Connect())
-        return {};
-    try {
-        return ListForeignPorts(*m_in, names);
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-        return {};
-    }
+    return ListClientPorts(Connect(), m_in, names, m_lastError);
 }
 
 int CRtMidiInDevice::GetDeviceCount()
@@ -223,9 +225,7 @@ std::string CRtMidiInDevice::GetDeviceName(int device)
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> names;
     ListPorts(&names);
-    if (device < 0 || device >= static_cast<int>(names.size()))
-        return {};
-    return names[device];
+    return NameAt(names, device);
 }
 
 void CRtMidiInDevice::OnMessage(double, std::vector<unsigned char>* message, void* self)
