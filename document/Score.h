@@ -21,7 +21,9 @@
 #include <vector>
 
 class CArchive;
+class CGraphicObject;
 class CPageAnchor;
+class CSelection;
 class CSystem;
 
 class Score : public CMapDocument, public CSystemOwner, public CScoreSystems, public CStaffTemplateIndexes {
@@ -129,6 +131,110 @@ public:
     void GetBeamSlopes(int slopes[4]) const override;
     bool ShowsBarNumbers() const override { return m_bShowBarNumbers != 0; }
     void RenumberBars() override;
+
+    // Hit testing and cursor navigation (ScoreHitTest*.cpp).
+    // Points are document units unless named device points; addresses
+    // are written, never the score.
+    //
+    // The system under a point: on the page under it, the last system whose
+    // origin lies above the point, else the page's first; -1 without
+    // systems.
+    int SystemFromPoint(CPoint point) const;
+    // System, staff, voice under the point and the first element at or
+    // right of it.
+    void CursorFromPoint(ScoreAddress& address, CPoint point) const;
+    // The element nearest to the point in the voice under it (the page
+    // anchor for its marker in page view); null at a voice's end.
+    CVoiceItem* ElementFromPoint(const CViewMapping& mapping, CPoint point) const;
+    // The element of the staff's current voice nearest to the point; true
+    // when it is a chord, with the head nearest to the point's y.
+    bool ChordFromPoint(const CViewMapping& mapping, CPoint point, ScoreAddress& address, class CChord*& chord,
+                        int& line) const;
+    // The graphic object under a device point: those of the systems around
+    // the point, then in page view the page-level objects where each page
+    // shows them. Leaves the page offset (GraphicPageOffset.h) of the page
+    // the object was found on.
+    CGraphicObject* GraphicFromPoint(CPoint devicePoint, const CViewMapping& mapping) const;
+    // The lyric syllable and character under the point, searched in the
+    // staff under it and the staves below and above.
+    bool HitTestLyrics(const CViewMapping& mapping, CPoint point, ScoreAddress& address, int& verse,
+                       int& character) const;
+
+    // Carets. Cursor point modes: -1 the element's left edge, 0 its x, 1
+    // its right space, 2 the x of its start time across the system.
+    CPoint GetCursorPoint(const ScoreAddress& address, int mode) const;
+    CSize GetCaretSize() const;
+    // Device rectangle: a chord's lyric caret, else the note caret.
+    CRect GetCaretRect(const CViewMapping& mapping, const ScoreAddress& address, int verse, int character) const;
+
+    // Address movement. ClampCursor cuts every index into range, the
+    // element to 0 ... count (the end position).
+    void ClampCursor(ScoreAddress& address) const;
+    // Modes: 0 by elements, 1 by bars, 2 to an end, 3 to the next common
+    // onset of the system; answers the step taken.
+    int MoveInVoice(ScoreAddress& address, int n, int mode) const;
+    // Modes: 0 by voices, 1 by staves (n = +-1), 2 by systems; the element
+    // follows the x position. The address is clamped first. Answers n
+    // (mode 2: n clamped to the score).
+    int MoveCursor(ScoreAddress& address, int n, int mode) const;
+    // Moves a lyrics caret (character position, verse) by characters (mode
+    // 0), syllables (1) or to the line's ends (2) in direction -1 or 1.
+    // The position 2147483647 stands for the syllable's end.
+    static constexpr int LyricEndPosition = 2147483647;
+    void MoveInLyrics(ScoreAddress& address, int& position, int verse, int direction, int mode) const;
+
+    // Structural edits (ScoreStructure*.cpp).
+    // Puts system in place of the one at index (staves placed, formatted)
+    // and hands the old one over; null outside the array, where the caller
+    // keeps system.
+    CSystem* ReplaceSystemAt(int index, CSystem* system);
+    // Splits the system at the address, which moves to the new system
+    // behind its leading signatures; an empty score gets its first system.
+    // Neither records undo. False for an address that names no voice.
+    bool SplitSystem(ScoreAddress& address);
+    // Appends the address's system to the one above it; the address follows
+    // the music it named. False for system 0 or an address outside.
+    bool JoinSystems(ScoreAddress& address);
+    // Takes the voice out through undo actions in the open step, with its
+    // staff and system when they are left empty. The caller closes the step.
+    void DeleteVoice(int system, int staff, int voice);
+    // The view's Delete: one closed undo step; nothing for a cursor or a
+    // single head.
+    void DeleteMarkedArea(const CSelection& selection);
+    // Extracting parts: keeps, per stave template, the voices whose digit
+    // ('1' for voice 0) is in that template's string; a template without a
+    // string keeps none. Not undoable: the history is cleared.
+    void KeepVoices(const std::vector<std::string>& voicesPerTemplate);
+
+    // Element and signature edits, page drawing and metafiles
+    // (ScoreSignatures.cpp, ScorePages.cpp).
+    // One element in or out at an address through an action of the open
+    // step. Inserting takes the element and moves the address on by one;
+    // both answer whether the action ran.
+    bool InsertElementAt(ScoreAddress& address, CVoiceItem* element);
+    bool RemoveElementAt(const ScoreAddress& address);
+    // The clef, key and meter in force from the address on; a value that
+    // is none (clef shape 5, key 15, numerator 0x7FFF) is left alone. The
+    // caller closes the step; the address follows removals before it.
+    static constexpr uint8_t NoClefChange = 5;
+    static constexpr uint8_t NoKeyChange = 15;
+    static constexpr uint32_t NoMeterChange = 0x7FFF;
+    void SetSignaturesAt(ScoreAddress& address, uint8_t clef, uint8_t key, uint32_t meter);
+    // Every page the clip (document units) touches; on a printer only the
+    // page being printed. The second form names printing itself (the
+    // bitmap export draws as the screen does, without page aids).
+    void DrawPages(CDC& dc, const CRect& clip, const CViewMapping& mapping);
+    void DrawPages(CDC& dc, const CRect& clip, const CViewMapping& mapping, bool printing);
+    void DrawPage(int page, CDC& dc, const CRect& clip, const CViewMapping& mapping, bool printing = false);
+    void DrawTemplateSystem(CDC& dc, const CViewMapping& mapping, const CRect& client) const;
+    // The page being printed, set by the print loop (-1: none).
+    static int SetPrintedPage(int page);
+    static int GetPrintedPage();
+    // The rectangle r (document units) as an enhanced metafile or a Windows
+    // metafile picture (ScorePages.h); null when the picture is too large.
+    struct RenderedMetafile;
+    std::unique_ptr<RenderedMetafile> RenderToMetafile(const CRect& r, const CViewMapping& mapping, bool enhanced);
+
 
     // Template renumbering.
     void RemapTemplateIndexes(const std::function<int(int)>& remap) override;

@@ -120,7 +120,10 @@ public:
     {
         Score& s = m_score;
         s.DeleteSystems();
-        s.ClearUndo();
+        // A snapshot read while a step is undone or redone belongs to the
+        // history and must not end it.
+        if (s.GetUndoManager().CanRecord())
+            s.ClearUndo();
         s.m_pTemplate = std::move(template_);
         s.m_strAuthor = std::move(author);
         s.m_strReferences = std::move(references);

@@ -16,6 +16,7 @@
 
 class CArchive;
 class CDC;
+class CGraphicObject;
 class CStaff;
 class CViewMapping;
 class CVoice;
@@ -106,6 +107,12 @@ public:
     // The next element carrying graphic objects after (before) element,
     // wrapping around; null when there is none.
     CVoiceItem* FindNextWithGraphics(const CVoiceItem* element, bool forward) const;
+    // The graphic object of an element of the voice under a device point:
+    // elements in order, of each the objects in front of the notes, then
+    // those behind, each layer last to first. A page (1-based) passes only
+    // the objects shown on it. Null when none is hit
+    // (VoiceGraphicsHit.cpp).
+    CGraphicObject* HitTestGraphics(CPoint devicePoint, const CViewMapping& mapping, int page = INT32_MIN) const;
 
     // Lookups by time (the start times of the timing pass).
     int FindIndexAtTime(CDuration time, int rank = -1) const;

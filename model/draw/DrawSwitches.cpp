@@ -7,6 +7,9 @@
 namespace {
 bool g_bGdiPathMode = true;
 bool g_bRenderingForExport = false;
+bool g_bMetafileClipped = false;
+bool g_bPageNumberInForce = false;
+int g_nCurrentPageNumber = 0;
 }  // namespace
 
 bool IsGdiPathMode() { return g_bGdiPathMode; }
@@ -14,6 +17,17 @@ bool SetGdiPathMode(bool on) { return std::exchange(g_bGdiPathMode, on); }
 
 bool IsRenderingForExport() { return g_bRenderingForExport; }
 bool SetRenderingForExport(bool on) { return std::exchange(g_bRenderingForExport, on); }
+
+bool IsMetafileClipped() { return g_bMetafileClipped; }
+bool SetMetafileClipped(bool on) { return std::exchange(g_bMetafileClipped, on); }
+
+void SetPageNumberInForce(bool on, int number)
+{
+    g_bPageNumberInForce = on;
+    g_nCurrentPageNumber = number;
+}
+bool PageNumberInForce() { return g_bPageNumberInForce; }
+int CurrentPageNumber() { return g_nCurrentPageNumber; }
 
 bool SmoothBeamsEnabled() { return GetMainApp().m_bSmoothBeams; }
 bool SmoothSlursEnabled() { return GetMainApp().m_bSmoothSlurs; }

@@ -18,6 +18,17 @@ bool SetGdiPathMode(bool on);
 bool IsRenderingForExport();
 bool SetRenderingForExport(bool on);
 
+// Set while a metafile is rendered with a clip region selected: a beam's own
+// clip is then undone by restoring a saved state. Returns the previous value.
+bool IsMetafileClipped();
+bool SetMetafileClipped(bool on);
+
+// While a page's graphics are drawn: the page number that page-number
+// texts show. Off outside page drawing.
+void SetPageNumberInForce(bool on, int number);
+bool PageNumberInForce();
+int CurrentPageNumber();
+
 // From the application object.
 bool SmoothBeamsEnabled();      // sloped beams anti-aliased on screen
 bool SmoothSlursEnabled();      // slurs anti-aliased on screen

@@ -182,7 +182,7 @@ bool CDC::RestoreDC(int saved)
 
 // ---------------------------------------------------------------- clipping
 
-QRegion CDC::SurfaceRegion() const { return QRegion(0, 0, m_facts.width, m_facts.height); }
+QRegion CDC::SurfaceRegion() const { return QRegion(m_facts.originX, m_facts.originY, m_facts.width, m_facts.height); }
 
 void CDC::ApplyClip()
 {

@@ -33,6 +33,8 @@ struct DcDeviceFacts {
     bool raster = true;        // pixel access and every mix are available
     int width = 0;             // drawing area in device pixels
     int height = 0;
+    int originX = 0;           // device pixel of the drawing area's top-left
+    int originY = 0;           // (recordings of a picture anywhere on the page)
     int dpiX = 96;
     int dpiY = 96;
     int bitsPerPixel = 32;
