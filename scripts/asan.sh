@@ -28,4 +28,4 @@ cmake --build "$build" --target test_document -j"${MELVORA_ASAN_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
-"$build/bin/test_document" --gtest_filter='Seeds/UndoRandom.*:UndoActions.*' "$@"
+"$build/bin/test_document" --gtest_filter='Seeds/*Random*:UndoActions.*:*Structure*:Signature*' "$@"
