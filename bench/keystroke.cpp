@@ -1,7 +1,10 @@
 // One keystroke's work: a note typed into a voice and its system formatted
-// again, then the document's idle step that reformats the active system.
+// again, then the document's idle step that reformats the active system;
+// and the whole road through a score view: the character handler, the idle
+// reformat and the repaint of the touched staves into the view's surface.
 // The cost must not grow with the length of the score, so it is measured for a
 // short score (about 2 pages) and a long one (about 200 pages).
+#include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -14,10 +17,13 @@
 #include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
+#include "views/score/ScoreView.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -27,12 +33,12 @@ namespace {
 constexpr int kStaves = 4;
 constexpr int kElements = 48;
 
-void FillVoice(CVoice& voice, int seed)
+void FillVoice(CVoice& voice, int seed, int elements = kElements)
 {
     voice.InsertElement(new CClef(CClefCode::TrebleCode));
     voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
     voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
-    for (int i = 3; i < kElements; ++i) {
+    for (int i = 3; i < elements; ++i) {
         if (i % 9 == 2)
             voice.InsertElement(new CBarline);
         else if (i % 7 == 0)
@@ -42,8 +48,10 @@ void FillVoice(CVoice& voice, int seed)
     }
 }
 
-// A score of the given number of systems of four staves.
-std::unique_ptr<Score> MakeScore(int systems)
+// A score of the given number of systems of four staves; with a middle
+// size, only the middle system has full voices and the others short ones,
+// which keeps a score of hundreds of pages small in memory.
+std::unique_ptr<Score> MakeScore(int systems, int otherElements = kElements)
 {
     auto score = std::make_unique<Score>();
     while (score->GetTemplate().GetCount() < kStaves)
@@ -53,7 +61,7 @@ std::unique_ptr<Score> MakeScore(int systems)
         for (int s = 0; s < kStaves; ++s) {
             auto* staff = new CStaff(system, false);
             staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7);
+            FillVoice(*staff->GetVoice(0), n * 31 + s * 7, n == systems / 2 ? kElements : otherElements);
             system->InsertStaffAt(-1, staff);
         }
         score->InsertSystemAt(n, system);
@@ -107,14 +115,108 @@ void BM_IdleAfterKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_IdleAfterKeystroke)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// A score view over a score of its own, shown in a plain window, with its
+// cursor in the middle system.
+struct ViewedScore {
+    std::unique_ptr<Score> score;
+    std::unique_ptr<QWidget> top;
+    ScoreView* view = nullptr;
+};
+
+std::map<int, ViewedScore>& ViewedScores()
+{
+    static std::map<int, ViewedScore> scores;
+    return scores;
+}
+
+// Systems for a score of the given pages, from a laid-out probe.
+int SystemsForPages(int pages)
+{
+    constexpr int probeSystems = 1000;
+    static int probePages = 0;
+    if (probePages == 0) {
+        auto probe = MakeScore(probeSystems, 8);
+        probe->LayoutPages(false);
+        probePages = std::max(1, int(probe->GetPageCount()));
+    }
+    return std::max(1, int((int64_t(pages) * probeSystems + probePages / 2) / probePages));
+}
+
+ViewedScore& ViewedBenchScore(int pages)
+{
+    ViewedScore& v = ViewedScores()[pages];
+    if (!v.score) {
+        v.score = MakeScore(SystemsForPages(pages), 8);
+        v.score->LayoutPages(false);
+        v.top = std::make_unique<QWidget>();
+        v.top->resize(1280, 900);
+        v.view = new ScoreView(v.top.get());
+        v.view->setGeometry(0, 0, 1280, 900);
+        v.score->AddView(*v.view);
+        v.view->OnInitialUpdate();
+        v.top->show();
+        QApplication::processEvents();
+        v.view->OnActivateView(true, v.view, nullptr);
+        ScoreAddress at;
+        at.Set(v.score->GetSystemCount() / 2, 1, 0, 10);
+        v.view->GetPrevSelection() = v.view->GetSelection();
+        v.view->GetSelection().SetAnchor(at);
+        v.view->GetSelection().SetEnd(at);
+        v.view->UpdateSelectionDisplay();
+        v.view->ScrollCursorIntoView();
+        v.view->UpdateWindow();
+    }
+    return v;
+}
+
+void RunIdle(Score& score)
+{
+    while (score.OnIdle()) {
+    }
+}
+
+// A pitch letter typed into the view, the idle states that reformat the
+// system and send its hints, which the view draws into its surface, and
+// the surface brought up to date. Undo restores the score untimed.
+void BM_KeystrokeThroughTheView(benchmark::State& state)
+{
+    ViewedScore& v = ViewedBenchScore(int(state.range(0)));
+    GetMainApp().m_bEntryHear = 0;
+    GetMainApp().m_bChordMode = false;
+    const ScoreAddress start = v.view->GetSelection().GetEnd();
+    for (auto _ : state) {
+        v.view->OnChar('c', 1, 0);
+        RunIdle(*v.score);
+        v.view->UpdateWindow();
+        state.PauseTiming();
+        v.view->OnEditUndo();
+        RunIdle(*v.score);
+        v.view->GetSelection().SetAnchor(start);
+        v.view->GetSelection().SetEnd(start);
+        v.view->GetPrevSelection() = v.view->GetSelection();
+        v.view->UpdateWindow();
+        state.ResumeTiming();
+    }
+    state.counters["systems"] = double(v.score->GetSystemCount());
+    state.counters["pages"] = double(v.score->GetPageCount());
+}
+// The argument is the score's length in pages.
+BENCHMARK(BM_KeystrokeThroughTheView)->Arg(2)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    // Elements find their staves through the containers, as in the program.
+    InstallContainerEnvironment();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The views go before their scores.
+    for (auto& [pages, v] : ViewedScores())
+        v.top.reset();
+    ViewedScores().clear();
     return 0;
 }

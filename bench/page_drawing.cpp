@@ -1,6 +1,7 @@
 // Drawing a full page: the page view's paint of one sheet onto the window
 // surface, and the metafile export (enhanced and Windows metafile) of a
 // full window at 100 % and 400 %.
+#include "model/containers/ContainerEnvironment.h"
 #include "document/PageLayout.h"
 #include "document/Score.h"
 #include "document/ScorePages.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    // Elements find their staves through the containers, as in the program.
+    InstallContainerEnvironment();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

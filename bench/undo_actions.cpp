@@ -2,6 +2,7 @@
 // a long score (write it all, empty the document, read it all back and
 // format every system), the clones of a 20-staff system taken and exchanged,
 // and a range of 1000 elements written out and deleted, then read back.
+#include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "document/actions/UndoActions.h"
 #include "model/containers/Staff.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    // Elements find their staves through the containers, as in the program.
+    InstallContainerEnvironment();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

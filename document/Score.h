@@ -11,11 +11,13 @@
 #include "model/fonts/FontHandle.h"
 #include "model/selection/ScoreSystems.h"
 #include "model/templates/TemplateSystem.h"
+#include "sound/playback/PlaybackScore.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ class CPageAnchor;
 class CSelection;
 class CSystem;
 
-class Score : public CMapDocument, public CSystemOwner, public CScoreSystems, public CStaffTemplateIndexes {
+class Score : public CMapDocument, public CSystemOwner, public CPlaybackScore, public CStaffTemplateIndexes {
 public:
     static constexpr const char* ClassName = "Score";
     static constexpr int32_t DefaultWidth = 50000;
@@ -235,6 +237,27 @@ public:
     struct RenderedMetafile;
     std::unique_ptr<RenderedMetafile> RenderToMetafile(const CRect& r, const CViewMapping& mapping, bool enhanced);
 
+    // ---- playback (ScorePlayback.cpp)
+    // The score lock. While the interface thread handles events it holds
+    // the lock of every score that has been played, and it lets go whenever
+    // its event loop waits; so every change the user makes runs under the
+    // lock, and a playback thread gets it between events for one step.
+    const CTemplateSystem& GetTemplateSystem() const override { return *m_pTemplate; }
+    bool TryLockScore() override;
+    void UnlockScore() override;
+    bool HasNumberedRepeatBox(const CVoiceItem& element) const override;
+    // The interface thread takes the lock now and from then on as above.
+    void HoldScoreLockWhileBusy();
+    bool IsScoreLockHeldByInterface() const;
+    // The score for a playback thread. The share does not own the document:
+    // its windows join their playback threads before it is deleted.
+    std::shared_ptr<CPlaybackScore> GetPlaybackShare();
+    // Whether a repeat box object has a number (last not below first); the
+    // repeat-box code installs it, and until then every box counts as
+    // numbered.
+    using RepeatBoxNumberedHook = std::function<bool(const CGraphicObject&)>;
+    static RepeatBoxNumberedHook SetRepeatBoxNumberedHook(RepeatBoxNumberedHook hook);
+    // ---- end of playback
 
     // Template renumbering.
     void RemapTemplateIndexes(const std::function<int(int)>& remap) override;
@@ -295,4 +318,9 @@ private:
     int32_t m_nIdleState = 0;
     int32_t m_nActiveStaff = 0;
     int32_t m_nIdleStaffCounter = 0;
+    // ---- playback: the lock, then what holds it for the interface thread
+    // (released before the lock goes).
+    std::recursive_mutex m_scoreLock;
+    std::shared_ptr<void> m_pLockHolder;
+    // ---- end of playback
 };

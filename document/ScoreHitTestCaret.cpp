@@ -46,7 +46,9 @@ CRect Score::GetCaretRect(const CViewMapping& mapping, const ScoreAddress& addre
     const CStaff* staff = GetStaff(address.system, address.staff);
     const int space = staff ? staff->GetSpace() : m_pTemplate->m_nNormalLine;
     const CSize size = GetCaretSize();
-    const int top = point.y + 4 * space;
+    // The staff's y is its middle line and y grows downwards: a caret four
+    // spaces high covers the five lines from the top one.
+    const int top = point.y - 2 * space;
     CRect caret(point.x, top, point.x + size.cx, top + size.cy);
     mapping.DocToDeviceRect(caret);
     return caret;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the sound library and its test program with ThreadSanitizer (clang)
 # into build-tsan and runs the playback tests, which play scores on worker
-# threads while other threads stop them and edit the score.
+# threads while other threads stop them and edit the score; then the score
+# view's playback tests, where the edits are the interface thread's own,
+# made under the score document's lock.
 #
 #   scripts/tsan.sh [extra gtest arguments]
 set -euo pipefail
@@ -19,8 +21,9 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
   -DMELVORA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target melvora_sound test_sound
+cmake --build "$build" --target melvora_sound test_sound test_views
 
 export TSAN_OPTIONS="suppressions=$root/tests/sound/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 "$build/bin/test_sound" --gtest_filter='Playback*' "$@"
+"$build/bin/test_views" --gtest_filter='ScoreViewPlayback*' "$@"

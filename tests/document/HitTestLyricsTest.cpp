@@ -146,12 +146,12 @@ TEST_F(HitTestLyricsScore, CursorPointsAndCarets)
     VoiceAt(score, 1, 1, 0).DeleteElements();
     EXPECT_EQ(score.GetCursorPoint(At(1, 1, 0, 0), 0), CPoint(origin.x, origin.y + StaffTop + StaffStep));
 
-    // The note caret: 50 wide, four line distances high, four staff spaces
-    // below the left-edge point.
+    // The note caret: 50 wide, four line distances high, from the top line
+    // (two staff spaces above the middle line the point stands on).
     EXPECT_EQ(score.GetCaretSize(), CSize(50, 4 * score.GetTemplate().m_nNormalLine));
     const int space = system.GetStaff(0)->GetSpace();
-    CRect expected(origin.x + e1.GetX(false), lineY + 4 * space, origin.x + e1.GetX(false) + 50,
-                   lineY + 4 * space + 4 * score.GetTemplate().m_nNormalLine);
+    CRect expected(origin.x + e1.GetX(false), lineY - 2 * space, origin.x + e1.GetX(false) + 50,
+                   lineY - 2 * space + 4 * score.GetTemplate().m_nNormalLine);
     mapping.DocToDeviceRect(expected);
     EXPECT_EQ(score.GetCaretRect(mapping, At(1, 0, 0, 4), 0, 0).Width(), expected.Width());
     CVoice& withRest = VoiceAt(score, 1, 0, 0);

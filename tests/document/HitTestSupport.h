@@ -18,6 +18,7 @@
 #include "model/signs/BarMarker.h"
 #include "model/signs/Barline.h"
 #include "model/signs/SignEnvironment.h"
+#include "tests/support/ContainerEnvironmentGuard.h"
 #include "views/ViewMapping.h"
 
 #include <gtest/gtest.h>
@@ -34,21 +35,6 @@ namespace hittest {
 constexpr int StaffTop = 1000;
 constexpr int StaffStep = 2000;
 constexpr int StaffBand = 1000;
-
-// Elements read their staves through the containers, as in the program,
-// while the guard lives; afterwards the defaults answer again.
-class ContainerEnvironmentGuard {
-public:
-    ContainerEnvironmentGuard() { InstallContainerEnvironment(); }
-    ~ContainerEnvironmentGuard()
-    {
-        SetItemEnvironment(nullptr);
-        SetSignEnvironment(nullptr);
-        SetChordEnvironment(nullptr);
-    }
-    ContainerEnvironmentGuard(const ContainerEnvironmentGuard&) = delete;
-    ContainerEnvironmentGuard& operator=(const ContainerEnvironmentGuard&) = delete;
-};
 
 // A graphic object covering a fixed document rectangle.
 class CBoxObject : public CGraphicObject {

@@ -2,6 +2,7 @@
 // marks) and where they are left out, the separator between systems, and
 // pages recorded as enhanced and Windows metafiles.
 #include "ScoreTestSupport.h"
+#include "tests/support/ContainerEnvironmentGuard.h"
 
 #include "document/PageLayout.h"
 #include "document/ScorePages.h"
@@ -34,6 +35,8 @@ CViewMapping SmallMapping()
 }
 
 class PageScore : public ::testing::Test {
+    ContainerEnvironmentGuard m_environment;
+
 protected:
     void SetUp() override
     {

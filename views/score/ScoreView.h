@@ -1,0 +1,431 @@
+#pragma once
+// The editing view of a score window: the pages of its score, zoomed and
+// scrolled, and the user's place in the score as a selection of score
+// addresses, shown as a caret and an inverted region. Screen-only overlays
+// (the hover highlight of a graphic object, the rubber band of a stave
+// spacing drag, the ledger-line guide of mouse entry, the crosshair) are
+// drawn by inversion so that drawing them twice erases them; every repaint
+// erases them before the pages and draws them again after.
+//
+// The view owns no score data: every change goes through the document and
+// its undo history.
+#include "document/Score.h"
+#include "document/actions/SelectionRecord.h"
+#include "model/containers/SystemView.h"
+#include "model/selection/Selection.h"
+#include "model/time/Duration.h"
+#include "platform/dc/Region.h"
+#include "views/MapView.h"
+#include "views/score/SelectionFacts.h"
+// ---- playback and printing
+#include "sound/playback/PlaybackController.h"
+
+#include <memory>
+#include <optional>
+// ---- end of playback and printing
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CChord;
+class CGraphicObject;
+class CGraphicTracker;
+class CMidiOutPort;
+// ---- printing
+struct CPrintInfo;
+// ---- end of printing
+class CVoice;
+class CVoiceItem;
+
+// Command ids of the score view.
+constexpr unsigned ID_VIEW_ZOOM = 32771;
+constexpr unsigned ID_ZOOM_SHORTCUT_1 = 33050;  // Alt+F12
+constexpr unsigned ID_ZOOM_SHORTCUT_2 = 33051;  // F12
+constexpr unsigned ID_ZOOM_SHORTCUT_3 = 33052;  // Ctrl+F12
+constexpr unsigned ID_INFO_BEEP = 34046;
+constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_EDIT_REDO = 57644;
+// Direct formatting of the marked notes.
+constexpr unsigned ID_TOGGLE_STACCATO = 32980;            // Shift+Ctrl+C
+constexpr unsigned ID_TOGGLE_TENUTO = 32981;              // Shift+Ctrl+T
+constexpr unsigned ID_TOGGLE_HOTKEY_ARTICULATION = 32977; // Shift+Ctrl+A
+constexpr unsigned ID_TOGGLE_INVISIBLE = 32987;           // Shift+Ctrl+U
+constexpr unsigned ID_TOGGLE_NO_DURATION = 32982;         // Shift+Ctrl+W
+constexpr unsigned ID_TOGGLE_SMALL = 32983;               // Shift+Ctrl+K
+constexpr unsigned ID_TOGGLE_FORCED_ACCIDENTAL = 32984;   // Shift+Ctrl+V
+constexpr unsigned ID_TOGGLE_SUPPRESS_ACCIDENTAL = 32996; // Shift+Ctrl+X
+constexpr unsigned ID_TOGGLE_MUTE = 33064;                // Shift+Ctrl+O
+constexpr unsigned ID_TOGGLE_JUSTIFICATION = 32995;       // Shift+Ctrl+R
+constexpr unsigned ID_BEAM_JOIN = 32939;                  // Shift+F10
+constexpr unsigned ID_BEAM_SUBGROUP = 32940;              // Alt+F10
+constexpr unsigned ID_BEAM_SPLIT = 32941;                 // Ctrl+F10
+constexpr unsigned ID_BEAM_AUTOMATIC = 32942;             // Shift+Ctrl+F10
+constexpr unsigned ID_VIEW_COLOR_INFO = 32988;            // F11
+
+// Mouse message flags.
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+
+class ScoreView : public CMapView, public CSystemView, public CScoreSelectionView {
+public:
+    static constexpr const char* ClassName = "ScoreView";
+    static constexpr int TimerInterval = 250;  // ms
+    // Fit choices of the zoom dialog after its eight presets.
+    static constexpr int ZoomChoicePageWidth = 8;
+    static constexpr int ZoomChoiceFullPage = 9;
+    static constexpr int ZoomChoiceAllPages = 10;
+
+    explicit ScoreView(QWidget* parent = nullptr);
+    ~ScoreView() override;
+
+    Score* GetScore() const;
+
+    // Framework.
+    void OnInitialUpdate() override;
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    void OnUpdate(CDocumentView* sender, int hintCode, uint32_t hintValue) override;
+    void OnDraw(CDC* dc) override;
+    bool OnEraseBkgnd(CDC* dc) override;
+    void OnSize(int cx, int cy) override;
+    bool OnCommand(unsigned id) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    CSize GetDocExtent() const override;
+    void OnVertThumbTrack(int32_t position, bool final) override;
+
+    // What the systems need to paint straight into this view.
+    CDC* GetWindowDC() override;
+    void ReleaseWindowDC(CDC* dc) override;
+    const CViewMapping& GetMapping() const override { return CMapView::GetMapping(); }
+    CViewMapping& GetMapping() { return CMapView::GetMapping(); }
+    CRect GetClientRect() const override { return CView::GetClientRect(); }
+    CStaffViewFlags GetStaffViewFlags() const override;
+
+    // Drawing and the screen.
+    void DrawView(CDC* dc);
+    void RefreshScreen();
+    void UpdateCaret(bool show);
+    void InvertSelection(CDC* dc = nullptr);
+    // The selection setter: callers store the old selection as the previous
+    // one, change the selection, then call this.
+    void UpdateSelectionDisplay(CDC* dc = nullptr);
+    bool GetSelectionRegion(const CSelection& selection, CRgn& region) const;
+    void ShowCursorInfo();
+    void ScrollCursorIntoView();
+    void ClearMarkedObjects();
+    void ToggleDragFeedback();
+    void ToggleLedgerGuide();
+    void DrawCrosshair(CDC* dc, bool exclusiveOr);
+    void ToggleRubberBand();
+    // Drops everything that may name objects an undo, a redo or a
+    // structural change has swapped or freed: marks, hover and context.
+    void DropObjectState();
+    // The same for every score view of the document.
+    static void DropObjectStateOfViews(Score& score);
+
+    // Zoom.
+    int32_t GetZoomAllPages() const;
+    int32_t GetZoomPagesAcross(int n) const;
+    void OnViewZoom();
+    void ApplyZoom(int32_t zoom);
+
+    // Undo and redo.
+    void OnEditUndo();
+    void OnEditRedo();
+    // The menu text of Undo (Redo); answers whether the item is enabled.
+    bool GetUndoMenuText(bool redo, std::string& text) const;
+
+    // Direct formatting (ScoreViewToggles.cpp): true when id is one of its
+    // commands. The state answers the menu item's or button's enabling and
+    // check mark (2 indeterminate).
+    bool OnFormatCommand(unsigned id);
+    bool GetFormatCommandState(unsigned id, bool& enabled, int& check) const;
+
+    // Mouse (client pixels, MK_ flags).
+    void OnLButtonDown(unsigned flags, CPoint point);
+    void OnMouseMove(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    void OnTimer();
+    // The pointer shape for what lies under the pointer and the entry mode
+    // (the pointer resource it stands for: CursorArrow, CursorIBeam or a
+    // resource id); a pending one-shot shape is used once.
+    static constexpr int CursorArrow = 0;
+    static constexpr int CursorIBeam = -1;
+    static constexpr int CursorFourWay = -2;
+    static constexpr int CursorBetweenElements = 363;
+    static constexpr int CursorOnOtherElement = 364;
+    static constexpr int CursorOnChord = 337;
+    static constexpr int CursorChordMode = 176;
+    int UpdateCursorShape();
+
+    // Keyboard (ScoreViewKeys.cpp).
+    void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
+    void OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
+    void OnKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
+
+    // ---- note entry and editing keys (ScoreViewKeys*.cpp, ScoreViewEntry*.cpp,
+    // ScoreViewEditKeys*.cpp)
+    // Cursor movement (End, Home, Left, Up, Right, Down) and object nudging.
+    void OnArrowKey(unsigned key);
+    // Entry from the mouse piano (value change +1, -1 or 0) and from the
+    // MIDI keyboard's step entry (kind 0 new chord, 1 add to the chord at
+    // the cursor, 2 advance the cursor).
+    void EnterPianoNote(int semitone, int valueChange);
+    void EnterMidiNote(int semitone, int kind);
+    // The keyboard scroll commands: scroll one axis, then place the cursor
+    // where a click at the command's point would. True when id is one.
+    bool OnKeyScrollCommand(unsigned id);
+    // The port audible entry sounds through; the shell installs its own.
+    static CMidiOutPort* SetEntryMidiPort(CMidiOutPort* port);
+    static CMidiOutPort* GetEntryMidiPort();
+    // The first pane of the status bar (Windows-1252 text).
+    using StatusTextHook = std::function<void(const std::string& text)>;
+    static StatusTextHook SetStatusTextHook(StatusTextHook hook);
+    static const StatusTextHook& StatusTextHookRef();
+    // The commands on the element left of the cursor that '!', '=' and '/'
+    // run (breath mark, tie, repeat note); the editing commands install it.
+    using CharCommandHook = std::function<void(ScoreView& view, char command, const ScoreAddress& element)>;
+    static CharCommandHook SetCharCommandHook(CharCommandHook hook);
+
+private:
+    void EnterLetter(int letter, bool upper);
+    void EnterRest(bool shift);
+    void TypeLyrics(unsigned ch);
+    void CreateFirstSystem();
+    bool OnHeldLetterKey(unsigned key, bool& done);
+    void OnLyricsKey(unsigned key);
+    void OnEditKey(unsigned key);
+    void DeleteKey(bool backspace);
+    void DeleteHoveredObject();
+    void ResetEntryState();
+    void PlaceCursorAtPixel(CPoint point, bool extend);
+    // Changes element index of the voice with an undo record in the open
+    // step; change answers whether anything changed.
+    bool AdjustElement(CVoice* voice, int index, const std::function<bool(CVoiceItem&)>& change);
+    // Inserts a new chord at the moving end as "Insert note"; answers the
+    // chord, or null.
+    CChord* InsertEnteredChord(int noteValue, int step, int alteration, bool backOnto);
+    bool SpellForEntry(int semitone, int preference, int& step, int& alteration);
+
+public:
+    // ---- end of note entry and editing keys
+
+    // ---- playback (ScoreViewPlayback.cpp)
+    static constexpr unsigned IdVoicePlayback = 32835;   // Shift+F9
+    static constexpr unsigned IdSystemPlayback = 32836;  // Ctrl+F9
+    // Start or stop; the same command again stops with a port reset.
+    void OnVoicePlayback();
+    void OnSystemPlayback();
+    // True when id is one of the two commands (then it has run).
+    bool OnPlaybackCommand(unsigned id);
+    // The items' enabling and check mark (1 while their kind plays).
+    bool GetPlaybackCommandState(unsigned id, bool& enabled, int& check) const;
+    // A position the playback posted: select the element at the address,
+    // or without one bring the system into view.
+    void OnPlaybackPosition(int system, const std::optional<ScoreAddress>& address);
+    // Escape while anything plays: idle, and a note off for every sounding
+    // note; the entry state is left alone. False when nothing played.
+    bool StopPlaybackForEscape();
+    // The port playback sounds through; the shell installs its own. Without
+    // one the entry port serves.
+    static CMidiOutPort* SetPlaybackMidiPort(CMidiOutPort* port);
+    static CMidiOutPort* GetPlaybackMidiPort();
+    // The clock playback times with (null: the steady clock); taken when a
+    // view first plays.
+    static CSoundClock* SetPlaybackClock(CSoundClock* clock);
+    CPlaybackController* GetPlaybackController() const { return m_playback.controller.get(); }
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    // Stops playback when the view goes (idle, port reset, the threads
+    // joined within 1000 ms), before the window is taken down.
+    struct PlaybackMembers {
+        ~PlaybackMembers();
+        std::unique_ptr<CPlaybackController> controller;
+    };
+    PlaybackMembers m_playback;
+    CPlaybackController* EnsurePlaybackController();
+
+public:
+    // ---- end of playback
+
+    // ---- printing (ScoreViewPrint.cpp)
+    // The print loop's hooks: one document page per printed page at 100 %,
+    // program copies and one side of two-sided printing by translating the
+    // loop's page counter. The preparation answers false when nothing is to
+    // be printed.
+    bool OnPreparePrinting(CPrintInfo* info);
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    void OnPrint(CDC* dc, CPrintInfo* info);
+    void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    // The document page the loop's page counter prints (0-based), -1 when
+    // it lies outside the document.
+    int GetPrintPageOf(unsigned loopPage) const;
+    // ---- end of printing
+
+    // ---- go to (ScoreViewGoTo.cpp)
+    // Scrolls page index (page set) or system index into view: a page with
+    // the gap above and left of it, a system as wide as its lines. An index
+    // beyond the score does nothing. A negative index opens the Go to
+    // dialog instead, set to pages or to systems.
+    void GoToSystemOrPage(int index, bool page);
+    // What the Go to dialog shows and gives back (mode 0 page, 1 system).
+    struct GoToChoice {
+        int mode = -1;
+        int pageCount = 0;
+        int page = -1;
+        int systemCount = 0;
+        int system = -1;
+    };
+    // The dialog: true on OK with the choice filled in; the shell installs it.
+    using GoToDialogHook = std::function<bool(ScoreView& view, GoToChoice& choice)>;
+    static GoToDialogHook SetGoToDialogHook(GoToDialogHook hook);
+    // Edit/Go to: the dialog at the remembered choice; OK goes there and
+    // remembers the choice.
+    void OnEditGoTo();
+    // The page system stands on, or -1.
+    int GetPageOfSystem(int system) const;
+    // ---- end of go to
+
+    // The selection and its facts.
+    CSelection& GetSelection() { return m_selection; }
+    const CSelection& GetSelection() const { return m_selection; }
+    // What undo and redo restore and repaint.
+    CSelection& GetViewSelection() override { return m_selection; }
+    void InvalidateWithErase() override { Invalidate(true); }
+    CSelection& GetPrevSelection() { return m_prevSelection; }
+    const CSelectionFacts& GetSelectionFacts() const { return m_facts; }
+    bool IsInitialPlacementPending() const { return m_bInitialPending != 0; }
+    // The system the user works in: that of the moving end.
+    int GetCurrentSystem() const { return m_selection.GetEnd().system; }
+    bool IsTimerRunning() const { return m_timer.isActive(); }
+
+    // The active score view of the program, or none.
+    static ScoreView* GetActiveScoreView();
+
+    // Services of the shell the view calls; the shell installs them.
+    // The status bar's cursor position (page -1 clears it).
+    using CursorPositionHook = std::function<void(CDuration time, int page, int system)>;
+    static CursorPositionHook SetCursorPositionHook(CursorPositionHook hook);
+    // The zoom dialog: a choice 0-13, or -1 when nothing was chosen.
+    using ZoomDialogHook = std::function<int(int32_t currentZoom)>;
+    static ZoomDialogHook SetZoomDialogHook(ZoomDialogHook hook);
+    // The main frame leaves template mode when a score view activates.
+    using TemplateModeHook = std::function<void(bool on)>;
+    static TemplateModeHook SetTemplateModeHook(TemplateModeHook hook);
+    // Whether the application is creating a document for File/New from a
+    // model, which leaves the cursor placement to a later activation.
+    using NewDocumentPendingHook = std::function<bool()>;
+    static NewDocumentPendingHook SetNewDocumentPendingHook(NewDocumentPendingHook hook);
+    static const CursorPositionHook& CursorPositionHookRef();
+    static const ZoomDialogHook& ZoomDialogHookRef();
+
+    // The fields, in the order of the view's record.
+    std::vector<CGraphicTracker*> m_markedObjects;
+    uint8_t m_bCrosshair = 0;
+    int32_t m_nCrosshairX = 100;
+    int32_t m_nCrosshairY = 100;
+    uint8_t m_bCrosshairDragging = 0;
+    CSelection m_selection;
+    CSelection m_prevSelection;
+    uint8_t m_bInitialPending = 1;
+    uint8_t m_bLyricsEditing = 0;
+    ScoreAddress m_lyricsAddress;
+    int32_t m_nLyricsVerse = 0;
+    int32_t m_nLyricsPosition = 0;
+    CSelectionFacts m_facts;
+
+    // What mouse entry found under the pointer at the last move: a place
+    // between two elements, or an element that is not a chord.
+    uint8_t m_bEntryBetween = 0;
+    uint8_t m_bEntryNotChord = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The caret of a plain cursor (or of a single head) in device pixels;
+    // false when there is none to show.
+    bool ComputeCaretRect(CRect& rect);
+    // Rectangles of a selection's region in device pixels.
+    bool AppendSelectionRects(const CSelection& selection, std::vector<CRect>& rects) const;
+    void SetBeamMode(Score& score, int mode, const char* name, int CSelectionFacts::*chosen);
+    void ToggleJustification(Score& score);
+    void StartTimer();
+    void StopTimer();
+    CPoint ToDevice(QPointF logical) const;
+    static unsigned MouseFlags(const QMouseEvent& event);
+
+    QTimer m_timer;
+    bool m_bCaretCreated = false;
+    bool m_bMouseCaptured = false;
+    // The background of the area being repainted has just been filled, so
+    // no overlay is left there to erase before the pages.
+    bool m_bBackgroundFresh = false;
+};
+
+// The state all score views share; there is one interface thread.
+struct ScoreViewShared {
+    CGraphicObject* hoverObject = nullptr;
+    bool hoverWanted = false;
+    bool hoverShown = false;
+    ScoreView* hoverOwner = nullptr;
+    CRect hoverRect;
+    CPoint hoverOrigin;
+    CPoint hoverAnchor;
+    // The region drawn when the highlight went on; erasing inverts it again
+    // without asking the object, which an undo may have freed since.
+    CRgn hoverRegion;
+    CGraphicObject* contextObject = nullptr;
+    bool rubberBandShown = false;
+    CRect rubberBand;
+    ScoreView* rubberBandOwner = nullptr;
+    int32_t guideSpacing = 0;
+    CPoint guidePoint;
+    ScoreView* guideOwner = nullptr;
+    unsigned lastMouseFlags = 0;
+    CPoint lastMousePoint;
+    bool lastMouseValid = false;
+    int tipShowCount = 0;
+    int oneShotCursor = 0;
+};
+ScoreViewShared& GetScoreViewShared();
+
+// The keyboard state all score views share (ScoreViewKeys.cpp).
+struct ScoreViewKeyState {
+    // 1 while the letter's key is down, 'A' ... 'Z'.
+    uint8_t heldLetters[26] = {};
+    // From the scan codes at key down; the key up of either clears both.
+    uint8_t leftShift = 0;
+    uint8_t rightShift = 0;
+    // Set at every key up: the next O or P first sounds the chord.
+    uint8_t firstPress = 0;
+    // The held letter's edits added an action to the open step, so its
+    // release has a step to close.
+    uint8_t holdRecorded = 0;
+
+    bool IsHeld(char letter) const { return letter >= 'A' && letter <= 'Z' && heldLetters[letter - 'A'] != 0; }
+};
+ScoreViewKeyState& GetScoreViewKeyState();
+// ---- note entry and editing keys
+// Records a letter key as held or released; for the held-letter modes
+// shows their hint (down) or the idle text (up) in the status bar.
+void ShowHeldLetterHint(unsigned key, bool down);
+bool IsLetterHeld(char letter);
+// Audible entry: sounds the semitone as the voice's stave (or the standard
+// sound) would, until the next key or button event stops it.
+void SoundEnteredNote(Score& score, const CVoice* voice, int semitone);
+void StopEntryNotes();
+// ---- end of note entry and editing keys
+// The pointer shape for the next pointer update.
+void SetScoreCursor(int cursor);

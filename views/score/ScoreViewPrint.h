@@ -1,0 +1,64 @@
+#pragma once
+// The print loop of a view and what it carries from page to page, as the
+// framework's printing does: the view prepares (the print dialog runs
+// there), a printer context is made, then begin, one OnPrepareDC and OnPrint
+// per page of the loop's range, and end.
+#include <functional>
+#include <string>
+
+class CDC;
+class CPrinterPageSource;
+class QPrinter;
+class ScoreView;
+
+struct CPrintInfo {
+    // Print without a dialog: the whole range (the shell's print commands).
+    bool m_bDirect = false;
+    // The page range of the loop (1-based); the dialog's choice narrows
+    // from and to within min and max.
+    unsigned m_nMinPage = 1;
+    unsigned m_nMaxPage = 0xFFFF;
+    unsigned m_nFromPage = 1;
+    unsigned m_nToPage = 0xFFFF;
+    // The page the loop is printing.
+    unsigned m_nCurPage = 1;
+    // A hook may end the loop early.
+    bool m_bContinuePrinting = true;
+    // The print dialog's choices: pages 0 all, 1 odd, 2 even; reverse
+    // order; program copies (each page that many times in a row).
+    int m_nPageChoice = 0;
+    bool m_bReverse = false;
+    int m_nCopies = 1;
+    // The printer the pages go to, for the document's page metrics; null:
+    // the default printer.
+    const CPrinterPageSource* m_pPrinter = nullptr;
+
+    void SetMinPage(unsigned page) { m_nMinPage = page; }
+    void SetMaxPage(unsigned page) { m_nMaxPage = page; }
+    unsigned GetMinPage() const { return m_nMinPage; }
+    unsigned GetMaxPage() const { return m_nMaxPage; }
+    unsigned GetFromPage() const { return m_nFromPage; }
+    unsigned GetToPage() const { return m_nToPage; }
+};
+
+// The program's print dialog: shown with min and max set, it leaves the
+// chosen range and choices in the info; false when cancelled. The dialog
+// code installs it; without one only direct printing prints.
+using PrintDialogHook = std::function<bool(CPrintInfo& info)>;
+PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);
+
+// The framework's preparation: the dialog unless direct; then from and to
+// lie within min and max. False when cancelled or the range is empty.
+bool DoPreparePrinting(CPrintInfo& info);
+
+// The whole loop on a printer context that has not started its document.
+// False when the preparation printed nothing or the printer failed.
+bool RunPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std::string& documentName);
+
+// Prints the view's document on a Qt printer without a dialog: the printer
+// name "PDF" with a port writes the PDF file the port names, another name
+// selects that printer, none the default one.
+bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std::string& portName);
+// The same printer set-up for a caller that brings its own QPrinter; false
+// when the named or default printer is not there.
+bool SetUpPrinter(QPrinter& printer, const std::string& printerName, const std::string& portName, bool landscape);
