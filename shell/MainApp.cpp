@@ -17,6 +17,7 @@ std::string g_strTestMelody = "8ceg4C";
 int g_nSmoothDark = 64;
 int g_nSmoothLight = 255;
 int g_nScreenBitsPerPixel = 32;
+bool NewFromModelPending = false;
 
 namespace {
 
@@ -66,16 +67,23 @@ int CMainApp::GetEntryNoteValue() const
 void CMainApp::SetEntryAccidental(int accidental)
 {
     m_nAccidental = accidental;
+    InvalidateEntryPanes();
 }
 
 void CMainApp::ToggleChordMode()
 {
     m_bChordMode = !m_bChordMode;
+    if (m_entryHooks.setIndicatorPane)
+        m_entryHooks.setIndicatorPane(6, m_bChordMode);
 }
 
 void CMainApp::ToggleMouseEntryMode()
 {
     m_bMouseEntry = !m_bMouseEntry;
+    if (m_entryHooks.setIndicatorPane)
+        m_entryHooks.setIndicatorPane(7, m_bMouseEntry);
+    if (m_entryHooks.mouseEntryChanged)
+        m_entryHooks.mouseEntryChanged(m_bMouseEntry);
 }
 
 void CMainApp::ToggleMidiKeyboardLink()
@@ -86,26 +94,39 @@ void CMainApp::ToggleMidiKeyboardLink()
 void CMainApp::SetEntryOctave(int octave)
 {
     m_nOctave = std::clamp(octave, -2, 2);
+    InvalidateEntryPanes();
 }
 
 void CMainApp::SetEntryNoteValueIndex(int value)
 {
     m_nNoteValue = std::clamp(value, -1, 7);
+    if (m_entryHooks.clearValueHighlight)
+        m_entryHooks.clearValueHighlight();
+    InvalidateEntryPanes();
 }
 
 void CMainApp::SetEntryNoDot()
 {
     m_modifier.SetMode(CEntryModifier::None);
+    InvalidateEntryPanes();
 }
 
 void CMainApp::ToggleEntryDotted()
 {
     m_modifier.ToggleDotted();
+    InvalidateEntryPanes();
 }
 
 void CMainApp::SetEntryDoubleDotted()
 {
     m_modifier.SetDoubleDotted();
+    InvalidateEntryPanes();
+}
+
+void CMainApp::InvalidateEntryPanes()
+{
+    if (m_entryHooks.invalidateEntryPanes)
+        m_entryHooks.invalidateEntryPanes();
 }
 
 bool CMainApp::OnEntryCommand(unsigned id)

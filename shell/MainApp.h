@@ -4,6 +4,7 @@
 // It is a plain object; the Qt start-up owns the one instance and every part
 // of the program reaches it through GetMainApp().
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,25 @@ constexpr unsigned ID_DOUBLE_DOTTED = 34037;
 constexpr int MinZoomPercent = 1;
 constexpr int MaxZoomPercent = 5000;
 
+class CDocTemplate;
+class CDocument;
+class Score;
+struct CCommandLineInfo;
+
+// True only while File/New... creates its new document: the score view
+// then leaves its cursor alone until the model is loaded.
+extern bool NewFromModelPending;
+
+// What the note-entry state commands ask of the windows; the main frame
+// installs these, and without a frame they do nothing.
+struct CEntryWindowHooks {
+    std::function<void()> invalidateEntryPanes;
+    std::function<void(int pane, bool on)> setIndicatorPane;
+    std::function<void()> clearValueHighlight;
+    // The mouse entry mode changed (cursor shape, ledger guide, light).
+    std::function<void(bool on)> mouseEntryChanged;
+};
+
 class CMainApp {
 public:
     CMainApp();
@@ -118,6 +138,7 @@ public:
     void SetEntryNoDot();
     void ToggleEntryDotted();
     void SetEntryDoubleDotted();
+    void InvalidateEntryPanes();
     // The entry commands above: true when the id is one of them.
     bool OnEntryCommand(unsigned id);
     // Whether the command's menu item or button shows as checked.
@@ -127,6 +148,32 @@ public:
     // The channel count, list, melodic and percussion channel from
     // m_strChannels.
     void ParseChannelString();
+
+    // The life of the program around its event loop (shell/startup). The
+    // start-up runs its steps in a fixed order; false ends the program
+    // (ExitInstance still follows, and writes back only what was read).
+    bool InitInstance(const std::vector<std::string>& args);
+    bool ProcessShellCommand(CCommandLineInfo& info);
+    // One step of idle work; true while more is wanted.
+    bool OnIdle(int count);
+    int ExitInstance();
+    // Every way of opening a score file comes here: the kind check first.
+    CDocument* OpenDocumentFile(const std::string& path);
+    // File commands (shell/files).
+    void OnFileNew();
+    void OnFileNewFromModel();
+    void OnFileOpen();
+    // The path of a model: the user's copy in the data folder, else the
+    // one that comes with the program.
+    std::string ModelPath(const std::string& name) const;
+    bool IsQuietStart() const { return m_bQuietStart; }
+    bool WasSettingsGroupRead(unsigned group) const { return (m_nSettingsRead & group) != 0; }
+
+    CDocTemplate* m_pScoreTemplate = nullptr;
+    CDocTemplate* m_pLayoutTemplate = nullptr;
+    CEntryWindowHooks m_entryHooks;
+    bool m_bQuietStart = false;
+    bool m_bUnregisterRun = false;
 
     // The state. Where a field is a setting, ReadSettings fills it; the
     // initial values below stand until then.
@@ -205,7 +252,6 @@ public:
     bool m_bAutoRefresh = false;
     int m_nAutoRefresh = 20;      // tenths of a second
 
-private:
     // Which groups of settings this run has read, so that exit writes back
     // only those.
     enum SettingsGroup : unsigned {
@@ -217,6 +263,8 @@ private:
         GroupBackup = 1u << 5,
         GroupSound = 1u << 6,
     };
+
+private:
     unsigned m_nSettingsRead = 0;
     CMainApp* m_pPrevious = nullptr;
 };

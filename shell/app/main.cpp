@@ -1,15 +1,29 @@
-// The program's entry point. Until the shell's full start-up sequence lands it
-// brings up the application object with its settings and the music font, and
-// shows the main window; at exit it writes the settings back.
+// The program's entry point: the application object's start-up, the event
+// loop, and the shut-down that writes back what the start-up read.
+#include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
-#include "model/font/MusicFont.h"
 #include "shell/MainApp.h"
+#include "shell/frame/ChildFrame.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppCommands.h"
+#include "shell/startup/AppShell.h"
+#include "sound/convert/MidiCommands.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    // A print run needs no display: without one it draws offscreen.
+    bool printRun = false;
+    for (int i = 1; i < argc; ++i)
+        printRun = printRun || std::strcmp(argv[i], "/p") == 0 || std::strcmp(argv[i], "/pt") == 0;
+    if (printRun && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName("ovk");
     QApplication::setApplicationName("Melvora");
@@ -17,20 +31,23 @@ int main(int argc, char** argv)
     // Elements ask their staff, voice and score through this environment.
     InstallContainerEnvironment();
     CMainApp& app = GetMainApp();
-    app.ReadLocaleSeparators();
-    app.MeasureScreen();
-    app.ReadSettings();
-    if (!IsMusicFontInstalled("Melvora3"))
-        InstallMusicFont(app.m_strProgramDir, "Melvora3");
-    app.LoadMusicStyleByIndex(0);
-
-    QMainWindow window;
-    window.setWindowTitle("Melvora");
-    window.resize(1024, 768);
-    window.show();
-    const int result = qapp.exec();
-
-    app.WriteSettings();
-    RemoveMusicFont();
-    return result;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    int result = 0;
+    // As the framework does, exit work follows a start-up that gave up.
+    if (app.InitInstance(args)) {
+        // MIDI import and export stand above the shell's libraries, so they
+        // join the application's commands here.
+        if (CAppShell* shell = GetAppShell(); shell && shell->commands && shell->frame) {
+            CMainFrame* frame = shell->frame.get();
+            InstallMidiCommands(*shell->commands, [frame]() -> Score* {
+                CChildFrame* child = frame->ActiveChildFrame();
+                return child ? dynamic_cast<Score*>(child->GetDocument()) : nullptr;
+            });
+        }
+        result = qapp.exec();
+    }
+    const int exitCode = app.ExitInstance();
+    return result ? result : exitCode;
 }

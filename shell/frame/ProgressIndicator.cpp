@@ -11,6 +11,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <cstdint>
 
 CProgressIndicator::CProgressIndicator(unsigned messageId) : m_strMessage(LoadString(messageId))
 {
@@ -118,7 +119,14 @@ void CProgressIndicator::SetPos(int position)
         return;
     if (!m_pProgress && !CreateProgressBar())
         return;
-    m_pProgress->setValue(ScaledPosition(position, m_nRange, m_nShownRange));
-    // The operation runs without returning to the event loop.
-    m_pProgress->repaint();
+    const int shown = ScaledPosition(position, m_nRange, m_nShownRange);
+    const int oldValue = m_pProgress->value();
+    m_pProgress->setValue(shown);
+    // The operation runs without returning to the event loop, so the bar is
+    // painted at once; but only when its filled part changes width, since a
+    // conversion may report thousands of positions in a few milliseconds.
+    const int width = m_pProgress->width();
+    const auto filled = [&](int v) { return int(int64_t(v) * width / std::max(1, m_nShownRange)); };
+    if (filled(shown) != filled(oldValue))
+        m_pProgress->repaint();
 }

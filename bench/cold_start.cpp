@@ -1,0 +1,84 @@
+// The cold start: the application's whole start-up with a fresh settings
+// world until the main window is shown with its first score window, then
+// the shut-down. On a real display the 500 ms splash is the floor; on the
+// offscreen platform there is no splash and the start-up's own work shows.
+// Also the command-update pass that runs after every timer tick.
+#include "shell/MainApp.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppShell.h"
+#include "platform/settings/SettingsPaths.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Each run starts from an empty configuration and data folder.
+struct FreshWorld {
+    std::string root;
+    FreshWorld()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "melvora-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            root = pattern;
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    }
+    ~FreshWorld()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+void BM_ColdStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshWorld world;
+        auto app = std::make_unique<CMainApp>();
+        state.ResumeTiming();
+        const bool ok = app->InitInstance({});
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(ok);
+        state.PauseTiming();
+        app->ExitInstance();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CommandUpdatePass(benchmark::State& state)
+{
+    FreshWorld world;
+    auto app = std::make_unique<CMainApp>();
+    if (!app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    CCommandManager& commands = GetAppShell()->frame->Commands();
+    for (auto _ : state)
+        commands.OnIdleUpdate();
+    app->ExitInstance();
+}
+BENCHMARK(BM_CommandUpdatePass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("MELVORA_NO_SOUND", "1", 0);
+    QApplication qapp(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

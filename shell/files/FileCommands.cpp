@@ -1,0 +1,134 @@
+// The file commands of the application: File/New from the standard model,
+// File/New... from a chosen model, File/Open, and the one gate every
+// opened file passes.
+#include "shell/MainApp.h"
+
+#include "document/Score.h"
+#include "document/ScoreFile.h"
+#include "platform/StringTable.h"
+#include "platform/archive/Archive.h"
+#include "platform/settings/SettingsPaths.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/files/DocTemplate.h"
+#include "shell/files/FileDialog.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned IDS_FILE_INVALID = 50492;
+constexpr unsigned IDS_MODELS = 50541;
+constexpr unsigned IDS_NEW_FROM_MODELS = 50543;
+constexpr unsigned IDS_ALL_FILES = 34015;
+
+// Loads a model into a new document. A model that cannot be read in full
+// leaves nothing of itself: the document goes back to the plain new state
+// and the user hears of it. False when that happened.
+bool LoadModel(Score& doc, const std::string& path, bool reportFailure)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0 || ec)
+        return true;
+    try {
+        CArchive ar = CArchive::OpenFileForReading(path);
+        doc.DeleteContents();
+        doc.Serialize(ar);
+    } catch (...) {
+        doc.OnNewDocument();
+        if (reportFailure)
+            ShowMessageBox(IDS_FILE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    doc.SetModifiedFlag(false);
+    doc.UpdateAllViews(nullptr);
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string CMainApp::ModelPath(const std::string& name) const
+{
+    const std::string user = GetDataFolder() + "/" + LoadString(IDS_MODELS) + "/" + name;
+    std::error_code ec;
+    if (fs::exists(user, ec))
+        return user;
+    return m_strProgramDir + LoadString(IDS_MODELS) + "/" + name;
+}
+
+CDocument* CMainApp::OpenDocumentFile(const std::string& path)
+{
+    if (GetScoreFileKind(path) < scoreFileVersion2) {
+        ShowMessageBox(IDS_FILE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    if (!m_pScoreTemplate)
+        return nullptr;
+    return m_pScoreTemplate->OpenDocumentFile(&path);
+}
+
+void CMainApp::OnFileNew()
+{
+    if (!m_pScoreTemplate)
+        return;
+    Score* doc = m_pScoreTemplate->OpenDocumentFile(nullptr);
+    if (!doc)
+        return;
+    // A damaged standard model would show its message at every File/New;
+    // the plain new score is what the user gets, and the message says why.
+    LoadModel(*doc, ModelPath("standard.qnd"), true);
+}
+
+void CMainApp::OnFileNewFromModel()
+{
+    if (!m_pScoreTemplate)
+        return;
+    CFileDialogRequest request;
+    request.title = LoadString(IDS_NEW_FROM_MODELS);
+    request.filter = LoadString(IDS_MODELS) + " (*.qnd)|*.qnd||";
+    std::string folder = GetDataFolder() + "/" + LoadString(IDS_MODELS);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        folder = m_strProgramDir + LoadString(IDS_MODELS);
+    request.folder = folder;
+    request.fileName = folder + "/*.qnd";
+    request.defaultExt = "qnd";
+    const std::optional<std::string> chosen = RunOpenFileDialog(request);
+    if (!chosen)
+        return;
+    if (GetScoreFileKind(*chosen) == scoreFileUnknown) {
+        ShowMessageBox(IDS_FILE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    NewFromModelPending = true;
+    Score* doc = m_pScoreTemplate->OpenDocumentFile(nullptr);
+    NewFromModelPending = false;
+    if (!doc)
+        return;
+    if (!LoadModel(*doc, *chosen, true)) {
+        // As for a file that is no score: no new window.
+        m_pScoreTemplate->CloseDocument(doc);
+    }
+}
+
+void CMainApp::OnFileOpen()
+{
+    CFileDialogRequest request;
+    const std::string description =
+        m_pScoreTemplate ? m_pScoreTemplate->GetDocString(CDocTemplate::filterName) : "Melvora file (*.qnd)";
+    request.filter = description + "|*.qnd|" + LoadString(IDS_ALL_FILES) + " (*.*)|*.*||";
+    request.defaultExt = "qnd";
+    request.folder = m_strScorePath;
+    const std::optional<std::string> chosen = RunOpenFileDialog(request);
+    if (!chosen)
+        return;
+    OpenDocumentFile(*chosen);
+    m_strScorePath = FolderOf(*chosen);
+}

@@ -1,0 +1,167 @@
+#include "shell/frame/ChildFrame.h"
+
+#include "dialogs/UiText.h"
+#include "document/MapDocument.h"
+#include "platform/StringTable.h"
+#include "platform/text/Cp1252.h"
+#include "shell/frame/CmdUI.h"
+#include "shell/frame/MainFrame.h"
+#include "views/MapView.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+namespace {
+bool g_bFirstChild = true;
+
+constexpr unsigned ID_WINDOW_SPLIT = 57653;
+
+constexpr unsigned IdsTemplateSystem = 50461;
+constexpr unsigned IdsUndo = 50624;
+constexpr unsigned IdsRedo = 50625;
+constexpr unsigned IdsNotPossible = 50626;
+constexpr unsigned IdsCtrl = 50627;
+
+// The part of a command string after its first line feed.
+std::string ToolTipPart(unsigned id)
+{
+    const std::string s = LoadString(id);
+    const std::size_t lf = s.find('\n');
+    if (lf == std::string::npos)
+        return std::string();
+    std::string tip = s.substr(lf + 1);
+    const std::size_t next = tip.find('\n');
+    if (next != std::string::npos)
+        tip.resize(next);
+    return tip;
+}
+}  // namespace
+
+CChildFrame::CChildFrame(CMapDocument* document, ViewFactory factory, Kind kind, QWidget* parent)
+    : QMdiSubWindow(parent), m_pDocument(document), m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pSplitter = new CSplitterWnd(document, std::move(factory), CSize(10, 10), this);
+    setWidget(m_pSplitter);
+    m_pSplitter->CreateFirstPane();
+    m_pSplitter->m_onActivePaneChanged = [this](CMapView*) {
+        OnUpdateFrameTitle();
+        // The frame tells the views; later, as a join deletes panes.
+        if (CMainFrame* frame = CMainFrame::Instance())
+            QMetaObject::invokeMethod(frame, [frame] { frame->SyncActiveView(); }, Qt::QueuedConnection);
+    };
+    OnUpdateFrameTitle();
+    // Window/Split: four panes split at the centre, or one again.
+    OnCommand(ID_WINDOW_SPLIT, [this](unsigned) { ToggleSplit(); });
+    OnUpdateCommand(ID_WINDOW_SPLIT, [this](CCmdUI& ui) {
+        ui.SetCheck(m_pSplitter->GetRowCount() > 1 || m_pSplitter->GetColumnCount() > 1);
+    });
+}
+
+void CChildFrame::ToggleSplit()
+{
+    CSplitterWnd& s = *m_pSplitter;
+    if (s.GetRowCount() > 1 || s.GetColumnCount() > 1) {
+        s.DeleteRow();
+        s.DeleteColumn();
+        return;
+    }
+    s.SplitRow(s.height() / 2);
+    s.SplitColumn(s.width() / 2);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+CMapView* CChildFrame::GetActivePane() const { return m_pSplitter ? m_pSplitter->GetActivePane() : nullptr; }
+
+bool CChildFrame::IsFirstChildPending() { return g_bFirstChild; }
+void CChildFrame::ResetFirstChild(bool pending) { g_bFirstChild = pending; }
+
+void CChildFrame::ActivateFrame(Qt::WindowStates state)
+{
+    if (g_bFirstChild) {
+        g_bFirstChild = false;
+        showMaximized();
+    } else if (state & Qt::WindowMaximized) {
+        showMaximized();
+    } else if (state & Qt::WindowMinimized) {
+        showMinimized();
+    } else {
+        show();
+    }
+    if (CMapView* pane = GetActivePane())
+        pane->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+std::string CChildFrame::GetFrameBaseTitle() const
+{
+    std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
+    if (m_nWindow > 0)
+        title += ":" + std::to_string(m_nWindow);
+    return title;
+}
+
+std::string CChildFrame::OnUpdateFrameTitle()
+{
+    std::string title = GetFrameBaseTitle();
+    if (m_kind == Kind::TemplateSystem) {
+        std::string name = LoadString(IdsTemplateSystem);
+        SubstituteUiText(name);
+        title += " - " + name;
+    }
+    if (m_pDocument && m_pDocument->IsModified())
+        title += " *";
+    if (title != m_strLastTitle || windowTitle().isEmpty()) {
+        m_strLastTitle = title;
+        setWindowTitle(FromCp1252(title));
+    }
+    return title;
+}
+
+std::string CChildFrame::ToolTipText(unsigned id, const CMapDocument* document)
+{
+    std::string text = FullToolTipText(id, document);
+    // The text the bar shows is cut as the system's tooltip buffer cuts it.
+    if (text.size() > MaxToolTipLength)
+        text.resize(MaxToolTipLength);
+    return text;
+}
+
+std::string CChildFrame::FullToolTipText(unsigned id, const CMapDocument* document)
+{
+    if (id == 0)
+        return std::string();
+    const std::string part = ToolTipPart(id);
+    const bool undo = part == "<<";
+    if (undo || part == ">>") {
+        std::string name;
+        const bool has = document && (undo ? document->GetUndoName(name) : document->GetRedoName(name));
+        if (!has || name.empty())
+            name = LoadString(IdsNotPossible);
+        std::string text = LoadString(undo ? IdsUndo : IdsRedo) + ": " + name + " (" + LoadString(IdsCtrl) +
+                           (undo ? "+Z)" : "+Y)");
+        SubstituteUiText(text);
+        return text;
+    }
+    std::string text = part;
+    SubstituteUiText(text);
+    return text;
+}
+
+std::string CChildFrame::OnToolTipText(unsigned id) const { return ToolTipText(id, m_pDocument); }
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_canClose && !m_canClose(this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted() && m_onClosed)
+        m_onClosed(this);
+}
+
+void CChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+}

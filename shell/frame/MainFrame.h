@@ -1,0 +1,275 @@
+#pragma once
+// The program's main window: the MDI frame with the score windows, the nine
+// toolbars, the status bar, the mouse piano and the position tip. It keeps
+// the bar layout and its persistence, switches the editing bars off while a
+// template-system window is active, runs the 100 ms tick that keeps the MIDI
+// ports open and lets the active score do its periodic work, turns MIDI
+// keyboard events into step entry, and on closing (after the save query)
+// tells its peers and saves the bar and piano state.
+//
+// What the frame needs of the score view (entering a MIDI note, going to a
+// page or system, the document's periodic work) comes through
+// CFrameViewServices, so the view plugs in without the frame knowing it.
+#include "shell/frame/ChildFrame.h"
+#include "shell/frame/CmdTarget.h"
+#include "shell/frame/CoolMDIFrameWnd.h"
+
+#include <QBasicTimer>
+#include <QByteArray>
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CCommandManager;
+class CMainStatusBar;
+class CMapView;
+class CMidiInPort;
+class CMidiOutPort;
+class CToolBarEx;
+class QTextDocument;
+class CToolTipWnd;
+
+// The services of the score view the frame calls on the active view. Unset
+// functions mean "not a score view": the frame then does nothing there.
+struct CFrameViewServices {
+    // Whether the view is a score view (MIDI entry, go-to commands, idle).
+    std::function<bool(CMapView*)> isScoreView;
+    // The target that takes the view's own commands in the routing chain.
+    std::function<CCmdTarget*(CMapView*)> commandTarget;
+    // kind 0: new chord at the cursor, 1: add to the chord, 2: move on.
+    std::function<void(CMapView*, int pitch, int kind)> enterMidiNote;
+    // page: index is a page index, else a system index.
+    std::function<void(CMapView*, int index, bool page)> goToSystemOrPage;
+    // One step of the active score document's periodic work.
+    std::function<void(CMapView*)> documentOnIdle;
+    // The document's page and system counts for the status-bar popups.
+    std::function<int(CMapView*)> pageCount;
+    std::function<int(CMapView*)> systemCount;
+};
+
+// What the frame tells its peers when it closes and what it asks first.
+struct CFramePeers {
+    // The framework's "save all modified" query; false: the user cancelled.
+    std::function<bool()> saveAllModified;
+    // 0x0E710004 to every registered remote client.
+    std::function<void(uint32_t message)> notifyClients;
+    // 0xE7B100FF to the sequencer when its registration was found.
+    std::function<void(uint32_t message)> notifySequencer;
+    // The linked-file check when the program comes to the foreground.
+    std::function<void()> checkLinkedFile;
+};
+
+class CMainFrame : public CCoolMDIFrameWnd, public CCmdTarget {
+public:
+    // The bars, in the order of creation.
+    enum Bar {
+        BarStandard, BarView, BarTemplateSystem, BarNoteEditing, BarDirectFormatting,
+        BarNoteEntry, BarSound, BarNoteValue, BarGraphics, BarCount
+    };
+    // The eight bars whose visibility is remembered (all but Template System).
+    static constexpr int RememberedBarCount = 8;
+
+    static constexpr uint32_t ClosingNotice = 0x0E710004;
+    static constexpr uint32_t SequencerClosingNotice = 0xE7B100FF;
+    static constexpr intptr_t WindowMarker = 0x010AFCF1;
+    static constexpr int TimerInterval = 100;  // ms
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The frame's creation (OnCreate): bars, menus, status bar, piano,
+    // position tip, timer. False when a part cannot be made. placement:
+    // apply the stored window rectangle (PreCreateWindow) first.
+    bool LoadFrame();
+    bool IsLoaded() const { return m_bLoaded; }
+    // The stored rectangle when it is usable: positive size and both
+    // corners inside desktop; else an empty rectangle (default place).
+    static CRect CreationRect(const CRect& stored, const CRect& desktop);
+
+    // The one main frame of the program (nullptr before it exists).
+    static CMainFrame* Instance();
+
+    CCommandManager& Commands() { return *m_commands; }
+    CMainStatusBar* StatusBar() const { return m_pStatusBar; }
+    CToolBarEx* ToolBar(Bar bar) const { return m_bars[bar]; }
+    QWidget* PianoWindow() const { return m_pPiano; }
+    QWidget* PositionTip() const { return m_pPositionTip; }
+    QTextDocument* RichEdit() const { return m_pRichEdit; }
+
+    // Document windows. The child is added to the MDI area and activated
+    // (the first of the run maximized); nullptr when its pane cannot be made.
+    CChildFrame* CreateChildFrame(CMapDocument* document, CChildFrame::ViewFactory factory,
+                                  CChildFrame::Kind kind = CChildFrame::Kind::Score);
+    // The MDI area's current child (also while the piano or a dialog is
+    // the active window), or nullptr.
+    CChildFrame* ActiveChildFrame() const;
+    std::vector<CChildFrame*> ChildFrames() const;
+    // The current child's active pane; nullptr only when there is no child.
+    CMapView* FindActiveView() const;
+    // Tells the views when the active view changes (another child, another
+    // pane, the last child gone): the old one is deactivated, then the new
+    // one activated. Idempotent; run on every change of child or focus.
+    void SyncActiveView();
+
+    // The menu in use: 128 without a document, 129 score, 145 template
+    // system; the accelerators follow it.
+    void SetMenuResource(int menuId);
+    int MenuResource() const { return m_nMenu; }
+    // Hides "Edit in Quintaria" (34003) in every menu when no sequencer is
+    // registered.
+    void SetSequencerAvailable(bool available);
+
+    // Bars.
+    void SaveBarVisibility();
+    bool IsBarRemembered(int bar) const { return m_bRemembered[bar] != 0; }
+    void SetBarRemembered(int bar, bool visible) { m_bRemembered[bar] = visible ? 1 : 0; }
+    void ShowTemplateToolbars(bool on);
+    bool IsTemplateMode() const { return m_bTemplateMode != 0; }
+    bool SwitchView(CChildFrame* oldFrame, CChildFrame::ViewFactory factory, CChildFrame::Kind kind);
+    void ApplyFlatLook();
+    bool IsFlatLook() const { return m_bFlat != 0; }
+    void SetFlatLook(bool flat);
+    // The bar state as saved under "Toolbars\T"; Restore ignores an empty
+    // or damaged value.
+    QByteArray SaveBarState() const;
+    bool RestoreBarState(const QByteArray& state);
+    bool LoadBarState();          // from the profile
+    void WriteBarState();         // to the profile
+    // Icon bars: the eight flags (Standard, View, Note entry, Note editing,
+    // Note value, Direct formatting, Sound, Graphics) and the flat look as
+    // the dialog leaves them; applied as OK does.
+    struct IconBarChoice {
+        std::array<bool, RememberedBarCount> visible{};
+        bool flat = true;
+    };
+    IconBarChoice CurrentIconBarChoice() const;
+    void ApplyIconBarChoice(const IconBarChoice& choice);
+    void OnViewIconBars();
+
+    // Status bar operations for the views.
+    void InvalidateEntryPanes();
+    void SetIndicatorPane(int pane, bool on);
+    void ShowCursorPosition(const std::string& timeText, int pageIndex, int systemIndex);
+    // The prompt of a command (the text before the line feed), substituted.
+    std::string GetMessageString(unsigned id) const;
+
+    // MIDI. The frame opens and closes these ports; without them MIDI is off.
+    void SetMidiPorts(CMidiInPort* in, CMidiOutPort* out);
+    void OnMidiInput();
+    // Keys held during step entry: the pitch sounded per input key (-1 none).
+    int HeldKeyCount() const;
+    int HeldPitch(int key) const { return (key >= 0 && key < 128) ? m_heldPitch[key] : -1; }
+    // Forgets the held keys; with soundOff each still-sounding pitch gets
+    // its note-off.
+    void ClearHeldKeys(bool soundOff = false);
+
+    void SetViewServices(CFrameViewServices services) { m_services = std::move(services); }
+    const CFrameViewServices& ViewServices() const { return m_services; }
+    void SetPeers(CFramePeers peers) { m_peers = std::move(peers); }
+    // The application's command target, last in the routing chain.
+    void SetAppTarget(CCmdTarget* target) { m_pAppTarget = target; }
+    // The popup a status pane click opens (pane 1, 2, 4, 5), as items, or
+    // an empty list when the Go to dialog opens instead.
+    void OpenPanePopup(int pane);
+    // The last popup opened (tests look at it), or nullptr.
+    QWidget* LastPanePopup() const { return m_pLastPopup; }
+
+    // The 100 ms tick (also callable by tests) and its state.
+    void OnTimer();
+    bool IsTimerRunning() const { return m_timer.isActive(); }
+    int GraphicsRepaintCountdown() const { return m_nGraphicsRepaint; }
+    // Application activation (debounced by the caller or by the frame's own
+    // watch of the application state).
+    void OnActivateApp(bool active);
+    bool IsAppActive() const { return m_bAppActive; }
+    // The application's state as Qt reports it: going inactive takes effect
+    // only when it lasts ActivationDebounce ms, so that focus moving between
+    // the program's own windows neither closes the ports nor reruns the
+    // linked-file check.
+    static constexpr int ActivationDebounce = 200;
+    void OnApplicationStateChanged(Qt::ApplicationState state);
+
+    void OnGoToPageOrSystem(unsigned id);
+    void OnViewMousePiano();
+    bool IsPianoShown() const { return m_bPianoShown != 0; }
+    void ShowPiano(bool show);
+
+    // The close sequence: the save query first; on Cancel nothing changes.
+    // True when the frame closes.
+    bool OnClose();
+    // Which of the close steps ran (for the peers and tests).
+    bool HasClosed() const { return m_bClosed; }
+
+    // Window state kept in the application object.
+    void OnSize();
+    void OnMove();
+
+    // "Melvora" or "Melvora - <child title>".
+    void UpdateMainTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+public:
+    // Dropped files, each opened by the application's OpenDocumentFile.
+    std::function<void(const std::string& path)> m_onDropFile;
+
+private:
+    bool CreateBars();
+    void CreateMenus();
+    void CreateStatusBar();
+    void CreatePiano();
+    void CreatePositionTip();
+    void RegisterCommands();
+    void OnPaneClicked(int pane);
+    void OnSubWindowActivated();
+    void ApplyAccelerators(int menuId);
+    void CentreTemplateBar();
+
+    std::unique_ptr<CCommandManager> m_commands;
+    QTextDocument* m_pRichEdit = nullptr;
+    uint8_t m_bFlat = 1;
+    std::array<CToolBarEx*, BarCount> m_bars{};
+    uint8_t m_bTemplateMode = 0;
+    std::array<uint8_t, BarCount> m_bRemembered{};
+    CMainStatusBar* m_pStatusBar = nullptr;
+    QWidget* m_pPiano = nullptr;
+    QWidget* m_pPositionTip = nullptr;
+    std::unique_ptr<QWidget> m_pOwnTip;   // a top-level tip has no parent
+    CToolTipWnd* m_pPreviousTip = nullptr;
+    uint8_t m_bPianoShown = 0;
+    int m_nMenu = 128;
+    std::array<QMenuBar*, 3> m_menuBars{};
+    bool m_bSequencer = true;
+
+    CMidiInPort* m_pMidiIn = nullptr;
+    CMidiOutPort* m_pMidiOut = nullptr;
+    int16_t m_heldPitch[128];
+    CFrameViewServices m_services;
+    QPointer<CMapView> m_pActiveView;
+    CFramePeers m_peers;
+    CCmdTarget* m_pAppTarget = nullptr;
+    QWidget* m_pLastPopup = nullptr;
+    bool m_bLastLinked = false;
+
+    QBasicTimer m_timer;
+    QBasicTimer m_deactivation;
+    int m_nGraphicsRepaint = 5;
+    bool m_bAppActive = true;
+    bool m_bLoaded = false;
+    bool m_bClosed = false;
+    bool m_bClosing = false;
+    bool m_bSettingTitle = false;
+    bool m_bTemplateBarShown = false;
+};

@@ -1,0 +1,185 @@
+#include "shell/frame/ScoreViewServices.h"
+
+#include "document/Score.h"
+#include "model/time/Duration.h"
+#include "shell/MainApp.h"
+#include "shell/frame/CmdUI.h"
+#include "shell/frame/MainStatusBar.h"
+#include "shell/frame/MessagePane.h"
+#include "views/MapViewCommands.h"
+#include "views/score/ScoreView.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned ID_EDIT_GOTO = 32775;
+
+Score* ScoreOf(CMapView* view)
+{
+    auto* scoreView = dynamic_cast<ScoreView*>(view);
+    return scoreView ? scoreView->GetScore() : nullptr;
+}
+
+// Stands for whichever score view the routing chain found; the chain is
+// asked afresh for every command and update, so one target serves all.
+class CScoreViewCmdTarget : public CCmdTarget {
+public:
+    CScoreViewCmdTarget()
+    {
+        m_run = [this](unsigned id) {
+            if (!m_view)
+                return;
+            if (id == ID_EDIT_GOTO)
+                m_view->OnEditGoTo();
+            else
+                m_view->OnCommand(id);
+        };
+        m_update = [this](CCmdUI& ui) { Update(ui); };
+    }
+
+    void Bind(ScoreView* view) { m_view = view; }
+
+    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
+    const UpdateHandler* FindUpdateHandler(unsigned id) const override { return Takes(id) ? &m_update : nullptr; }
+
+private:
+    bool Takes(unsigned id) const
+    {
+        if (!m_view)
+            return false;
+        const std::vector<unsigned>& ids = ScoreViewCommandIds();
+        return std::binary_search(ids.begin(), ids.end(), id);
+    }
+
+    void Update(CCmdUI& ui) const
+    {
+        if (!m_view)
+            return;
+        const unsigned id = ui.m_nID;
+        if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
+            std::string text;
+            ui.Enable(m_view->GetUndoMenuText(id == ID_EDIT_REDO, text));
+            ui.SetText(text);
+            return;
+        }
+        bool enabled = true;
+        int check = 0;
+        if (m_view->GetFormatCommandState(id, enabled, check) ||
+            m_view->GetPlaybackCommandState(id, enabled, check)) {
+            ui.Enable(enabled);
+            ui.SetCheck(check);
+            return;
+        }
+        ui.Enable(true);
+    }
+
+    ScoreView* m_view = nullptr;
+    Handler m_run;
+    UpdateHandler m_update;
+};
+
+CScoreViewCmdTarget& SharedTarget()
+{
+    static CScoreViewCmdTarget target;
+    return target;
+}
+
+}  // namespace
+
+const std::vector<unsigned>& ScoreViewCommandIds()
+{
+    static const std::vector<unsigned> ids = [] {
+        std::vector<unsigned> v = {
+            ID_VIEW_ZOOM, ID_ZOOM_SHORTCUT_1, ID_ZOOM_SHORTCUT_2, ID_ZOOM_SHORTCUT_3, ID_INFO_BEEP,
+            ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
+            ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO, ID_TOGGLE_HOTKEY_ARTICULATION, ID_TOGGLE_INVISIBLE,
+            ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
+            ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,
+            ID_BEAM_AUTOMATIC, ID_VIEW_COLOR_INFO,
+            ScoreView::IdVoicePlayback, ScoreView::IdSystemPlayback,
+            ID_SCROLL_PAGE_UP, ID_SCROLL_PAGE_DOWN, ID_SCROLL_TOP, ID_SCROLL_BOTTOM, ID_SCROLL_PAGE_LEFT,
+            ID_SCROLL_PAGE_RIGHT,
+            // The scroll commands that extend the selection (Shift held).
+            32819, 32820, 32821, 32822,
+        };
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    }();
+    return ids;
+}
+
+CCmdTarget* ScoreViewCommandTarget(CMapView* view)
+{
+    auto* scoreView = dynamic_cast<ScoreView*>(view);
+    if (!scoreView)
+        return nullptr;
+    SharedTarget().Bind(scoreView);
+    return &SharedTarget();
+}
+
+CFrameViewServices ScoreViewServices()
+{
+    CFrameViewServices services;
+    services.isScoreView = [](CMapView* view) { return dynamic_cast<ScoreView*>(view) != nullptr; };
+    services.commandTarget = [](CMapView* view) { return ScoreViewCommandTarget(view); };
+    services.enterMidiNote = [](CMapView* view, int pitch, int kind) {
+        if (auto* scoreView = dynamic_cast<ScoreView*>(view))
+            scoreView->EnterMidiNote(pitch, kind);
+    };
+    services.goToSystemOrPage = [](CMapView* view, int index, bool page) {
+        if (auto* scoreView = dynamic_cast<ScoreView*>(view))
+            scoreView->GoToSystemOrPage(index, page);
+    };
+    services.documentOnIdle = [](CMapView* view) {
+        if (Score* score = ScoreOf(view))
+            score->OnIdle();
+    };
+    services.pageCount = [](CMapView* view) {
+        Score* score = ScoreOf(view);
+        return score ? int(score->GetPageCount()) : 0;
+    };
+    services.systemCount = [](CMapView* view) {
+        Score* score = ScoreOf(view);
+        return score ? score->GetSystemCount() : 0;
+    };
+    return services;
+}
+
+void InstallScoreViewHooks()
+{
+    ScoreView::SetCursorPositionHook([](CDuration time, int page, int system) {
+        CMainFrame* frame = CMainFrame::Instance();
+        if (!frame)
+            return;
+        // A deactivating view clears the panes with system -1 and page 0;
+        // either index negative means "no position".
+        if (page < 0 || system < 0)
+            frame->ShowCursorPosition(std::string(), -1, -1);
+        else
+            frame->ShowCursorPosition(time.Format(), page, system);
+    });
+    ScoreView::SetTemplateModeHook([](bool on) {
+        CMainFrame* frame = CMainFrame::Instance();
+        if (!frame)
+            return;
+        // The template-system window shows a score view too; its own
+        // activation keeps the template bars.
+        const CChildFrame* child = frame->ActiveChildFrame();
+        if (!on && child && child->GetKind() == CChildFrame::Kind::TemplateSystem)
+            return;
+        frame->ShowTemplateToolbars(on);
+    });
+    ScoreView::SetZoomDialogHook([](int32_t zoom) { return RunZoomDialog(zoom); });
+    ScoreView::SetGoToDialogHook([](ScoreView& view, ScoreView::GoToChoice& choice) {
+        return RunGoToDialog(view, choice);
+    });
+    ScoreView::SetNewDocumentPendingHook([] { return NewFromModelPending; });
+    ScoreView::SetStatusTextHook([](const std::string& text) {
+        CMainFrame* frame = CMainFrame::Instance();
+        CMainStatusBar* bar = frame ? frame->StatusBar() : nullptr;
+        if (CMessagePane* pane = bar ? bar->MessagePane() : nullptr)
+            pane->SetMessageText(text);
+    });
+}

@@ -1,0 +1,203 @@
+#include "shell/frame/StatusPopups.h"
+
+#include "platform/text/Cp1252.h"
+#include "shell/MainApp.h"
+#include "shell/frame/BarDrawing.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace StatusPopups {
+std::vector<CPanePopupItem> ListItems(int count, int current, unsigned firstId)
+{
+    std::vector<CPanePopupItem> items;
+    if (count <= 0 || count > MaxListEntries)
+        return items;
+    for (int i = 0; i < count; ++i) {
+        CPanePopupItem item;
+        item.id = firstId + unsigned(i);
+        item.column = i / EntriesPerColumn;
+        item.row = i % EntriesPerColumn;
+        item.checked = i == current;
+        item.text = std::to_string(i + 1);
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<CPanePopupItem> NoteEntryItems(int accidental, int noteValue, int dots)
+{
+    std::vector<CPanePopupItem> items;
+    // Accidentals +2 .. -2 down the first column.
+    const CGlyphRegion accidentalPictures[5] = {StatusGlyphs::DoubleSharp, StatusGlyphs::Sharp,
+                                                StatusGlyphs::Natural, StatusGlyphs::Flat,
+                                                StatusGlyphs::Flat};
+    for (int k = 0; k < 5; ++k) {
+        CPanePopupItem item;
+        const int value = 2 - k;
+        item.id = ID_ACCIDENTAL_FIRST + unsigned(value + 2);
+        item.column = 0;
+        item.row = k;
+        item.checked = value == accidental;
+        item.hasPicture = true;
+        item.picture = accidentalPictures[k];
+        item.text = value == -2 ? "bb" : "";
+        items.push_back(item);
+    }
+    // Note values: data 0, 2, 4, 6, 8 then 1, 3, 5, 7 (value = data - 1).
+    const int order[9] = {0, 2, 4, 6, 8, 1, 3, 5, 7};
+    for (int k = 0; k < 9; ++k) {
+        const int data = order[k];
+        CPanePopupItem item;
+        item.id = ID_NOTE_VALUE_FIRST + unsigned(data);
+        item.column = k < 5 ? 1 : 2;
+        item.row = k < 5 ? k : k - 5;
+        item.checked = data - 1 == noteValue;
+        item.hasPicture = true;
+        item.picture = StatusGlyphs::NoteValue(data - 1, false);
+        items.push_back(item);
+    }
+    for (int k = 0; k < 3; ++k) {
+        CPanePopupItem item;
+        item.id = ID_NO_DOT + unsigned(k);
+        item.column = 3;
+        item.row = k;
+        item.checked = k == dots;
+        item.hasPicture = true;
+        item.picture = k == 0 ? StatusGlyphs::NoDot : StatusGlyphs::Dot;
+        item.text = k == 2 ? ".." : "";
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<CPanePopupItem> OctaveItems(int octave)
+{
+    std::vector<CPanePopupItem> items;
+    for (int k = 0; k < 5; ++k) {
+        CPanePopupItem item;
+        item.id = ID_OCTAVE_FIRST + unsigned(k);
+        item.column = k;
+        item.row = 0;
+        item.checked = k - 2 == octave;
+        item.hasPicture = true;
+        item.picture = StatusGlyphs::OctaveChoice(k);
+        items.push_back(item);
+    }
+    return items;
+}
+}  // namespace StatusPopups
+
+CPanePopup::CPanePopup(std::vector<CPanePopupItem> items, const QImage& glyphs,
+                       std::function<void(unsigned)> send, QWidget* parent)
+    : QWidget(parent, Qt::Popup), m_items(std::move(items)), m_glyphs(glyphs), m_send(std::move(send))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+    resize(sizeHint());
+}
+
+int CPanePopup::ColumnCount() const
+{
+    int n = 0;
+    for (const CPanePopupItem& item : m_items)
+        n = std::max(n, item.column + 1);
+    return n;
+}
+
+int CPanePopup::CellWidth() const
+{
+    int w = 22;
+    const QFontMetrics fm(font());
+    for (const CPanePopupItem& item : m_items)
+        if (!item.hasPicture)
+            w = std::max(w, fm.horizontalAdvance(FromCp1252(item.text)) + 16);
+    return w;
+}
+
+int CPanePopup::CellHeight() const { return std::max(18, QFontMetrics(font()).height() + 4); }
+
+QRect CPanePopup::ItemRect(const CPanePopupItem& item) const
+{
+    // A column after the first starts with a bar of 2 pixels.
+    const int w = CellWidth();
+    return QRect(2 + item.column * (w + 3), 2 + item.row * CellHeight(), w, CellHeight());
+}
+
+QSize CPanePopup::sizeHint() const
+{
+    int rows = 1;
+    for (const CPanePopupItem& item : m_items)
+        rows = std::max(rows, item.row + 1);
+    return QSize(4 + ColumnCount() * (CellWidth() + 3), 4 + rows * CellHeight());
+}
+
+bool CPanePopup::Choose(unsigned id)
+{
+    for (const CPanePopupItem& item : m_items)
+        if (item.id == id) {
+            auto send = m_send;
+            close();
+            if (send)
+                send(id);
+            return true;
+        }
+    return false;
+}
+
+void CPanePopup::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const CBarColors& c = BarColors();
+    p.fillRect(rect(), c.buttonFace);
+    Draw3dRect(p, rect(), c.buttonHighlight, c.buttonShadow);
+    for (int col = 1; col < ColumnCount(); ++col) {
+        const int x = 2 + col * (CellWidth() + 3) - 2;
+        Draw3dRect(p, QRect(x, 2, 2, height() - 4), c.buttonShadow, c.buttonHighlight);
+    }
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const CPanePopupItem& item = m_items[std::size_t(i)];
+        const QRect r = ItemRect(item);
+        if (item.checked)
+            Draw3dRect(p, r, c.buttonShadow, c.buttonHighlight);   // sunken
+        else if (i == m_nHot)
+            Draw3dRect(p, r, c.buttonHighlight, c.buttonShadow);
+        if (item.hasPicture) {
+            const CGlyphRegion& g = item.picture;
+            int x = r.x() + (r.width() - g.width) / 2;
+            if (!item.text.empty())
+                x -= g.width / 2 + 1;
+            DrawTransparent(p, m_glyphs, x, r.y() + (r.height() - g.height) / 2, g);
+            if (!item.text.empty())
+                DrawTransparent(p, m_glyphs, x + g.width + 1, r.y() + (r.height() - g.height) / 2, g);
+        } else {
+            p.setPen(c.menuText);
+            p.drawText(r, Qt::AlignCenter, FromCp1252(item.text));
+        }
+    }
+}
+
+void CPanePopup::mouseMoveEvent(QMouseEvent* e)
+{
+    int hot = -1;
+    for (int i = 0; i < int(m_items.size()); ++i)
+        if (ItemRect(m_items[std::size_t(i)]).contains(e->position().toPoint()))
+            hot = i;
+    if (hot != m_nHot) {
+        m_nHot = hot;
+        update();
+    }
+}
+
+void CPanePopup::mouseReleaseEvent(QMouseEvent* e)
+{
+    for (const CPanePopupItem& item : m_items)
+        if (ItemRect(item).contains(e->position().toPoint())) {
+            Choose(item.id);
+            return;
+        }
+    if (!rect().contains(e->position().toPoint()))
+        close();
+}

@@ -1,0 +1,82 @@
+#include "shell/startup/AppCommands.h"
+
+#include "shell/MainApp.h"
+#include "shell/files/RecentFileList.h"
+#include "shell/frame/CmdUI.h"
+#include "document/Score.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppShell.h"
+#include "shell/startup/Options.h"
+#include "shell/startup/PrintDirect.h"
+#include "views/score/ScoreView.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+namespace {
+
+void OnRecentFile(CMainApp& app, unsigned id)
+{
+    CAppShell* shell = GetAppShell();
+    if (!shell)
+        return;
+    const std::string path = shell->recentFiles.PathOfCommand(id);
+    if (path.empty())
+        return;
+    // An entry that no longer opens leaves the list.
+    if (!app.OpenDocumentFile(path))
+        shell->recentFiles.Remove(int(id - ID_FILE_MRU_FIRST));
+}
+
+}  // namespace
+
+CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
+{
+    OnCommand(ID_FILE_NEW, [this](unsigned) { m_app.OnFileNew(); });
+    OnCommand(ID_FILE_NEW_FROM_MODEL, [this](unsigned) { m_app.OnFileNewFromModel(); });
+    OnCommand(ID_FILE_OPEN, [this](unsigned) { m_app.OnFileOpen(); });
+    OnCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](unsigned id) { OnRecentFile(m_app, id); });
+    OnUpdateCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [](CCmdUI& ui) {
+        CAppShell* shell = GetAppShell();
+        const std::string text = shell ? shell->recentFiles.MenuText(int(ui.m_nID - ID_FILE_MRU_FIRST)) : "";
+        ui.Enable(!text.empty());
+        if (!text.empty())
+            ui.SetText(text);
+    });
+    OnCommand(ID_FILE_PRINT_SETUP, [](unsigned) {
+        static QPrinter printer;
+        QPageSetupDialog dialog(&printer);
+        dialog.exec();
+    });
+
+    OnCommand(ID_OPTIONS, [this](unsigned) { RunOptionsCommand(m_app); });
+
+    // Print without a dialog: the shell's print commands name the printer.
+    OnCommand(ID_FILE_PRINT_DIRECT, [](unsigned) {
+        CAppShell* shell = GetAppShell();
+        if (!shell || !shell->frame)
+            return;
+        auto* view = dynamic_cast<ScoreView*>(shell->frame->FindActiveView());
+        auto* score = view ? dynamic_cast<Score*>(view->GetDocument()) : nullptr;
+        if (!score)
+            return;
+        const CCommandLineInfo& info = shell->commandLine;
+        shell->lastPrintOk = PrintScoreDirect(*score, info.m_strPrinterName, info.m_strPortName);
+    });
+
+    // The note-entry state.
+    auto entry = [this](unsigned id) { m_app.OnEntryCommand(id); };
+    auto checked = [this](CCmdUI& ui) { ui.SetCheck(m_app.IsEntryCommandChecked(ui.m_nID) ? 1 : 0); };
+    auto radio = [this](CCmdUI& ui) { ui.SetRadio(m_app.IsEntryCommandChecked(ui.m_nID)); };
+    for (unsigned id : {ID_CHORD_MODE, ID_MOUSE_ENTRY_MODE, ID_LINK_MIDI_KEYBOARD, ID_NO_DOT, ID_DOTTED,
+                        ID_DOUBLE_DOTTED}) {
+        OnCommand(id, entry);
+        OnUpdateCommand(id, checked);
+    }
+    OnCommandRange(ID_OCTAVE_FIRST, ID_OCTAVE_LAST, entry);
+    OnUpdateCommandRange(ID_OCTAVE_FIRST, ID_OCTAVE_LAST, radio);
+    OnCommandRange(ID_NOTE_VALUE_FIRST, ID_NOTE_VALUE_LAST, entry);
+    OnUpdateCommandRange(ID_NOTE_VALUE_FIRST, ID_NOTE_VALUE_LAST, radio);
+    OnCommandRange(ID_ACCIDENTAL_FIRST, ID_ACCIDENTAL_LAST, entry);
+    OnUpdateCommandRange(ID_ACCIDENTAL_FIRST, ID_ACCIDENTAL_LAST, radio);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// What the application object owns while the program runs: the main frame,
+// the two document templates, the recent-file list, the idle loop, the
+// remote-control socket and the splash window. CMainApp stays a plain
+// object; this is its window side, made by InitInstance and ended by
+// ExitInstance.
+#include "shell/files/RecentFileList.h"
+#include "shell/startup/ShellCommand.h"
+#include "sound/MidiInPort.h"
+#include "sound/MidiOutPort.h"
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CAppCommands;
+class CDocTemplate;
+class CIdleLoop;
+class CMainFrame;
+class CRemoteControlServer;
+class QWidget;
+class Score;
+
+struct CAppShell {
+    std::unique_ptr<CDocTemplate> scoreTemplate;
+    std::unique_ptr<CDocTemplate> layoutTemplate;
+    std::unique_ptr<CAppCommands> commands;
+    std::unique_ptr<CMainFrame> frame;
+    // The two MIDI ports; the frame closes and reopens them as the program
+    // is activated.
+    std::unique_ptr<CMidiInPort> midiIn;
+    std::unique_ptr<CMidiOutPort> midiOut;
+    std::unique_ptr<CIdleLoop> idle;
+    std::unique_ptr<CRemoteControlServer> remote;
+    std::unique_ptr<QWidget> splash;
+    QElapsedTimer splashShown;
+    CRecentFileList recentFiles;
+    CCommandLineInfo commandLine;
+    bool fontInstalled = false;
+    bool recentFilesRead = false;
+    bool lastPrintOk = false;
+    // The last automatic refresh of each document (ms of the steady clock).
+    std::map<const Score*, int64_t> lastAutoRefresh;
+    // Counts the automatic refreshes (tests read it).
+    int autoRefreshCount = 0;
+
+    CAppShell();
+    ~CAppShell();
+};
+
+// The running program's shell state, or nullptr before InitInstance and
+// after ExitInstance.
+CAppShell* GetAppShell();
+// Whether the automatic refresh is due: on, and at least tenths × 100 ms
+// since the last one.
+bool IsAutoRefreshDue(bool on, int tenths, int64_t lastMs, int64_t nowMs);
+// The steady clock the idle work reads (tests may set their own).
+int64_t IdleClockMs();
+void SetIdleClockForTests(std::function<int64_t()> clock);

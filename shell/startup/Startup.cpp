@@ -1,0 +1,450 @@
+// The program's start-up, idle work and shut-down.
+#include "shell/MainApp.h"
+
+#include "document/Score.h"
+#include "model/containers/ContainerEnvironment.h"
+#include "model/font/MusicFont.h"
+#include "platform/StringTable.h"
+#include "platform/settings/SettingsPaths.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/files/DocTemplate.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/sequencer/Sequencer.h"
+#include "shell/settings/Settings.h"
+#include "shell/startup/AppCommands.h"
+#include "shell/startup/AppShell.h"
+#include "shell/startup/DesktopIntegration.h"
+#include "shell/startup/IdleLoop.h"
+#include "shell/startup/ProgramFolders.h"
+#include "shell/startup/RegistryKey.h"
+#include "shell/startup/RemoteControl.h"
+#include "dialogs/UiText.h"
+#include "views/score/ScoreView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned IDS_MAIN_WINDOW_FAILED = 61720;
+constexpr unsigned IDS_UNREGISTERED = 61707;
+constexpr unsigned IDS_UNREGISTER_FAILED = 61708;
+constexpr unsigned ID_VIEW_MOUSE_PIANO_CMD = 32909;
+
+CAppShell* g_pShell = nullptr;
+std::function<int64_t()> g_idleClock;
+
+bool HasWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+CChildFrame::ViewFactory ScoreViewFactory()
+{
+    return [](QWidget* parent) -> CMapView* { return new ScoreView(parent); };
+}
+
+}  // namespace
+
+CAppShell::CAppShell() = default;
+CAppShell::~CAppShell() = default;
+
+CAppShell* GetAppShell()
+{
+    return g_pShell;
+}
+
+bool IsAutoRefreshDue(bool on, int tenths, int64_t lastMs, int64_t nowMs)
+{
+    return on && nowMs - lastMs >= int64_t(tenths) * 100;
+}
+
+int64_t IdleClockMs()
+{
+    if (g_idleClock)
+        return g_idleClock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetIdleClockForTests(std::function<int64_t()> clock)
+{
+    g_idleClock = std::move(clock);
+}
+
+bool CMainApp::InitInstance(const std::vector<std::string>& args)
+{
+    delete g_pShell;
+    g_pShell = new CAppShell;
+    CAppShell& shell = *g_pShell;
+    // Elements find their staff, voice and score through this environment;
+    // without it every element draws at the document's origin. Installed
+    // here too, so that every start (not only the program's entry point)
+    // draws its scores in place.
+    InstallContainerEnvironment();
+
+    // 1. The command line; a running program takes over an "open" request.
+    shell.commandLine = ParseCommandLine(args);
+    CCommandLineInfo& info = shell.commandLine;
+    if ((info.m_nShellCommand == CCommandLineInfo::Command::Open ||
+         info.m_nShellCommand == CCommandLineInfo::Command::New) &&
+        SendRemoteMessage(RemoteOpenFile, info.m_strFileName, RemoteControlName(), 300))
+        info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+    m_bQuietStart = info.IsQuiet();
+    m_bUnregisterRun = info.m_nShellCommand == CCommandLineInfo::Command::Unregister;
+    if (info.m_nShellCommand == CCommandLineInfo::Command::Forward)
+        return false;
+
+    // 2. The splash window, shown for at least 500 ms.
+    if (!m_bQuietStart && info.m_bShowSplash && HasWindows() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        auto* splash = new QLabel;
+        splash->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        const QPixmap picture(QString::fromLocal8Bit(GetProgramFolder() + "/start.bmp"));
+        if (!picture.isNull()) {
+            splash->setPixmap(picture);
+            splash->resize(picture.size());
+        } else {
+            splash->setText(QStringLiteral("wrong or missing file \"start.bmp\""));
+            splash->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            splash->setContentsMargins(8, 8, 8, 8);
+            splash->resize(360, 200);
+        }
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            splash->move(screen->availableGeometry().center() - splash->rect().center());
+        splash->show();
+        splash->repaint();
+        shell.splash.reset(splash);
+        shell.splashShown.start();
+    }
+
+    // 3-4. Substitution pairs, the program folder, the locale.
+    m_strProgramDir = GetProgramFolder() + "/";
+    m_spellFrom.clear();
+    m_spellTo.clear();
+    ReadSpellingFile(m_strProgramDir + "spelling.dat", m_spellFrom, m_spellTo);
+    ReadLocaleSeparators();
+
+    // 6. The music font, for this run only.
+    if (!IsMusicFontInstalled(m_strMusicFont))
+        shell.fontInstalled = InstallMusicFont(m_strProgramDir, m_strMusicFont);
+
+    // 8-9. Note spaces, general, view and window settings.
+    ReadNoteSpaceDefaults();
+    ReadGeneralSettings();
+    ReadViewSettings();
+    ReadWindowSettings();
+
+    // 11. The recent-file list.
+    shell.recentFiles.ReadList();
+    shell.recentFilesRead = true;
+    CDocument::SetRecentFileHook([](const std::string& path) {
+        if (g_pShell)
+            g_pShell->recentFiles.Add(path);
+    });
+
+    // 12. The document templates and the desktop's file type.
+    shell.scoreTemplate = std::make_unique<CDocTemplate>(129, LoadString(129), ScoreViewFactory(),
+                                                         CChildFrame::Kind::Score);
+    shell.layoutTemplate = std::make_unique<CDocTemplate>(145, LoadString(145), ScoreViewFactory(),
+                                                          CChildFrame::Kind::TemplateSystem);
+    m_pScoreTemplate = shell.scoreTemplate.get();
+    m_pLayoutTemplate = shell.layoutTemplate.get();
+    if (!m_bUnregisterRun)
+        RegisterDesktopFiles(QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
+
+    // 13. The main frame.
+    if (HasWindows()) {
+        shell.frame = std::make_unique<CMainFrame>();
+        if (!shell.frame->LoadFrame()) {
+            shell.frame.reset();
+            ShowMessageBox(IDS_MAIN_WINDOW_FAILED, MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        CMainFrame* frame = shell.frame.get();
+        shell.commands = std::make_unique<CAppCommands>(*this);
+        frame->SetAppTarget(shell.commands.get());
+        for (CDocTemplate* t : {m_pScoreTemplate, m_pLayoutTemplate}) {
+            t->SetFrameOpener([frame](Score& doc, CChildFrame::ViewFactory factory, CChildFrame::Kind kind) {
+                CChildFrame* child = frame->CreateChildFrame(&doc, std::move(factory), kind);
+                if (!child)
+                    return false;
+                Score* d = &doc;
+                child->m_canClose = [d, frame](CChildFrame* closing) {
+                    for (CChildFrame* other : frame->ChildFrames())
+                        if (other != closing && other->GetDocument() == d)
+                            return true;
+                    return CDocTemplate::SaveModified(*d);
+                };
+                child->m_onClosed = [d, frame](CChildFrame* closed) {
+                    for (CChildFrame* other : frame->ChildFrames())
+                        if (other != closed && other->GetDocument() == d)
+                            return;
+                    // The views leave with their window; the document detaches
+                    // them when it goes first.
+                    closed->m_onClosed = nullptr;
+                    closed->deleteLater();
+                    CMainApp& app = GetMainApp();
+                    for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
+                        if (owner && owner->Owns(d))
+                            owner->CloseDocument(d);
+                };
+                return true;
+            });
+            t->SetFrameActivator([frame](Score& doc) {
+                for (CChildFrame* child : frame->ChildFrames())
+                    if (child->GetDocument() == &doc) {
+                        child->ActivateFrame(child->windowState());
+                        return;
+                    }
+            });
+            t->SetFrameCloser([frame](Score& doc) {
+                for (CChildFrame* child : frame->ChildFrames())
+                    if (child->GetDocument() == &doc) {
+                        child->m_canClose = nullptr;
+                        child->m_onClosed = nullptr;
+                        delete child;
+                    }
+            });
+        }
+        CFramePeers peers;
+        peers.saveAllModified = [this] {
+            return (!m_pScoreTemplate || m_pScoreTemplate->SaveAllModified()) &&
+                   (!m_pLayoutTemplate || m_pLayoutTemplate->SaveAllModified());
+        };
+        frame->SetPeers(std::move(peers));
+        m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
+        m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
+        m_entryHooks.mouseEntryChanged = [frame](bool) {
+            if (auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView()))
+                view->UpdateCursorShape();
+        };
+    }
+
+    // 14. The program's registration; an unregistration leaves it out.
+    if (!m_bUnregisterRun) {
+        CRegistryKey top;
+        if (top.Open("Software\\ovk\\Melvora", false))
+            top.WriteString("Current Version", "4.0");
+        CRegistryKey key;
+        if (key.Open("Software\\ovk\\Melvora\\4.0", false)) {
+            key.WriteString("ExePath", QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
+            key.WriteString("WndClass", RemoteControlName().substr(0, 80));
+        }
+        shell.remote = std::make_unique<CRemoteControlServer>([this](uint32_t id, const std::string& payload) {
+            if (id != RemoteOpenFile)
+                return;
+            if (payload.empty())
+                OnFileNew();
+            else
+                OpenDocumentFile(payload);
+            if (g_pShell && g_pShell->frame) {
+                g_pShell->frame->raise();
+                g_pShell->frame->activateWindow();
+            }
+        });
+        shell.remote->Listen();
+    }
+
+    // 15. The sequencer.
+    const CSequencerRegistration seq = LookUpSequencer();
+    m_bSequencerFound = seq.found;
+    m_strSequencerExe = seq.exePath;
+    m_strSequencerWndClass = seq.wndClass;
+
+    // 16. Paths, dropped files, undo depth and drag step.
+    ReadPathSettings();
+    if (shell.frame) {
+        shell.frame->setAcceptDrops(true);
+        shell.frame->m_onDropFile = [this](const std::string& path) { OpenDocumentFile(path); };
+    }
+    ReadEditSettings();
+
+    // 17. The shell command.
+    if (!ProcessShellCommand(info))
+        return false;
+
+    // 18. The saved bar layout, unless Shift is held or a reset is asked.
+    if (shell.frame) {
+        const bool shift = HasWindows() && (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+        if (!shift && !info.m_bResetToolbars)
+            shell.frame->LoadBarState();
+        shell.frame->SaveBarVisibility();
+    }
+
+    // 19. The locale again, then the window is shown.
+    ReadLocaleSeparators();
+    if (shell.frame && !info.m_bHidden) {
+        if (m_bMaximized)
+            shell.frame->showMaximized();
+        else
+            shell.frame->showNormal();
+        shell.frame->repaint();
+    }
+
+    // 20. Note input, backup and sound settings.
+    ReadNoteInputSettings();
+    ReadBackupSettings();
+    ReadSoundSettings();
+
+    // 22. The user's folders and models.
+    CreateProgramFolders(m_strProgramDir);
+
+    // 23. The MIDI ports on the configured devices. MELVORA_NO_SOUND keeps
+    // them closed (test runs and machines without sound).
+    if (shell.frame && !std::getenv("MELVORA_NO_SOUND")) {
+        shell.midiIn = std::make_unique<CMidiInPort>();
+        shell.midiOut = std::make_unique<CMidiOutPort>();
+        shell.midiIn->Open(shell.frame.get());
+        shell.midiOut->Open();
+        shell.frame->SetMidiPorts(shell.midiIn.get(), shell.midiOut.get());
+        ScoreView::SetPlaybackMidiPort(shell.midiOut.get());
+        ScoreView::SetEntryMidiPort(shell.midiOut.get());
+    }
+
+    // 24. The mouse piano.
+    if (shell.frame && ReadSettingInt("piano", "active", 1) == 1)
+        shell.frame->Commands().Execute(ID_VIEW_MOUSE_PIANO_CMD);
+
+    // 25. Without a sequencer, no Edit in Quintaria.
+    if (shell.frame)
+        shell.frame->SetSequencerAvailable(m_bSequencerFound);
+
+    // 26. The screen.
+    MeasureScreen();
+    if (g_nScreenBitsPerPixel < 16) {
+        m_bSmoothBeams = false;
+        m_bSmoothSlurs = false;
+    }
+
+    // 27. The music-symbol style.
+    LoadMusicStyleByIndex(0);
+
+    // The idle work.
+    shell.idle = std::make_unique<CIdleLoop>([this](int count) { return OnIdle(count); });
+
+    // 28. The splash stays at least 500 ms; only paints are processed.
+    if (shell.splash) {
+        while (shell.splashShown.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers,
+                                            20);
+        shell.splash.reset();
+    }
+    return true;
+}
+
+bool CMainApp::ProcessShellCommand(CCommandLineInfo& info)
+{
+    CAppShell* shell = g_pShell;
+    using Command = CCommandLineInfo::Command;
+    switch (info.m_nShellCommand) {
+    case Command::New:
+        OnFileNew();
+        return shell && shell->frame != nullptr;
+    case Command::Open:
+        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case Command::Print:
+    case Command::PrintTo:
+        info.m_bHidden = true;
+        if (OpenDocumentFile(info.m_strFileName) && shell && shell->frame)
+            shell->frame->Commands().Execute(ID_FILE_PRINT_DIRECT);
+        return false;
+    case Command::Forward:
+        info.m_bHidden = true;
+        return true;
+    case Command::Unregister: {
+        const bool ok = UnregisterDesktopFiles();
+        ShowMessageBox(ok ? IDS_UNREGISTERED : IDS_UNREGISTER_FAILED, MB_OK | MB_ICONINFORMATION);
+        info.m_bHidden = true;
+        return false;
+    }
+    }
+    return false;
+}
+
+bool CMainApp::OnIdle(int count)
+{
+    CAppShell* shell = g_pShell;
+    // The base work: the command-update pass at count 0.
+    bool more = false;
+    if (count == 0) {
+        if (shell && shell->frame)
+            shell->frame->Commands().OnIdleUpdate();
+        more = true;
+    }
+    CMapView* active = shell && shell->frame ? shell->frame->FindActiveView() : nullptr;
+    auto* view = dynamic_cast<ScoreView*>(active);
+    if (!view)
+        return more;
+    auto* doc = dynamic_cast<Score*>(view->GetDocument());
+    if (!doc)
+        return more;
+    const bool docMore = doc->OnIdle();
+    if (!more && !docMore) {
+        const int64_t now = IdleClockMs();
+        auto [it, added] = shell->lastAutoRefresh.emplace(doc, now);
+        if (!added && IsAutoRefreshDue(m_bAutoRefresh, m_nAutoRefresh, it->second, now)) {
+            view->RefreshScreen();
+            it->second = now;
+            ++shell->autoRefreshCount;
+        }
+    }
+    return more || docMore;
+}
+
+int CMainApp::ExitInstance()
+{
+    CAppShell* shell = g_pShell;
+    // A print run that printed nothing tells its caller.
+    using Command = CCommandLineInfo::Command;
+    const bool printRun = shell && (shell->commandLine.m_nShellCommand == Command::Print ||
+                                    shell->commandLine.m_nShellCommand == Command::PrintTo);
+    const int exitCode = printRun && !shell->lastPrintOk ? 1 : 0;
+    // An unregistration must not write back what it has just removed.
+    if (!m_bUnregisterRun) {
+        WriteSettings();
+        if (shell && shell->recentFilesRead)
+            shell->recentFiles.WriteList();
+    }
+    if (shell) {
+        CDocument::SetRecentFileHook(nullptr);
+        shell->idle.reset();
+        shell->remote.reset();
+        if (shell->frame) {
+            for (CChildFrame* child : shell->frame->ChildFrames()) {
+                child->m_canClose = nullptr;
+                child->m_onClosed = nullptr;
+            }
+        }
+        if (shell->scoreTemplate)
+            shell->scoreTemplate->SetFrameCloser(nullptr);
+        if (shell->layoutTemplate)
+            shell->layoutTemplate->SetFrameCloser(nullptr);
+        if (shell->frame)
+            shell->frame->SetMidiPorts(nullptr, nullptr);
+        shell->frame.reset();
+        ScoreView::SetPlaybackMidiPort(nullptr);
+        ScoreView::SetEntryMidiPort(nullptr);
+        shell->midiIn.reset();
+        shell->midiOut.reset();
+        shell->commands.reset();
+        shell->scoreTemplate.reset();
+        shell->layoutTemplate.reset();
+        if (shell->fontInstalled)
+            RemoveMusicFont();
+    }
+    m_pScoreTemplate = nullptr;
+    m_pLayoutTemplate = nullptr;
+    m_entryHooks = CEntryWindowHooks();
+    delete g_pShell;
+    g_pShell = nullptr;
+    return exitCode;
+}

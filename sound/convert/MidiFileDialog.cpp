@@ -1,0 +1,68 @@
+#include "sound/convert/MidiFileDialog.h"
+
+#include "platform/StringTable.h"
+#include "platform/text/Cp1252.h"
+#include "shell/frame/MainFrame.h"
+#include "sound/convert/MidiConvertStrings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+#include <utility>
+
+namespace {
+MidiFileDialogHook& Hook()
+{
+    static MidiFileDialogHook hook;
+    return hook;
+}
+}  // namespace
+
+MidiFileDialogHook SetMidiFileDialogHook(MidiFileDialogHook hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::optional<std::string> RunMidiFileDialog(const CMidiFileRequest& request)
+{
+    if (Hook())
+        return Hook()(request);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    // Paths are the file system's own bytes; only the texts are Windows-1252.
+    QString start = QString::fromLocal8Bit(request.fileName);
+    if (!request.folder.empty()) {
+        // The last folder of the command wins over the proposal's own.
+        const size_t slash = request.fileName.rfind('/');
+        const std::string name =
+            slash == std::string::npos ? request.fileName : request.fileName.substr(slash + 1);
+        start = QString::fromLocal8Bit(request.folder + "/" + name);
+    }
+    const QStringList filters = {
+        FromCp1252(LoadString(IDS_MIDI_FILE)) + " (*.mid *.MID)",
+        FromCp1252(LoadString(IDS_ALL_FILES)) + " (*)",
+    };
+    QWidget* parent = CMainFrame::Instance();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QFileDialog dialog(parent, FromCp1252(request.title), start);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix("mid");
+    if (request.saving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+}

@@ -1,0 +1,426 @@
+// The whole program at once: the real start-up with its main frame, File/New,
+// typing into the score window with key events, the status bar and the
+// menus following the score view, and a picture of the main window for a
+// person to look at.
+#include "SettingsEnvironment.h"
+
+#include "dialogs/DialogX.h"
+#include "document/Score.h"
+#include "document/UndoManager.h"
+#include "document/UndoStep.h"
+#include "model/containers/ContainerEnvironment.h"
+#include "model/containers/Staff.h"
+#include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
+#include "platform/StringTable.h"
+#include "shell/MainApp.h"
+#include "shell/files/DocTemplate.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/frame/MainStatusBar.h"
+#include "shell/frame/MenuIconHelper.h"
+#include "shell/frame/MessagePane.h"
+#include "shell/frame/ScoreViewServices.h"
+#include "shell/startup/AppShell.h"
+#include "views/score/ScoreView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+constexpr unsigned ID_FILE_NEW = 57600;
+constexpr unsigned ID_EDIT_GOTO = 32775;
+
+class WholeProgram : public SettingsEnvironment {
+protected:
+    void SetUp() override
+    {
+        SettingsEnvironment::SetUp();
+        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+        setenv("MELVORA_NO_SOUND", "1", 1);
+        // As the program's entry point does before the start-up.
+        InstallContainerEnvironment();
+        m_app = std::make_unique<CMainApp>();
+        CChildFrame::ResetFirstChild(true);
+    }
+    void TearDown() override
+    {
+        ScoreView::SetGoToDialogHook({});
+        if (GetAppShell())
+            m_app->ExitInstance();
+        m_app.reset();
+        SetItemEnvironment(nullptr);
+        unsetenv("MELVORA_NO_SOUND");
+        SettingsEnvironment::TearDown();
+    }
+
+    // Starts the program as a user would; the start makes one new score.
+    ScoreView* Start()
+    {
+        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
+            return nullptr;
+        frame = GetAppShell()->frame.get();
+        frame->showNormal();
+        frame->resize(1200, 820);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        if (view) {
+            frame->activateWindow();
+            view->setFocus();
+            QApplication::processEvents();
+        }
+        return view;
+    }
+
+    static void Key(QWidget* target, int key, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+    }
+    static void Type(QWidget* target, const std::string& letters)
+    {
+        for (char c : letters)
+            Key(target, Qt::Key_A + (c - 'a'), QString(QChar(c)));
+    }
+    static int ChordCount(const Score& score)
+    {
+        const CVoice* voice = score.GetVoice(0, 0, 0);
+        int n = 0;
+        for (int i = 0; voice && i < voice->GetCount(); ++i)
+            n += dynamic_cast<const CChord*>(voice->GetAt(i)) != nullptr;
+        return n;
+    }
+    static std::vector<std::string> StepNames(const Score& score)
+    {
+        std::vector<std::string> names;
+        const CUndoManager& undo = score.GetUndoManager();
+        for (int i = 0; i < undo.GetStepCount(); ++i)
+            names.push_back(undo.GetStep(i).GetName());
+        return names;
+    }
+    // Lets the idle work reformat and repaint, as the running program does.
+    static void Settle(Score& score)
+    {
+        for (int i = 0; i < 1000 && score.OnIdle(); ++i) {
+        }
+        QApplication::processEvents();
+    }
+    QString MenuText(unsigned id)
+    {
+        frame->Commands().UpdateCommand(id);
+        QAction* action = frame->Commands().FindAction(id);
+        return action ? action->text() : QString();
+    }
+
+    std::unique_ptr<CMainApp> m_app;
+    CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WholeProgram, NewScoreTypedThroughTheFrameWithMenusStatusAndScreenshot)
+{
+    ScoreView* first = Start();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ScoreView::GetActiveScoreView(), first);
+    // File/New through the command routing: a second window whose view
+    // takes over as the active one.
+    ASSERT_TRUE(frame->Commands().Execute(ID_FILE_NEW));
+    QApplication::processEvents();
+    auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, first);
+    EXPECT_EQ(ScoreView::GetActiveScoreView(), view);
+    EXPECT_FALSE(first->IsTimerRunning());
+    EXPECT_TRUE(view->IsTimerRunning());
+    view->setFocus();
+    QApplication::processEvents();
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    ASSERT_GT(score->GetSystemCount(), 0);
+    // The score view reports its cursor to the status bar on activation.
+    EXPECT_EQ(frame->StatusBar()->PageText(), "1");
+    EXPECT_EQ(frame->StatusBar()->SystemText(), "1");
+    // Nothing to undo yet: the menu item says so and is disabled.
+    EXPECT_EQ(MenuText(ID_EDIT_UNDO), QStringLiteral("&Undo: Not possible\tCtrl+Z"));
+    EXPECT_FALSE(frame->Commands().FindAction(ID_EDIT_UNDO)->isEnabled());
+
+    CMainApp& app = GetMainApp();
+    app.m_pszPitchLetters = "CDEFGAHQWRT";
+    app.m_nNoteValue = 2;
+    app.m_bChordMode = false;
+    app.m_bMouseEntry = false;
+    app.m_nOctave = 0;
+    const int before = ChordCount(*score);
+    Type(view, "cde");
+    Settle(*score);
+    ASSERT_EQ(ChordCount(*score), before + 3);
+    EXPECT_EQ(StepNames(*score), (std::vector<std::string>{"Insert note", "Insert note", "Insert note"}));
+    // The menus learn the step through the update pass, and Undo through
+    // the frame's command routing reaches the view.
+    EXPECT_EQ(MenuText(ID_EDIT_UNDO), QStringLiteral("&Undo: Insert note\tCtrl+Z"));
+    EXPECT_TRUE(frame->Commands().FindAction(ID_EDIT_UNDO)->isEnabled());
+    // The owner-drawn menu item measures and draws the new text.
+    const CMenuItemRecord* record = frame->MenuHelper().Record(frame->Commands().FindAction(ID_EDIT_UNDO));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text, "&Undo: Insert note\tCtrl+Z");
+    EXPECT_NE(frame->StatusBar()->TimeText(), "");
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
+    Settle(*score);
+    EXPECT_EQ(ChordCount(*score), before + 2);
+    EXPECT_EQ(MenuText(ID_EDIT_REDO), QStringLiteral("&Redo: Insert note\tCtrl+Y"));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_REDO));
+    Settle(*score);
+    EXPECT_EQ(ChordCount(*score), before + 3);
+
+    // The note caret of a place that holds no chord (the leading clef)
+    // covers the five lines of its staff.
+    const ScoreAddress clef{0, 0, 0, 0};
+    const CStaff* staff = score->GetStaff(0, 0);
+    ASSERT_NE(staff, nullptr);
+    const CPoint point = score->GetCursorPoint(clef, -1);
+    CRect lines(point.x, point.y - 2 * staff->GetSpace(), point.x + 1, point.y + 2 * staff->GetSpace());
+    view->GetMapping().DocToDeviceRect(lines);
+    const CRect caret = score->GetCaretRect(view->GetMapping(), clef, 0, 0);
+    EXPECT_LE(caret.top, lines.top);
+    EXPECT_GE(caret.bottom, lines.bottom);
+
+    view->RefreshScreen();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->HasFocus());
+    const QImage shot = frame->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString((m_root / "main-window.png").string())));
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    shot.save(QString(MELVORA_TEST_OUTPUT_DIR) + "/whole-program-main-window.png");
+    // The view's own surface, caret included, for a closer look.
+    const QImage pane = view->grab().toImage();
+    pane.save(QString(MELVORA_TEST_OUTPUT_DIR) + "/whole-program-score-view.png");
+    pane.copy(0, 0, 320, 140).scaled(1280, 560).save(QString(MELVORA_TEST_OUTPUT_DIR) +
+                                                      "/whole-program-score-view-detail.png");
+}
+
+TEST_F(WholeProgram, GoToCommandsAndPanesScrollTheActiveScoreView)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    int dialogs = 0;
+    ScoreView::GoToChoice seen;
+    ScoreView::SetGoToDialogHook([&](ScoreView&, ScoreView::GoToChoice& choice) {
+        ++dialogs;
+        seen = choice;
+        return false;
+    });
+    // Pages and systems the score does not have are ignored.
+    const CPoint start = view->GetScrollPosition();
+    EXPECT_TRUE(frame->Commands().Execute(34400 + 90));
+    EXPECT_TRUE(frame->Commands().Execute(34500 + 90));
+    EXPECT_EQ(view->GetScrollPosition(), start);
+    EXPECT_EQ(dialogs, 0);
+
+    // Page 1 brings its top-left corner, less the page gap, into view.
+    view->SetZoom(40000);
+    QApplication::processEvents();
+    view->OnScroll(ScrollCode(SB_BOTTOM, SB_BOTTOM), 0, true);
+    ASSERT_NE(view->GetScrollPosition(), CPoint(0, 0));
+    EXPECT_TRUE(frame->Commands().Execute(34400));
+    const CPoint atPage = view->GetScrollPosition();
+    EXPECT_LT(atPage.y, view->GetStoredDocExtent().cy / 2);
+    view->OnScroll(ScrollCode(SB_BOTTOM, SB_BOTTOM), 0, true);
+    EXPECT_TRUE(frame->Commands().Execute(34500));
+    EXPECT_LT(view->GetScrollPosition().y, view->GetStoredDocExtent().cy / 2);
+
+    // Edit/Go to opens the dialog at the remembered choice; a negative
+    // index (a pane of a long score) at what was clicked.
+    GetMainApp().m_bGoToSystem = true;
+    EXPECT_TRUE(frame->Commands().Execute(ID_EDIT_GOTO));
+    EXPECT_EQ(seen.mode, 1);
+    EXPECT_EQ(seen.systemCount, score->GetSystemCount());
+    EXPECT_EQ(seen.system, 0);
+    EXPECT_EQ(seen.page, 0);
+    frame->ViewServices().goToSystemOrPage(view, -1, true);
+    EXPECT_EQ(seen.mode, 0);
+    EXPECT_EQ(seen.pageCount, int(score->GetPageCount()));
+    EXPECT_EQ(dialogs, 2);
+
+    // OK goes to the choice and remembers it; no chosen entry goes nowhere.
+    ScoreView::SetGoToDialogHook([&](ScoreView&, ScoreView::GoToChoice& choice) {
+        ++dialogs;
+        choice.mode = 0;
+        choice.page = -1;
+        return true;
+    });
+    frame->ViewServices().goToSystemOrPage(view, -1, false);
+    EXPECT_EQ(dialogs, 3);
+    EXPECT_FALSE(GetMainApp().m_bGoToSystem);
+}
+
+TEST_F(WholeProgram, ScoreViewCommandsRouteOnlyToAScoreView)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ScoreViewCommandTarget(nullptr), nullptr);
+    CCmdTarget* target = ScoreViewCommandTarget(view);
+    ASSERT_NE(target, nullptr);
+    for (unsigned id : ScoreViewCommandIds())
+        EXPECT_NE(target->FindHandler(id), nullptr) << id;
+    EXPECT_EQ(target->FindHandler(ID_FILE_NEW), nullptr);
+    // Colour information is a view toggle: its check follows the view.
+    const bool colour = view->IsColorInfo();
+    EXPECT_TRUE(frame->Commands().Execute(ID_VIEW_COLOR_INFO));
+    EXPECT_NE(view->IsColorInfo(), colour);
+    frame->Commands().UpdateCommand(ID_VIEW_COLOR_INFO);
+    if (QAction* action = frame->Commands().FindAction(ID_VIEW_COLOR_INFO)) {
+        EXPECT_EQ(action->isChecked(), view->IsColorInfo());
+    }
+}
+
+TEST_F(WholeProgram, ZoomDialogOffersPresetsAndFitsOnlyForSideBySidePages)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(20000);
+    ASSERT_FALSE(view->IsPageLayout());
+    bool fitsEnabled = true;
+    std::string fourth;
+    // The dialog runs modally: answer it once it is up.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CDialogX*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        fitsEnabled = dialog->GetDlgItem(1409)->isEnabled();
+        fourth = dialog->GetDlgItemText(1404);
+        static_cast<QAbstractButton*>(dialog->GetDlgItem(1404))->setChecked(true);
+        dialog->OnOK();
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_ZOOM));
+    EXPECT_FALSE(fitsEnabled);
+    EXPECT_EQ(fourth, "&4:   " + std::to_string(GetMainApp().m_nZoomPreset[3]) + "%");
+    EXPECT_EQ(view->GetZoom(), GetMainApp().m_nZoomPreset[3] * 100);
+
+    // Cancel leaves the zoom alone.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = dynamic_cast<CDialogX*>(QApplication::activeModalWidget()))
+            dialog->OnCancel();
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_ZOOM));
+    EXPECT_EQ(view->GetZoom(), GetMainApp().m_nZoomPreset[3] * 100);
+}
+
+TEST_F(WholeProgram, GoToDialogKeepsPageAndSystemTogetherAndRemembersTheChoice)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    GetMainApp().m_bGoToSystem = false;
+    int pages = -1, systems = -1, bars = -1;
+    bool barsEnabled = false, systemMode = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CDialogX*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* pageCombo = dialog->GetDlgItemAs<QComboBox>(1601);
+        auto* systemCombo = dialog->GetDlgItemAs<QComboBox>(1602);
+        auto* barCombo = dialog->GetDlgItemAs<QComboBox>(1603);
+        ASSERT_TRUE(pageCombo && systemCombo && barCombo);
+        pages = pageCombo->count();
+        systems = systemCombo->count();
+        bars = barCombo->count();
+        barsEnabled = barCombo->isEnabled();
+        // Choosing a system switches the dialog to systems.
+        systemCombo->setCurrentIndex(0);
+        emit systemCombo->activated(0);
+        systemMode = static_cast<QAbstractButton*>(dialog->GetDlgItem(1402))->isChecked();
+        dialog->OnOK();
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_GOTO));
+    EXPECT_EQ(pages, int(score->GetPageCount()));
+    EXPECT_EQ(systems, score->GetSystemCount());
+    EXPECT_EQ(bars, systems);
+    EXPECT_EQ(barsEnabled, score->ShowsBarNumbers());
+    EXPECT_TRUE(systemMode);
+    EXPECT_TRUE(GetMainApp().m_bGoToSystem);
+}
+
+TEST_F(WholeProgram, MidiStepEntryReachesTheActiveScoreView)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    const CFrameViewServices& services = frame->ViewServices();
+    ASSERT_TRUE(services.enterMidiNote);
+    const int before = ChordCount(*score);
+    // Two keys of one chord, then the release that moves on.
+    services.enterMidiNote(view, 60, 0);
+    services.enterMidiNote(view, 64, 1);
+    services.enterMidiNote(view, 0, 2);
+    Settle(*score);
+    ASSERT_EQ(ChordCount(*score), before + 1);
+    const CVoice* voice = score->GetVoice(0, 0, 0);
+    const CChord* chord = nullptr;
+    for (int i = voice->GetCount() - 1; i >= 0 && !chord; --i)
+        chord = dynamic_cast<const CChord*>(voice->GetAt(i));
+    ASSERT_NE(chord, nullptr);
+    EXPECT_EQ(chord->GetHeadCount(), 2);
+    // Out of range pitches enter nothing.
+    services.enterMidiNote(view, 128, 0);
+    services.enterMidiNote(view, -1, 0);
+    EXPECT_EQ(ChordCount(*score), before + 1);
+}
+
+TEST_F(WholeProgram, SplitPanesTakeTurnsAsTheActiveView)
+{
+    ScoreView* first = Start();
+    ASSERT_NE(first, nullptr);
+    CChildFrame* child = frame->ActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    child->ToggleSplit();
+    QApplication::processEvents();
+    auto* other = dynamic_cast<ScoreView*>(child->GetSplitter().GetPane(1, 1));
+    ASSERT_NE(other, nullptr);
+    child->GetSplitter().SetActivePane(1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->FindActiveView(), other);
+    EXPECT_EQ(ScoreView::GetActiveScoreView(), other);
+    EXPECT_TRUE(other->IsTimerRunning());
+    // Only the active pane runs the timer and marks its selection.
+    int running = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            if (auto* pane = dynamic_cast<ScoreView*>(child->GetSplitter().GetPane(r, c)))
+                running += pane->IsTimerRunning();
+    EXPECT_EQ(running, 1);
+    // Joining the panes again leaves one active view and no dangling one.
+    child->ToggleSplit();
+    QApplication::processEvents();
+    auto* left = dynamic_cast<ScoreView*>(frame->FindActiveView());
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(ScoreView::GetActiveScoreView(), left);
+}
+
+TEST_F(WholeProgram, HeldLetterHintShowsInTheMessagePane)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CMessagePane* pane = frame->StatusBar()->MessagePane();
+    ASSERT_NE(pane, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(pane->MessageText(), LoadString(51457));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
+    QApplication::sendEvent(view, &release);
+    EXPECT_EQ(pane->MessageText(), LoadString(57345));
+    EXPECT_TRUE(pane->isVisible());
+}

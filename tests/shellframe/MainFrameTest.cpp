@@ -1,0 +1,457 @@
+#include "shell/frame/MainFrame.h"
+
+#include "shell/MainApp.h"
+#include "shell/frame/CmdUI.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/FrameResources.h"
+#include "shell/frame/MainStatusBar.h"
+#include "shell/frame/StatusPopups.h"
+#include "shell/frame/ToolBarEx.h"
+#include "shell/settings/Settings.h"
+#include "sound/MidiInPort.h"
+#include "sound/MidiOutPort.h"
+#include "sound/SoundClock.h"
+#include "sound/backend/RecordingMidiBackend.h"
+#include "tests/shellframe/MainFrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+struct MainFrameFixture : ::testing::Test {
+    CIsolatedProfile profile;
+    CMainApp app;
+    std::unique_ptr<CMainFrame> frame;
+
+    void Load()
+    {
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->resize(800, 600);
+    }
+};
+
+TEST(MainFrameCreationRect, StoredRectangleOnlyWhenInsideTheDesktop)
+{
+    const CRect desktop(0, 0, 1920, 1080);
+    const std::vector<std::tuple<CRect, bool>> cases = {
+        {CRect(10, 10, 650, 490), true},
+        {CRect(1500, 10, 2100, 400), false},  // partly off to the right
+        {CRect(-20, 10, 600, 400), false},
+        {CRect(10, 10, 10, 400), false},      // no width
+        {CRect(100, 100, 50, 50), false},     // turned round
+    };
+    for (const auto& [stored, kept] : cases) {
+        const CRect r = CMainFrame::CreationRect(stored, desktop);
+        EXPECT_EQ(r.Width() > 0, kept) << stored.left << "," << stored.top;
+        if (kept) {
+            EXPECT_EQ(r, stored);
+        }
+    }
+}
+
+TEST_F(MainFrameFixture, PianoWithAnUnusableStoredRectangleStaysCentred)
+{
+    WriteSettingInt("piano", "left", 0);
+    WriteSettingInt("piano", "top", 0);
+    WriteSettingInt("piano", "right", 5);
+    WriteSettingInt("piano", "bottom", 300);
+    Load();
+    const QRect g = frame->PianoWindow()->geometry();
+    EXPECT_EQ(g.size(), QSize(100, 500));
+    EXPECT_NE(g.right(), 5);
+
+    frame.reset();
+    WriteSettingInt("piano", "left", 20);
+    WriteSettingInt("piano", "top", 30);
+    WriteSettingInt("piano", "right", 220);
+    WriteSettingInt("piano", "bottom", 130);
+    Load();
+    EXPECT_EQ(frame->PianoWindow()->geometry(), QRect(20, 30, 200, 100));
+}
+
+TEST_F(MainFrameFixture, PositionTipIsSizedAndTitledByItsOwnCreation)
+{
+    Load();
+    EXPECT_EQ(frame->PositionTip()->size(), QSize(200, 80));
+    EXPECT_EQ(frame->PositionTip()->windowTitle(), QStringLiteral("Hallo"));
+}
+
+TEST_F(MainFrameFixture, TemplateModeRoundTripRestoresTheEditingBars)
+{
+    Load();
+    frame->show();
+    frame->ToolBar(CMainFrame::BarSound)->hide();
+    frame->SaveBarVisibility();
+    frame->ShowTemplateToolbars(true);
+    EXPECT_TRUE(frame->IsTemplateMode());
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarTemplateSystem)->isVisible());
+    for (auto b : {CMainFrame::BarNoteEntry, CMainFrame::BarNoteEditing, CMainFrame::BarDirectFormatting,
+                   CMainFrame::BarSound, CMainFrame::BarNoteValue, CMainFrame::BarGraphics})
+        EXPECT_FALSE(frame->ToolBar(b)->isVisible()) << b;
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarStandard)->isVisible());
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarView)->isVisible());
+    frame->ShowTemplateToolbars(false);
+    EXPECT_FALSE(frame->ToolBar(CMainFrame::BarTemplateSystem)->isVisible());
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarNoteEntry)->isVisible());
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarGraphics)->isVisible());
+    EXPECT_FALSE(frame->ToolBar(CMainFrame::BarSound)->isVisible());
+}
+
+TEST_F(MainFrameFixture, IconBarsNoneHidesEightBarsAndLeavesTemplateSystem)
+{
+    Load();
+    frame->show();
+    frame->ShowTemplateToolbars(true);
+    CMainFrame::IconBarChoice choice = frame->CurrentIconBarChoice();
+    choice.visible.fill(false);
+    frame->ApplyIconBarChoice(choice);
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarTemplateSystem)->isVisible());
+    frame->ShowTemplateToolbars(false);
+    for (int b = 0; b < CMainFrame::BarCount; ++b)
+        EXPECT_FALSE(frame->ToolBar(CMainFrame::Bar(b))->isVisible()) << b;
+    choice.flat = false;
+    choice.visible.fill(true);
+    frame->ApplyIconBarChoice(choice);
+    EXPECT_FALSE(frame->IsFlatLook());
+    EXPECT_FALSE(frame->ToolBar(CMainFrame::BarGraphics)->FlatLook());
+    EXPECT_TRUE(frame->ToolBar(CMainFrame::BarGraphics)->isVisible());
+}
+
+TEST_F(MainFrameFixture, IconBarsDialogNoneAndOk)
+{
+    Load();
+    frame->show();
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("&None"))
+                b->click();
+        ran = true;
+        dialog->accept();
+    });
+    frame->Commands().Execute(32952);
+    EXPECT_TRUE(ran);
+    for (int b = 0; b < CMainFrame::BarCount; ++b)
+        EXPECT_FALSE(frame->ToolBar(CMainFrame::Bar(b))->isVisible()) << b;
+    EXPECT_FALSE(frame->IsBarRemembered(CMainFrame::BarStandard));
+}
+
+TEST_F(MainFrameFixture, CancelAtTheSavePromptChangesNothing)
+{
+    Load();
+    std::vector<uint32_t> sent;
+    bool answer = false;
+    app.m_bSequencerFound = true;
+    frame->SetPeers({[&answer] { return answer; }, [&sent](uint32_t m) { sent.push_back(m); },
+                     [&sent](uint32_t m) { sent.push_back(m); }, nullptr});
+    frame->ShowTemplateToolbars(true);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(frame->IsTimerRunning());
+    EXPECT_TRUE(frame->IsTemplateMode());
+    EXPECT_EQ(ReadSettingInt("Toolbars", "Flat", -1), -1);
+
+    answer = true;
+    EXPECT_TRUE(frame->OnClose());
+    EXPECT_EQ(sent, (std::vector<uint32_t>{CMainFrame::ClosingNotice, CMainFrame::SequencerClosingNotice}));
+    EXPECT_FALSE(frame->IsTimerRunning());
+    EXPECT_FALSE(frame->IsTemplateMode());
+    EXPECT_EQ(ReadSettingInt("Toolbars", "Flat", -1), 1);
+    EXPECT_FALSE(ReadSettingString("Toolbars\\T", "State", "").empty());
+}
+
+TEST_F(MainFrameFixture, GraphicsBarCountdownEndsAfterTheSixthTick)
+{
+    Load();
+    for (int i = 0; i < 6; ++i)
+        frame->OnTimer();
+    EXPECT_EQ(frame->GraphicsRepaintCountdown(), -1);
+    frame->OnTimer();
+    EXPECT_EQ(frame->GraphicsRepaintCountdown(), -1);
+}
+
+// Step entry from the MIDI keyboard through a fake input driver.
+struct MidiEntryFixture : MainFrameFixture {
+    CManualSoundClock clock;
+    std::shared_ptr<CFakeMidiInBackend> inBackend = std::make_shared<CFakeMidiInBackend>();
+    std::shared_ptr<CRecordingMidiOutBackend> outBackend = std::make_shared<CRecordingMidiOutBackend>(clock);
+    CMidiInPort in;
+    CMidiOutPort out;
+    CMapDocument document;
+    std::vector<std::pair<int, int>> entered;  // pitch, kind
+
+    MidiEntryFixture()
+    {
+        in.SetBackend(inBackend, &clock);
+        out.SetBackend(outBackend, &clock);
+        Load();
+        frame->SetMidiPorts(&in, &out);
+        CFrameViewServices services;
+        services.isScoreView = [](CMapView*) { return true; };
+        services.enterMidiNote = [this](CMapView*, int pitch, int kind) { entered.push_back({pitch, kind}); };
+        frame->SetViewServices(services);
+        EXPECT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
+        app.m_bMidiKeyboardLinked = true;
+        app.m_bMidiThru = true;
+        frame->OnMidiInput();  // takes note of the link
+        EXPECT_TRUE(in.Open(frame.get(), 0));
+        EXPECT_TRUE(out.Open(0));
+    }
+    void Key(int key, bool down)
+    {
+        inBackend->Receive({uint8_t(down ? 0x90 : 0x80), uint8_t(key), uint8_t(down ? 100 : 0)});
+    }
+    int NotesSounding() const
+    {
+        int n = 0;
+        for (int p = 0; p < 128; ++p)
+            n += out.IsSounding(app.m_nMelodicChannel, p) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(MidiEntryFixture, TwoKeysTogetherGiveOneChordAndOneAdvance)
+{
+    Key(60, true);
+    Key(64, true);
+    frame->OnMidiInput();
+    Key(60, false);
+    frame->OnMidiInput();
+    EXPECT_EQ(frame->HeldKeyCount(), 1);
+    Key(64, false);
+    frame->OnMidiInput();
+    EXPECT_EQ(entered, (std::vector<std::pair<int, int>>{{60, 0}, {64, 1}, {0, 2}}));
+    EXPECT_EQ(frame->HeldKeyCount(), 0);
+    EXPECT_EQ(NotesSounding(), 0);
+}
+
+TEST_F(MidiEntryFixture, WithTheLinkOffEventsAreDrainedUnheard)
+{
+    app.m_bMidiKeyboardLinked = false;
+    outBackend->ClearCalls();
+    Key(60, true);
+    Key(60, false);
+    frame->OnMidiInput();
+    MidiInEvent e;
+    EXPECT_FALSE(in.PopEvent(e));
+    EXPECT_TRUE(entered.empty());
+    EXPECT_TRUE(outBackend->GetMessages().empty());
+}
+
+TEST_F(MidiEntryFixture, OctaveShiftAppliesAndOutOfRangePitchesAreDropped)
+{
+    app.m_nOctave = 1;
+    Key(60, true);
+    frame->OnMidiInput();
+    EXPECT_EQ(entered.back(), std::make_pair(72, 0));
+    Key(60, false);
+    frame->OnMidiInput();
+    entered.clear();
+    app.m_nOctave = 2;
+    outBackend->ClearCalls();
+    Key(120, true);
+    Key(120, false);
+    frame->OnMidiInput();
+    EXPECT_TRUE(entered.empty());
+    EXPECT_TRUE(outBackend->GetMessages().empty());
+    EXPECT_EQ(frame->HeldKeyCount(), 0);
+}
+
+TEST_F(MidiEntryFixture, OctaveChangeWhileAKeyIsHeldStillEndsTheSoundedNote)
+{
+    Key(60, true);
+    frame->OnMidiInput();
+    EXPECT_TRUE(out.IsSounding(app.m_nMelodicChannel, 60));
+    app.m_nOctave = 1;
+    Key(60, false);
+    frame->OnMidiInput();
+    EXPECT_FALSE(out.IsSounding(app.m_nMelodicChannel, 60));
+    EXPECT_EQ(NotesSounding(), 0);
+    EXPECT_EQ(entered.back(), std::make_pair(0, 2));
+}
+
+TEST_F(MidiEntryFixture, ShortDeactivationKeepsThePortsLongOneClosesThem)
+{
+    int checks = 0;
+    CFramePeers peers;
+    peers.checkLinkedFile = [&checks] { ++checks; };
+    frame->SetPeers(peers);
+    frame->OnApplicationStateChanged(Qt::ApplicationInactive);
+    frame->OnApplicationStateChanged(Qt::ApplicationActive);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2 * CMainFrame::ActivationDebounce)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(in.IsOpen());
+    EXPECT_TRUE(out.IsOpen());
+    EXPECT_EQ(checks, 0);
+
+    frame->OnApplicationStateChanged(Qt::ApplicationInactive);
+    t.restart();
+    while (t.elapsed() < 2 * CMainFrame::ActivationDebounce)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(frame->IsAppActive());
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_FALSE(out.IsOpen());
+    frame->OnApplicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(in.IsOpen());
+    EXPECT_TRUE(out.IsOpen());
+}
+
+TEST_F(MainFrameFixture, StatusPanePopupsSendTheirCommands)
+{
+    Load();
+    CMapDocument document;
+    int pages = 150, systems = 25;
+    std::vector<std::pair<int, bool>> goTo;
+    CFrameViewServices services;
+    services.isScoreView = [](CMapView*) { return true; };
+    services.pageCount = [&pages](CMapView*) { return pages; };
+    services.systemCount = [&systems](CMapView*) { return systems; };
+    services.goToSystemOrPage = [&goTo](CMapView*, int index, bool page) { goTo.push_back({index, page}); };
+    frame->SetViewServices(services);
+    ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
+
+    frame->StatusBar()->ClickPane(1);  // 150 pages: the Go to dialog
+    EXPECT_EQ(goTo, (std::vector<std::pair<int, bool>>{{-1, true}}));
+    EXPECT_EQ(frame->LastPanePopup(), nullptr);
+
+    frame->ShowCursorPosition("1", 0, 12);
+    frame->StatusBar()->ClickPane(2);
+    auto* popup = dynamic_cast<CPanePopup*>(frame->LastPanePopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->ColumnCount(), 3);
+    EXPECT_EQ(popup->Items()[20].column, 2);
+    EXPECT_TRUE(popup->Items()[12].checked);
+    EXPECT_TRUE(popup->Choose(34500 + 24));
+    EXPECT_EQ(goTo.back(), std::make_pair(24, false));
+
+    // Octave: the popup's command reaches the application's entry state
+    // through the routing chain.
+    CCmdTarget appTarget;
+    appTarget.OnCommandRange(ID_OCTAVE_FIRST, ID_OCTAVE_LAST,
+                             [](unsigned id) { GetMainApp().OnEntryCommand(id); });
+    frame->SetAppTarget(&appTarget);
+    frame->StatusBar()->ClickPane(5);
+    popup = dynamic_cast<CPanePopup*>(frame->LastPanePopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->Choose(ID_OCTAVE_LAST));
+    EXPECT_EQ(app.m_nOctave, 2);
+}
+
+TEST(StatusPopupItems, NoteEntryGridAndListColumns)
+{
+    const auto items = StatusPopups::NoteEntryItems(-2, 2, 1);
+    ASSERT_EQ(items.size(), 17u);
+    EXPECT_EQ(items[0].id, ID_ACCIDENTAL_LAST);
+    EXPECT_TRUE(items[4].checked);           // -2
+    EXPECT_EQ(items[5].id, ID_NOTE_VALUE_FIRST);
+    EXPECT_EQ(items[10].column, 2);
+    int checkedValues = 0;
+    for (const auto& item : items)
+        if (item.checked && item.id >= ID_NOTE_VALUE_FIRST && item.id <= ID_NOTE_VALUE_LAST) {
+            ++checkedValues;
+            EXPECT_EQ(item.id, ID_NOTE_VALUE_FIRST + 3);  // quarter: data 3
+        }
+    EXPECT_EQ(checkedValues, 1);
+    EXPECT_TRUE(items[15].checked);          // one dot
+    EXPECT_TRUE(StatusPopups::ListItems(101, 0, 34400).empty());
+    const auto list = StatusPopups::ListItems(100, 99, 34400);
+    EXPECT_EQ(list.back().column, 9);
+    EXPECT_EQ(list.back().text, "100");
+}
+
+TEST_F(MainFrameFixture, EveryBarCommandIsInAMenuWithItsKeyAndATooltip)
+{
+    Load();
+    std::set<unsigned> menuIds;
+    for (int menu : {128, 129, 145})
+        for (unsigned id : FrameResources::MenuCommands(menu))
+            menuIds.insert(id);
+    for (int b = 0; b < CMainFrame::BarCount; ++b) {
+        CToolBarEx* bar = frame->ToolBar(CMainFrame::Bar(b));
+        ASSERT_GT(bar->ButtonCount(), 0) << b;
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            const unsigned id = bar->Button(i)->CommandId();
+            EXPECT_FALSE(bar->ButtonToolTip(i).empty()) << id;
+            if (id != 32784) {  // the zoom list belongs to its combo box
+                EXPECT_TRUE(menuIds.count(id)) << id;
+            }
+        }
+    }
+    // The accelerator is shown beside its menu item.
+    frame->SetMenuResource(129);
+    EXPECT_TRUE(frame->Commands().Action(32848)->text().contains(QStringLiteral("Ctrl+Shift+N")) ||
+                frame->Commands().Action(32848)->text().contains(QStringLiteral("Shift+Ctrl+N")));
+}
+
+TEST_F(MainFrameFixture, NestedMenusRunTheUpdatePassAsTheyOpen)
+{
+    Load();
+    frame->SetMenuResource(129);
+    CCmdTarget appTarget;
+    int check = 0;
+    appTarget.OnCommand(32914, [](unsigned) {});
+    appTarget.OnUpdateCommand(32914, [&check](CCmdUI& ui) { ui.SetCheck(check); });
+    frame->SetAppTarget(&appTarget);
+    QAction* quarter = frame->Commands().Action(32914);
+    QMenu* owner = nullptr;
+    for (QMenu* m : frame->menuBar()->findChildren<QMenu*>())
+        if (m->actions().contains(quarter))
+            owner = m;
+    ASSERT_NE(owner, nullptr);
+    check = 1;
+    emit owner->aboutToShow();
+    EXPECT_EQ(ActionCheckState(quarter), 1);
+    EXPECT_TRUE(quarter->isEnabled());
+    // A command nobody handles is shown disabled.
+    QAction* unhandled = frame->Commands().Action(32862);
+    for (QMenu* m : frame->menuBar()->findChildren<QMenu*>())
+        if (m->actions().contains(unhandled))
+            emit m->aboutToShow();
+    EXPECT_FALSE(unhandled->isEnabled());
+}
+
+TEST_F(MainFrameFixture, EditInQuintariaIsHiddenWithoutASequencer)
+{
+    Load();
+    frame->SetMenuResource(129);
+    frame->SetSequencerAvailable(false);
+    EXPECT_FALSE(frame->Commands().Action(34003)->isVisible());
+    frame->SetMenuResource(128);
+    frame->SetMenuResource(129);
+    EXPECT_FALSE(frame->Commands().Action(34003)->isVisible());
+}
+
+TEST_F(MainFrameFixture, BarStateRoundTripAndDamagedStateIgnored)
+{
+    Load();
+    frame->show();
+    frame->ToolBar(CMainFrame::BarSound)->hide();
+    frame->WriteBarState();
+    frame.reset();
+    Load();
+    frame->show();
+    EXPECT_TRUE(frame->LoadBarState());
+    EXPECT_FALSE(frame->ToolBar(CMainFrame::BarSound)->isVisible());
+    EXPECT_FALSE(frame->RestoreBarState(QByteArray("not a state")));
+    EXPECT_FALSE(frame->RestoreBarState(QByteArray()));
+}
+}  // namespace
