@@ -52,8 +52,8 @@ std::optional<std::string> RunOpenFileDialog(const CFileDialogRequest& request)
         start = QString::fromLocal8Bit(request.fileName);
     QFileDialog dialog(QApplication::activeWindow(), FromCp1252(request.title), start,
                        QtFilter(request.filter));
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist && !request.save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// The open-file dialog of the file commands. Tests install a hook that
+// The open- and save-file dialogs of the file commands. Tests install a hook that
 // answers in place of the dialog.
 #include <functional>
 #include <optional>
@@ -12,6 +12,7 @@ struct CFileDialogRequest {
     std::string fileName;    // initial name, or empty
     std::string defaultExt;  // without the dot
     bool mustExist = true;
+    bool save = false;       // a save dialog, which asks before replacing
 };
 
 // The chosen path, or nothing when cancelled.

@@ -8,12 +8,47 @@
 #include "shell/frame/MessagePane.h"
 #include "views/MapViewCommands.h"
 #include "views/score/ScoreView.h"
+#include "views/score/ScoreViewPrint.h"
+
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <algorithm>
 
 namespace {
 
 constexpr unsigned ID_EDIT_GOTO = 32775;
+// The document's own commands, which the framework's document handled.
+constexpr unsigned ID_FILE_CLOSE = 57602;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 57604;
+constexpr unsigned ID_FILE_PRINT = 57607;
+
+// File/Print: until the program's own print dialog exists, the system's
+// dialog chooses the printer (or a PDF file) and the whole score prints.
+void PrintWithSystemDialog(ScoreView& view)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, view.window());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        PrintViewDirect(view, "PDF", printer.outputFileName().toLocal8Bit().toStdString());
+    else
+        PrintViewDirect(view, printer.printerName().toLocal8Bit().toStdString(), std::string());
+}
+
+// File/Close: the window closes through its frame, which asks to save.
+void CloseViewWindow(ScoreView& view)
+{
+    for (QWidget* w = view.parentWidget(); w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->close();
+            return;
+        }
+}
 
 Score* ScoreOf(CMapView* view)
 {
@@ -30,8 +65,17 @@ public:
         m_run = [this](unsigned id) {
             if (!m_view)
                 return;
+            Score* score = m_view->GetScore();
             if (id == ID_EDIT_GOTO)
                 m_view->OnEditGoTo();
+            else if (id == ID_FILE_SAVE && score)
+                score->OnFileSave();
+            else if (id == ID_FILE_SAVE_AS && score)
+                score->OnFileSaveAs();
+            else if (id == ID_FILE_PRINT)
+                PrintWithSystemDialog(*m_view);
+            else if (id == ID_FILE_CLOSE)
+                CloseViewWindow(*m_view);
             else
                 m_view->OnCommand(id);
         };
@@ -93,6 +137,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
         std::vector<unsigned> v = {
             ID_VIEW_ZOOM, ID_ZOOM_SHORTCUT_1, ID_ZOOM_SHORTCUT_2, ID_ZOOM_SHORTCUT_3, ID_INFO_BEEP,
             ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
+            ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
             ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO, ID_TOGGLE_HOTKEY_ARTICULATION, ID_TOGGLE_INVISIBLE,
             ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
             ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,

@@ -8,6 +8,7 @@
 #include "platform/settings/SettingsPaths.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/files/DocTemplate.h"
+#include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/sequencer/Sequencer.h"
@@ -170,6 +171,22 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             return false;
         }
         CMainFrame* frame = shell.frame.get();
+        // Save as asks for the file with the score template's filter.
+        Score::SetSaveDialogHook([this](const std::string& proposed) -> std::optional<std::string> {
+            CFileDialogRequest request;
+            const std::string description = m_pScoreTemplate
+                                                ? m_pScoreTemplate->GetDocString(CDocTemplate::filterName)
+                                                : "Melvora file (*.qnd)";
+            request.filter = description + "|*.qnd||";
+            request.defaultExt = "qnd";
+            request.folder = m_strScorePath;
+            request.fileName = proposed.find('/') == std::string::npos && !m_strScorePath.empty()
+                                   ? m_strScorePath + "/" + proposed
+                                   : proposed;
+            request.mustExist = false;
+            request.save = true;
+            return RunOpenFileDialog(request);
+        });
         shell.commands = std::make_unique<CAppCommands>(*this);
         frame->SetAppTarget(shell.commands.get());
         for (CDocTemplate* t : {m_pScoreTemplate, m_pLayoutTemplate}) {

@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
+#include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/MainStatusBar.h"
@@ -423,4 +424,50 @@ TEST_F(WholeProgram, HeldLetterHintShowsInTheMessagePane)
     QApplication::sendEvent(view, &release);
     EXPECT_EQ(pane->MessageText(), LoadString(57345));
     EXPECT_TRUE(pane->isVisible());
+}
+
+TEST_F(WholeProgram, SaveAsThroughTheMenusWritesAScoreThatOpensAgain)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    GetMainApp().m_pszPitchLetters = "CDEFGAHQWRT";
+    GetMainApp().m_bChordMode = false;
+    GetMainApp().m_bMouseEntry = false;
+    const int before = ChordCount(*score);
+    Type(view, "c");
+    Settle(*score);
+    ASSERT_EQ(ChordCount(*score), before + 1);
+    ASSERT_TRUE(score->IsModified());
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "melvora-save-as-test.qnd";
+    std::filesystem::remove(path);
+    std::vector<CFileDialogRequest> asked;
+    SetFileDialogHook([&](const CFileDialogRequest& request) -> std::optional<std::string> {
+        asked.push_back(request);
+        return path.string();
+    });
+    ASSERT_TRUE(frame->Commands().Execute(57604));  // File/Save as
+    SetFileDialogHook({});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].defaultExt, "qnd");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(score->IsModified());
+
+    Score reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.string()));
+    EXPECT_EQ(ChordCount(reopened), before + 1);
+    // File/Save of the now named score writes again without asking.
+    Type(view, "d");
+    Settle(*score);
+    ASSERT_TRUE(frame->Commands().Execute(57603));  // File/Save
+    EXPECT_EQ(asked.size(), 1u);
+    Score again;
+    ASSERT_TRUE(again.OnOpenDocument(path.string()));
+    EXPECT_EQ(ChordCount(again), before + 2);
+    std::filesystem::remove(path);
 }
