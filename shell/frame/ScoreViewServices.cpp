@@ -76,7 +76,7 @@ public:
                 PrintWithSystemDialog(*m_view);
             else if (id == ID_FILE_CLOSE)
                 CloseViewWindow(*m_view);
-            else
+            else if (!m_view->OnStructureCommand(id))
                 m_view->OnCommand(id);
         };
         m_update = [this](CCmdUI& ui) { Update(ui); };
@@ -109,6 +109,10 @@ private:
         }
         bool enabled = true;
         int check = 0;
+        if (m_view->GetStructureCommandState(id, enabled)) {
+            ui.Enable(enabled);
+            return;
+        }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
             m_view->GetPlaybackCommandState(id, enabled, check)) {
             ui.Enable(enabled);
@@ -138,6 +142,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_VIEW_ZOOM, ID_ZOOM_SHORTCUT_1, ID_ZOOM_SHORTCUT_2, ID_ZOOM_SHORTCUT_3, ID_INFO_BEEP,
             ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
             ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
+            32839, 32840, 32841, 32842,  // Delete, split, join, delete voice
             ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO, ID_TOGGLE_HOTKEY_ARTICULATION, ID_TOGGLE_INVISIBLE,
             ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
             ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,

@@ -471,3 +471,48 @@ TEST_F(WholeProgram, SaveAsThroughTheMenusWritesAScoreThatOpensAgain)
     EXPECT_EQ(ChordCount(again), before + 2);
     std::filesystem::remove(path);
 }
+
+TEST_F(WholeProgram, SplitAndJoinFromTheMenusAreUndoableStepsAndKeepTheCursorOnItsNote)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    GetMainApp().m_pszPitchLetters = "CDEFGAHQWRT";
+    GetMainApp().m_bChordMode = false;
+    GetMainApp().m_bMouseEntry = false;
+    Type(view, "cdefgah");
+    Settle(*score);
+    ASSERT_EQ(score->GetSystemCount(), 1);
+    // Back onto the sixth note, then Edit/Split system.
+    ScoreAddress& end = view->GetSelection().GetEnd();
+    score->MoveInVoice(end, -2, 0);
+    view->GetSelection().SetAnchor(end);
+    const CVoiceItem* note = score->GetVoice(end)->GetAt(end.element);
+    ASSERT_TRUE(frame->Commands().Execute(32840));
+    Settle(*score);
+    ASSERT_EQ(score->GetSystemCount(), 2);
+    EXPECT_EQ(view->GetSelection().GetEnd().system, 1);
+    // Join it back: the cursor stays on the same note.
+    ASSERT_TRUE(frame->Commands().Execute(32841));
+    Settle(*score);
+    ASSERT_EQ(score->GetSystemCount(), 1);
+    const ScoreAddress joined = view->GetSelection().GetEnd();
+    EXPECT_EQ(score->GetVoice(joined)->GetAt(joined.element), note);
+    const std::vector<std::string> names = StepNames(*score);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "Split System");
+    EXPECT_EQ(names.back(), "Join System");
+    // Join is disabled in the first system.
+    frame->Commands().UpdateCommand(32841);
+    EXPECT_FALSE(frame->Commands().FindAction(32841)->isEnabled());
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
+    Settle(*score);
+    EXPECT_EQ(score->GetSystemCount(), 2);
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
+    Settle(*score);
+    EXPECT_EQ(score->GetSystemCount(), 1);
+    EXPECT_EQ(ChordCount(*score), 7);
+}

@@ -129,6 +129,12 @@ public:
     // The same for every score view of the document.
     static void DropObjectStateOfViews(Score& score);
 
+    // ---- structure commands (ScoreViewStructure.cpp): split and join the
+    // system at the cursor, delete its voice, and Del's command.
+    bool OnStructureCommand(unsigned id);
+    bool GetStructureCommandState(unsigned id, bool& enabled) const;
+    // ---- end of structure commands
+
     // Zoom.
     int32_t GetZoomAllPages() const;
     int32_t GetZoomPagesAcross(int n) const;
