@@ -176,9 +176,12 @@ TEST_F(WholeProgram, NewScoreTypedThroughTheFrameWithMenusStatusAndScreenshot)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->text, "&Undo: Insert note\tCtrl+Z");
     EXPECT_NE(frame->StatusBar()->TimeText(), "");
+    const auto typedTime = frame->StatusBar()->TimeText();
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
     Settle(*score);
     EXPECT_EQ(ChordCount(*score), before + 2);
+    // The time pane follows the cursor that Undo put back.
+    EXPECT_NE(frame->StatusBar()->TimeText(), typedTime);
     EXPECT_EQ(MenuText(ID_EDIT_REDO), QStringLiteral("&Redo: Insert note\tCtrl+Y"));
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_REDO));
     Settle(*score);

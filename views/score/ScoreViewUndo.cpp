@@ -29,6 +29,8 @@ void ScoreView::OnEditUndo()
     score->ClampCursor(m_selection.GetAnchor());
     UpdateCaret(true);
     ScrollCursorIntoView();
+    // The status bar follows the cursor the step put back.
+    ShowCursorInfo();
 }
 
 void ScoreView::OnEditRedo()
@@ -42,6 +44,7 @@ void ScoreView::OnEditRedo()
     m_selection.SetAnchor(m_selection.GetEnd());
     UpdateCaret(true);
     ScrollCursorIntoView();
+    ShowCursorInfo();
 }
 
 bool ScoreView::GetUndoMenuText(bool redo, std::string& text) const
