@@ -211,6 +211,10 @@ private:
     void DeleteHoveredObject();
     void ResetEntryState();
     void PlaceCursorAtPixel(CPoint point, bool extend);
+    // The placing part of a left click at a document point: the cursor (a
+    // block with block), the voice under the point made current, the
+    // anchor kept with extend.
+    void PlaceCursorAtDocPoint(CPoint doc, bool block, bool extend);
     // Changes element index of the voice with an undo record in the open
     // step; change answers whether anything changed.
     bool AdjustElement(CVoice* voice, int index, const std::function<bool(CVoiceItem&)>& change);

@@ -232,29 +232,5 @@ void ScoreView::PlaceCursorAtPixel(CPoint point, bool extend)
         return;
     CPoint doc = point;
     GetMapping().DeviceToDocPoint(doc);
-    if (!m_markedObjects.empty())
-        ClearMarkedObjects();
-    UpdateCaret(false);
-    m_prevSelection = m_selection;
-    ScoreAddress end;
-    score->CursorFromPoint(end, doc);
-    m_selection.SetEnd(end);
-    m_selection.SetBlock(false);
-    m_selection.SetSingleHead(CSelection::NoHead);
-    if (CSystem* system = score->GetSystem(end.system)) {
-        if (CStaff* staff = system->GetStaff(end.staff)) {
-            const int voice = staff->VoiceFromY(doc.y - system->GetOrigin().y - staff->GetY());
-            if (voice >= 0 && voice < staff->GetVoiceCount() && voice != staff->GetCurrentVoice()) {
-                staff->SetCurrentVoice(voice);
-                score->ClampCursor(m_selection.GetEnd());
-                score->ClampCursor(m_selection.GetAnchor());
-                Invalidate(true);
-            }
-        }
-    }
-    if (!extend)
-        m_selection.CollapseToEnd();
-    UpdateSelectionDisplay();
-    UpdateCaret(true);
-    ShowCursorInfo();
+    PlaceCursorAtDocPoint(doc, false, extend);
 }

@@ -108,7 +108,12 @@ void ScoreView::OnLButtonDown(unsigned flags, CPoint point)
         return;
     }
     m_bMouseCaptured = true;
+    PlaceCursorAtDocPoint(doc, AltHeld(), flags & MK_SHIFT);
+}
 
+void ScoreView::PlaceCursorAtDocPoint(CPoint doc, bool block, bool extend)
+{
+    Score* score = GetScore();
     if (!m_markedObjects.empty())
         ClearMarkedObjects();
     UpdateCaret(false);
@@ -116,7 +121,7 @@ void ScoreView::OnLButtonDown(unsigned flags, CPoint point)
     ScoreAddress end;
     score->CursorFromPoint(end, doc);
     m_selection.SetEnd(end);
-    m_selection.SetBlock(AltHeld());
+    m_selection.SetBlock(block);
     m_selection.SetSingleHead(CSelection::NoHead);
     // The click makes the voice under the pointer its staff's current one.
     if (CSystem* system = score->GetSystem(end.system)) {
@@ -130,7 +135,7 @@ void ScoreView::OnLButtonDown(unsigned flags, CPoint point)
             }
         }
     }
-    if (!(flags & MK_SHIFT))
+    if (!extend)
         m_selection.CollapseToEnd();
     UpdateSelectionDisplay();
     UpdateCaret(true);
