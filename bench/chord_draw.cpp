@@ -3,13 +3,13 @@
 // at 100 % and 400 % on a window surface and into a 300-dpi page image.
 // The rates count the glyphs (heads, accidentals, dots, flags, articulation)
 // and the tie paths the page holds.
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ChordEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/font/MusicFont.h"
 #include "model/fonts/FontRecord.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

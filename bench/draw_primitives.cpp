@@ -3,8 +3,8 @@
 #include "model/draw/Brace.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/DrawSwitches.h"
+#include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <QGuiApplication>
 #include <QImage>

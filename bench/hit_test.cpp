@@ -8,9 +8,9 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/PageAnchor.h"
-#include "views/ViewMapping.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -1,17 +1,17 @@
 // Drawing a full page: the page view's paint of one sheet onto the window
 // surface, and the metafile export (enhanced and Windows metafile) of a
 // full window at 100 % and 400 %.
-#include "model/containers/ContainerEnvironment.h"
 #include "document/PageLayout.h"
 #include "document/Score.h"
 #include "document/ScorePages.h"
+#include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/signs/Barline.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -8,13 +8,13 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "model/selection/PlaybackScore.h"
 #include "model/templates/TemplateSystem.h"
 #include "sound/MidiOutPort.h"
 #include "sound/MidiShortMessage.h"
 #include "sound/PlayState.h"
 #include "sound/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
-#include "sound/playback/PlaybackScore.h"
 #include "sound/playback/PlaybackThreads.h"
 
 #include <QGuiApplication>

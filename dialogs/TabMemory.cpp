@@ -1,8 +1,8 @@
 #include "dialogs/TabMemory.h"
 
 #include "dialogs/PropertySheetX.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/settings/Settings.h"
 
 CPropertySheetX* g_CardSheet = nullptr;
 int g_CardIndex = 0;

@@ -8,7 +8,7 @@
 #include "model/selection/UpdateHint.h"
 #include "model/signs/TimeSig.h"
 #include "platform/MulDiv.h"
-#include "shell/settings/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <algorithm>
 #include <filesystem>

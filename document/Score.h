@@ -9,9 +9,9 @@
 #include "graphics/GraphicObjectList.h"
 #include "model/containers/SystemOwner.h"
 #include "model/fonts/FontHandle.h"
+#include "model/selection/PlaybackScore.h"
 #include "model/selection/ScoreSystems.h"
 #include "model/templates/TemplateSystem.h"
-#include "sound/playback/PlaybackScore.h"
 
 #include <array>
 #include <cstdint>

@@ -4,9 +4,9 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/templates/TemplateSystem.h"
-#include "views/ViewMapping.h"
 
 CPoint Score::GetCursorPoint(const ScoreAddress& address, int mode) const
 {

@@ -5,8 +5,8 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "model/containers/System.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/DrawSwitches.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/PageAnchor.h"
 #include "model/elements/VoiceItem.h"
 #include "platform/dc/DC.h"
@@ -15,7 +16,6 @@
 #include "platform/dc/SysColor.h"
 #include "platform/dc/metafile/MetafileDC.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/templates/StaveTemplate.h"
-#include "views/ViewMapping.h"
 
 namespace {
 

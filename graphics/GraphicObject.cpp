@@ -3,11 +3,11 @@
 #include "graphics/GeometryHelpers.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/codings/ArchiveField.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/DurationItem.h"
 #include "platform/MulDiv.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/Region.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 

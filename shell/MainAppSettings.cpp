@@ -1,8 +1,8 @@
 // The application object's settings: read at start-up, written back at exit.
 #include "shell/MainApp.h"
 
+#include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
-#include "shell/settings/Settings.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -8,9 +8,9 @@
 // Panes of one splitter share their zoom; a pane that joins starts at the
 // zoom and position of one already there.
 #include "document/MapDocument.h"
+#include "model/draw/ViewMapping.h"
 #include "views/MapViewCommands.h"
 #include "views/PaneHost.h"
-#include "views/ViewMapping.h"
 #include "views/framework/View.h"
 
 #include <cstdint>

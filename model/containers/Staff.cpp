@@ -4,8 +4,8 @@
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/templates/TemplateSystem.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "model/containers/SystemOwner.h"
 #include "model/containers/Voice.h"
 #include "model/containers/VoiceCursor.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/fonts/FontRecord.h"
 #include "model/templates/TemplateSystem.h"
@@ -14,7 +15,6 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/PathBuilder.h"
+#include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 namespace {
 

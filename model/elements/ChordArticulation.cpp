@@ -1,9 +1,9 @@
 // Staccato, tenuto, accents and beat signs: above or below the chord, on
 // the head side unless the voice fixes the side, clear of the staff lines.
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ChordArticulation.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 

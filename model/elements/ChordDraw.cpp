@@ -7,6 +7,7 @@
 #include "model/elements/Chord.h"
 
 #include "graphics/GraphicObjectList.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/ChordArticulation.h"
 #include "model/elements/ChordEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
@@ -15,7 +16,6 @@
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 #include <cstdlib>

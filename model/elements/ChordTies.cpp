@@ -2,11 +2,11 @@
 // of it to the next chord, bending away from the stem or as the voice and
 // the flipped heads decide.
 #include "model/draw/PathBuilder.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ItemEnvironment.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The beams of a beam group, drawn by the first element of the group.
 #include "model/draw/DrawPrimitives.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/DurationItem.h"
 #include "model/elements/ItemEnvironment.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "model/elements/LyricMeasure.h"
 
+#include "model/draw/ViewMapping.h"
 #include "model/fonts/FontRecord.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 

@@ -2,10 +2,10 @@
 
 #include "graphics/GraphicObjectList.h"
 
+#include "model/draw/ViewMapping.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 CVoiceItem* CPageAnchor::Clone() const
 {

@@ -4,6 +4,7 @@
 
 #include "model/codes/StaffLineSet.h"
 #include "model/codings/ArchiveField.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/font/MusicGlyphs.h"
 #include "platform/archive/Archive.h"
@@ -11,7 +12,6 @@
 #include "platform/dc/GdiConstants.h"
 #include "platform/dc/GdiObjects.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The music-symbol styles of Melvora.dat: a style bundles the music font with
 // the metrics drawn with it. The application object holds the active one.
 #include "model/font/MusicFont.h"
+#include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
-#include "shell/settings/Settings.h"
 
 #include <string>
 

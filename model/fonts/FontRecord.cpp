@@ -1,12 +1,12 @@
 #include "model/fonts/FontRecord.h"
 
 #include "model/codings/ArchiveField.h"
+#include "model/draw/ViewMapping.h"
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
+#include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
-#include "shell/settings/Settings.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,13 +8,13 @@
 #include "model/containers/SystemOwner.h"
 #include "model/draw/Brace.h"
 #include "model/draw/DrawPrimitives.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/fonts/FontHandle.h"
 #include "model/fonts/FontRecord.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
-#include "views/ViewMapping.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,11 +4,11 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemView.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/selection/UpdateHint.h"
 #include "platform/dc/Bitmap.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 namespace {
 

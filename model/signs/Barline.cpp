@@ -1,12 +1,12 @@
 #include "model/signs/Barline.h"
 
 #include "model/codings/ArchiveField.h"
+#include "model/draw/ViewMapping.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/SignDrawing.h"
 #include "model/signs/SignEnvironment.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "model/signs/Clef.h"
 
 #include "model/codings/ArchiveField.h"
+#include "model/draw/ViewMapping.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/SignDrawing.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 namespace {
 

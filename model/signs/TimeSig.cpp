@@ -1,11 +1,11 @@
 #include "model/signs/TimeSig.h"
 
 #include "model/codings/ArchiveField.h"
+#include "model/draw/ViewMapping.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/SignDrawing.h"
 #include "model/signs/SignEnvironment.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <string>
 

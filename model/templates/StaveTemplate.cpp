@@ -1,10 +1,10 @@
 #include "model/templates/StaveTemplate.h"
 
 #include "model/codings/ArchiveField.h"
+#include "model/templates/InstrumentNames.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
-#include "sound/InstrumentNames.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "model/codings/ArchiveField.h"
 #include "platform/archive/Archive.h"
-#include "shell/settings/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,12 +4,12 @@
 #include "model/templates/TemplateSystem.h"
 
 #include "model/draw/Brace.h"
+#include "model/draw/ViewMapping.h"
 #include "model/signs/Clef.h"
+#include "model/templates/InstrumentNames.h"
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
-#include "sound/InstrumentNames.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "shell/files/RecentFileList.h"
 
+#include "platform/settings/Settings.h"
 #include "shell/files/DocTemplate.h"
-#include "shell/settings/Settings.h"
 
 #include <algorithm>
 

@@ -1,10 +1,12 @@
 // The program's start-up, idle work and shut-down.
 #include "shell/MainApp.h"
 
+#include "dialogs/UiText.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
 #include "platform/StringTable.h"
+#include "platform/settings/Settings.h"
 #include "platform/settings/SettingsPaths.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/files/DocTemplate.h"
@@ -12,7 +14,6 @@
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/sequencer/Sequencer.h"
-#include "shell/settings/Settings.h"
 #include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/DesktopIntegration.h"
@@ -20,7 +21,6 @@
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
-#include "dialogs/UiText.h"
 #include "views/score/ScoreView.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "sound/playback/PlaybackController.h"
 
+#include "model/selection/PlaybackScore.h"
 #include "sound/MidiOutPort.h"
 #include "sound/PlayState.h"
 #include "sound/playback/PlaybackPosition.h"
-#include "sound/playback/PlaybackScore.h"
 #include "sound/playback/PlaybackThreads.h"
 
 #include <chrono>

@@ -1,13 +1,13 @@
 #include "sound/playback/PlaybackRun.h"
 
 #include "model/elements/Chord.h"
+#include "model/selection/PlaybackScore.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "sound/MidiOutPort.h"
 #include "sound/PlayState.h"
 #include "sound/SoundClock.h"
 #include "sound/playback/PlaybackPosition.h"
-#include "sound/playback/PlaybackScore.h"
 
 #include <algorithm>
 #include <mutex>

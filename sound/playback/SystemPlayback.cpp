@@ -12,7 +12,7 @@
 #include "sound/SoundClock.h"
 #include "sound/playback/PlaybackCursor.h"
 #include "sound/playback/PlaybackRun.h"
-#include "sound/playback/PlaybackScore.h"
+#include "sound/playback/ScoreLockGuard.h"
 
 #include <algorithm>
 #include <mutex>

@@ -7,8 +7,8 @@
 #include "dialogs/graphics/GraphicObjectSheet.h"
 #include "graphics/GraphicSheetValues.h"
 #include "model/elements/PageAnchor.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/settings/Settings.h"
 #include "tests/graphics/GraphicTestSupport.h"
 #include "tests/shell/SettingsEnvironment.h"
 

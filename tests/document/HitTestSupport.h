@@ -10,6 +10,7 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ChordEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
@@ -19,7 +20,6 @@
 #include "model/signs/Barline.h"
 #include "model/signs/SignEnvironment.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
-#include "views/ViewMapping.h"
 
 #include <gtest/gtest.h>
 

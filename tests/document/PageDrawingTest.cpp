@@ -8,14 +8,14 @@
 #include "document/ScorePages.h"
 #include "graphics/GraphicObject.h"
 #include "model/containers/Voice.h"
+#include "model/draw/DrawSwitches.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/PageAnchor.h"
-#include "model/draw/DrawSwitches.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/metafile/MetafileDC.h"
 #include "shell/MainApp.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 

@@ -9,8 +9,8 @@
 #include "model/elements/PageAnchor.h"
 #include "model/signs/Clef.h"
 #include "model/signs/TimeSig.h"
+#include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
-#include "shell/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

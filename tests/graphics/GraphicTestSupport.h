@@ -7,10 +7,10 @@
 #include "graphics/GraphicObject.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/containers/ContainerEnvironment.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
-#include "views/ViewMapping.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,12 +2,12 @@
 // staff space of 20 pixels, for a musician to judge: heads on lines and
 // spaces, stems at the heads' side, flags, dots, accidentals in columns,
 // ledger lines, ties, articulation, tremolo, beams and lyrics.
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/font/MusicFont.h"
 #include "platform/dc/DC.h"
 #include "tests/model/ChordLayoutSupport.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

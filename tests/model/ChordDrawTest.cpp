@@ -3,12 +3,12 @@
 // lyrics at 10 layout units per pixel (a staff space of 20 pixels, the
 // middle line on row 100).
 #include "model/draw/DrawSwitches.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/DcProvider.h"
 #include "shell/MainApp.h"
 #include "tests/model/ChordLayoutSupport.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

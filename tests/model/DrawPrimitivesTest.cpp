@@ -6,9 +6,9 @@
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/PathBuilder.h"
+#include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

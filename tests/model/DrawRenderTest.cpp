@@ -4,10 +4,10 @@
 #include "model/draw/Brace.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/DrawSwitches.h"
+#include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The beams a duration element draws for the beam group it starts.
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
 #include "platform/dc/DC.h"
 #include "tests/model/ElementTestSupport.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

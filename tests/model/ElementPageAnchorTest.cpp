@@ -1,11 +1,11 @@
 // The page anchor's marker: a small square in the margins colour at the
 // anchor point of the first page, on the screen only.
+#include "model/draw/ViewMapping.h"
 #include "model/elements/PageAnchor.h"
 #include "platform/dc/DC.h"
 #include "shell/MainApp.h"
 #include "tests/model/ElementTestSupport.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

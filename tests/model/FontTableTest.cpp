@@ -1,9 +1,9 @@
 // The shared font table and the font reference coding of the streams.
 #include "model/fonts/FontTable.h"
 
+#include "model/draw/ViewMapping.h"
 #include "platform/archive/Archive.h"
 #include "shell/MainApp.h"
-#include "views/ViewMapping.h"
 
 #include "TemplateTestSettings.h"
 

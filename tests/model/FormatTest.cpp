@@ -4,12 +4,12 @@
 #include "FormatTestSupport.h"
 
 #include "model/containers/SystemLayoutHooks.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/LyricSyllable.h"
 #include "model/font/MusicFont.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 // Music-symbol styles from Melvora.dat and the loading of their fonts.
 #include "model/font/MusicFont.h"
 #include "platform/fonts/ApplicationFont.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
-#include "shell/settings/Settings.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <gtest/gtest.h>

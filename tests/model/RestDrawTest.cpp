@@ -2,6 +2,7 @@
 // and colours, recorded from the device context's primitives; and the
 // picture of a multi-bar rest on a staff, drawn with the music font.
 #include "model/codes/StaffLineSet.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Rest.h"
 #include "model/font/MusicFont.h"
 #include "platform/MulDiv.h"
@@ -10,7 +11,6 @@
 #include "shell/MainApp.h"
 #include "tests/model/ElementTestSupport.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // Shared pieces of the signature and barline tests: a staff double that
 // answers what the elements read of their staff, and a drawing fixture with
 // the music font selected the way the staff drawing selects it.
+#include "model/draw/ViewMapping.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/elements/VoiceItem.h"
 #include "model/font/MusicFont.h"
@@ -10,7 +11,6 @@
 #include "platform/dc/DC.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

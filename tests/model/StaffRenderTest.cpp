@@ -2,14 +2,14 @@
 // notes of its voices, and what only the screen shows (the margin marker
 // and the grey inactive voices). 10 document units to the pixel, line
 // distance 200 (20 pixels), middle line at pixel row 100.
+#include "model/containers/SystemLayoutHooks.h"
+#include "model/draw/ViewMapping.h"
 #include "model/font/MusicFont.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
 #include "shell/MainApp.h"
 #include "tests/model/SystemTestSupport.h"
 #include "tests/support/RenderCompare.h"
-#include "model/containers/SystemLayoutHooks.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 

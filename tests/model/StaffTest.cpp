@@ -1,7 +1,7 @@
 // The staff container: voices, voice bands, geometry, copies and joins.
 #include "tests/model/SystemTestSupport.h"
 
-#include "views/ViewMapping.h"
+#include "model/draw/ViewMapping.h"
 
 using namespace containertest;
 

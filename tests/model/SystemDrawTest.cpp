@@ -3,6 +3,7 @@
 // direct repaints a hint names, and a four-stave system as a reader sees it.
 // The window double maps 10 document units to the pixel.
 #include "model/containers/SystemView.h"
+#include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
 #include "model/font/MusicFont.h"
@@ -10,7 +11,6 @@
 #include "platform/dc/DC.h"
 #include "tests/model/SystemTestSupport.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include <QImage>
 

@@ -1,11 +1,11 @@
 // The template-system view's picture: the first column with full names,
 // usage and sound, the second with abbreviated names in grey, and the joins
 // and barline strokes of both.
+#include "model/draw/ViewMapping.h"
 #include "model/font/MusicFont.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/dc/DC.h"
 #include "tests/support/RenderCompare.h"
-#include "views/ViewMapping.h"
 
 #include "TemplateTestSettings.h"
 

@@ -3,8 +3,8 @@
 // selection.
 #include "model/templates/TemplateSystem.h"
 
+#include "model/templates/InstrumentNames.h"
 #include "platform/archive/Archive.h"
-#include "sound/InstrumentNames.h"
 
 #include "TemplateTestSettings.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A private settings world for one test: its own configuration, data and
 // program folders, so that no test reads or writes the real user's files.
+#include "platform/settings/Settings.h"
 #include "platform/settings/SettingsPaths.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

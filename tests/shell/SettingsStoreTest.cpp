@@ -1,7 +1,7 @@
 // The settings functions over both stores: the profile and Melvora.dat.
 #include "SettingsEnvironment.h"
 
-#include "shell/settings/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <string>
 

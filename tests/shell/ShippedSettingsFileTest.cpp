@@ -1,6 +1,6 @@
 // The Melvora.dat that ships with the program: the tables that later dialogs
 // and the stave names read from it are present and complete.
-#include "sound/InstrumentNames.h"
+#include "model/templates/InstrumentNames.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <filesystem>

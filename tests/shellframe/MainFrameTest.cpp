@@ -1,5 +1,6 @@
 #include "shell/frame/MainFrame.h"
 
+#include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"
@@ -7,7 +8,6 @@
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/StatusPopups.h"
 #include "shell/frame/ToolBarEx.h"
-#include "shell/settings/Settings.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"

@@ -4,11 +4,11 @@
 // of a save.
 #include "dialogs/midi/MidiExportDialog.h"
 #include "platform/StringTable.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/frame/ProgressIndicator.h"
-#include "shell/settings/Settings.h"
-#include "sound/convert/MidiConvertStrings.h"
 #include "sound/convert/MidiCommands.h"
+#include "sound/convert/MidiConvertStrings.h"
 #include "tests/midiconv/support/ScoreFileWriter.h"
 #include "tests/sound/MidiCommandTestSupport.h"
 

@@ -9,9 +9,9 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
+#include "model/selection/PlaybackScore.h"
 #include "model/signs/Barline.h"
 #include "model/templates/TemplateSystem.h"
-#include "sound/playback/PlaybackScore.h"
 
 #include <initializer_list>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "views/ViewMapping.h"
+#include "model/draw/ViewMapping.h"
 
 #include "platform/dc/DC.h"
 

@@ -1,4 +1,4 @@
-#include "sound/playback/PlaybackScore.h"
+#include "sound/playback/ScoreLockGuard.h"
 
 #include "sound/StopSignal.h"
 

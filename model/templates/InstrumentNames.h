@@ -1,10 +1,7 @@
 #pragma once
 // The names of the 128 MIDI programs, as the settings file Melvora.dat gives
 // them in section "Instr" under the keys 1 ... 128.
-//
-// Defined here, in the header, because the score model names its staves by
-// instrument and must not link the sound library with its device back ends.
-#include "shell/settings/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <string>
 

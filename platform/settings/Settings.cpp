@@ -1,4 +1,4 @@
-#include "shell/settings/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include "platform/settings/PrivateProfile.h"
 #include "platform/settings/ProfileStore.h"

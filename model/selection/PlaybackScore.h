@@ -10,7 +10,6 @@
 // so that a stop reaches it even while the lock is held elsewhere.
 #include "model/selection/ScoreSystems.h"
 
-class CStopSignal;
 class CTemplateSystem;
 class CVoiceItem;
 
@@ -25,22 +24,4 @@ public:
     // Whether the element carries a repeat box with a number (its last
     // number not below its first). Called under the score lock.
     virtual bool HasNumberedRepeatBox(const CVoiceItem& element) const = 0;
-};
-
-// Holds the score lock of a playback thread for one time step. Taking it
-// gives up when the stop signal is raised first.
-class CScoreLockGuard {
-public:
-    CScoreLockGuard(CPlaybackScore& score, CStopSignal& stop);
-    ~CScoreLockGuard();
-    CScoreLockGuard(const CScoreLockGuard&) = delete;
-    CScoreLockGuard& operator=(const CScoreLockGuard&) = delete;
-
-    bool IsLocked() const { return m_locked; }
-    explicit operator bool() const { return m_locked; }
-    void Unlock();
-
-private:
-    CPlaybackScore& m_score;
-    bool m_locked = false;
 };
