@@ -1,6 +1,6 @@
 #include "dialogs/UiText.h"
 
-#include "shell/MainApp.h"
+#include "model/app/AppState.h"
 
 #include <algorithm>
 #include <fstream>
@@ -57,7 +57,7 @@ bool SubstituteUiText(std::string& text, const std::vector<std::string>& from,
 
 bool SubstituteUiText(std::string& text)
 {
-    const CMainApp& app = GetMainApp();
+    const CAppState& app = GetAppState();
     return SubstituteUiText(text, app.m_spellFrom, app.m_spellTo, app.m_bDurationKeysAlt);
 }
 

@@ -3,10 +3,10 @@
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreStrings.h"
+#include "model/app/AppState.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/SettingsPaths.h"
-#include "shell/MainApp.h"
 
 #include <filesystem>
 
@@ -26,7 +26,7 @@ std::string GetBackupCopyPath(const std::string& title)
 
 bool Score::BackupIfDue(uint32_t now)
 {
-    const CMainApp& app = GetMainApp();
+    const CAppState& app = GetAppState();
     if (!app.m_bAutoBackup || app.m_nAutoBackupMinutes <= 0 || !IsModified())
         return false;
     if ((now - m_nLastBackupTime) / 60000u < uint32_t(app.m_nAutoBackupMinutes))

@@ -4,6 +4,7 @@
 #include "document/ScorePages.h"
 
 #include "document/PageLayout.h"
+#include "model/app/AppState.h"
 #include "model/containers/System.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/DrawSwitches.h"
@@ -15,7 +16,6 @@
 #include "platform/dc/Region.h"
 #include "platform/dc/SysColor.h"
 #include "platform/dc/metafile/MetafileDC.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,7 +59,7 @@ void Draw3dFrame(CDC& dc, const CRect& rect, COLORREF light, COLORREF dark)
 
 void DrawPageFrame(CDC& dc, const CRect& page, const CRect& content, bool pageView)
 {
-    CPen pen(PS_SOLID, 1, GetMainApp().m_color[0]);
+    CPen pen(PS_SOLID, 1, GetAppState().m_color[0]);
     const CPen oldPen = dc.SelectObject(pen);
     const CGdiObject oldBrush = dc.SelectStockObject(NULL_BRUSH);
     if (pageView) {
@@ -104,7 +104,7 @@ void Score::DrawPages(CDC& dc, const CRect& clip, const CViewMapping& mapping, b
                                 int(m_pageY.size())});
     if (printing) {
         // Paper takes no lightened thin lines.
-        CRestore<bool> bright(GetMainApp().m_bBrightLines, false);
+        CRestore<bool> bright(GetAppState().m_bBrightLines, false);
         if (g_nPrintedPage >= 0 && g_nPrintedPage < pages)
             DrawPage(g_nPrintedPage, dc, clip, mapping, true);
         return;
@@ -129,7 +129,7 @@ void Score::DrawPage(int n, CDC& dc, const CRect& clip, const CViewMapping& mapp
 
     // The frame, the margin outline and the centre marks are on-screen aids:
     // not on paper, in pictures or in exported bitmaps.
-    const bool aids = !printing && !dc.IsPrinting() && !dc.IsMetafile() && !GetMainApp().m_bRenderingMetafile &&
+    const bool aids = !printing && !dc.IsPrinting() && !dc.IsMetafile() && !GetAppState().m_bRenderingMetafile &&
                       !IsRenderingForExport();
     if (aids)
         DrawPageFrame(dc, page, content, pageView);
@@ -197,7 +197,7 @@ std::unique_ptr<Score::RenderedMetafile> Score::RenderToMetafile(const CRect& r,
     const CScreenReference screen = ScreenReference();
     CMetafileDC dc(QRect(device.left, device.top, std::max(device.Width(), 1), std::max(device.Height(), 1)),
                    screen.dpiX, screen.dpiY);
-    CMainApp& app = GetMainApp();
+    CAppState& app = GetAppState();
     {
         // Every flag comes back however the drawing ends.
         CRestore<bool> rendering(app.m_bRenderingMetafile, true);

@@ -3,9 +3,9 @@
 #include "document/ScoreFile.h"
 #include "document/ScoreStrings.h"
 
+#include "model/app/AppState.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
 
 #include <chrono>
 #include <filesystem>
@@ -87,7 +87,7 @@ bool Score::OnSaveDocument(const std::string& path)
             m_nLinkedFileTime = t;
     }
     std::error_code ec;
-    const bool keepBackup = GetMainApp().m_bBackup && fs::exists(path, ec);
+    const bool keepBackup = GetAppState().m_bBackup && fs::exists(path, ec);
     if (keepBackup && HasBackupExtension(path)) {
         ShowMessageBox(IDS_BAK_EXTENSION, MB_OK | MB_ICONSTOP);
         return false;
@@ -108,7 +108,7 @@ bool Score::SaveFile(const std::string& path)
         Serialize(ar);
         const std::vector<uint8_t> bytes = ar.TakeData();
         std::error_code ec;
-        const bool keepBackup = GetMainApp().m_bBackup && fs::exists(path, ec);
+        const bool keepBackup = GetAppState().m_bBackup && fs::exists(path, ec);
         if (WriteFileSafely(path, bytes, keepBackup, error))
             return true;
     } catch (const std::exception& e) {
@@ -135,7 +135,7 @@ bool Score::DoSave(const std::string* path, bool replace)
         chosen = *answer;
         const size_t slash = chosen.find_last_of('/');
         if (slash != std::string::npos)
-            GetMainApp().m_strScorePath = chosen.substr(0, slash);
+            GetAppState().m_strScorePath = chosen.substr(0, slash);
     }
     // Nothing but our own temporary file is removed on failure, so a file
     // the user chose is never lost to a failed save.

@@ -3,6 +3,7 @@
 #include "document/ScoreFile.h"
 #include "document/ScoreStrings.h"
 
+#include "model/app/AppState.h"
 #include "model/codings/ArchiveField.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -10,7 +11,6 @@
 #include "model/elements/PageAnchor.h"
 #include "model/fonts/FontTable.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -362,5 +362,5 @@ void Score::ApplyStyleTag()
     if (StyleHook())
         StyleHook()(name);
     else
-        GetMainApp().LoadMusicStyle(name);
+        GetAppState().LoadMusicStyle(name);
 }

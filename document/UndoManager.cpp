@@ -1,6 +1,6 @@
 #include "document/UndoManager.h"
 
-#include "shell/MainApp.h"
+#include "model/app/AppState.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,7 +17,7 @@ private:
     CUndoManager& m_history;
 };
 
-CUndoManager::CUndoManager() : CUndoManager(GetMainApp().m_nUndoDepth) {}
+CUndoManager::CUndoManager() : CUndoManager(GetAppState().m_nUndoDepth) {}
 
 CUndoManager::CUndoManager(int limit) : m_nLimit(std::max(limit, 0)) {}
 

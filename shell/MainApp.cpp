@@ -1,21 +1,10 @@
 #include "shell/MainApp.h"
 
-#include "platform/settings/SettingsPaths.h"
-
 #include <algorithm>
 
-COLORREF g_DisplayColors[DisplayColorCount] = {
-    DefaultDisplayColors[0], DefaultDisplayColors[1], DefaultDisplayColors[2],
-    DefaultDisplayColors[3], DefaultDisplayColors[4], DefaultDisplayColors[5],
-    DefaultDisplayColors[6],
-};
-
 int g_nMidiInDevice = 0;
-int g_bSharpSpelling[BlackKeyCount] = {1, 1, 1, 1, 1};
 int g_nMetronomeNote[2] = {36, 60};
 std::string g_strTestMelody = "8ceg4C";
-int g_nSmoothDark = 64;
-int g_nSmoothLight = 255;
 int g_nScreenBitsPerPixel = 32;
 bool NewFromModelPending = false;
 
@@ -23,6 +12,11 @@ namespace {
 
 // The innermost living application object.
 CMainApp* g_pCurrentApp = nullptr;
+
+// Without a living application object the state is that of the default
+// one, so the model's state and this object never part.
+[[maybe_unused]] const bool g_fallbackInstalled =
+    (SetAppStateFallback([]() -> CAppState& { return GetMainApp(); }), true);
 
 }  // namespace
 
@@ -42,10 +36,6 @@ CMainApp::CMainApp()
 {
     m_pPrevious = g_pCurrentApp;
     g_pCurrentApp = this;
-    m_strProgramDir = GetProgramFolder();
-    if (m_strProgramDir.empty() || m_strProgramDir.back() != '/')
-        m_strProgramDir.push_back('/');
-    LoadMusicStyle(std::string());
 }
 
 CMainApp::~CMainApp()

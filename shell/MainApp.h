@@ -1,44 +1,24 @@
 #pragma once
 // The application object: the settings the program keeps in memory, the
-// note-entry state shared by every view, and the music-symbol style in use.
-// It is a plain object; the Qt start-up owns the one instance and every part
-// of the program reaches it through GetMainApp().
+// note-entry state shared by every view and its commands, the reading and
+// writing of the settings and the program's life around its event loop. Its
+// plain state that the layers below the shell read is its base CAppState.
+// The Qt start-up owns the one instance and the shell and the views reach
+// it through GetMainApp().
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "model/app/AppState.h"
 #include "model/codes/EntryModifier.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
-// Where a stem meets a note head, in 1/256 of the line spacing.
-struct CStemPoint {
-    int32_t xStemDown = 0;
-    int32_t yStemDown = -43;
-    int32_t xStemUp = 307;
-    int32_t yStemUp = 43;
-};
-
-// The seven display colours, in this order: margins in page layout view,
-// inactive voices, correct automatic barlines, incorrect automatic barlines,
-// irregular division (tuplets), invisible notes and rests, cross hair.
-constexpr int DisplayColorCount = 7;
-extern COLORREF g_DisplayColors[DisplayColorCount];
-constexpr COLORREF DefaultDisplayColors[DisplayColorCount] = {
-    RGB(192, 192, 192), RGB(224, 224, 224), RGB(0, 128, 0), RGB(255, 0, 0),
-    RGB(0, 0, 255),     RGB(255, 255, 0),   RGB(0, 192, 64),
-};
-
-// Shell-wide values that belong to the same settings (section Sound and
-// General/Smooth).
+// Shell-wide values that belong to the same settings (section Sound).
 extern int g_nMidiInDevice;            // Sound/In
-constexpr int BlackKeyCount = 5;
-extern int g_bSharpSpelling[BlackKeyCount];  // Sound/Sharp: 1 = sharp, 0 = flat
 extern int g_nMetronomeNote[2];        // Sound/MetronomeClick: accented, plain
 extern std::string g_strTestMelody;    // Sound/Melody field 0
-extern int g_nSmoothDark;              // General/Smooth field 2
-extern int g_nSmoothLight;             // General/Smooth field 3
 extern int g_nScreenBitsPerPixel;      // measured at start-up
 
 // The note-entry key layouts.
@@ -94,7 +74,7 @@ struct CEntryWindowHooks {
     std::function<void(bool on)> mouseEntryChanged;
 };
 
-class CMainApp {
+class CMainApp : public CAppState {
 public:
     CMainApp();
     ~CMainApp();
@@ -122,10 +102,6 @@ public:
     void WriteColorSettings();
     // The screen's colour depth, when a screen is there.
     void MeasureScreen();
-
-    // The music-symbol style (defined with the music font).
-    void LoadMusicStyle(const std::string& name);
-    void LoadMusicStyleByIndex(int index);
 
     // Note-entry state.
     int GetEntryNoteValue() const;
@@ -175,22 +151,14 @@ public:
     bool m_bQuietStart = false;
     bool m_bUnregisterRun = false;
 
-    // The state. Where a field is a setting, ReadSettings fills it; the
+    // The state of the shell and the views (what the layers below read is
+    // CAppState's). Where a field is a setting, ReadSettings fills it; the
     // initial values below stand until then.
     char m_decimalChar = 0;
     char m_thousandChar = 0;
-    std::vector<std::string> m_spellFrom;
-    std::vector<std::string> m_spellTo;
     bool m_bSequencerFound = false;
     std::string m_strSequencerExe;
     std::string m_strSequencerWndClass;
-    int32_t m_nNoteSpace[3] = {64, 30, 43};
-    // Style metrics of the loaded music-symbol style (1/256 line spacing).
-    int32_t m_nHeadWidth[4] = {512, 384, 307, 307};  // breve, whole, half, shorter
-    int32_t m_nLineWidth[2] = {24, 24};              // chord lines, staff lines
-    CStemPoint m_stemPoint[2];                       // half notes, every other value
-    int32_t m_nBracket[18] = {-16, -16, 8, 1, -24, -16, 8, -16, 30,
-                              -32, 40, -48, 30, -32, 8, -4, -24, -4};
     int m_nZoom = 100;
     int m_nColorView = 0;
     int m_nPageView = 0;
@@ -198,56 +166,30 @@ public:
     bool m_bNoteObjOptB = true;
     bool m_bGoToSystem = false;
     int m_nHotkey = 0;
-    int m_nStyle = 0;
-    std::string m_strMusicFont = "Melvora3";
     int m_nZoomPreset[8] = {200, 150, 125, 100, 75, 50, 25, 10};
     int m_nZoomShortcut[3] = {150, 100, 50};
-    int m_nNoteValue = 2;         // -1 breve, 0 whole ... 7 1/128
     CEntryModifier m_modifier;
     int m_nAccidental = 0;        // -2..+2
     bool m_bChordMode = false;
     bool m_bMouseEntry = false;
     bool m_bMidiKeyboardLinked = false;
     int m_nOctave = 0;            // -2..+2
-    bool m_bDurationKeysAlt = false;
     const char* m_pszDurationKeys = DurationKeyLayouts[0];
     int m_nPitchLetters = 0;
     const char* m_pszPitchLetters = PitchLetterLayouts[0];
     bool m_bLeftShift = false;
     char m_thousandChar2 = 0;
     char m_decimalChar2 = 0;
-    bool m_bSmoothBeams = true;
-    bool m_bSmoothSlurs = true;
-    std::string m_strChannels = "1111111112111111";
-    int m_nChannelCount = 15;
-    uint8_t m_nChannelList[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 0};
-    int m_nMelodicChannel = 0;
-    int m_nPercussionChannel = 9;
     int m_nStartDelay = 0;
-    bool m_bRepeat = true;
-    int m_nMainVolume = 127;
     int m_nOutDevice = -1;        // -1: the system's default output
     bool m_bMidiThru = true;
     int m_bEntryHear = 1;         // 0 off, 1 the stave's sound, 2 the standard sound
     int m_nEntrySound = 0;
     int m_nEntryVolume = 80;
-    COLORREF (&m_color)[DisplayColorCount] = g_DisplayColors;
-    bool m_bBrightLines = true;
-    bool m_bWmfLines = false;
-    bool m_bWmfFullSize = false;
-    bool m_bWmfClip = false;
     int m_bMaximized = 1;
     CRect m_rcWindow{0, 0, 640, 480};
-    bool m_bRenderingMetafile = false;
-    bool m_bWmfLinesActive = false;
-    std::string m_strProgramDir;  // with a trailing '/'
-    std::string m_strScorePath;
     std::string m_strMidiImportPath;
     std::string m_strMidiExportPath;
-    bool m_bBackup = true;
-    bool m_bAutoBackup = true;
-    int m_nAutoBackupMinutes = 1;
-    int m_nUndoDepth = 100;
     int m_nDraw = 16;
     bool m_bAutoRefresh = false;
     int m_nAutoRefresh = 20;      // tenths of a second

@@ -1,6 +1,6 @@
 #include "model/codes/EntryModifier.h"
 
-#include "shell/MainApp.h"
+#include "model/app/AppState.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool CEntryModifier::IsModeAllowed(int mode, int noteValue)
 
 bool CEntryModifier::SetMode(int mode)
 {
-    if (!IsModeAllowed(mode, GetMainApp().m_nNoteValue))
+    if (!IsModeAllowed(mode, GetAppState().m_nNoteValue))
         return false;
     m_nMode = mode;
     return true;

@@ -1,5 +1,6 @@
 // The drawing of a staff: its lines, its name, the margin marker of the
 // editing view and its voices in the three drawing passes.
+#include "model/app/AppState.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -14,7 +15,6 @@
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 
@@ -81,7 +81,7 @@ void CStaff::DrawLines(CDC& dc, int x, int y, int left, int right, const CViewMa
         dc.FillSolidRect(band, GetSysColor(COLOR_WINDOW));
     }
 
-    const CMainApp& app = GetMainApp();
+    const CAppState& app = GetAppState();
     const int width = std::max(mapping.ScaleX((s * app.m_nLineWidth[1] + 128) / 256), 1);
     COLORREF color = m_color;
     const int pixels = mapping.ScaleY(s);

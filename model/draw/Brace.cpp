@@ -1,10 +1,10 @@
 #include "model/draw/Brace.h"
 
+#include "model/app/AppState.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/PathBuilder.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void DrawCurlyBrace(CDC* dc, int s, int x, int top, int bottom, const CViewMappi
 
 void DrawSquareBracket(CDC* dc, int s, int x, int top, int bottom, const CViewMapping& mapping, COLORREF color)
 {
-    const int32_t* b = GetMainApp().m_nBracket;
+    const int32_t* b = GetAppState().m_nBracket;
     CRect bar(x - ((b[2] - b[0]) * s + 16) / 32, top - (16 - b[1] * s) / 32, x - (16 - b[0] * s) / 32 + 1,
               bottom + (16 - b[1] * s) / 32 + 1);
     mapping.DocToDeviceRect(bar);

@@ -1,6 +1,6 @@
 #include "model/draw/DrawSwitches.h"
 
-#include "shell/MainApp.h"
+#include "model/app/AppState.h"
 
 #include <utility>
 
@@ -29,9 +29,9 @@ void SetPageNumberInForce(bool on, int number)
 bool PageNumberInForce() { return g_bPageNumberInForce; }
 int CurrentPageNumber() { return g_nCurrentPageNumber; }
 
-bool SmoothBeamsEnabled() { return GetMainApp().m_bSmoothBeams; }
-bool SmoothSlursEnabled() { return GetMainApp().m_bSmoothSlurs; }
+bool SmoothBeamsEnabled() { return GetAppState().m_bSmoothBeams; }
+bool SmoothSlursEnabled() { return GetAppState().m_bSmoothSlurs; }
 int SmoothDarkLevel() { return g_nSmoothDark; }
 int SmoothLightLevel() { return g_nSmoothLight; }
-bool MetafileClipInForce() { return GetMainApp().m_bRenderingMetafile; }
-bool BarLinesAsPenLines() { return GetMainApp().m_bWmfLinesActive; }
+bool MetafileClipInForce() { return GetAppState().m_bRenderingMetafile; }
+bool BarLinesAsPenLines() { return GetAppState().m_bWmfLinesActive; }

@@ -3,7 +3,7 @@
 // alone sets and reads them; whoever changes one restores it afterwards.
 //
 // The smoothing settings, the clipped-metafile flag and the bar-lines-as-
-// pen-lines flag belong to the application object (CMainApp); the
+// pen-lines flag belong to the application state (CAppState); the
 // accessors below read them from there so that the primitives have one
 // place to ask.
 
@@ -29,7 +29,7 @@ void SetPageNumberInForce(bool on, int number);
 bool PageNumberInForce();
 int CurrentPageNumber();
 
-// From the application object.
+// From the application state.
 bool SmoothBeamsEnabled();      // sloped beams anti-aliased on screen
 bool SmoothSlursEnabled();      // slurs anti-aliased on screen
 int SmoothDarkLevel();          // grey of a fully covered edge pixel

@@ -1,12 +1,12 @@
 #include "model/elements/Chord.h"
 
+#include "model/app/AppState.h"
 #include "model/codings/ArchiveField.h"
 #include "model/pitch/DiatonicMath.h"
 #include "model/pitch/Interval.h"
 #include "model/pitch/Pitch.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <cstdlib>

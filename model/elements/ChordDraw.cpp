@@ -7,6 +7,7 @@
 #include "model/elements/Chord.h"
 
 #include "graphics/GraphicObjectList.h"
+#include "model/app/AppState.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/ChordArticulation.h"
 #include "model/elements/ChordEnvironment.h"
@@ -15,7 +16,6 @@
 #include "model/fonts/FontRecord.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,7 +181,7 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
         else
             bottom = (stemLength - m_nLowestHeight) * 16;
         if (m_nNoteValue > 0) {
-            const int width = std::max(1, mapping.ScaleX((s * GetMainApp().m_nLineWidth[0] + 128) / 256));
+            const int width = std::max(1, mapping.ScaleX((s * GetAppState().m_nLineWidth[0] + 128) / 256));
             const int headY = mapping.DocToDeviceY(heightY(up ? m_nLowestHeight : m_nHighestHeight) - stemPoint.y);
             const int endY = mapping.DocToDeviceY(stemEndY);
             DrawVerticalLine(&dc, stemDevX - (up ? width : 0), std::min(headY, endY), width, std::abs(headY - endY),

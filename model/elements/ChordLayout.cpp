@@ -1,12 +1,12 @@
 // The chord's part of the layout: head heights, stem direction, heads on the
 // other side of the stem, accidental columns, the extents the spacing reads,
 // and the stem geometry the beams and the drawing share.
+#include "model/app/AppState.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ChordEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/elements/LyricMeasure.h"
 #include "platform/MulDiv.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 
@@ -31,12 +31,12 @@ int SmallPart(int x)
 int CChord::GetHeadWidth() const
 {
     const int kind = m_nNoteValue < 0 ? 0 : std::min<int>(m_nNoteValue, 2) + 1;
-    return MulDiv(GetSymbolSpace(), GetMainApp().m_nHeadWidth[kind], 256);
+    return MulDiv(GetSymbolSpace(), GetAppState().m_nHeadWidth[kind], 256);
 }
 
 CPoint CChord::GetStemPoint(bool up) const
 {
-    const CStemPoint& p = GetMainApp().m_stemPoint[m_nNoteValue == 1 ? 0 : 1];
+    const CStemPoint& p = GetAppState().m_stemPoint[m_nNoteValue == 1 ? 0 : 1];
     const int s = GetSymbolSpace();
     return up ? CPoint(MulDiv(s, p.xStemUp, 256), MulDiv(s, p.yStemUp, 256))
               : CPoint(MulDiv(s, p.xStemDown, 256), MulDiv(s, p.yStemDown, 256));

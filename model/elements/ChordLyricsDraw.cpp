@@ -1,5 +1,6 @@
 // The chord's lyric syllables under (or above) the staff, one line per
 // verse, with verse labels, hyphens and extender lines to the next chord.
+#include "model/app/AppState.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ChordEnvironment.h"
@@ -8,7 +9,6 @@
 #include "model/fonts/FontRecord.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 

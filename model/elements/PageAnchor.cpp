@@ -2,10 +2,10 @@
 
 #include "graphics/GraphicObjectList.h"
 
+#include "model/app/AppState.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 
 CVoiceItem* CPageAnchor::Clone() const
 {

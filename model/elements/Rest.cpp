@@ -2,6 +2,7 @@
 
 #include "graphics/GraphicObjectList.h"
 
+#include "model/app/AppState.h"
 #include "model/codes/StaffLineSet.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
@@ -11,7 +12,6 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/GdiConstants.h"
 #include "platform/dc/GdiObjects.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The music-symbol styles of Melvora.dat: a style bundles the music font with
-// the metrics drawn with it. The application object holds the active one.
+// the metrics drawn with it. The application state holds the active one.
+#include "model/app/AppState.h"
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
-#include "shell/MainApp.h"
 
 #include <string>
 
@@ -27,7 +27,7 @@ void ReadFields(const std::string& section, const char* key, int32_t (&values)[N
 
 }  // namespace
 
-void CMainApp::LoadMusicStyle(const std::string& name)
+void CAppState::LoadMusicStyle(const std::string& name)
 {
     UseSettingsFile(1);
     int count = ReadSettingInt("Styles", "N", 1);
@@ -54,7 +54,7 @@ void CMainApp::LoadMusicStyle(const std::string& name)
     UseSettingsFile(0);
 
     m_strMusicFont = fontName;
-    // The construction of the application object loads the defaults with an
+    // The construction of the application state loads the defaults with an
     // empty name; the start-up installs the font itself right afterwards, so
     // the object's construction (also in tools without a screen) loads none.
     if (name.empty())
@@ -63,7 +63,7 @@ void CMainApp::LoadMusicStyle(const std::string& name)
         InstallMusicFont(m_strProgramDir, fontFile);
 }
 
-void CMainApp::LoadMusicStyleByIndex(int index)
+void CAppState::LoadMusicStyleByIndex(int index)
 {
     // The name is the entry's first field, the one LoadMusicStyle looks the
     // style up by; the whole value of an entry with further fields would name

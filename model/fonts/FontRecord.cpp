@@ -1,12 +1,12 @@
 #include "model/fonts/FontRecord.h"
 
+#include "model/app/AppState.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/Settings.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +58,7 @@ CFontRecord::CFontRecord(int kind)
     m_color = 0;
     switch (kind) {
     case musicFont:
-        SetFaceName(GetMainApp().m_strMusicFont);
+        SetFaceName(GetAppState().m_strMusicFont);
         lfCharSet = SYMBOL_CHARSET;
         lfPitchAndFamily = 2;
         break;

@@ -1,6 +1,7 @@
 // The horizontal spacing of a system: every element of every voice in one
 // common order of start time and rank, so that what starts together stands
 // in one column.
+#include "model/app/AppState.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -8,7 +9,6 @@
 #include "model/elements/VoiceItem.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/MulDiv.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 #include <climits>
@@ -54,7 +54,7 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
             tracks[used++].cursor.Attach(staff->GetVoice(v), 1);
     tracks.resize(used);
 
-    const int firstNoteSpace = MulDiv(line, GetMainApp().m_nNoteSpace[0], 32);
+    const int firstNoteSpace = MulDiv(line, GetAppState().m_nNoteSpace[0], 32);
     firstNoteX = -1;
     int width = 0;
     int columnX = 0;

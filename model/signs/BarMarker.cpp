@@ -1,11 +1,11 @@
 #include "model/signs/BarMarker.h"
 
+#include "model/app/AppState.h"
 #include "model/draw/ViewMapping.h"
 #include "model/signs/Barline.h"
 #include "model/signs/SignDrawing.h"
 #include "model/signs/SignEnvironment.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 
 void CBarMarker::Serialize(CArchive&) {}
 

@@ -1,12 +1,12 @@
 #include "model/signs/Barline.h"
 
+#include "model/app/AppState.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/SignDrawing.h"
 #include "model/signs/SignEnvironment.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int StartRepeatDots = 40;
 
 int GetBarlineNoteSpace(int field)
 {
-    return GetMainApp().m_nNoteSpace[field == 1 ? 1 : 2];
+    return GetAppState().m_nNoteSpace[field == 1 ? 1 : 2];
 }
 
 CBarline::CBarline(int kind, int extent)

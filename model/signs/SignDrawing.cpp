@@ -1,9 +1,9 @@
 #include "model/signs/SignDrawing.h"
 
+#include "model/app/AppState.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "sound/playback/PlaybackSettings.h"
 
+#include "model/app/AppState.h"
 #include "model/templates/StaveTemplate.h"
-#include "shell/MainApp.h"
 
 #include <algorithm>
 
-PlaybackSettings PlaybackSettings::FromApp(const CMainApp& app)
+PlaybackSettings PlaybackSettings::FromApp(const CAppState& app)
 {
     PlaybackSettings settings;
     const int count = std::clamp(app.m_nChannelCount, 1, 16);

@@ -1,10 +1,10 @@
 #pragma once
-// The sound settings a playback run uses, taken from the application object
+// The sound settings a playback run uses, taken from the application state
 // when the command starts it, and the channel each stave template sounds on.
 #include <cstdint>
 #include <vector>
 
-class CMainApp;
+class CAppState;
 class CStaveTemplate;
 
 struct PlaybackSettings {
@@ -15,7 +15,7 @@ struct PlaybackSettings {
     int mainVolume = 127;
     bool repeat = true;
 
-    static PlaybackSettings FromApp(const CMainApp& app);
+    static PlaybackSettings FromApp(const CAppState& app);
 };
 
 // System playback's channel of stave template `index`: its fixed channel,

@@ -4,10 +4,10 @@
 // (14/32), the gap between lines 6 (10/32). Rows between the staff lines
 // show the strokes alone; the repeat dots sit in the two middle spaces
 // (rows 90 and 110).
+#include "model/app/AppState.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/BarMarker.h"
 #include "model/signs/Barline.h"
-#include "shell/MainApp.h"
 #include "tests/model/SignTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // dots, accidentals, stems, flags, ledger lines, ties, articulation and
 // lyrics at 10 layout units per pixel (a staff space of 20 pixels, the
 // middle line on row 100).
+#include "model/app/AppState.h"
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/DcProvider.h"
-#include "shell/MainApp.h"
 #include "tests/model/ChordLayoutSupport.h"
 
 #include <QImage>

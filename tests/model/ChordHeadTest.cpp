@@ -1,8 +1,8 @@
 // Note heads and the chord's head operations: toggling, spelling, shifting,
 // transposing and the staff position of a head.
+#include "model/app/AppState.h"
 #include "model/elements/Chord.h"
 #include "model/pitch/Interval.h"
-#include "shell/MainApp.h"
 #include "tests/model/ElementTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The page anchor's marker: a small square in the margins colour at the
 // anchor point of the first page, on the screen only.
+#include "model/app/AppState.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/PageAnchor.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
 #include "tests/model/ElementTestSupport.h"
 #include "tests/support/RenderCompare.h"
 

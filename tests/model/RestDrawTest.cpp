@@ -1,6 +1,7 @@
 // Rest drawing: glyphs, dots, vertical place, ledger lines, multi-bar forms
 // and colours, recorded from the device context's primitives; and the
 // picture of a multi-bar rest on a staff, drawn with the music font.
+#include "model/app/AppState.h"
 #include "model/codes/StaffLineSet.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Rest.h"
@@ -8,7 +9,6 @@
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/DcProvider.h"
-#include "shell/MainApp.h"
 #include "tests/model/ElementTestSupport.h"
 #include "tests/support/RenderCompare.h"
 

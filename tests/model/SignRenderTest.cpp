@@ -3,11 +3,11 @@
 // (so the staff lines lie at rows 60, 80, 100, 120, 140). Reference images
 // are for a person to judge; the checks beside them measure where the ink
 // falls.
+#include "model/app/AppState.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/Clef.h"
 #include "model/signs/KeySig.h"
 #include "model/signs/TimeSig.h"
-#include "shell/MainApp.h"
 #include "tests/model/SignTestSupport.h"
 
 #include <gtest/gtest.h>
