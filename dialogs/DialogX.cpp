@@ -1,6 +1,7 @@
 #include "dialogs/DialogX.h"
 
 #include "dialogs/DialogTemplate.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/UiText.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
@@ -29,6 +30,15 @@ int CDialogX::DoModal()
 {
     if (!Create())
         return -1;
+    if (GetModalRunner())
+        return RunScripted(*this, [this](int answer) {
+            if (answer == IDOK)
+                OnOK();
+            else if (answer == IDCANCEL)
+                OnCancel();
+            else
+                EndDialog(answer);
+        });
     return exec();
 }
 

@@ -17,9 +17,9 @@ public:
     QWidget* HostWindow() override { return this; }
     int TemplateId() const { return m_nTemplateId; }
 
-    // Builds the window from the template, sets it up and runs it modally.
-    // IDOK or IDCANCEL (or what EndDialog gave); -1 when the template is
-    // missing.
+    // Builds the window from the template, sets it up and runs it modally
+    // (or through the modal runner of tests, dialogs/ModalRunner.h). IDOK or
+    // IDCANCEL (or what EndDialog gave); -1 when the template is missing.
     int DoModal();
     // Builds and sets up the window without a modal run (modeless use).
     bool Create();

@@ -1,6 +1,7 @@
 #include "dialogs/PropertySheetX.h"
 
 #include "dialogs/ControlHost.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/UiText.h"
 #include "platform/StringTable.h"
@@ -184,6 +185,13 @@ int CPropertySheetX::DoModal()
 {
     if (!Create())
         return -1;
+    if (GetModalRunner())
+        return RunScripted(*this, [this](int answer) {
+            if (answer == IDOK)
+                OnOK();
+            else
+                OnCancel();
+        });
     return exec();
 }
 

@@ -52,7 +52,8 @@ public:
     // The hidden button that carries Alt+<.
     QPushButton* UncommonKeysButton() const { return m_uncommonKeys; }
 
-    // Builds and sets up the sheet and runs it modally: IDOK or IDCANCEL, -1
+    // Builds and sets up the sheet and runs it modally (or through the
+    // modal runner of tests, dialogs/ModalRunner.h): IDOK or IDCANCEL, -1
     // without pages.
     int DoModal();
     // Builds and sets up the sheet without a modal run.

@@ -46,6 +46,14 @@ CMapView::CMapView(QWidget* parent) : CView(parent)
 
 CMapView::~CMapView() = default;
 
+namespace {
+CMapView::ActiveViewLookup g_activeViewLookup = nullptr;
+}  // namespace
+
+void CMapView::SetActiveViewLookup(ActiveViewLookup lookup) { g_activeViewLookup = lookup; }
+
+CMapView* CMapView::FindActiveView() { return g_activeViewLookup ? g_activeViewLookup() : nullptr; }
+
 CMapDocument* CMapView::GetMapDocument() const { return dynamic_cast<CMapDocument*>(GetDocument()); }
 
 void CMapView::OnVertThumbTrack(int32_t, bool) {}

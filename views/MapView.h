@@ -74,6 +74,12 @@ public:
     bool IsColorInfo() const { return m_bColorInfo != 0; }
     bool IsPageLayout() const { return m_bPageLayout != 0; }
 
+    // The active view of the program's frame, or none; the shell installs
+    // the lookup, and without a frame there is no active view.
+    using ActiveViewLookup = CMapView* (*)();
+    static void SetActiveViewLookup(ActiveViewLookup lookup);
+    static CMapView* FindActiveView();
+
     // The splitter holding this view as a pane, or none.
     void SetPaneHost(CViewPaneHost* host);
     CViewPaneHost* GetPaneHost() const { return m_pPaneHost; }

@@ -7,31 +7,7 @@
 #include "graphics/GraphicSheetValues.h"
 #include "platform/ui/MessageBox.h"
 
-#include <utility>
-
 namespace {
-
-GraphicSheetRunner& Runner()
-{
-    static GraphicSheetRunner runner;
-    return runner;
-}
-
-int RunSheet(CPropertySheetX& sheet)
-{
-    const GraphicSheetRunner& runner = Runner();
-    if (!runner)
-        return sheet.DoModal();
-    if (!sheet.Create())
-        return -1;
-    if (runner(sheet) == IDOK)
-        sheet.OnOK();
-    else
-        sheet.OnCancel();
-    // OK refused by a page leaves the sheet open in a real run; here the run
-    // is over, so it counts as Cancel.
-    return sheet.result() == IDOK ? IDOK : IDCANCEL;
-}
 
 int Check(bool value)
 {
@@ -39,11 +15,6 @@ int Check(bool value)
 }
 
 }  // namespace
-
-void SetGraphicSheetRunner(GraphicSheetRunner runner)
-{
-    Runner() = std::move(runner);
-}
 
 bool RunGraphicObjectSheet(CGraphicObject& object, CPropertySheetX& sheet)
 {
@@ -81,7 +52,7 @@ bool RunGraphicObjectSheet(CGraphicObject& object, CPropertySheetX& sheet)
     // The sheet clamps the index to its pages when it opens.
     sheet.SetActivePage(start);
     g_CurrentSheetPage = start;
-    const bool ok = RunSheet(sheet) == IDOK;
+    const bool ok = sheet.DoModal() == IDOK;
     WriteCardIndex(key, g_CurrentSheetPage);
     g_CurrentSheet = nullptr;
     if (!ok)

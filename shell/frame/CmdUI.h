@@ -3,9 +3,9 @@
 // 2 indeterminate), radio and, for menus, the item text. The update pass
 // hands one to the first target that has an update handler for the command
 // and then applies what it was told to the command's shared action.
-#include <string>
+#include "dialogs/bars/ActionCheckState.h"
 
-class QAction;
+#include <string>
 
 class CCmdUI {
 public:
@@ -26,8 +26,3 @@ public:
     bool m_bTextChanged = false;
     std::string m_strText;
 };
-
-// The check state the last update pass gave an action (0, 1 or 2); kept in
-// the action's data so that a change repaints the widgets that show it.
-int ActionCheckState(const QAction* action);
-void SetActionCheckState(QAction* action, int check);

@@ -7,6 +7,7 @@
 // Update rules: the first target in the chain with an update handler sets
 // the state. When it leaves the enabling alone (or there is none), the
 // command is enabled exactly when some target has a handler for it.
+#include "dialogs/bars/BarCommands.h"
 #include "shell/frame/CmdTarget.h"
 
 #include <QKeySequence>
@@ -23,7 +24,7 @@ class QAction;
 class QMenu;
 class QKeyEvent;
 
-class CCommandManager : public QObject {
+class CCommandManager : public QObject, public CBarCommands {
 public:
     using Chain = std::function<std::vector<CCmdTarget*>()>;
 
@@ -37,7 +38,7 @@ public:
 
     // The action of a command, made on first use. Triggering it executes
     // the command.
-    QAction* Action(unsigned id);
+    QAction* Action(unsigned id) override;
     QAction* FindAction(unsigned id) const;
 
     // Runs the first handler in the chain; false when none has one or when
@@ -48,7 +49,7 @@ public:
     void QueryUpdate(unsigned id, class CCmdUI& cmdUI) const;
     // Runs the update pass for one command and applies it to its action
     // when there is one. True when the command ends up enabled.
-    bool UpdateCommand(unsigned id);
+    bool UpdateCommand(unsigned id) override;
     // The update pass for every command action among these actions
     // (separators, sub-menus and foreign actions are skipped).
     void UpdateActions(const QList<QAction*>& actions);
@@ -58,7 +59,7 @@ public:
     // idle count 0, as is every extra idle client.
     void AddIdleWidget(QWidget* widget);
     void RemoveIdleWidget(QWidget* widget);
-    void AddIdleClient(std::function<void()> client);
+    void AddIdleClient(std::function<void()> client) override;
     void OnIdleUpdate();
 
     // Accelerators. Keys the score view handles itself (plain letters and

@@ -1,7 +1,7 @@
 #include "shell/frame/IconBarsDialog.h"
 
+#include "dialogs/bars/BarDrawing.h"
 #include "platform/text/Cp1252.h"
-#include "shell/frame/BarDrawing.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/StatusPanes.h"
 

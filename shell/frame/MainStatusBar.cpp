@@ -1,9 +1,9 @@
 #include "shell/frame/MainStatusBar.h"
 
+#include "dialogs/bars/BarDrawing.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "shell/MainApp.h"
-#include "shell/frame/BarDrawing.h"
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/StatusPanes.h"
 

@@ -1,10 +1,10 @@
 #include "shell/frame/MenuIconHelper.h"
 
 #include "dialogs/UiText.h"
+#include "dialogs/bars/BarDrawing.h"
+#include "dialogs/bars/ToolBarEx.h"
 #include "platform/text/Cp1252.h"
-#include "shell/frame/BarDrawing.h"
 #include "shell/frame/CmdUI.h"
-#include "shell/frame/ToolBarEx.h"
 
 #include <QAction>
 #include <QApplication>

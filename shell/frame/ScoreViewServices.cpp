@@ -221,9 +221,9 @@ void InstallScoreViewHooks()
             return;
         frame->ShowTemplateToolbars(on);
     });
-    ScoreView::SetZoomDialogHook([](int32_t zoom) { return RunZoomDialog(zoom); });
-    ScoreView::SetGoToDialogHook([](ScoreView& view, ScoreView::GoToChoice& choice) {
-        return RunGoToDialog(view, choice);
+    CMapView::SetActiveViewLookup([]() -> CMapView* {
+        CMainFrame* frame = CMainFrame::Instance();
+        return frame ? frame->FindActiveView() : nullptr;
     });
     ScoreView::SetNewDocumentPendingHook([] { return NewFromModelPending; });
     ScoreView::SetStatusTextHook([](const std::string& text) {

@@ -3,7 +3,7 @@
 // score view, its commands in the routing chain, its document's periodic
 // work, its page and system counts, step entry and the go-to commands; and
 // the shell services the score view calls (status bar, template mode, the
-// pending File/New from a model).
+// active view, the pending File/New from a model).
 #include "shell/frame/MainFrame.h"
 #include "views/score/ScoreView.h"
 
@@ -16,17 +16,9 @@ CCmdTarget* ScoreViewCommandTarget(CMapView* view);
 // The command ids the score view takes (tests and the update pass).
 const std::vector<unsigned>& ScoreViewCommandIds();
 
-// The zoom dialog: the choice 0-13, or -1 when it was cancelled or no
-// choice was made.
-int RunZoomDialog(int32_t currentZoom);
-
-// The Go to dialog at the choice's mode, page and system; true on OK with
-// the chosen mode, page and system in the choice.
-bool RunGoToDialog(ScoreView& view, ScoreView::GoToChoice& choice);
-
 // Installs the score view's hooks into the shell: the cursor position and
 // held-letter hints go to the frame's status bar, activation leaves
-// template mode, View/Zoom... asks the zoom dialog, and File/New from a
-// model defers the first cursor placement. The hooks look the frame up when they run, so they stay
-// harmless once it is gone.
+// template mode, the active view is the frame's, and File/New from a model
+// defers the first cursor placement. The hooks look the frame up when they
+// run, so they stay harmless once it is gone.
 void InstallScoreViewHooks();

@@ -1,8 +1,8 @@
 #include "shell/frame/StatusPopups.h"
 
+#include "dialogs/bars/BarDrawing.h"
 #include "platform/text/Cp1252.h"
 #include "shell/MainApp.h"
-#include "shell/frame/BarDrawing.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,6 +4,7 @@
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/DialogX.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TriStateButton.h"
@@ -235,6 +236,59 @@ TEST_F(DialogBase, CancelLeavesTheMembers)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.m_name, "Colour from the exchange");
+}
+
+// Tests script every modal run through one runner; its answer goes through
+// the dialog's own OK or Cancel, so the exchange and its checks still apply.
+TEST_F(DialogBase, TheModalRunnerAnswersThroughOkAndCancel)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        int result;
+        const char* kept;
+    };
+    for (const Case c : {Case{"New name", IDOK, IDOK, "New name"},
+                         Case{"New name", IDCANCEL, IDCANCEL, "Colour from the exchange"},
+                         // A failed check keeps the dialog open: the run is over,
+                         // so Cancel (the exchange has run up to the check).
+                         Case{"", IDOK, IDCANCEL, ""},
+                         Case{"New name", IDNO, IDNO, "Colour from the exchange"}}) {
+        CExchangeDialog dlg;
+        bool created = false;
+        SetModalRunner([&](QDialog& dialog) {
+            created = &dialog == &dlg && dlg.IsCreated() && !dlg.isVisible();
+            dlg.SetDlgItemText(1301, c.name);
+            return c.answer;
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.answer << " " << c.name;
+        SetModalRunner({});
+        EXPECT_TRUE(created);
+        EXPECT_EQ(dlg.m_name, c.kept) << c.answer << " " << c.name;
+    }
+
+    // A sheet: OK saves every created page; a script that ends the run
+    // itself is not answered twice.
+    class CCountingPage : public CPropertyPageX {
+    public:
+        CCountingPage() : CPropertyPageX(TplLongTitle, 0) {}
+        void OnOK() override { ++m_nOk; }
+        int m_nOk = 0;
+    };
+    CCountingPage page;
+    CPropertySheetX sheet(std::string("Sheet"), nullptr);
+    sheet.AddPage(&page);
+    SetModalRunner([&](QDialog&) {
+        sheet.OnOK();
+        return IDOK;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    SetModalRunner({});
+    EXPECT_EQ(page.m_nOk, 1);
+    CPropertySheetX empty(std::string("Empty"), nullptr);
+    SetModalRunner([](QDialog&) { return IDOK; });
+    EXPECT_EQ(empty.DoModal(), -1);
+    SetModalRunner({});
 }
 
 // Tab titles: substituted, read cut to 79 characters, written back only when

@@ -1,6 +1,7 @@
 // The common pages of a graphic object's sheet: which pages a sheet shows,
 // what OK writes back and Cancel leaves alone, and the page remembered per
 // kind of object after OK and Cancel alike.
+#include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/graphics/CommonGraphicPages.h"
 #include "dialogs/graphics/CurrentSheet.h"
@@ -25,7 +26,7 @@ class GraphicSheet : public SettingsEnvironment {
 protected:
     void TearDown() override
     {
-        SetGraphicSheetRunner({});
+        SetModalRunner({});
         SettingsEnvironment::TearDown();
     }
 
@@ -33,7 +34,8 @@ protected:
     // as the run starts, then lets script act on the open sheet.
     bool Run(CGraphicObject& object, std::function<int(CPropertySheetX&)> script)
     {
-        SetGraphicSheetRunner([&, script](CPropertySheetX& sheet) {
+        SetModalRunner([&, script](QDialog& dialog) {
+            auto& sheet = dynamic_cast<CPropertySheetX&>(dialog);
             m_titles.clear();
             for (int i = 0; i < sheet.GetTabControl()->count(); ++i)
                 m_titles.push_back(sheet.GetTabControl()->tabText(i).toStdString());

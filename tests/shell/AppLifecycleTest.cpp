@@ -3,6 +3,7 @@
 // world.
 #include "SettingsEnvironment.h"
 
+#include "dialogs/bars/ToolBarEx.h"
 #include "document/Score.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
@@ -10,11 +11,10 @@
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
-#include "shell/frame/ToolBarEx.h"
 #include "shell/sequencer/Sequencer.h"
+#include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/DesktopIntegration.h"
-#include "shell/startup/AppCommands.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RemoteControl.h"

@@ -5,6 +5,8 @@
 #include "SettingsEnvironment.h"
 
 #include "dialogs/DialogX.h"
+#include "dialogs/ModalRunner.h"
+#include "dialogs/score/GoToDialog.h"
 #include "document/Score.h"
 #include "document/UndoManager.h"
 #include "document/UndoStep.h"
@@ -54,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        ScoreView::SetGoToDialogHook({});
+        SetModalRunner({});
         if (GetAppShell())
             m_app->ExitInstance();
         m_app.reset();
@@ -221,11 +223,14 @@ TEST_F(WholeProgram, GoToCommandsAndPanesScrollTheActiveScoreView)
     Score* score = view->GetScore();
     ASSERT_NE(score, nullptr);
     int dialogs = 0;
-    ScoreView::GoToChoice seen;
-    ScoreView::SetGoToDialogHook([&](ScoreView&, ScoreView::GoToChoice& choice) {
+    struct {
+        int mode = -1, pageCount = 0, page = -1, systemCount = 0, system = -1;
+    } seen;
+    SetModalRunner([&](QDialog& dialog) {
         ++dialogs;
-        seen = choice;
-        return false;
+        const auto& goTo = dynamic_cast<CGoToDialog&>(dialog);
+        seen = {goTo.m_nMode, goTo.m_nPageCount, goTo.m_nPage, goTo.m_nSystemCount, goTo.m_nSystem};
+        return IDCANCEL;
     });
     // Pages and systems the score does not have are ignored.
     const CPoint start = view->GetScrollPosition();
@@ -260,11 +265,13 @@ TEST_F(WholeProgram, GoToCommandsAndPanesScrollTheActiveScoreView)
     EXPECT_EQ(dialogs, 2);
 
     // OK goes to the choice and remembers it; no chosen entry goes nowhere.
-    ScoreView::SetGoToDialogHook([&](ScoreView&, ScoreView::GoToChoice& choice) {
+    SetModalRunner([&](QDialog& dialog) {
         ++dialogs;
-        choice.mode = 0;
-        choice.page = -1;
-        return true;
+        auto& goTo = dynamic_cast<CGoToDialog&>(dialog);
+        goTo.m_nMode = 0;
+        goTo.m_nPage = -1;
+        goTo.UpdateData(false);
+        return IDOK;
     });
     frame->ViewServices().goToSystemOrPage(view, -1, false);
     EXPECT_EQ(dialogs, 3);

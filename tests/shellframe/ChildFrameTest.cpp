@@ -1,9 +1,9 @@
 #include "shell/frame/ChildFrame.h"
 
+#include "dialogs/bars/ToolBarEx.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
-#include "shell/frame/ToolBarEx.h"
 #include "tests/shellframe/MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>

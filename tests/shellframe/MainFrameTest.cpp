@@ -1,5 +1,6 @@
 #include "shell/frame/MainFrame.h"
 
+#include "dialogs/bars/ToolBarEx.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
@@ -7,7 +8,6 @@
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/StatusPopups.h"
-#include "shell/frame/ToolBarEx.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"

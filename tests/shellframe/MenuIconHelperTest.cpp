@@ -1,9 +1,9 @@
-#include "shell/frame/BarDrawing.h"
+#include "dialogs/bars/BarDrawing.h"
+#include "dialogs/bars/ToolBarEx.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/CoolMDIFrameWnd.h"
 #include "shell/frame/MenuIconHelper.h"
-#include "shell/frame/ToolBarEx.h"
 #include "tests/support/RenderCompare.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
+#include "dialogs/bars/BarDrawing.h"
+#include "dialogs/bars/ToolBarEx.h"
 #include "shell/MainApp.h"
-#include "shell/frame/BarDrawing.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"
-#include "shell/frame/ToolBarEx.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,14 @@
 // selection marking, overlays, undo commands and the plain click and drag.
 #include "tests/views/ScoreViewFixture.h"
 
+#include "dialogs/DialogX.h"
+#include "dialogs/ModalRunner.h"
 #include "model/selection/UpdateHint.h"
 #include "platform/dc/Region.h"
 #include "views/framework/SurfaceDC.h"
 #include "views/score/PositionTip.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -133,7 +136,12 @@ TEST_F(ScoreViewTest, ZoomCommandsSetTheirZoom)
     // The dialog: choice 0 is the first preset, -1 changes nothing, the fit
     // choices ask the fits.
     int choice = 0;
-    ScoreView::SetZoomDialogHook([&](int32_t) { return choice; });
+    SetModalRunner([&](QDialog& dialog) {
+        if (choice < 0)
+            return IDCANCEL;
+        static_cast<QAbstractButton*>(dynamic_cast<CDialogX&>(dialog).GetDlgItem(1401 + choice))->setChecked(true);
+        return IDOK;
+    });
     view->OnCommand(ID_VIEW_ZOOM);
     EXPECT_EQ(view->GetZoom(), 20000);
     EXPECT_EQ(GetMainApp().m_nZoom, 200);
@@ -144,7 +152,7 @@ TEST_F(ScoreViewTest, ZoomCommandsSetTheirZoom)
     const int32_t fit = view->GetZoomPagesAcross(0);
     view->OnCommand(ID_VIEW_ZOOM);
     EXPECT_EQ(view->GetZoom(), fit);
-    ScoreView::SetZoomDialogHook({});
+    SetModalRunner({});
 }
 
 TEST_F(ScoreViewTest, TheCaretsHaveTheirSizesAt100Percent)

@@ -21,7 +21,6 @@ namespace {
 ScoreView* g_activeView = nullptr;
 std::vector<ScoreView*> g_views;
 ScoreView::CursorPositionHook g_cursorPositionHook;
-ScoreView::ZoomDialogHook g_zoomDialogHook;
 ScoreView::TemplateModeHook g_templateModeHook;
 ScoreView::NewDocumentPendingHook g_newDocumentPendingHook;
 
@@ -65,10 +64,6 @@ ScoreView::CursorPositionHook ScoreView::SetCursorPositionHook(CursorPositionHoo
 {
     return Exchange(g_cursorPositionHook, std::move(hook));
 }
-ScoreView::ZoomDialogHook ScoreView::SetZoomDialogHook(ZoomDialogHook hook)
-{
-    return Exchange(g_zoomDialogHook, std::move(hook));
-}
 ScoreView::TemplateModeHook ScoreView::SetTemplateModeHook(TemplateModeHook hook)
 {
     return Exchange(g_templateModeHook, std::move(hook));
@@ -81,7 +76,6 @@ ScoreView::NewDocumentPendingHook ScoreView::SetNewDocumentPendingHook(NewDocume
 ScoreView* ScoreView::GetActiveScoreView() { return g_activeView; }
 
 const ScoreView::CursorPositionHook& ScoreView::CursorPositionHookRef() { return g_cursorPositionHook; }
-const ScoreView::ZoomDialogHook& ScoreView::ZoomDialogHookRef() { return g_zoomDialogHook; }
 
 ScoreView::ScoreView(QWidget* parent) : CMapView(parent)
 {

@@ -287,17 +287,6 @@ public:
     // beyond the score does nothing. A negative index opens the Go to
     // dialog instead, set to pages or to systems.
     void GoToSystemOrPage(int index, bool page);
-    // What the Go to dialog shows and gives back (mode 0 page, 1 system).
-    struct GoToChoice {
-        int mode = -1;
-        int pageCount = 0;
-        int page = -1;
-        int systemCount = 0;
-        int system = -1;
-    };
-    // The dialog: true on OK with the choice filled in; the shell installs it.
-    using GoToDialogHook = std::function<bool(ScoreView& view, GoToChoice& choice)>;
-    static GoToDialogHook SetGoToDialogHook(GoToDialogHook hook);
     // Edit/Go to: the dialog at the remembered choice; OK goes there and
     // remembers the choice.
     void OnEditGoTo();
@@ -325,9 +314,6 @@ public:
     // The status bar's cursor position (page -1 clears it).
     using CursorPositionHook = std::function<void(CDuration time, int page, int system)>;
     static CursorPositionHook SetCursorPositionHook(CursorPositionHook hook);
-    // The zoom dialog: a choice 0-13, or -1 when nothing was chosen.
-    using ZoomDialogHook = std::function<int(int32_t currentZoom)>;
-    static ZoomDialogHook SetZoomDialogHook(ZoomDialogHook hook);
     // The main frame leaves template mode when a score view activates.
     using TemplateModeHook = std::function<void(bool on)>;
     static TemplateModeHook SetTemplateModeHook(TemplateModeHook hook);
@@ -336,7 +322,6 @@ public:
     using NewDocumentPendingHook = std::function<bool()>;
     static NewDocumentPendingHook SetNewDocumentPendingHook(NewDocumentPendingHook hook);
     static const CursorPositionHook& CursorPositionHookRef();
-    static const ZoomDialogHook& ZoomDialogHookRef();
 
     // The fields, in the order of the view's record.
     std::vector<CGraphicTracker*> m_markedObjects;

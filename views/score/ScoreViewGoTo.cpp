@@ -2,44 +2,47 @@
 // Go to dialog and Edit/Go to.
 #include "views/score/ScoreView.h"
 
+#include "dialogs/score/GoToDialog.h"
 #include "document/PageLayout.h"
 #include "model/containers/System.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
 
 #include <algorithm>
 
 namespace {
-ScoreView::GoToDialogHook g_goToDialogHook;
 
 // Opens the dialog at mode; OK goes to the chosen page or system and
 // remembers the choice.
 void RunGoToDialog(ScoreView& view, const Score& score, int mode)
 {
-    ScoreView::GoToChoice choice;
-    choice.mode = mode;
-    choice.pageCount = int(score.GetPageCount());
-    choice.systemCount = score.GetSystemCount();
-    if (choice.systemCount > 0)
-        choice.system = std::clamp(view.GetCurrentSystem(), 0, choice.systemCount - 1);
-    choice.page = view.GetPageOfSystem(choice.system);
-    if (!g_goToDialogHook || !g_goToDialogHook(view, choice))
+    CGoToDialog dialog(view.window());
+    dialog.m_nMode = mode;
+    dialog.m_nPageCount = int(score.GetPageCount());
+    dialog.m_nSystemCount = score.GetSystemCount();
+    if (dialog.m_nSystemCount > 0)
+        dialog.m_nSystem = std::clamp(view.GetCurrentSystem(), 0, dialog.m_nSystemCount - 1);
+    dialog.m_nPage = view.GetPageOfSystem(dialog.m_nSystem);
+    for (int i = 0; i < score.GetSystemCount(); ++i) {
+        const CSystem* system = score.GetSystem(i);
+        dialog.m_firstBars.push_back(system->GetFirstBarNumber());
+        dialog.m_systemPages.push_back(system->GetPage());
+    }
+    for (int p = 0; p < dialog.m_nPageCount; ++p)
+        dialog.m_pageFirstSystems.push_back(PageLayout::GetPageSystems(score, p).first);
+    dialog.m_bShowsBarNumbers = score.ShowsBarNumbers();
+    if (dialog.DoModal() != IDOK)
         return;
-    GetMainApp().m_bGoToSystem = choice.mode == 1;
+    GetMainApp().m_bGoToSystem = dialog.m_nMode == 1;
     // No entry chosen: nothing to go to (a negative index would reopen
     // the dialog).
-    if (choice.mode == 1 && choice.system >= 0)
-        view.GoToSystemOrPage(choice.system, false);
-    else if (choice.mode == 0 && choice.page >= 0)
-        view.GoToSystemOrPage(choice.page, true);
+    if (dialog.m_nMode == 1 && dialog.m_nSystem >= 0)
+        view.GoToSystemOrPage(dialog.m_nSystem, false);
+    else if (dialog.m_nMode == 0 && dialog.m_nPage >= 0)
+        view.GoToSystemOrPage(dialog.m_nPage, true);
 }
-}  // namespace
 
-ScoreView::GoToDialogHook ScoreView::SetGoToDialogHook(GoToDialogHook hook)
-{
-    GoToDialogHook previous = std::move(g_goToDialogHook);
-    g_goToDialogHook = std::move(hook);
-    return previous;
-}
+}  // namespace
 
 int ScoreView::GetPageOfSystem(int system) const
 {

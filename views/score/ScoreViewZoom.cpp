@@ -1,7 +1,9 @@
 // Zoom commands of the score view and its fitted zooms.
 #include "views/score/ScoreView.h"
 
+#include "dialogs/score/ZoomDialog.h"
 #include "document/PageLayout.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
 #include "views/score/ZoomFits.h"
 
@@ -56,8 +58,11 @@ void ScoreView::ApplyZoom(int32_t zoom)
 
 void ScoreView::OnViewZoom()
 {
-    const ZoomDialogHook& dialog = ZoomDialogHookRef();
-    const int choice = dialog ? dialog(GetZoom()) : -1;
+    // The fits apply when the frame's active view shows its pages side by
+    // side.
+    const CMapView* active = FindActiveView();
+    CZoomDialog dialog(GetMainApp().m_nZoomPreset, active && active->IsPageLayout(), window());
+    const int choice = dialog.DoModal() == IDOK ? dialog.m_nChoice : -1;
     const ScoreView& fits = FitView(*this);
     int32_t zoom = 0;
     if (choice >= 0 && choice < 8)

@@ -1,11 +1,11 @@
-#include "shell/frame/ToolBarEx.h"
+#include "dialogs/bars/ToolBarEx.h"
 
 #include "dialogs/UiText.h"
+#include "dialogs/bars/ActionCheckState.h"
+#include "dialogs/bars/BarCommands.h"
+#include "dialogs/bars/BarDrawing.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
-#include "shell/frame/BarDrawing.h"
-#include "shell/frame/CmdUI.h"
-#include "shell/frame/CommandManager.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -128,7 +128,7 @@ CToolBarEx::CToolBarEx(const QString& title, bool gripper, QWidget* parent) : QT
     setIconSize(QSize(ToolbarImageWidth, ToolbarImageHeight));
 }
 
-void CToolBarEx::LoadToolBar(CCommandManager& commands, const QImage& strip, const std::vector<unsigned>& ids)
+void CToolBarEx::LoadToolBar(CBarCommands& commands, const QImage& strip, const std::vector<unsigned>& ids)
 {
     int image = 0;
     for (unsigned id : ids) {
@@ -192,7 +192,7 @@ void CToolBarEx::SetHotButton(int index)
         now->update();
 }
 
-int CToolBarEx::OnUpdateCmdUI(CCommandManager& commands)
+int CToolBarEx::OnUpdateCmdUI(CBarCommands& commands)
 {
     struct State {
         bool enabled;
@@ -218,7 +218,7 @@ int CToolBarEx::OnUpdateCmdUI(CCommandManager& commands)
     return changed;
 }
 
-void CToolBarEx::AttachTo(CCommandManager& commands)
+void CToolBarEx::AttachTo(CBarCommands& commands)
 {
     QPointer<CToolBarEx> self(this);
     commands.AddIdleClient([self, &commands] {

@@ -1,4 +1,4 @@
-#include "shell/frame/BarDrawing.h"
+#include "dialogs/bars/BarDrawing.h"
 
 #include "platform/dc/GdiConstants.h"
 #include "platform/dc/SysColor.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class CCommandManager;
+class CBarCommands;
 class CToolBarEx;
 
 class CToolBarExButton : public QToolButton {
@@ -49,8 +49,8 @@ public:
 
     // One button per id of ids, images taken in order from a strip of
     // 16 x 15 images (light grey transparent); id 0 is a separator and
-    // takes no image. The actions come from the command manager.
-    void LoadToolBar(CCommandManager& commands, const QImage& strip, const std::vector<unsigned>& ids);
+    // takes no image. The actions come from the commands.
+    void LoadToolBar(CBarCommands& commands, const QImage& strip, const std::vector<unsigned>& ids);
     CToolBarExButton* AddButton(QAction* action, unsigned id, const QImage& image);
     void AddSeparator();
 
@@ -66,9 +66,9 @@ public:
 
     // The update pass for the bar's buttons; with the flat look only the
     // buttons whose state changed are repainted. Returns how many changed.
-    int OnUpdateCmdUI(CCommandManager& commands);
+    int OnUpdateCmdUI(CBarCommands& commands);
     // Makes the bar join the idle update pass while it is visible.
-    void AttachTo(CCommandManager& commands);
+    void AttachTo(CBarCommands& commands);
 
     // The tooltip of a button: the tooltip function's text, substituted.
     std::string ButtonToolTip(int index) const;
