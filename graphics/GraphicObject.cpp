@@ -1,6 +1,7 @@
 #include "graphics/GraphicObject.h"
 
 #include "graphics/GeometryHelpers.h"
+#include "graphics/GraphicEditors.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
@@ -99,6 +100,11 @@ int CGraphicObject::ThicknessToDevice(int& thickness, const CViewMapping& mappin
     int value = MulDiv(thickness, GetLineDistance(), 10);
     mapping.ScaleYInPlace(value);
     return thickness = std::max(value, 1);
+}
+
+bool CGraphicObject::EditProperties()
+{
+    return RunGraphicEditor(*this);
 }
 
 // Hit testing.

@@ -75,8 +75,10 @@ public:
     // Draws the object; a non-null override is a document point used in
     // place of the anchor point(s).
     virtual bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) = 0;
-    // Runs the object's property sheet; true when OK was pressed.
-    virtual bool EditProperties() { return false; }
+    // Runs the object's property sheet; true when OK was pressed. The base
+    // runs the editor registered for the type (GraphicEditors.h), false
+    // without one.
+    virtual bool EditProperties();
     // Whether the device point hits the object.
     virtual bool HitTest(CPoint devicePoint, const CViewMapping& mapping) const;
     // A new edit-handle tracker, owned by the caller.

@@ -783,6 +783,34 @@ bool CDC::SelectClipPath(int mode)
     return true;
 }
 
+bool CDC::PathToRegion(CRgn& region)
+{
+    if (!m_pathReady)
+        return false;
+    // Curves become line segments between whole pixels, as the figures of a
+    // flattened path; every figure is closed.
+    std::vector<CPoint> points;
+    std::vector<int> counts;
+    for (const QPolygonF& figure : m_path.toSubpathPolygons()) {
+        int count = 0;
+        for (const QPointF& p : figure) {
+            const CPoint q(int(std::lround(p.x())), int(std::lround(p.y())));
+            if (count > 0 && points.back() == q)
+                continue;
+            points.push_back(q);
+            ++count;
+        }
+        if (count > 1 && points.back() == points[points.size() - size_t(count)]) {
+            points.pop_back();
+            --count;
+        }
+        counts.push_back(count);
+    }
+    AbortPath();
+    region.CreatePolyPolygonRgn(points.data(), counts.data(), int(counts.size()), m_state.polyFillMode);
+    return true;
+}
+
 // ---------------------------------------------------------------- text
 
 QString CDC::DecodeText(std::string_view text, uint8_t charSet)
@@ -945,6 +973,11 @@ bool CDC::PatBlt(int x, int y, int width, int height, uint32_t rop)
     case PATINVERT:
         if (!m_state.brush.IsNull())
             FillRectDirect(r, ToQColor(m_state.brush.GetColor()), DcMix::Xor);
+        return true;
+    case NOTPATCOPY:
+        // A plain fill on every device: only the colour is inverted.
+        if (!m_state.brush.IsNull())
+            FillRectDirect(r, ToQColor(m_state.brush.GetColor() ^ 0xFFFFFF), DcMix::Copy);
         return true;
     case DSTINVERT: FillRectDirect(r, Qt::black, DcMix::Invert); return true;
     case BLACKNESS: FillRectDirect(r, Qt::black, DcMix::Copy); return true;

@@ -187,6 +187,10 @@ public:
     bool FillPath();
     bool StrokePath();
     bool SelectClipPath(int mode);
+    // The closed path, flattened to whole device pixels, as a polygon region
+    // (device pixels) filled by the current polygon fill mode; the path is
+    // used up. False when no path has been ended.
+    bool PathToRegion(CRgn& region);
 
     // Text (Windows-1252 bytes; in a symbol font each byte is the glyph code).
     bool TextOut(int x, int y, std::string_view text);

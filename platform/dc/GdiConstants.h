@@ -37,6 +37,9 @@ constexpr uint32_t SRCAND = 0x008800C6;
 constexpr uint32_t SRCINVERT = 0x00660046;
 constexpr uint32_t PATCOPY = 0x00F00021;
 constexpr uint32_t PATINVERT = 0x005A0049;
+// The inverted brush colour, whatever lies below (the edit handles in copy
+// mode: the colour PATINVERT gives on white).
+constexpr uint32_t NOTPATCOPY = 0x000F0001;
 constexpr uint32_t DSTINVERT = 0x00550009;
 constexpr uint32_t BLACKNESS = 0x00000042;
 constexpr uint32_t WHITENESS = 0x00FF0062;

@@ -80,6 +80,25 @@ bool CRgn::CreatePolygonRgn(const CPoint* points, int count, int fillMode)
     return true;
 }
 
+bool CRgn::CreatePolyPolygonRgn(const CPoint* points, const int* counts, int polygons, int fillMode)
+{
+    QPainterPath path;
+    path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (int i = 0; i < polygons; ++i) {
+        const int count = counts[i];
+        if (count >= 3) {
+            QPolygonF polygon;
+            for (int k = 0; k < count; ++k)
+                polygon << QPointF(points[k].x, points[k].y);
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
+        points += std::max(count, 0);
+    }
+    m_region = path.isEmpty() ? QRegion() : RegionOfPath(path);
+    return true;
+}
+
 int CRgn::CombineRgn(const CRgn& a, const CRgn* b, int mode)
 {
     const QRegion other = b ? b->m_region : QRegion();

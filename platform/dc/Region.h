@@ -19,6 +19,10 @@ public:
     bool CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
     // fillMode ALTERNATE or WINDING.
     bool CreatePolygonRgn(const CPoint* points, int count, int fillMode);
+    // Several closed polygons filled together by the fill mode: counts[i]
+    // points each, one after the other in points. Polygons of fewer than
+    // three points add nothing.
+    bool CreatePolyPolygonRgn(const CPoint* points, const int* counts, int polygons, int fillMode);
     void SetRectRgn(int left, int top, int right, int bottom) { CreateRectRgn(left, top, right, bottom); }
     void SetRectRgn(const CRect& rect) { CreateRectRgnIndirect(rect); }
 

@@ -2,6 +2,7 @@
 #include "shell/MainApp.h"
 
 #include "dialogs/UiText.h"
+#include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
@@ -91,6 +92,8 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     // here too, so that every start (not only the program's entry point)
     // draws its scores in place.
     InstallContainerEnvironment();
+    // Each graphic-object kind edits its properties in its own sheet.
+    RegisterGraphicEditors();
 
     // 1. The command line; a running program takes over an "open" request.
     shell.commandLine = ParseCommandLine(args);

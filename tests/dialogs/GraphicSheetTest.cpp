@@ -6,6 +6,7 @@
 #include "dialogs/graphics/CommonGraphicPages.h"
 #include "dialogs/graphics/CurrentSheet.h"
 #include "dialogs/graphics/GraphicObjectSheet.h"
+#include "graphics/GraphicEditors.h"
 #include "graphics/GraphicSheetValues.h"
 #include "model/elements/PageAnchor.h"
 #include "platform/settings/Settings.h"
@@ -180,6 +181,27 @@ TEST_F(GraphicSheet, PageShownIsStoredPerKindAfterCancelAndOk)
     EXPECT_EQ(m_startPage, 0);
     EXPECT_EQ(ReadSettingInt("Cards", "Graphics13", -1), 0);
     EXPECT_EQ(ReadSettingInt("Cards", "Graphics6", -1), 0);
+}
+
+TEST_F(GraphicSheet, EditPropertiesOpensTheSheetOfTheRegisteredEditor)
+{
+    // A kind's editor as the dialogs register it: its pages, then the
+    // common ones.
+    SetGraphicEditor(6, [](CGraphicObject& object) { return RunGraphicObjectSheet(object); });
+    CChord chord;
+    CPlainObject object(6, &chord);
+    SetModalRunner([&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<CPropertySheetX&>(dialog);
+        m_caption = sheet.GetWindowText();
+        PageOf<CDlgPageOffset>(sheet, 0)->m_nBehindNotes = 1;
+        return IDOK;
+    });
+    EXPECT_TRUE(object.EditProperties());
+    EXPECT_EQ(m_caption, "plain");
+    EXPECT_TRUE(object.IsBehindNotes());
+    SetModalRunner([](QDialog&) { return IDCANCEL; });
+    EXPECT_FALSE(object.EditProperties());
+    SetGraphicEditor(6, {});
 }
 
 }  // namespace

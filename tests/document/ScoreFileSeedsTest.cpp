@@ -49,7 +49,7 @@ const std::vector<Seed>& Seeds()
 
 fs::path CorpusFolder()
 {
-    return fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "scorefile";
+    return fs::path(MELVORA_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "scorefile";
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "dialogs/graphics/GraphicEditorRegistry.h"
+
+#include "graphics/GraphicEditors.h"
+
+// One line per kind, SetGraphicEditor(type code, its editor); each editor
+// fills its own pages, runs them through RunGraphicObjectSheet and on OK
+// takes the values back. A kind without an editor answers false to
+// EditProperties.
+void RegisterGraphicEditors()
+{
+}
