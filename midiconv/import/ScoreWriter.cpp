@@ -14,6 +14,7 @@ namespace {
 
 const char kCreator[] = "erstellt von Melvora convert";
 constexpr int64_t kMaxBarStaves = int64_t(1) << 20;
+constexpr size_t kMaxStaveTemplates = 255;
 
 void WriteHeader(ScoreOutput& out, const std::string& info, const MidiImportOptions& o)
 {
@@ -105,6 +106,10 @@ ConvertResult WriteQnd3FromMidi(std::vector<ParsedTrack> tracks, int division,
 {
     try {
         if (division < 1 || tracks.empty())
+            return MIDLANE_NOT_MIDI;
+        // The program reads at most this many stave templates; a file with
+        // more note tracks would become a score it cannot open.
+        if (tracks.size() - 1 > kMaxStaveTemplates)
             return MIDLANE_NOT_MIDI;
         const int64_t scale = TickScale(division);
         // Times this long would need more bars than any output can hold.
