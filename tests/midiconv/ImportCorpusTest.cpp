@@ -8,7 +8,6 @@
 
 #include <dirent.h>
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -144,8 +143,8 @@ TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
 // Every note of every corpus file comes back through import and export with
 // the program's default options: per key, the round trip holds as many notes
 // as the source's stave tracks. A key struck twice at one tick on one channel
-// is one note. A chord holding two heads on one step counts the repeated
-// heads as lost, since the program keeps one head per step when it reads.
+// is one note. (The reader refuses a chord with two heads on one step, which
+// the program would read as one.)
 TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
 {
     const std::vector<std::string> files = CorpusFiles();
@@ -169,15 +168,6 @@ TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
         ASSERT_EQ(r, MIDLANE_SUCCESS);
         scoreread::Score read;
         ASSERT_TRUE(scoreread::Read(score, read, error)) << error;
-        int repeated = 0;
-        for (const scoreread::System& sys : read.systems)
-            for (const scoreread::Staff& st : sys.staves)
-                for (const scoreread::Voice& v : st.voices)
-                    for (const scoreread::Element& e : v.elements) {
-                        std::set<int> steps;
-                        for (const scoreread::Head& h : e.heads)
-                            repeated += steps.insert(h.step).second || (e.ties & 1) ? 0 : 1;
-                    }
         unsigned char* block = nullptr;
         size_t size = 0;
         const MidiExportOptions eo{1, 100, 0, 0};
@@ -202,7 +192,7 @@ TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
             for (const smf::Event& e : t.events)
                 if (e.IsNoteOn())
                     ++got[e.data[0]];
-        int lost = repeated;
+        int lost = 0;
         std::string keys;
         for (const auto& [key, n] : want) {
             if (n > got[key]) {
@@ -210,7 +200,7 @@ TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
                 keys += " " + std::to_string(key) + ":" + std::to_string(n - got[key]);
             }
         }
-        EXPECT_EQ(lost, 0) << repeated << " heads on a repeated step; lost per key:" << keys;
+        EXPECT_EQ(lost, 0) << "lost per key:" << keys;
         RecordProperty(path.substr(path.rfind('/') + 1) + "_notes", int(struck.size()));
     }
 }
