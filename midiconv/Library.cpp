@@ -100,9 +100,11 @@ ConvertResult ConvertMidiToScoreFile(const char* sourcePath,
 {
     if (!destinationPath && !destinationBlock)
         return MIDLANE_DEST_NOT_CREATED;
-    // Copied at once and never written; without options: automatic grid,
-    // four bars per system, lyrics, no triplets, no grid check.
-    MidiImportOptions opts{7, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Copied at once and never written. Without options the program's
+    // default settings hold (automatic grid, four bars per system, lyrics,
+    // its line and system distances, bar numbers, beam mode 3), and a grid
+    // that does not fit is taken as it is.
+    MidiImportOptions opts{7, 4, 1, 0, 0, 0, 120, 180, 4, 4, 4, 4, 0, 0, 1, 3};
     if (options)
         opts = *options;
     ImportSource source;

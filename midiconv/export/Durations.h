@@ -32,7 +32,8 @@ Tick NoteValueTicks(int code);
 // normal count doubled for the lengthen bit; count 0 leaves it unchanged.
 Tick ApplyTuplet(Tick duration, uint8_t tuplet);
 
-// Duration of a chord, or of a rest (isRest) with its bar count (0 = none).
+// Duration of a chord, or of a rest (isRest) with its bar count (0 = none):
+// bar count x the meter's bar when there is a count, else the note value.
 Tick DurationTicks(const DurationRecord& d, bool isRest, uint32_t barCount, const Meter& meter);
 
 // MIDI key of a head (step as stored, alteration -2..+5) under the track's
