@@ -19,11 +19,18 @@ constexpr size_t kMaxSavedStates = size_t(1) << 16;
 // Device pixels kept around the visible part: what lies beyond is cut off
 // before drawing (far enough out that no cut edge shows).
 constexpr double kMargin = 64;
+constexpr double kVectorMargin = 1 << 20;
 // Text whose reference point lies farther out than this is not drawn.
 constexpr double kTextReach = 65536;
+// Runs wider than this are not drawn (the font system's widths overflow
+// long before any such run could be seen).
+constexpr double kMaxTextWidth = 1 << 22;
 constexpr int kMaxFontPx = 8192;
 constexpr int kMaxPenPx = 32767;
+// Images are drawn at the target's resolution, at most over the visible
+// part; vector devices keep them, so they get less.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+constexpr int64_t kMaxVectorImagePixels = int64_t(1) << 24;
 constexpr uint32_t kEtoGlyphIndex = 0x0010;
 constexpr uint32_t kNopRop = 0x00AA0029;
 constexpr uint32_t kNotSrcCopy = 0x00330008;
@@ -527,7 +534,9 @@ void CMetaPlayer::RealizeText()
 
 QRectF CMetaPlayer::Limit()
 {
-    const double m = kMargin + m_dc.GetCurrentPen().GetWidth();
+    // Vector devices keep what they get, so their cut lies much farther
+    // out, where no edge of it can show on any later playback.
+    const double m = (m_dc.IsRaster() ? kMargin : kVectorMargin) + m_dc.GetCurrentPen().GetWidth();
     return m_visible.adjusted(-m, -m, m, m);
 }
 
@@ -853,12 +862,13 @@ void CMetaPlayer::Rectangle(const QRectF& box)
         return;
     RealizeShape();
     if (AxisAligned()) {
-        const QRectF d = Full().mapRect(r);
-        if (Inside(d)) {
+        // Cut to the limit, the edges that move lie out of sight.
+        const QRectF d = Full().mapRect(r).intersected(Limit());
+        if (!d.isEmpty()) {
             const QRect p = PixelRect(d);
             m_dc.Rectangle(p.left(), p.top(), p.left() + p.width(), p.top() + p.height());
-            return;
         }
+        return;
     }
     DrawPolygons({Dev(corners)});
 }
@@ -1187,6 +1197,8 @@ void CMetaPlayer::DrawText(QPointF origin, const std::string& bytes, const std::
         // another width than the font gives.
         spaced = bytes.size() > 1 && std::abs(total - natural) > 1;
     }
+    if (!(natural <= kMaxTextWidth && std::abs(total) <= kMaxTextWidth))
+        return;
     const double angle = m_dc.GetCurrentFont().GetLogFont().lfEscapement / 10.0 * kPi / 180;
     const QPointF along(std::cos(angle), -std::sin(angle));
     const uint32_t horizontal = m_s.textAlign & TA_HORIZONTAL_MASK;
@@ -1197,8 +1209,11 @@ void CMetaPlayer::DrawText(QPointF origin, const std::string& bytes, const std::
         double at = horizontal == TA_CENTER ? -total / 2 : horizontal == TA_RIGHT ? -total : 0;
         m_dc.SetTextAlign(TA_LEFT | (m_s.textAlign & TA_VERTICAL_MASK));
         for (size_t k = 0; k < bytes.size(); ++k) {
-            const CPoint p = Pix(origin + at * along);
-            m_dc.ExtTextOut(p.x, p.y, clipped, rect, std::string_view(bytes).substr(k, 1));
+            const QPointF place = origin + at * along;
+            if (reach.contains(place)) {
+                const CPoint p = Pix(place);
+                m_dc.ExtTextOut(p.x, p.y, clipped, rect, std::string_view(bytes).substr(k, 1));
+            }
             at += advances[k] * sx;
         }
     }
@@ -1254,7 +1269,8 @@ void CMetaPlayer::DrawImage(const QRectF& destination, const QImage& image, uint
         return;
     const int x0 = int(std::floor(covered.left())), y0 = int(std::floor(covered.top()));
     const int x1 = int(std::ceil(covered.right())), y1 = int(std::ceil(covered.bottom()));
-    if (x1 <= x0 || y1 <= y0 || int64_t(x1 - x0) * int64_t(y1 - y0) > kMaxImagePixels)
+    const int64_t most = m_dc.IsRaster() ? kMaxImagePixels : kMaxVectorImagePixels;
+    if (x1 <= x0 || y1 <= y0 || int64_t(x1 - x0) * int64_t(y1 - y0) > most)
         return;
 
     // Outside the image the blit must leave the target alone: transparent

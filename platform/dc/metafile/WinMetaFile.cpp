@@ -20,7 +20,7 @@ namespace {
 // Recording pixels per screen pixel, at most; fewer for large pictures so
 // that their images stay of a reasonable size.
 constexpr int kDetail = 4;
-constexpr int kMaxRecordingPx = 8192;
+constexpr int kMaxRecordingPx = 4096;
 // The reach of a picture without a given size, in screen pixels either way
 // of its origin (16-bit coordinates).
 constexpr int kReach = 32768;
