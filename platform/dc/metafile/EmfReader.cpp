@@ -90,6 +90,7 @@ constexpr uint32_t kEtoPdy = 0x2000;
 constexpr uint32_t kDibPalColors = 1;
 constexpr uint32_t kBsSolid = 0, kBsNull = 1, kBsHatched = 2;
 constexpr uint32_t kPsGeometric = 0x00010000;
+constexpr uint32_t kMaxObjects = 65536;
 
 QRectF RectAt(const CMetaSpan& r, size_t at)
 {
@@ -335,10 +336,14 @@ private:
             m_player.Select(m_objects[index]);
     }
 
+    // Writers that count their handles short still get their objects.
     void Store(uint32_t index, LogObject object)
     {
-        if (index < m_objects.size())
-            m_objects[index] = std::move(object);
+        if (index >= kMaxObjects)
+            return;
+        if (index >= m_objects.size())
+            m_objects.resize(size_t(index) + 1);
+        m_objects[index] = std::move(object);
     }
 
     void CreatePen(const CMetaSpan& r)

@@ -31,6 +31,9 @@ constexpr int kMaxPenPx = 32767;
 // part; vector devices keep them, so they get less.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
 constexpr int64_t kMaxVectorImagePixels = int64_t(1) << 24;
+// A clip that would take more rectangles than this is not made (each
+// further change would cost as much).
+constexpr int kMaxClipRects = 1 << 15;
 constexpr uint32_t kEtoGlyphIndex = 0x0010;
 constexpr uint32_t kNopRop = 0x00AA0029;
 constexpr uint32_t kNotSrcCopy = 0x00330008;
@@ -1059,14 +1062,18 @@ QRegion CMetaPlayer::RegionOfLogicalRect(const QRectF& logical)
 void CMetaPlayer::CombineClip(const QRegion& region, int mode)
 {
     const QRegion current = m_s.clip ? *m_s.clip : Everything();
+    QRegion next;
     switch (mode) {
-    case RGN_AND: m_s.clip = current & region; break;
-    case RGN_OR: m_s.clip = current | region; break;
-    case RGN_XOR: m_s.clip = current ^ region; break;
-    case RGN_DIFF: m_s.clip = current - region; break;
-    case RGN_COPY: m_s.clip = region; break;
+    case RGN_AND: next = current & region; break;
+    case RGN_OR: next = current | region; break;
+    case RGN_XOR: next = current ^ region; break;
+    case RGN_DIFF: next = current - region; break;
+    case RGN_COPY: next = region; break;
     default: return;
     }
+    if (next.rectCount() > kMaxClipRects)
+        return;
+    m_s.clip = next;
     ApplyClip();
 }
 
@@ -1085,17 +1092,9 @@ void CMetaPlayer::ApplyClip()
     m_dc.SelectClipRgn(&clip);
 }
 
-void CMetaPlayer::IntersectClipRect(const QRectF& logical)
-{
-    m_s.clip = (m_s.clip ? *m_s.clip : Everything()) & RegionOfLogicalRect(logical);
-    ApplyClip();
-}
+void CMetaPlayer::IntersectClipRect(const QRectF& logical) { CombineClip(RegionOfLogicalRect(logical), RGN_AND); }
 
-void CMetaPlayer::ExcludeClipRect(const QRectF& logical)
-{
-    m_s.clip = (m_s.clip ? *m_s.clip : Everything()) - RegionOfLogicalRect(logical);
-    ApplyClip();
-}
+void CMetaPlayer::ExcludeClipRect(const QRectF& logical) { CombineClip(RegionOfLogicalRect(logical), RGN_DIFF); }
 
 void CMetaPlayer::SelectClipRects(const std::vector<QRectF>* rects, int mode)
 {
