@@ -20,7 +20,7 @@ using builder::Emf;
 constexpr uint32_t kPolyline16 = 87, kPolygon16 = 86, kPolyBezier16 = 85, kPolyPolygon16 = 91, kPolyline = 4,
                    kRectangle = 43, kEllipse = 42, kSaveDc = 33, kRestoreDc = 34, kSetWorldTransform = 35,
                    kModifyWorldTransform = 36, kSelect = 37, kCreatePen = 38, kCreateBrush = 39, kSetMapMode = 17,
-                   kSetBkMode = 18, kSetTextAlign = 22, kSetTextColor = 24, kCreateFont = 82, kTextOutW = 84,
+                   kSetBkMode = 18, kSetTextAlign = 22, kSetTextColor = 24, kCreateFont = 82, kTextOutA = 83, kTextOutW = 84,
                    kStretchDiBits = 81, kExtSelectClipRgn = 75, kIntersectClip = 30, kBeginPath = 59, kEndPath = 60,
                    kSelectClipPath = 67, kComment = 70, kMoveTo = 27, kLineTo = 54;
 constexpr uint32_t kNullPen = 0x80000008, kBlackBrush = 0x80000004, kNullBrush = 0x80000005;
@@ -215,6 +215,40 @@ TEST(EnhMetaFile, SixteenBitPolysTransformsSavedStatesTextAndBitmap)
     EXPECT_EQ(At(image, 155, 85), QColor(255, 0, 255));
     EXPECT_EQ(At(image, 185, 85), QColor(0, 0, 0));
     EXPECT_EQ(At(image, 195, 85), QColor(Qt::white));
+}
+
+TEST(EnhMetaFile, TextAdvancesPlaceTheCharacters)
+{
+    // "II" in 8-bit characters, the second one 60 pixels on.
+    Emf emf = Picture200x100();
+    Bytes font;
+    font.Words({1, -30, 0, 0, 0, 700}).U8(0).U8(0).U8(0).U8(0).U32(0);
+    for (char16_t c : std::u16string(u"Arial"))
+        font.U16(c);
+    while (font.Size() < 4 + 92)
+        font.U8(0);
+    emf.Record(kCreateFont, font);
+    emf.Record(kSelect, {1});
+    emf.Record(kSetBkMode, {1});
+    emf.Record(kSetTextAlign, {24});
+    Bytes text;
+    text.Words({0, 0, -1, -1}).U32(1).F32(0).F32(0);
+    text.Words({10, 60}).U32(2).U32(76).U32(0).Words({0, 0, -1, -1}).U32(80);
+    text.U8('I').U8('I').U8(0).U8(0).Words({60, 10});
+    emf.Record(kTextOutA, text);
+    const CEnhMetaFile picture = CEnhMetaFile::FromBits(emf.Build());
+    ASSERT_TRUE(picture.IsValid());
+    const QImage image = Played(picture, 200, 100, CRect(0, 0, 200, 100));
+    auto inkIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 30; y < 62; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += qGray(image.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(inkIn(8, 24), 40);
+    EXPECT_EQ(inkIn(24, 66), 0);
+    EXPECT_GT(inkIn(66, 84), 40);
 }
 
 TEST(EnhMetaFile, FrameFillsTheTargetRectangle)
