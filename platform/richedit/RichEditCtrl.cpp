@@ -110,7 +110,20 @@ void CRichEditCtrl::GetSel(int& start, int& end) const
     end = m_cursor.selectionEnd();
 }
 
-void CRichEditCtrl::ReplaceSel(const QString& text) { m_cursor.insertText(WithParagraphBreaks(text)); }
+void CRichEditCtrl::ReplaceSel(const QString& text)
+{
+    // Qt would take the format before the selection's end; the first
+    // character replaced gives it here.
+    QTextCharFormat format = m_cursor.charFormat();
+    if (m_cursor.hasSelection()) {
+        QTextCursor first(&m_document);
+        first.setPosition(m_cursor.selectionStart());
+        if (!first.atBlockEnd())
+            first.movePosition(QTextCursor::NextCharacter);
+        format = first.charFormat();
+    }
+    m_cursor.insertText(WithParagraphBreaks(text), format);
+}
 
 CRichCharFormat CRichEditCtrl::GetSelectionCharFormat() const
 {

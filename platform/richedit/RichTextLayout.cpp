@@ -94,6 +94,31 @@ Block BlockOf(const QTextBlock& block)
     return b;
 }
 
+// The block from a position on, as a block of its own.
+Block Tail(const Block& b, int from)
+{
+    Block t;
+    t.text = b.text.mid(from);
+    t.para = b.para;
+    t.markFont = b.markFont;
+    for (size_t i = 0; i < b.ranges.size(); ++i) {
+        const StyledRange& r = b.ranges[i];
+        const int start = std::max(r.start, from);
+        const int end = r.start + r.length;
+        if (start >= end)
+            continue;
+        StyledRange part = r;
+        part.start = start - from;
+        part.length = end - start;
+        QTextLayout::FormatRange format = b.formats[qsizetype(i)];
+        format.start = part.start;
+        format.length = part.length;
+        t.ranges.push_back(std::move(part));
+        t.formats.append(format);
+    }
+    return t;
+}
+
 // Qt measures tab stops from the start of each line; ours are measured from
 // the left edge, so each layout gets them moved by its lines' start.
 std::unique_ptr<QTextLayout> MakeLayout(const Block& b, int lineStart)
@@ -193,9 +218,11 @@ void Formatter::AddRuns(const Block& b, const Placed& p)
                 ++i;
                 continue;
             }
-            // One word and the spaces after it.
+            // One word and the spaces after it; in a symbol font one glyph,
+            // as each symbol stands for itself.
             int j = i;
-            while (j < end && !IsUnprinted(b.text[j]) && b.text[j] != QLatin1Char(' '))
+            while (j < end && !IsUnprinted(b.text[j]) && b.text[j] != QLatin1Char(' ') &&
+                   (j == i || !r.style.IsSymbol()))
                 ++j;
             while (j < end && b.text[j] == QLatin1Char(' '))
                 ++j;
@@ -222,14 +249,11 @@ bool Formatter::AddBlock(const QTextBlock& block)
     m_y += b.para.spaceBefore;
 
     // With a first-line indent and tabs, the first line and the others need
-    // their tab stops moved by different amounts: two layouts, the second
-    // taking the first line's characters as given.
+    // their tab stops moved by different amounts: the lines after the first
+    // are laid out as a block of their own.
     const bool twoLayouts = firstStart != left && b.text.contains(QLatin1Char('\t'));
     std::unique_ptr<QTextLayout> first = MakeLayout(b, firstStart);
-    std::unique_ptr<QTextLayout> rest;
     std::vector<Placed> placed;
-    std::vector<Placed> placedRest;
-
     first->beginLayout();
     QTextLine line = first->createLine();
     bool room = line.isValid() && Place(b, line, firstStart, placed);
@@ -238,23 +262,23 @@ bool Formatter::AddBlock(const QTextBlock& block)
             room = Place(b, line, left, placed);
     }
     first->endLayout();
+    for (const Placed& p : placed)
+        AddRuns(b, p);
+
     if (room && twoLayouts && !placed.empty()) {
         const int taken = placed.front().line.textLength();
         if (taken < b.text.size()) {
-            rest = MakeLayout(b, left);
+            const Block tail = Tail(b, taken);
+            std::unique_ptr<QTextLayout> rest = MakeLayout(tail, left);
+            std::vector<Placed> placedRest;
             rest->beginLayout();
-            QTextLine skipped = rest->createLine();
-            skipped.setNumColumns(taken);
             while (room && (line = rest->createLine()).isValid())
-                room = Place(b, line, left, placedRest);
+                room = Place(tail, line, left, placedRest);
             rest->endLayout();
+            for (const Placed& p : placedRest)
+                AddRuns(tail, p);
         }
     }
-    // Runs once the layouts are complete.
-    for (const Placed& p : placed)
-        AddRuns(b, p);
-    for (const Placed& p : placedRest)
-        AddRuns(b, p);
     if (!room)
         return false;
     m_y += b.para.spaceAfter;
