@@ -65,9 +65,12 @@ struct FontEntry {
     bool nameDone = false;
 };
 
+// Text as read: bytes keep their value (U+0000-U+00FF) and are decoded
+// once the font table is complete, as a table may follow the text.
 struct Run {
     CharState ch;
     QString text;
+    std::vector<bool> fromByte;
 };
 
 struct Paragraph {
@@ -142,11 +145,12 @@ private:
 
     // Content.
     void Byte(uint8_t b);
-    void Char(char16_t c);
+    void Char(char16_t c, bool fromByte = false);
     void Paragraph();
     void FontTableByte(uint8_t b);
     void ColorTableByte(uint8_t b);
-    bool CurrentFontIsSymbol() const;
+    // The font a character state draws with: its own, else the default.
+    const FontEntry* FontOf(const CharState& ch) const;
     FontEntry* FontAt(int number);
     void ParaChanged() { ++m_paraVersion; }
 
@@ -410,11 +414,7 @@ void RtfParser::TextWord(std::string_view w, bool hasParam, long long param)
         long long v = param < 0 ? param + 65536 : param;
         if (v < 0 || v > 0xFFFF)
             return;
-        char16_t c = char16_t(v);
-        // Symbol fonts are often written in the private-use page F0xx.
-        if (CurrentFontIsSymbol() && c >= 0xF020 && c <= 0xF0FF)
-            c = char16_t(c - 0xF000);
-        Char(c);
+        Char(char16_t(v));
         m_pendingSkip = m_cur.unicodeSkip;
     } else if (w == "uc") {
         m_cur.unicodeSkip = Clamp(param, 0, kMaxUnicodeSkip);
@@ -485,24 +485,21 @@ FontEntry* RtfParser::FontAt(int number)
     return &m_fonts[number];
 }
 
-bool RtfParser::CurrentFontIsSymbol() const
+const FontEntry* RtfParser::FontOf(const CharState& ch) const
 {
-    const int number = m_cur.ch.font < 0 ? m_defaultFont : m_cur.ch.font;
-    auto it = m_fonts.find(number);
-    return it != m_fonts.end() && (it->second.charSet == kRichSymbolCharSet || IsMusicFace(it->second.name));
+    auto font = m_fonts.find(ch.font < 0 ? m_defaultFont : ch.font);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
+    return font == m_fonts.end() ? nullptr : &font->second;
 }
+
 
 void RtfParser::Byte(uint8_t b)
 {
     if (m_excessDepth > 0)
         return;
     switch (m_cur.destination) {
-    case Destination::Text:
-        if (b == '\t')
-            Char(u'\t');
-        else
-            Char(CurrentFontIsSymbol() ? char16_t(b) : Cp1252ToUnicode(b));
-        break;
+    case Destination::Text: Char(char16_t(b), true); break;
     case Destination::FontTable: FontTableByte(b); break;
     case Destination::ColorTable: ColorTableByte(b); break;
     case Destination::Skip: break;
@@ -537,7 +534,7 @@ void RtfParser::ColorTableByte(uint8_t b)
     m_colorGiven = false;
 }
 
-void RtfParser::Char(char16_t c)
+void RtfParser::Char(char16_t c, bool fromByte)
 {
     if (m_excessDepth > 0 || m_cur.destination != Destination::Text)
         return;
@@ -548,6 +545,7 @@ void RtfParser::Char(char16_t c)
     if (m_pending.runs.empty() || !(m_pending.runs.back().ch == m_cur.ch))
         m_pending.runs.push_back(Run{m_cur.ch, QString()});
     m_pending.runs.back().text.append(QChar(c));
+    m_pending.runs.back().fromByte.push_back(fromByte);
     if (m_pendingVersion != m_paraVersion) {
         m_pending.para = m_cur.para;
         m_pendingVersion = m_paraVersion;
@@ -566,14 +564,11 @@ void RtfParser::Paragraph()
 RichCharStyle RtfParser::StyleOf(const CharState& ch) const
 {
     RichCharStyle s;
-    auto font = m_fonts.find(ch.font < 0 ? m_defaultFont : ch.font);
-    if (font == m_fonts.end())
-        font = m_fonts.find(m_defaultFont);
-    if (font != m_fonts.end()) {
-        if (!font->second.name.empty())
-            s.face = font->second.name;
-        s.charSet = font->second.charSet;
-        s.pitchAndFamily = font->second.pitchAndFamily;
+    if (const FontEntry* font = FontOf(ch)) {
+        if (!font->name.empty())
+            s.face = font->name;
+        s.charSet = font->charSet;
+        s.pitchAndFamily = font->pitchAndFamily;
     }
     if (IsMusicFace(s.face))
         s.charSet = kRichSymbolCharSet;
@@ -587,6 +582,21 @@ RichCharStyle RtfParser::StyleOf(const CharState& ch) const
     if (ch.color > 0 && size_t(ch.color) < m_colors.size() && m_colors[size_t(ch.color)])
         s.color = *m_colors[size_t(ch.color)];
     return s;
+}
+
+// Bytes of a symbol font are glyph codes, other bytes Windows-1252; symbol
+// fonts are often written as Unicode in the private-use page F0xx.
+QString Decoded(const Run& run, bool symbol)
+{
+    QString text = run.text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (run.fromByte[size_t(i)])
+            text[i] = QChar(symbol ? c : Cp1252ToUnicode(uint8_t(c)));
+        else if (symbol && c >= 0xF020 && c <= 0xF0FF)
+            text[i] = QChar(char16_t(c - 0xF000));
+    }
+    return text;
 }
 
 RichParaStyle ParaStyleFrom(const ParaState& p)
@@ -616,8 +626,10 @@ void RtfParser::Build(QTextDocument& document) const
         } else {
             cursor.insertBlock(block, mark);
         }
-        for (const Run& run : p.runs)
-            cursor.insertText(run.text, CharFormatOf(StyleOf(run.ch)));
+        for (const Run& run : p.runs) {
+            const RichCharStyle style = StyleOf(run.ch);
+            cursor.insertText(Decoded(run, style.IsSymbol()), CharFormatOf(style));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/PainterProvider.h"
+#include "platform/dc/metafile/Metafile.h"
 #include "platform/dc/metafile/MetafileDC.h"
 #include "platform/fonts/ApplicationFont.h"
 #include "platform/richedit/RichEditCtrl.h"
@@ -21,7 +22,7 @@ const char* const kField =
     "\\pard\\qc\\fs32\\b Sonata in C\\b0\\par"
     "\\pard\\fs20 Played {\\i dolce} and {\\cf1 espressivo}, the theme returns in the "
     "{\\ul recapitulation} after the development\\par"
-    "\\pard\\tx1500 Tempo:\\tab\\f2 Allegro \\u8364?\\par"
+    "\\pard\\tx1500 Tempo:\\tab\\f2 Allegro \\u8364? \\u945?\\par"
     "\\pard\\qc\\f1\\fs48 \\'a2\\'53\\'a4\\par"
     "\\pard\\plain\\qr\\i Fine\\par}";
 
@@ -146,9 +147,11 @@ TEST_F(RichTextDraw, TheMetafileRecordingAgreesWithTheScreen)
     EXPECT_EQ(text, QString::fromUtf8("Sonata in C"
                                       "Played dolce and espressivo, the theme returns in the recapitulation after "
                                       "the development"
-                                      "Tempo:Allegro €") +
+                                      "Tempo:Allegro € α") +
                         QChar(0xA2) + QChar(0x53) + QChar(0xA4) + "Fine");
     EXPECT_TRUE(music);
+    // ... and becomes an enhanced metafile like any other drawing.
+    EXPECT_FALSE(WriteEmf(recorder.Recording(), CRect(0, 0, 8000, 4000), "qnd", CScreenReference()).empty());
 
     const QImage direct = Render(96);
     QImage played = testsupport::WhiteImage(direct.width(), direct.height());

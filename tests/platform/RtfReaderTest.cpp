@@ -110,6 +110,9 @@ TEST(RtfReader, DocumentFactsOfEachConstruct)
          }},
         {"the music font without its character set", Rtf("\\f3 \\'80"), QString(QChar(0x80)),
          [](const QTextDocument& d) { EXPECT_TRUE(StyleAt(d, 0).IsSymbol()); }},
+        {"a font table after the text still decides", "{\\rtf1\\f1 \\'80\\f0 \\'80{\\fonttbl{\\f1\\fcharset2 Melvora3;}}}",
+         QString(QChar(0x80)) + QChar(0x20AC),
+         [](const QTextDocument& d) { EXPECT_TRUE(StyleAt(d, 0).IsSymbol()); }},
         {"a symbol-set font", Rtf("\\f4 \\'b7"), QString(QChar(0xB7)),
          [](const QTextDocument& d) { EXPECT_EQ(StyleAt(d, 0).charSet, 2); }},
         {"colours; entry 0 is the default", "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
