@@ -151,6 +151,18 @@ std::unique_ptr<QTextLayout> MakeLayout(const Block& b, int lineStart)
 
 bool IsUnprinted(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x2028; }
 
+// The ranges that reach into [from, to): they are in order and adjoining.
+std::pair<std::vector<StyledRange>::const_iterator, std::vector<StyledRange>::const_iterator>
+RangesIn(const Block& b, int from, int to)
+{
+    const auto first = std::partition_point(b.ranges.begin(), b.ranges.end(),
+                                            [&](const StyledRange& r) { return r.start + r.length <= from; });
+    auto last = first;
+    while (last != b.ranges.end() && last->start < to)
+        ++last;
+    return {first, last};
+}
+
 class Formatter {
 public:
     Formatter(int width, int pageHeight) : m_width(width), m_pageHeight(pageHeight) {}
@@ -189,11 +201,12 @@ bool Formatter::Place(const Block& b, QTextLine line, int x0, std::vector<Placed
     double descent = line.descent();
     const int from = line.textStart();
     const int to = from + line.textLength();
-    for (const StyledRange& r : b.ranges) {
-        if (r.style.offsetTwips == 0 || r.start >= to || r.start + r.length <= from)
+    const auto [firstRange, endRange] = RangesIn(b, from, to);
+    for (auto r = firstRange; r != endRange; ++r) {
+        if (r->style.offsetTwips == 0)
             continue;
-        ascent = std::max(ascent, r.ascent + r.style.offsetTwips);
-        descent = std::max(descent, r.descent - r.style.offsetTwips);
+        ascent = std::max(ascent, r->ascent + r->style.offsetTwips);
+        descent = std::max(descent, r->descent - r->style.offsetTwips);
     }
     const double height = std::ceil(ascent + descent + std::max<qreal>(0, line.leading()) - 1e-6);
     placed.push_back({line, m_y + ascent, int(lines.size())});
@@ -206,7 +219,9 @@ void Formatter::AddRuns(const Block& b, const Placed& p)
 {
     const int from = p.line.textStart();
     const int to = from + p.line.textLength();
-    for (const StyledRange& r : b.ranges) {
+    const auto [firstRange, endRange] = RangesIn(b, from, to);
+    for (auto it = firstRange; it != endRange; ++it) {
+        const StyledRange& r = *it;
         const int start = std::max(from, r.start);
         const int end = std::min(to, r.start + r.length);
         if (start >= end)

@@ -146,7 +146,7 @@ private:
     // Content.
     void Byte(uint8_t b);
     void Char(char16_t c, bool fromByte = false);
-    void Paragraph();
+    void EndParagraph();
     void FontTableByte(uint8_t b);
     void ColorTableByte(uint8_t b);
     // The font a character state draws with: its own, else the default.
@@ -171,8 +171,8 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;
 
-    std::vector<struct Paragraph> m_paragraphs;
-    struct Paragraph m_pending;
+    std::vector<Paragraph> m_paragraphs;
+    Paragraph m_pending;
     unsigned m_paraVersion = 0;
     unsigned m_pendingVersion = ~0u;
 };
@@ -213,7 +213,7 @@ void RtfParser::Parse()
     // The final paragraph mark of a stream belongs to the document's last
     // paragraph; an empty paragraph after it is no paragraph.
     if (m_pending.HasText() || m_paragraphs.empty()) {
-        struct Paragraph last = std::move(m_pending);
+        Paragraph last = std::move(m_pending);
         if (last.HasText()) {
             last.mark = last.runs.back().ch;
         } else {
@@ -296,7 +296,7 @@ void RtfParser::ControlSymbol(char c)
     case '\r':
     case '\n':
         if (m_cur.destination == Destination::Text)
-            Paragraph();
+            EndParagraph();
         break;
     default: break;  // \- optional hyphen, \| \: and the rest show nothing
     }
@@ -401,7 +401,7 @@ void RtfParser::TextWord(std::string_view w, bool hasParam, long long param)
         m_red = m_green = m_blue = 0;
         m_colorGiven = false;
     } else if (w == "par" || w == "sect" || w == "page" || w == "row") {
-        Paragraph();
+        EndParagraph();
     } else if (w == "line") {
         Char(0x2028);
     } else if (w == "tab" || w == "cell") {
@@ -552,7 +552,7 @@ void RtfParser::Char(char16_t c, bool fromByte)
     }
 }
 
-void RtfParser::Paragraph()
+void RtfParser::EndParagraph()
 {
     m_pending.para = m_cur.para;
     m_pending.mark = m_cur.ch;
@@ -615,8 +615,10 @@ RichParaStyle ParaStyleFrom(const ParaState& p)
 void RtfParser::Build(QTextDocument& document) const
 {
     QTextCursor cursor(&document);
+    // One edit: the cursor does not lay the block out after every insert.
+    cursor.beginEditBlock();
     bool first = true;
-    for (const struct Paragraph& p : m_paragraphs) {
+    for (const Paragraph& p : m_paragraphs) {
         const QTextBlockFormat block = BlockFormatOf(ParaStyleFrom(p.para));
         const QTextCharFormat mark = CharFormatOf(StyleOf(p.mark));
         if (first) {
@@ -631,12 +633,14 @@ void RtfParser::Build(QTextDocument& document) const
             cursor.insertText(Decoded(run, style.IsSymbol()), CharFormatOf(style));
         }
     }
+    cursor.endEditBlock();
 }
 
 void ReadPlainText(std::string_view bytes, QTextDocument& document)
 {
     const QTextCharFormat format = CharFormatOf(RichCharStyle());
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     cursor.setBlockFormat(BlockFormatOf(RichParaStyle()));
     cursor.setBlockCharFormat(format);
     QString line;
@@ -657,6 +661,7 @@ void ReadPlainText(std::string_view bytes, QTextDocument& document)
         }
     }
     flush();
+    cursor.endEditBlock();
 }
 
 }  // namespace
