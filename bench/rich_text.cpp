@@ -119,6 +119,23 @@ void BM_TextFieldLayoutCold(benchmark::State& state)
 }
 BENCHMARK(BM_TextFieldLayoutCold)->Unit(benchmark::kMillisecond);
 
+// A long text of many runs in one paragraph: reading must stay linear in
+// the runs, and formatting stops at the page.
+void BM_LongParagraphOfManyRuns(benchmark::State& state)
+{
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 5000; ++i)
+        rtf += "harmony {\\b and} counterpoint ";
+    rtf += "}";
+    CRichTextLayoutCache cache(4);
+    for (auto _ : state) {
+        cache.Clear();
+        benchmark::DoNotOptimize(cache.MeasureHeight(rtf, 4000));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
+}
+BENCHMARK(BM_LongParagraphOfManyRuns)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

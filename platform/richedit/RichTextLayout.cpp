@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -63,7 +64,39 @@ struct Block {
     RichParaStyle para;
 };
 
-Block BlockOf(const QTextBlock& block)
+// What a document's character format gives the layout, worked out once per
+// format of the document.
+struct FormatInfo {
+    RichCharStyle style;
+    QTextCharFormat layoutFormat;
+    double ascent = 0;
+    double descent = 0;
+};
+
+class FormatInfos {
+public:
+    const FormatInfo& Of(const QTextFragment& fragment)
+    {
+        auto it = m_infos.find(fragment.charFormatIndex());
+        if (it != m_infos.end())
+            return it->second;
+        FormatInfo info;
+        info.style = CharStyleOf(fragment.charFormat());
+        const QFont font = LayoutFont(info.style);
+        info.layoutFormat.setFont(font);
+        if (info.style.offsetTwips != 0) {
+            const QFontMetricsF metrics(font);
+            info.ascent = metrics.ascent();
+            info.descent = metrics.descent();
+        }
+        return m_infos.emplace(fragment.charFormatIndex(), std::move(info)).first->second;
+    }
+
+private:
+    std::unordered_map<int, FormatInfo> m_infos;
+};
+
+Block BlockOf(const QTextBlock& block, FormatInfos& infos)
 {
     Block b;
     b.text = block.text();
@@ -77,17 +110,14 @@ Block BlockOf(const QTextBlock& block)
         StyledRange r;
         r.start = fragment.position() - base;
         r.length = fragment.length();
-        r.style = CharStyleOf(fragment.charFormat());
-        const QFont font = LayoutFont(r.style);
-        if (r.style.offsetTwips != 0) {
-            const QFontMetricsF metrics(font);
-            r.ascent = metrics.ascent();
-            r.descent = metrics.descent();
-        }
+        const FormatInfo& info = infos.Of(fragment);
+        r.style = info.style;
+        r.ascent = info.ascent;
+        r.descent = info.descent;
         QTextLayout::FormatRange format;
         format.start = r.start;
         format.length = r.length;
-        format.format.setFont(font);
+        format.format = info.layoutFormat;
         b.formats.append(format);
         b.ranges.push_back(std::move(r));
     }
@@ -187,6 +217,7 @@ private:
     int m_pageHeight;
     double m_y = 0;
     bool m_full = false;
+    FormatInfos m_infos;
 };
 
 bool Formatter::Place(const Block& b, QTextLine line, int x0, std::vector<Placed>& placed)
@@ -258,7 +289,7 @@ bool Formatter::AddBlock(const QTextBlock& block)
 {
     if (m_full)
         return false;
-    const Block b = BlockOf(block);
+    const Block b = BlockOf(block, m_infos);
     const int left = std::max(0, b.para.leftIndent);
     const int firstStart = std::max(0, left + b.para.firstLineIndent);
     m_y += b.para.spaceBefore;

@@ -614,6 +614,18 @@ RichParaStyle ParaStyleFrom(const ParaState& p)
 
 void RtfParser::Build(QTextDocument& document) const
 {
+    // Texts alternate between a few formats: make each once.
+    std::vector<std::pair<CharState, std::pair<bool, QTextCharFormat>>> made;
+    auto FormatOf = [&](const CharState& ch) -> const std::pair<bool, QTextCharFormat>& {
+        for (const auto& [state, format] : made)
+            if (state == ch)
+                return format;
+        if (made.size() >= 32)
+            made.erase(made.begin());
+        const RichCharStyle style = StyleOf(ch);
+        made.emplace_back(ch, std::make_pair(style.IsSymbol(), CharFormatOf(style)));
+        return made.back().second;
+    };
     QTextCursor cursor(&document);
     // One edit: the cursor does not lay the block out after every insert.
     cursor.beginEditBlock();
@@ -629,8 +641,8 @@ void RtfParser::Build(QTextDocument& document) const
             cursor.insertBlock(block, mark);
         }
         for (const Run& run : p.runs) {
-            const RichCharStyle style = StyleOf(run.ch);
-            cursor.insertText(Decoded(run, style.IsSymbol()), CharFormatOf(style));
+            const auto& [symbol, format] = FormatOf(run.ch);
+            cursor.insertText(Decoded(run, symbol), format);
         }
     }
     cursor.endEditBlock();
