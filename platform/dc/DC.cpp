@@ -868,18 +868,28 @@ bool CDC::TextOut(int x, int y, std::string_view text) { return ExtTextOut(x, y,
 
 bool CDC::ExtTextOut(int x, int y, uint32_t options, const CRect* rect, std::string_view text)
 {
+    return DrawTextString(x, y, options, rect, DecodeText(text, m_state.font.GetLogFont().lfCharSet));
+}
+
+bool CDC::ExtTextOutW(int x, int y, uint32_t options, const CRect* rect, std::u16string_view text)
+{
+    return DrawTextString(x, y, options, rect,
+                          QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
+}
+
+bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, const QString& s)
+{
     if (!m_provider)
         return false;
     if ((options & ETO_OPAQUE) && rect)
         FillRectDirect(DevRect(rect->left, rect->top, rect->right, rect->bottom), ToQColor(m_state.bkColor),
                        DcMix::Copy);
-    if (text.empty())
+    if (s.isEmpty())
         return true;
 
     const LOGFONT& lf = m_state.font.GetLogFont();
     const QFont font = CurrentQFont();
     const QFontMetrics metrics(font);
-    const QString s = DecodeText(text, lf.lfCharSet);
     const int width = metrics.horizontalAdvance(s);
     const int ascent = metrics.ascent();
     const int descent = metrics.descent();

@@ -198,6 +198,9 @@ public:
     // ETO_CLIPPED keeps the text inside rect. An empty text with ETO_OPAQUE
     // is the plain fill the drawing code uses for solid rectangles.
     bool ExtTextOut(int x, int y, uint32_t options, const CRect* rect, std::string_view text);
+    // The same for Unicode text (formatted text holds characters outside
+    // Windows-1252); the font's character set does not recode it.
+    bool ExtTextOutW(int x, int y, uint32_t options, const CRect* rect, std::u16string_view text);
     CSize GetTextExtent(std::string_view text) const;
     bool GetTextExtentPoint32(std::string_view text, CSize& size) const
     {
@@ -274,6 +277,7 @@ private:
     void FillWithBrush(const QPainterPath& path);
     void FillRectDirect(const QRect& rect, const QColor& color, DcMix mix);
     QFont CurrentQFont() const;
+    bool DrawTextString(int x, int y, uint32_t options, const CRect* rect, const QString& s);
     void AddBezierToPath(QPainterPath& path, const CPoint* points, int count);
 
     std::unique_ptr<CDcProvider> m_provider;
