@@ -164,8 +164,10 @@ void ScoreView::ShowContextMenu(CGraphicObject* context)
             if (type == graphicSlur || type == graphicTupletBracket)
                 AddItem(menu, LoadString(IDS_ADAPT), ID_ADAPT_TO_NOTES);
         }
-        menu.addSeparator();
-        AddItem(menu, LoadString(IDS_DELETE), ID_EDIT_DELETE);
+        if (m_markedObjects.size() <= 1) {
+            menu.addSeparator();
+            AddItem(menu, LoadString(IDS_DELETE), ID_EDIT_DELETE);
+        }
     } else {
         AddItem(menu, LoadString(IDS_SCORE), ID_SCORE_FORMAT);
         if (score->GetSystemCount() > 0) {
