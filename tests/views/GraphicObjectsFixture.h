@@ -43,7 +43,8 @@ public:
     CRect GetRect() const override
     {
         CRect r = m_offset;
-        r.OffsetRect(GetAnchorPoint(false));
+        if (!m_bAbsolute)
+            r.OffsetRect(GetAnchorPoint(false));
         return r;
     }
     CRect GetBoundsRect(const CViewMapping& mapping) const override
@@ -61,6 +62,9 @@ public:
 
     CRect m_offset;
     bool m_bGroup = false;
+    // The box stands where its offset says, whatever the anchor (a
+    // page-level box in the first page's geometry).
+    bool m_bAbsolute = false;
 
 private:
     CBox(const CBox&) = default;
@@ -119,7 +123,8 @@ inline bool CBox::ApplyTracker(CGraphicTracker& tracker)
 {
     CRect r = static_cast<CBoxTracker&>(tracker).StoredBox();
     r.NormalizeRect();
-    r.OffsetRect(-GetAnchorPoint(false).x, -GetAnchorPoint(false).y);
+    if (!m_bAbsolute)
+        r.OffsetRect(-GetAnchorPoint(false).x, -GetAnchorPoint(false).y);
     const bool changed = r != m_offset;
     m_offset = r;
     return changed;

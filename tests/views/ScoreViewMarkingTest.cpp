@@ -5,6 +5,8 @@
 // follow what lies under the mouse.
 #include "tests/views/GraphicObjectsFixture.h"
 
+#include "model/elements/PageAnchor.h"
+
 
 #include <QDir>
 #include <QFocusEvent>
@@ -244,4 +246,76 @@ TEST_F(GraphicObjectsTest, ThePointerNamesTheVoiceBandUnderItOfAStaveWithSeveral
         EXPECT_EQ(view->GetShownPointer(), c.pointer) << c.voice << " " << c.current;
     }
     staff->SetCurrentVoice(0);
+}
+
+TEST_F(GraphicObjectsTest, ADoubleClickActsAsAClick)
+{
+    FourNotes();
+    CBox* box = AddBox(3);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Centre(box));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Centre(box));
+    ASSERT_EQ(view->GetMarkedCount(), 1);
+    EXPECT_EQ(view->GetMarkedObject(0), box);
+    EXPECT_EQ(score->GetUndoManager().GetStepCount(), 0);
+}
+
+TEST_F(GraphicObjectsTest, APageLevelObjectOnALaterPageIsHighlightedAndEditedWhereItShows)
+{
+    CMainApp& app = GetMainApp();
+    const int savedPageView = app.m_nPageView;
+    app.m_nPageView = 1;
+    // Enough systems for two pages.
+    AddNotes({0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 1, 2});
+    for (int s = 0; s < 20; ++s) {
+        ScoreAddress at;
+        at.Set(s, 0, 0, s == 0 ? 3 : 1);
+        score->SplitSystem(at);
+    }
+    auto* paged = MakeView(QRect(0, 0, 800, 600));
+    ASSERT_TRUE(paged->IsPageLayout());
+    std::swap(view, paged);
+    paged->OnActivateView(false, view, paged);
+    Activate(view);
+    score->LayoutPages(false);
+    score->UpdateAllViews(nullptr);
+    view->OnLButtonUp(0, CPoint(0, 0));
+    ASSERT_GE(score->GetPageCount(), 2);
+
+    const CSize page = score->GetPagePosition(1) - score->GetPagePosition(0);
+    const CPoint shift(page.cx, page.cy);
+    auto* box = new CBox(CRect(8000, 12000, 10000, 13500));
+    box->m_bAbsolute = true;
+    score->GetPageAnchor()->AddGraphic(box);
+    CRect onSecond = box->GetRect();
+    onSecond.OffsetRect(shift);
+    view->ScrollIntoView(onSecond, true);
+    view->Invalidate(true);
+    const QImage before = Surface(view);
+
+    // Hovered on the second page, the highlight is drawn there.
+    const CPoint centre = Pixels(onSecond).CenterPoint();
+    MoveTo(centre);
+    const ScoreViewShared& shared = GetScoreViewShared();
+    ASSERT_EQ(shared.hoverObject, box);
+    EXPECT_TRUE(shared.hoverRect.PtInRect(centre));
+    EXPECT_EQ(shared.hoverRect.Width(), Pixels(box->GetRect()).Width());
+    const QImage lit = Surface(view);
+    EXPECT_NE(lit.pixel(centre.x, centre.y), before.pixel(centre.x, centre.y));
+
+    // Marked there, it is dragged there; its stored geometry stays the
+    // first page's, and Undo finds the page anchor it restored.
+    Click(centre);
+    ASSERT_EQ(view->GetMarkedCount(), 1);
+    Drag(centre, CPoint(centre.x + 10, centre.y));
+    EXPECT_EQ(box->m_offset.left, 8000 + DocX(CPoint(centre.x + 10, 0)) - DocX(CPoint(centre.x, 0)));
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Box Stretch/move"}));
+    view->OnEditUndo();
+    ASSERT_NE(score->GetPageAnchor(), nullptr);
+    auto* restored = static_cast<CBox*>(score->GetPageAnchor()->GetGraphicAt(0));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->m_offset.left, 8000);
+    (void)Surface(view);  // draws the restored anchor's objects
+    view->OnEditRedo();
+    EXPECT_EQ(static_cast<CBox*>(score->GetPageAnchor()->GetGraphicAt(0))->m_offset.left, box->m_offset.left);
+    app.m_nPageView = savedPageView;
 }
