@@ -262,3 +262,23 @@ TEST(RoundingTest, HalvesGoAwayFromZero)
         EXPECT_EQ(RoundToMultiple(c.value, c.unit), c.quotient * c.unit) << c.value << "/" << c.unit;
     }
 }
+
+TEST_F(MouseEntryTest, AnyLeftPressOrReleaseStopsTheNotesAudibleEntrySounds)
+{
+    FourNotes();
+    GetMainApp().m_bMouseEntry = false;
+    CMainApp& app = GetMainApp();
+    app.m_bEntryHear = 2;
+    port.Open();
+    CursorAt(6);
+    // A typed note sounds while its key is held; the mouse stops it.
+    Press(Qt::Key_C, Qt::NoModifier, "c");
+    backend->ClearCalls();
+    const CPoint empty = Pixel(At(3)->GetPosition());
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, empty);
+    const auto messages = backend->GetMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0] & 0xF0, 0x80u);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, empty);
+    Release(Qt::Key_C, Qt::NoModifier, "c");
+}
