@@ -1,7 +1,8 @@
 // The score's hit tests at mouse-move rate: a 100-page score in page view,
 // three systems a page, graphic objects on most notes and 50 page-level
 // objects. A miss is the worst case: every system around the point and
-// every page's objects are tried.
+// every page's objects are tried. The hover benchmark is a move over a
+// slur, found and its region taken for the highlight.
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -11,6 +12,7 @@
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/PageAnchor.h"
+#include "platform/dc/Region.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,38 @@ public:
 
 private:
     CRect m_rect;
+};
+
+// A slur's stand-in: a crescent between two cubic curves over the note,
+// whose region is the flattened outline as a polygon, as a path region is.
+class CCrescentObject : public CBoxObject {
+public:
+    explicit CCrescentObject(const CRect& rect) : CBoxObject(rect, CGraphicObject::DefaultFlags), m_box(rect) {}
+    CGraphicObject* Clone() const override { return new CCrescentObject(m_box); }
+    int GetType() const override { return 9; }
+    void GetRegion(const CViewMapping& mapping, CRgn& region) const override
+    {
+        CRect r = m_box;
+        mapping.DocToDeviceRect(r);
+        r.NormalizeRect();
+        constexpr int kSteps = 32;
+        std::vector<CPoint> outline;
+        outline.reserve(2 * (kSteps + 1));
+        auto curve = [&](double lift, bool back) {
+            for (int i = 0; i <= kSteps; ++i) {
+                const double t = double(back ? kSteps - i : i) / kSteps, u = 1 - t;
+                const double y = u * u * u * r.bottom + 3 * u * u * t * (r.bottom - lift) +
+                                 3 * u * t * t * (r.bottom - lift) + t * t * t * r.bottom;
+                outline.emplace_back(r.left + int(t * r.Width()), int(y));
+            }
+        };
+        curve(r.Height() * 4 / 3.0, false);
+        curve(r.Height() * 3 / 3.0, true);
+        region.CreatePolygonRgn(outline.data(), int(outline.size()), ALTERNATE);
+    }
+
+private:
+    CRect m_box;
 };
 
 std::unique_ptr<Score> MakeScore()
@@ -119,6 +154,46 @@ void BM_GraphicFromPoint(benchmark::State& state)
         benchmark::DoNotOptimize(score->GraphicFromPoint(point, mapping));
 }
 BENCHMARK(BM_GraphicFromPoint)->Unit(benchmark::kMicrosecond);
+
+// A mouse move over a slur of a middle system: the score's hit test finds
+// it, and the hover highlight takes its region, as every move over an
+// unmarked object does. Every note of that system carries a slur.
+void BM_HoverOverSlur(benchmark::State& state)
+{
+    InstallContainerEnvironment();
+    auto score = MakeScore();
+    const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10,
+                               0, 0);
+    CSystem& system = *score->GetSystem(kPages / 2 * kSystemsPerPage + 1);
+    CCrescentObject* target = nullptr;
+    for (int k = 0; k < kStaves; ++k)
+        for (int v = 0; v < kVoices; ++v) {
+            CVoice* voice = system.GetStaff(k)->GetVoice(v);
+            for (int i = 0; i < voice->GetCount(); ++i) {
+                auto* chord = static_cast<CChord*>(voice->GetAt(i));
+                const CPoint at = chord->GetPosition();
+                auto* slur = new CCrescentObject(CRect(at.x, at.y - 900, at.x + 1400, at.y - 500));
+                chord->AddGraphic(slur);
+                if (k == kStaves - 1 && v == 0 && i == kChords / 2)
+                    target = slur;
+            }
+        }
+    // Inside the crescent near its middle, where the region has to decide;
+    // the staff above and the second voice are tried first.
+    const CRect box = target->GetRect();
+    CPoint point(box.CenterPoint().x, box.top + box.Height() / 8);
+    mapping.DocToDevicePoint(point);
+    if (score->GraphicFromPoint(point, mapping) != target)
+        state.SkipWithError("the point misses the slur");
+    for (auto _ : state) {
+        CGraphicObject* hit = score->GraphicFromPoint(point, mapping);
+        CRgn region;
+        if (hit)
+            hit->GetRegion(mapping, region);
+        benchmark::DoNotOptimize(region);
+    }
+}
+BENCHMARK(BM_HoverOverSlur)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestLyrics(benchmark::State& state)
 {

@@ -111,7 +111,10 @@ public:
     CSystem* RemoveSystemAt(int index);
     void DeleteSystems();
 
-    CPageAnchor* GetPageAnchor() const { return m_pPageAnchor; }
+    // The element of the page system's voice that carries the page-level
+    // objects; found there each time, since an undo record of it puts its
+    // copy in its place.
+    CPageAnchor* GetPageAnchor() const;
     CSystem* GetPageSystem() const { return m_pPageSystem.get(); }
     CTemplateSystem& GetTemplate() { return *m_pTemplate; }
     const CTemplateSystem& GetTemplate() const { return *m_pTemplate; }
@@ -313,7 +316,6 @@ private:
     std::array<int32_t, SpacingTableSize> m_spacing{};
     std::vector<CSystem*> m_systems;
     std::unique_ptr<CSystem> m_pPageSystem;
-    CPageAnchor* m_pPageAnchor = nullptr;
     int32_t m_nActiveSystem = -1;
     int32_t m_nIdleState = 0;
     int32_t m_nActiveStaff = 0;

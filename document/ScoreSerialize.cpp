@@ -139,7 +139,6 @@ public:
         s.m_galleryNames = std::move(galleryNames);
         s.m_pPageSystem = std::move(pageSystem);
         s.m_pPageSystem->SetOwner(&s);
-        s.m_pPageAnchor = anchor;
         s.m_bShowBarNumbers = barNumbering[0];
         s.m_nBarNumberFrame = barNumbering[1];
         s.m_nBarNumberX = barNumbering[2];
@@ -269,7 +268,7 @@ void Score::WriteBody(CArchive& ar)
     }
     m_pGallery->Serialize(ar, nullptr);
     SerializeStringArray(ar, m_galleryNames);
-    m_pPageAnchor->Serialize(ar);
+    GetPageAnchor()->Serialize(ar);
     ar.WriteByte(m_bShowBarNumbers);
     ar.WriteByte(m_nBarNumberFrame);
     ar.WriteByte(m_nBarNumberX);

@@ -217,6 +217,18 @@ CGraphicObject* CDurationItem::GetGraphicAt(int n) const
     return m_pGraphics ? m_pGraphics->GetAt(n) : nullptr;
 }
 
+CGraphicObject* CDurationItem::GetAdjacentGraphic(const CGraphicObject* object, bool forward) const
+{
+    if (!m_pGraphics)
+        return nullptr;
+    if (!object)
+        return m_pGraphics->GetAt(forward ? 0 : m_pGraphics->GetCount() - 1);
+    const int index = m_pGraphics->IndexOf(object);
+    if (index < 0)
+        return nullptr;
+    return m_pGraphics->GetAt(forward ? index + 1 : index - 1);
+}
+
 int CDurationItem::GetSymbolSpace() const
 {
     const int s = GetStaffSpace();

@@ -112,6 +112,10 @@ public:
     bool RemoveGraphic(CGraphicObject* object);
     int FindGraphic(const CGraphicObject* object) const;
     CGraphicObject* GetGraphicAt(int n) const;
+    // The object after (forward) or before object in the list; without an
+    // object the first (last) one. Null past either end and for an object
+    // not attached here.
+    CGraphicObject* GetAdjacentGraphic(const CGraphicObject* object, bool forward) const;
 
     // Whether one step of the note value is possible (1 one dot step
     // longer, 2 double, -1 one dot step shorter, -2 halve), and with apply

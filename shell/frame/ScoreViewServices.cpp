@@ -226,6 +226,24 @@ void InstallScoreViewHooks()
         return frame ? frame->FindActiveView() : nullptr;
     });
     ScoreView::SetNewDocumentPendingHook([] { return NewFromModelPending; });
+    // The context menu's items are the view's commands: its command target
+    // enables, checks and runs them; one it has no handler for stays
+    // disabled.
+    ScoreView::SetContextCommandRouting({
+        [](ScoreView& view, unsigned id, ScoreView::ContextCommandState& state) {
+            CCmdTarget* target = ScoreViewCommandTarget(&view);
+            CCmdUI ui(id);
+            if (const CCmdTarget::UpdateHandler* update = target->FindUpdateHandler(id))
+                (*update)(ui);
+            state.enabled = ui.m_bEnableChanged ? ui.m_bEnabled : target->FindHandler(id) != nullptr;
+            state.checkSet = ui.m_bCheckChanged;
+            state.check = ui.m_nCheck;
+        },
+        [](ScoreView& view, unsigned id) {
+            if (const CCmdTarget::Handler* handler = ScoreViewCommandTarget(&view)->FindHandler(id))
+                (*handler)(id);
+        },
+    });
     ScoreView::SetStatusTextHook([](const std::string& text) {
         CMainFrame* frame = CMainFrame::Instance();
         CMainStatusBar* bar = frame ? frame->StatusBar() : nullptr;

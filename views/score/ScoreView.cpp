@@ -1,6 +1,7 @@
 #include "views/score/ScoreView.h"
 
 #include "document/PageLayout.h"
+#include "graphics/GraphicTracker.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -92,9 +93,11 @@ ScoreView::ScoreView(QWidget* parent) : CMapView(parent)
 
 ScoreView::~ScoreView()
 {
-    // The trackers are the graphics code's; without their definition here
-    // the list only forgets them (nothing marks objects before they exist).
+    for (CGraphicTracker* tracker : m_markedObjects)
+        delete tracker;
     m_markedObjects.clear();
+    // An anchor drag of this view that never ended names it no more.
+    ForgetPendingAnchorChange(this);
     ScoreViewShared& shared = GetScoreViewShared();
     if (shared.hoverOwner == this) {
         shared.hoverOwner = nullptr;
@@ -282,6 +285,8 @@ void ScoreView::OnSetFocus()
 
 void ScoreView::OnKillFocus()
 {
+    // A box that takes the focus in a drag takes its release too.
+    FinishLostDrag();
     UpdateCaret(false);
     ScoreViewShared& shared = GetScoreViewShared();
     if (shared.hoverShown && shared.hoverOwner == this)
