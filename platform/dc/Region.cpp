@@ -6,6 +6,9 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 
 namespace {
@@ -16,24 +19,85 @@ QRect NormalizedRect(int left, int top, int right, int bottom)
                  QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }
 
-// A region from a filled outline, pixel by pixel at the pixel centres (the
-// same pixels a fill of the outline paints).
+// A region from a filled outline: the pixels whose centres lie inside (the
+// same pixels a fill of the outline paints). One scanline pass over the
+// flattened edges; testing every pixel of the bounding box made hit regions
+// of large objects at high zoom cost milliseconds per mouse move.
 QRegion RegionOfPath(const QPainterPath& path)
 {
-    const QRect box = path.boundingRect().toAlignedRect();
-    QRegion region;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        int runStart = -1;
-        for (int x = box.left(); x <= box.right() + 1; ++x) {
-            const bool inside = x <= box.right() && path.contains(QPointF(x + 0.5, y + 0.5));
-            if (inside && runStart < 0)
-                runStart = x;
-            else if (!inside && runStart >= 0) {
-                region += QRect(runStart, y, x - runStart, 1);
-                runStart = -1;
-            }
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        const int n = polygon.size();
+        for (int i = 0; i < n; ++i) {
+            const QPointF a = polygon[i];
+            const QPointF b = polygon[(i + 1) % n];
+            if (a.y() == b.y())
+                continue;
+            if (a.y() < b.y())
+                edges.push_back({a.x(), a.y(), b.x(), b.y(), 1});
+            else
+                edges.push_back({b.x(), b.y(), a.x(), a.y(), -1});
         }
     }
+    if (edges.empty())
+        return QRegion();
+    const QRect box = path.boundingRect().toAlignedRect();
+    const bool winding = path.fillRule() == Qt::WindingFill;
+    // Rows with the same spans are coalesced into one band, the banded form
+    // QRegion keeps, so equal areas compare equal however they were made.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> spans, bandSpans;
+    std::vector<std::pair<double, int>> crossings;
+    auto closeBand = [&](int top, int bottom) {
+        for (const auto& [first, last] : bandSpans)
+            rects.emplace_back(first, top, last - first + 1, bottom - top + 1);
+    };
+    int bandTop = box.top();
+    for (int y = box.top(); y <= box.bottom() + 1; ++y) {
+        spans.clear();
+        if (y <= box.bottom()) {
+            const double cy = y + 0.5;
+            crossings.clear();
+            for (const Edge& e : edges) {
+                // Half-open in y, so a vertex shared by two edges counts once.
+                if (cy < e.y0 || cy >= e.y1)
+                    continue;
+                const double t = (cy - e.y0) / (e.y1 - e.y0);
+                crossings.emplace_back(e.x0 + t * (e.x1 - e.x0), e.dir);
+            }
+            std::sort(crossings.begin(), crossings.end());
+            int count = 0;
+            for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+                count += winding ? crossings[i].second : 1;
+                const bool inside = winding ? count != 0 : (count & 1) != 0;
+                if (!inside)
+                    continue;
+                // Pixels x whose centre x + 0.5 lies in [from, to).
+                const int first = static_cast<int>(std::ceil(crossings[i].first - 0.5));
+                const int last = static_cast<int>(std::ceil(crossings[i + 1].first - 0.5)) - 1;
+                if (last < first)
+                    continue;
+                if (!spans.empty() && spans.back().second + 1 >= first)
+                    spans.back().second = std::max(spans.back().second, last);
+                else
+                    spans.emplace_back(first, last);
+            }
+        }
+        if (y == box.top()) {
+            bandSpans = spans;
+            bandTop = y;
+        } else if (spans != bandSpans) {
+            closeBand(bandTop, y - 1);
+            bandSpans = spans;
+            bandTop = y;
+        }
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
 
