@@ -47,7 +47,6 @@ CMainFrame* g_pMainFrame = nullptr;
 constexpr unsigned IdsMainTitle = 128;
 constexpr unsigned IdsMousePiano = 50538;
 constexpr unsigned IdsIdle = 57345;
-constexpr unsigned ID_VIEW_MOUSE_PIANO = 32909;
 constexpr unsigned ID_VIEW_ICON_BARS = 32952;
 constexpr unsigned ID_GOTO_FIRST = 34400;
 constexpr unsigned ID_GOTO_LAST = 34600;
@@ -161,8 +160,8 @@ CRect CMainFrame::CreationRect(const CRect& stored, const CRect& desktop)
 
 void CMainFrame::RegisterCommands()
 {
-    OnCommand(ID_VIEW_MOUSE_PIANO, [this](unsigned) { OnViewMousePiano(); });
-    OnUpdateCommand(ID_VIEW_MOUSE_PIANO, [this](CCmdUI& ui) { ui.SetCheck(m_bPianoShown ? 1 : 0); });
+    // View/Mouse piano has no handler until the piano is built: its menu
+    // item, key and button stay disabled.
     OnCommand(ID_VIEW_ICON_BARS, [this](unsigned) { OnViewIconBars(); });
     OnCommandRange(ID_GOTO_FIRST, ID_GOTO_LAST, [this](unsigned id) { OnGoToPageOrSystem(id); });
     // The framework's frame commands.
@@ -202,7 +201,6 @@ bool CMainFrame::LoadFrame()
         return false;
     CreateStatusBar();
     CreateMenus();
-    CreatePiano();
     m_bTemplateMode = 0;
     CreatePositionTip();
 
@@ -310,29 +308,6 @@ void CMainFrame::SetSequencerAvailable(bool available)
     m_bSequencer = available;
     if (QAction* a = m_commands->FindAction(ID_EDIT_IN_SEQUENCER))
         a->setVisible(available);
-}
-
-void CMainFrame::CreatePiano()
-{
-    auto* piano = new QWidget(this, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    piano->setWindowTitle(Text(IdsMousePiano));
-    piano->setGeometry(0, 0, 100, 500);
-    const QRect f = geometry();
-    piano->move(f.center().x() - piano->width() / 2, f.center().y() - piano->height() / 2);
-    const CRect r(ReadSettingInt("piano", "left", 0), ReadSettingInt("piano", "top", 0),
-                  ReadSettingInt("piano", "right", 0), ReadSettingInt("piano", "bottom", 0));
-    QSize screen(1024, 768);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        screen = s->size();
-    if (r.right > 10 && r.left < screen.width() - 10 && r.left < r.right && r.top >= -8 &&
-        r.bottom < screen.height() + 8) {
-        // Wayland lets no client place its windows: only the size holds.
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            piano->resize(r.Width(), std::max(1, r.Height()));
-        else
-            piano->setGeometry(r.left, r.top, r.Width(), std::max(1, r.Height()));
-    }
-    m_pPiano = piano;
 }
 
 void CMainFrame::CreatePositionTip()
@@ -783,15 +758,6 @@ void CMainFrame::OnGoToPageOrSystem(unsigned id)
         m_services.goToSystemOrPage(view, int(id - 34500), false);
 }
 
-void CMainFrame::OnViewMousePiano() { ShowPiano(!m_bPianoShown); }
-
-void CMainFrame::ShowPiano(bool show)
-{
-    m_bPianoShown = show ? 1 : 0;
-    if (m_pPiano)
-        m_pPiano->setVisible(show);
-}
-
 // ---------------------------------------------------------------- close
 
 bool CMainFrame::OnClose()
@@ -811,13 +777,9 @@ bool CMainFrame::OnClose()
     ShowTemplateToolbars(false);
     WriteBarState();
     WriteSettingInt("Toolbars", "Flat", m_bFlat);
-    if (m_pPiano) {
-        const QRect g = m_pPiano->geometry();
-        WriteSettingInt("piano", "left", g.left());
-        WriteSettingInt("piano", "top", g.top());
-        WriteSettingInt("piano", "right", g.left() + g.width());
-        WriteSettingInt("piano", "bottom", g.top() + g.height());
-        WriteSettingInt("piano", "active", m_bPianoShown);
+    // The piano's place, state and stripes stay as stored until the piano
+    // is built; the audible-entry keys of its section are the entry's own.
+    {
         const CMainApp& app = GetMainApp();
         WriteSettingInt("piano", "hear", app.m_bEntryHear);
         WriteSettingInt("piano", "sound", app.m_nEntrySound);

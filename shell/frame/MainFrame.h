@@ -1,11 +1,11 @@
 #pragma once
 // The program's main window: the MDI frame with the score windows, the nine
-// toolbars, the status bar, the mouse piano and the position tip. It keeps
+// toolbars, the status bar and the position tip. It keeps
 // the bar layout and its persistence, switches the editing bars off while a
 // template-system window is active, runs the 100 ms tick that keeps the MIDI
 // ports open and lets the active score do its periodic work, turns MIDI
 // keyboard events into step entry, and on closing (after the save query)
-// tells its peers and saves the bar and piano state.
+// tells its peers and saves the bar state.
 //
 // What the frame needs of the score view (entering a MIDI note, going to a
 // page or system, the document's periodic work) comes through
@@ -81,7 +81,7 @@ public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // The frame's creation (OnCreate): bars, menus, status bar, piano,
+    // The frame's creation (OnCreate): bars, menus, status bar,
     // position tip, timer. False when a part cannot be made. placement:
     // apply the stored window rectangle (PreCreateWindow) first.
     bool LoadFrame();
@@ -96,7 +96,6 @@ public:
     CCommandManager& Commands() { return *m_commands; }
     CMainStatusBar* StatusBar() const { return m_pStatusBar; }
     CToolBarEx* ToolBar(Bar bar) const { return m_bars[bar]; }
-    QWidget* PianoWindow() const { return m_pPiano; }
     QWidget* PositionTip() const { return m_pPositionTip; }
     QTextDocument* RichEdit() const { return m_pRichEdit; }
 
@@ -194,9 +193,6 @@ public:
     void OnApplicationStateChanged(Qt::ApplicationState state);
 
     void OnGoToPageOrSystem(unsigned id);
-    void OnViewMousePiano();
-    bool IsPianoShown() const { return m_bPianoShown != 0; }
-    void ShowPiano(bool show);
 
     // The close sequence: the save query first; on Cancel nothing changes.
     // True when the frame closes.
@@ -229,7 +225,6 @@ private:
     bool CreateBars();
     void CreateMenus();
     void CreateStatusBar();
-    void CreatePiano();
     void CreatePositionTip();
     void RegisterCommands();
     void OnPaneClicked(int pane);
@@ -244,11 +239,9 @@ private:
     uint8_t m_bTemplateMode = 0;
     std::array<uint8_t, BarCount> m_bRemembered{};
     CMainStatusBar* m_pStatusBar = nullptr;
-    QWidget* m_pPiano = nullptr;
     QWidget* m_pPositionTip = nullptr;
     std::unique_ptr<QWidget> m_pOwnTip;   // a top-level tip has no parent
     CToolTipWnd* m_pPreviousTip = nullptr;
-    uint8_t m_bPianoShown = 0;
     int m_nMenu = 128;
     std::array<QMenuBar*, 3> m_menuBars{};
     bool m_bSequencer = true;

@@ -39,7 +39,6 @@ namespace {
 constexpr unsigned IDS_MAIN_WINDOW_FAILED = 61720;
 constexpr unsigned IDS_UNREGISTERED = 61707;
 constexpr unsigned IDS_UNREGISTER_FAILED = 61708;
-constexpr unsigned ID_VIEW_MOUSE_PIANO_CMD = 32909;
 
 CAppShell* g_pShell = nullptr;
 std::function<int64_t()> g_idleClock;
@@ -330,9 +329,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         ScoreView::SetEntryMidiPort(shell.midiOut.get());
     }
 
-    // 24. The mouse piano.
-    if (shell.frame && ReadSettingInt("piano", "active", 1) == 1)
-        shell.frame->Commands().Execute(ID_VIEW_MOUSE_PIANO_CMD);
+    // 24. The mouse piano is not built yet: nothing opens for piano/active.
 
     // 25. Without a sequencer, no Edit in Quintaria.
     if (shell.frame)

@@ -63,24 +63,31 @@ TEST(MainFrameCreationRect, StoredRectangleOnlyWhenInsideTheDesktop)
     }
 }
 
-TEST_F(MainFrameFixture, PianoWithAnUnusableStoredRectangleStaysCentred)
+TEST_F(MainFrameFixture, NoMousePianoWindowWhileThePianoIsNotBuilt)
 {
-    WriteSettingInt("piano", "left", 0);
-    WriteSettingInt("piano", "top", 0);
-    WriteSettingInt("piano", "right", 5);
-    WriteSettingInt("piano", "bottom", 300);
-    Load();
-    const QRect g = frame->PianoWindow()->geometry();
-    EXPECT_EQ(g.size(), QSize(100, 500));
-    EXPECT_NE(g.right(), 5);
-
-    frame.reset();
+    // A stored piano that was shown, at a usable place.
+    WriteSettingInt("piano", "active", 1);
     WriteSettingInt("piano", "left", 20);
     WriteSettingInt("piano", "top", 30);
     WriteSettingInt("piano", "right", 220);
     WriteSettingInt("piano", "bottom", 130);
     Load();
-    EXPECT_EQ(frame->PianoWindow()->geometry(), QRect(20, 30, 200, 100));
+    frame->show();
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Mouse Piano")) << w->size().width();
+    // Its menu item, key and button stay disabled and do nothing.
+    EXPECT_FALSE(frame->Commands().UpdateCommand(32909));
+    EXPECT_FALSE(frame->Commands().Action(32909)->isEnabled());
+    EXPECT_FALSE(frame->Commands().Execute(32909));
+
+    // Closing keeps the stored piano as it was; the section's audible-entry
+    // keys are still written back.
+    app.m_nEntrySound = 5;
+    ASSERT_TRUE(frame->OnClose());
+    EXPECT_EQ(ReadSettingInt("piano", "active", -1), 1);
+    EXPECT_EQ(ReadSettingInt("piano", "right", -1), 220);
+    EXPECT_EQ(ReadSettingInt("piano", "sound", -1), 5);
 }
 
 TEST_F(MainFrameFixture, PositionTipIsSizedAndTitledByItsOwnCreation)
