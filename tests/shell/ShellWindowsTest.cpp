@@ -14,6 +14,10 @@
 #include "shell/frame/MainStatusBar.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/ProgramFolders.h"
+#include "sound/MidiInPort.h"
+#include "sound/MidiOutPort.h"
+#include "sound/SoundClock.h"
+#include "sound/backend/RecordingMidiBackend.h"
 #include "sound/playback/PlaybackPosition.h"
 #include "views/score/ScoreView.h"
 
@@ -40,6 +44,7 @@ protected:
     {
         if (GetAppShell())
             m_app->ExitInstance();
+        SetMidiPortPreparation(nullptr);
         m_app.reset();
         unsetenv("MELVORA_NO_SOUND");
         SettingsEnvironment::TearDown();
@@ -84,6 +89,82 @@ TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)
         EXPECT_EQ(bar->TimeText(), time) << element;
         EXPECT_EQ(bar->SystemText(), "1");
     }
+}
+
+// The ports with drivers of their own: an output table of three devices on
+// a clock that only moves by waiting, and an input table of two.
+class ShellPorts : public ShellWindows {
+protected:
+    void SetUp() override
+    {
+        ShellWindows::SetUp();
+        unsetenv("MELVORA_NO_SOUND");
+        m_out = std::make_shared<CRecordingMidiOutBackend>(m_clock, 3);
+        m_in = std::make_shared<CFakeMidiInBackend>(2);
+        SetMidiPortPreparation([this](CMidiInPort& in, CMidiOutPort& out) {
+            in.SetBackend(m_in, &m_clock);
+            out.SetBackend(m_out, &m_clock);
+        });
+    }
+    // The Open calls the output driver saw, by device.
+    std::vector<int> OutputOpens() const
+    {
+        std::vector<int> devices;
+        for (const RecordedMidiCall& c : m_out->GetCalls())
+            if (c.kind == RecordedMidiCall::Open)
+                devices.push_back(c.device);
+        return devices;
+    }
+
+    CManualSoundClock m_clock{1000};
+    std::shared_ptr<CRecordingMidiOutBackend> m_out;
+    std::shared_ptr<CFakeMidiInBackend> m_in;
+};
+
+TEST_F(ShellPorts, TheStartOpensTheStoredDevicesAndWaitsTheStoredDelay)
+{
+    WriteSettingString("Sound", "Out", "2,1111111112111111");
+    WriteSettingInt("Sound", "Delay", 250);
+    WriteSettingInt("Sound", "In", 1);
+    ASSERT_TRUE(m_app->InitInstance({}));
+    EXPECT_EQ(OutputOpens(), (std::vector<int>{2}));
+    EXPECT_TRUE(m_out->IsDeviceOpen());
+    // The delay passes after the opening messages, before any note.
+    EXPECT_EQ(m_clock.GetWaited(), 250u);
+    const std::vector<RecordedMidiCall> calls = m_out->GetCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().time, 1000u);
+    EXPECT_TRUE(m_in->IsDeviceOpen());
+    EXPECT_EQ(m_in->GetOpenDevice(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_messages.Requests().empty());
+
+    // Options and every reopening go to the same devices.
+    Frame().OnActivateApp(false);
+    Frame().OnActivateApp(true);
+    EXPECT_EQ(OutputOpens(), (std::vector<int>{2, 2}));
+    EXPECT_EQ(m_in->GetOpenDevice(), 1);
+}
+
+TEST_F(ShellPorts, AMissingStoredOutputGivesWayToTheBuiltInSynthesizerWithOneMessage)
+{
+    WriteSettingString("Sound", "Out", "5,1111111112111111");
+    ASSERT_TRUE(m_app->InitInstance({}));
+    EXPECT_EQ(OutputOpens(), (std::vector<int>{-1}));
+    QApplication::processEvents();
+    ASSERT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].text,
+              "The MIDI output device chosen in the options is not present. The built-in synthesizer plays "
+              "instead.");
+    // Coming back to the program says nothing more; the setting is kept
+    // for the day the device is there again.
+    Frame().OnActivateApp(false);
+    Frame().OnActivateApp(true);
+    QApplication::processEvents();
+    EXPECT_EQ(OutputOpens(), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(m_messages.Requests().size(), 1u);
+    m_app->ExitInstance();
+    EXPECT_EQ(ReadSettingIntField("Sound", "Out", 0, 0, ','), 5);
 }
 
 }  // namespace
