@@ -402,17 +402,26 @@ void CMainFrame::OnSubWindowActivated()
 
 void CMainFrame::UpdateMainTitle()
 {
-    std::string title = LoadString(IdsMainTitle);
-    if (title.empty())
-        title = "Melvora";
-    if (CChildFrame* child = ActiveChildFrame())
-        title += " - " + child->OnUpdateFrameTitle();
-    const QString t = FromCp1252(title);
-    if (windowTitle() != t && !m_bSettingTitle) {
-        m_bSettingTitle = true;
-        setWindowTitle(t);
-        m_bSettingTitle = false;
-    }
+    if (m_bSettingTitle)
+        return;
+    std::string name = LoadString(IdsMainTitle);
+    if (name.empty())
+        name = "Melvora";
+    CChildFrame* child = ActiveChildFrame();
+    const std::string childTitle = child ? child->OnUpdateFrameTitle() : std::string();
+    // A maximized document window shows its title in the frame's, in
+    // brackets after the frame's own (the MDI area adds it to whatever the
+    // frame is titled); otherwise the frame names the active window.
+    const bool maximized = child && child->isMaximized();
+    const QString own = FromCp1252(child && !maximized ? name + " - " + childTitle : name);
+    const QString shown = maximized ? FromCp1252(name + " - [" + childTitle + "]") : own;
+    if (windowTitle() == shown)
+        return;
+    m_bSettingTitle = true;
+    setWindowTitle(own);
+    if (windowTitle() != shown)
+        setWindowTitle(shown);
+    m_bSettingTitle = false;
 }
 
 // ---------------------------------------------------------------- bars

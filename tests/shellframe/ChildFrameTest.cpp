@@ -61,8 +61,9 @@ TEST_F(ChildFrameFixture, TitleMarksModifiedAndTemplateWindows)
     document.SetModifiedFlag(false);
     EXPECT_EQ(tmpl.OnUpdateFrameTitle(), "Score 1 - Template System");
 
+    // The first window is maximized: its title goes in brackets.
     frame.UpdateMainTitle();
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Melvora - Score 1"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Melvora - [Score 1]"));
 }
 
 TEST_F(ChildFrameFixture, UndoAndRedoTooltipsNameTheSteps)
@@ -135,7 +136,7 @@ TEST_F(ChildFrameFixture, SwitchViewReplacesTheWindowAndKeepsTheZoom)
     ASSERT_TRUE(frame.SwitchView(tmpl, MakeStubView, CChildFrame::Kind::Score));
     EXPECT_FALSE(frame.IsTemplateMode());
     EXPECT_EQ(frame.MenuResource(), 129);
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Melvora - Score 1"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Melvora - [Score 1]"));
 }
 
 TEST_F(ChildFrameFixture, WindowSplitCommandGoesThroughTheChildFrame)
@@ -147,6 +148,38 @@ TEST_F(ChildFrameFixture, WindowSplitCommandGoesThroughTheChildFrame)
     EXPECT_EQ(document.GetViews().size(), 4u);
     EXPECT_TRUE(frame.Commands().Execute(57653));
     EXPECT_EQ(document.GetViews().size(), 1u);
+}
+
+TEST_F(ChildFrameFixture, TitlesNameEachWindowOnceWhateverWindowIsActive)
+{
+    document.SetTitle("typed1");
+    document.SetModifiedFlag(true);
+    CMapDocument other;
+    other.SetTitle("Score 2");
+    CChildFrame* first = frame.CreateChildFrame(&document, MakeStubView);
+    CChildFrame* second = frame.CreateChildFrame(&other, MakeStubView);
+    ASSERT_TRUE(first && second);
+    auto settle = [this] {
+        QApplication::processEvents();
+        frame.Commands().OnIdleUpdate();
+    };
+    // Ctrl+Tab there and back, with the windows maximized and then not.
+    for (bool maximized : {true, false}) {
+        if (!maximized)
+            frame.ActiveChildFrame()->showNormal();
+        for (CChildFrame* expected : {first, second}) {
+            frame.MdiArea()->activateNextSubWindow();
+            settle();
+            ASSERT_EQ(frame.ActiveChildFrame(), expected) << maximized;
+            EXPECT_EQ(first->windowTitle().toStdString(), "typed1 *");
+            EXPECT_EQ(second->windowTitle().toStdString(), "Score 2");
+            // A maximized window shows its title in brackets after the
+            // program's name, as an MDI frame does; else after a dash.
+            const std::string child = expected->windowTitle().toStdString();
+            EXPECT_EQ(frame.windowTitle().toStdString(),
+                      maximized ? "Melvora - [" + child + "]" : "Melvora - " + child);
+        }
+    }
 }
 
 TEST_F(ChildFrameFixture, FindActiveViewIsNoneOnlyWithoutAChild)
