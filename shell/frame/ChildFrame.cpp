@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 
 namespace {
 bool g_bFirstChild = true;
@@ -163,5 +164,10 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 void CChildFrame::changeEvent(QEvent* event)
 {
+    const bool wasMaximized = event->type() == QEvent::WindowStateChange &&
+                              (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized);
     QMdiSubWindow::changeEvent(event);
+    if (wasMaximized && !isMaximized() && !isMinimized())
+        if (CMainFrame* frame = CMainFrame::Instance())
+            frame->OnChildRestored(this);
 }

@@ -17,6 +17,8 @@
 #include <QBasicTimer>
 #include <QByteArray>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +32,8 @@ class CMapView;
 class CMidiInPort;
 class CMidiOutPort;
 class CToolBarEx;
+class QAction;
+class QMenu;
 class QTextDocument;
 class CToolTipWnd;
 
@@ -99,10 +103,36 @@ public:
     QWidget* PositionTip() const { return m_pPositionTip; }
     QTextDocument* RichEdit() const { return m_pRichEdit; }
 
-    // Document windows. The child is added to the MDI area and activated
-    // (the first of the run maximized); nullptr when its pane cannot be made.
+    // Document windows. The child is added to the MDI area at its default
+    // place and activated: the first of the run maximized, a later one
+    // maximized while the active window is; nullptr when its pane cannot
+    // be made.
     CChildFrame* CreateChildFrame(CMapDocument* document, CChildFrame::ViewFactory factory,
                                   CChildFrame::Kind kind = CChildFrame::Kind::Score);
+    // Where a document window goes, as an MDI client places windows: the
+    // index-th steps down from the client's top left by a caption height
+    // per window, wrapping round, and every one is as large as the client
+    // area less the steps it may take, never below MinimumChildSize.
+    QRect DefaultChildRect(int index) const;
+    // The smallest size a new or cascaded window gets: a staff with its
+    // clef, signatures and a bar of notes, and both scroll bars.
+    static QSize MinimumChildSize() { return QSize(320, 200); }
+    // Window/Cascade: the windows that are not minimized, restored, at
+    // the default places in turn, the active one on top.
+    void CascadeChildFrames();
+    // Window/Arrange icons: the minimized windows in rows along the
+    // client area's bottom.
+    void ArrangeIcons();
+    // Brings a document window to the front, restored when minimized.
+    void ActivateChild(CChildFrame* child);
+    // A window restored from maximized: one that opened maximized goes to
+    // its default place now.
+    void OnChildRestored(CChildFrame* child);
+    // The Window menu lists the first nine windows as these commands, and
+    // the one beyond them that opens the list of all windows.
+    static constexpr unsigned FirstWindowListId = 0xFF00;
+    static constexpr int ListedWindowCount = 9;
+    static constexpr unsigned MoreWindowsId = FirstWindowListId + ListedWindowCount;
     // The MDI area's current child (also while the piano or a dialog is
     // the active window), or nullptr.
     CChildFrame* ActiveChildFrame() const;
@@ -229,6 +259,10 @@ private:
     void RegisterCommands();
     void OnPaneClicked(int pane);
     void OnSubWindowActivated();
+    QSize ClientSize() const;
+    int CascadeStep() const;
+    void UpdateWindowList();
+    void OnMoreWindows();
     void ApplyAccelerators(int menuId);
     void CentreTemplateBar();
 
@@ -244,6 +278,8 @@ private:
     CToolTipWnd* m_pPreviousTip = nullptr;
     int m_nMenu = 128;
     std::array<QMenuBar*, 3> m_menuBars{};
+    QPointer<QMenu> m_pWindowMenu;
+    QPointer<QAction> m_pWindowListSeparator;
     bool m_bSequencer = true;
 
     CMidiInPort* m_pMidiIn = nullptr;

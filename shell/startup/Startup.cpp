@@ -225,10 +225,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                 };
                 return true;
             });
+            // A file that is open already: its window comes to the front.
             t->SetFrameActivator([frame](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
                     if (child->GetDocument() == &doc) {
-                        child->ActivateFrame(child->windowState());
+                        frame->ActivateChild(child);
                         return;
                     }
             });

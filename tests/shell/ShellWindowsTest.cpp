@@ -21,8 +21,16 @@
 #include "sound/playback/PlaybackPosition.h"
 #include "views/score/ScoreView.h"
 
+#include "dialogs/bars/ActionCheckState.h"
+#include "shell/files/RecentFileList.h"
+#include "shell/frame/CommandManager.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
 
@@ -89,6 +97,94 @@ TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)
         EXPECT_EQ(bar->TimeText(), time) << element;
         EXPECT_EQ(bar->SystemText(), "1");
     }
+}
+
+TEST_F(ShellWindows, AStartOpensNoPianoAndAScoreWindowThatRestoresToAUsableSize)
+{
+    WriteSettingInt("piano", "active", 1);
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Mouse Piano"));
+    CChildFrame* child = Frame().ActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isMaximized());
+    // Placed while the main window was not yet on the screen.
+    child->showNormal();
+    const QSize client = Frame().MdiArea()->size();
+    EXPECT_GE(child->width(), std::max(CMainFrame::MinimumChildSize().width(), client.width() / 2));
+    EXPECT_GE(child->height(), std::max(CMainFrame::MinimumChildSize().height(), client.height() / 2));
+}
+
+TEST_F(ShellWindows, OpeningAFileThatIsOpenBringsItsWindowToTheFront)
+{
+    ASSERT_TRUE(m_app->InitInstance({}));
+    CDocument* a = m_app->OpenDocumentFile(ScoreFile("a.qnd"));
+    CDocument* b = m_app->OpenDocumentFile(ScoreFile("b.qnd"));
+    ASSERT_TRUE(a && b);
+    const size_t windows = Frame().ChildFrames().size();
+    ASSERT_EQ(Frame().ActiveChildFrame()->GetDocument(), b);
+    // Side by side, with a's window minimized.
+    for (CChildFrame* child : Frame().ChildFrames()) {
+        child->showNormal();
+        if (child->GetDocument() == a)
+            child->showMinimized();
+    }
+    Frame().ActivateChild(Frame().ChildFrames().back());
+    EXPECT_EQ(m_app->OpenDocumentFile((m_root / "a.qnd").string()), a);
+    EXPECT_EQ(Frame().ChildFrames().size(), windows);
+    CChildFrame* front = Frame().ActiveChildFrame();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->GetDocument(), a);
+    EXPECT_FALSE(front->isMinimized());
+    EXPECT_EQ(Frame().FindActiveView(), front->GetActivePane());
+}
+
+// The recent-file entries of the File menu as it opens: the visible ones,
+// with their texts and whether they are enabled.
+std::vector<std::pair<std::string, bool>> RecentFileEntries(CMainFrame& frame)
+{
+    std::vector<std::pair<std::string, bool>> entries;
+    QMenu* file = nullptr;
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->menu() && a->text() == QStringLiteral("&File"))
+            file = a->menu();
+    if (!file)
+        return entries;
+    emit file->aboutToShow();
+    for (unsigned id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) {
+        QAction* a = frame.Commands().FindAction(id);
+        if (a && file->actions().contains(a) && a->isVisible())
+            entries.emplace_back(a->text().toStdString(), a->isEnabled());
+    }
+    emit file->aboutToHide();
+    return entries;
+}
+
+TEST_F(ShellWindows, RecentFilesShowOnePlaceholderWhileTheListIsEmpty)
+{
+    using Entries = std::vector<std::pair<std::string, bool>>;
+    ASSERT_TRUE(m_app->InitInstance({}));
+    EXPECT_EQ(RecentFileEntries(Frame()), (Entries{{"Recent file", false}}));
+    // With the window's menu and without a window (the other menu).
+    ASSERT_NE(m_app->OpenDocumentFile(ScoreFile("first.qnd")), nullptr);
+    ASSERT_NE(m_app->OpenDocumentFile(ScoreFile("second.qnd")), nullptr);
+    EXPECT_EQ(RecentFileEntries(Frame()), (Entries{{"&1 second", true}, {"&2 first", true}}));
+    for (CChildFrame* child : Frame().ChildFrames())
+        child->close();
+    QApplication::processEvents();
+    ASSERT_EQ(Frame().MenuResource(), 128);
+    EXPECT_EQ(RecentFileEntries(Frame()), (Entries{{"&1 second", true}, {"&2 first", true}}));
+    // Entries that no longer open leave the list, down to the placeholder.
+    fs::remove(m_root / "first.qnd");
+    fs::remove(m_root / "second.qnd");
+    m_messages.QueueAnswer(IDOK);
+    m_messages.QueueAnswer(IDOK);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Frame().Commands().UpdateCommand(ID_FILE_MRU_FIRST));
+        Frame().Commands().Execute(ID_FILE_MRU_FIRST);
+    }
+    EXPECT_EQ(RecentFileEntries(Frame()), (Entries{{"Recent file", false}}));
 }
 
 // The ports with drivers of their own: an output table of three devices on
