@@ -5,11 +5,14 @@
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "shell/frame/CmdUI.h"
+#include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"
 #include "views/MapView.h"
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -42,6 +45,7 @@ CChildFrame::CChildFrame(CMapDocument* document, ViewFactory factory, Kind kind,
     : QMdiSubWindow(parent), m_pDocument(document), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QPixmap::fromImage(FrameResources::DocumentIcon(16))));
     m_pSplitter = new CSplitterWnd(document, std::move(factory), CSize(10, 10), this);
     setWidget(m_pSplitter);
     m_pSplitter->CreateFirstPane();
