@@ -424,7 +424,7 @@ QRect CMainFrame::DefaultChildRect(int index) const
 
 void CMainFrame::OnChildRestored(CChildFrame* child)
 {
-    if (!child->property(PlacePendingProperty).toBool())
+    if (!m_bLoaded || !child->property(PlacePendingProperty).toBool())
         return;
     child->setProperty(PlacePendingProperty, false);
     const std::vector<CChildFrame*> children = ChildFrames();
