@@ -11,6 +11,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   librtmidi-dev libfluidsynth-dev timgm6mb-soundfont
   python3-mido timidity
+  # Screenshots of the real program under a virtual display.
+  xvfb imagemagick xdotool openbox
 )
 
 missing=()

@@ -31,6 +31,12 @@ void CMidiOutPort::SetSettingsSource(std::function<MidiOutSettings()> source)
     m_settings = std::move(source);
 }
 
+void CMidiOutPort::SetMissingDeviceNotice(std::function<void(int device)> notice)
+{
+    Lock lock(m_lock);
+    m_missingNotice = std::move(notice);
+}
+
 CMidiOutBackend& CMidiOutPort::Backend()
 {
     if (!m_backend)
@@ -49,8 +55,17 @@ bool CMidiOutPort::Open(int device)
     if (m_open)
         return false;
     const MidiOutSettings settings = m_settings ? m_settings() : MidiOutSettings{};
-    if (device == ConfiguredDevice)
+    if (device == ConfiguredDevice) {
         device = settings.outDevice;
+        if (device != -1 && (device < 0 || device >= Backend().GetDeviceCount())) {
+            if (device != m_nReportedMissing) {
+                m_nReportedMissing = device;
+                if (m_missingNotice)
+                    m_missingNotice(device);
+            }
+            device = -1;
+        }
+    }
     if (!Backend().OpenDevice(device))
         return false;
     m_open = true;

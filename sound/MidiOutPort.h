@@ -39,10 +39,19 @@ public:
     // application object passes a reader of its fields. Without one the
     // defaults of MidiOutSettings hold.
     void SetSettingsSource(std::function<MidiOutSettings()> source);
+    // Told when the configured device is not in the driver's table (a
+    // device unplugged, or a table that changed since the setting was
+    // stored): the port then opens the default device, the built-in
+    // synthesizer, in its place. Told once per missing device number, on
+    // the thread that opens the port and under the port's lock, so the
+    // notice only hands the news on.
+    void SetMissingDeviceNotice(std::function<void(int device)> notice);
 
     // Opens and initialises the device unless the port is open: every
-    // channel gets program 0 and volume 127. False when the port was open
-    // already (nothing is sent) or the device cannot be opened.
+    // channel gets program 0 and volume 127, then the start delay passes.
+    // The configured device opens the default device when the table has
+    // no such device. False when the port was open already (nothing is
+    // sent) or the device cannot be opened.
     bool Open(int device = ConfiguredDevice);
     // All sounding notes off, the device reset and closed.
     void Close();
@@ -84,6 +93,8 @@ private:
     std::shared_ptr<CMidiOutBackend> m_backend;
     CSoundClock* m_clock = nullptr;
     std::function<MidiOutSettings()> m_settings;
+    std::function<void(int)> m_missingNotice;
+    int m_nReportedMissing = -1;         // the missing device last reported
     bool m_open = false;                 // the handle of the open device
     uint16_t m_sounding[128] = {};       // per note, bit c: sounds on channel c
 };

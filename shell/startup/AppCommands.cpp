@@ -4,12 +4,16 @@
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CmdUI.h"
 #include "document/Score.h"
+#include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/PrintDirect.h"
 #include "views/score/ScoreView.h"
 
+#include "platform/text/Cp1252.h"
+
+#include <QAction>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -36,12 +40,20 @@ CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
     OnCommand(ID_FILE_NEW_FROM_MODEL, [this](unsigned) { m_app.OnFileNewFromModel(); });
     OnCommand(ID_FILE_OPEN, [this](unsigned) { m_app.OnFileOpen(); });
     OnCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](unsigned id) { OnRecentFile(m_app, id); });
+    // The list shows as many entries as it holds; while it is empty, the
+    // first entry stands disabled under the menu's own text.
     OnUpdateCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [](CCmdUI& ui) {
         CAppShell* shell = GetAppShell();
-        const std::string text = shell ? shell->recentFiles.MenuText(int(ui.m_nID - ID_FILE_MRU_FIRST)) : "";
-        ui.Enable(!text.empty());
-        if (!text.empty())
-            ui.SetText(text);
+        const int index = int(ui.m_nID - ID_FILE_MRU_FIRST);
+        const int count = shell ? shell->recentFiles.GetCount() : 0;
+        QAction* action = shell && shell->frame ? shell->frame->Commands().FindAction(ui.m_nID) : nullptr;
+        if (action)
+            action->setVisible(index < std::max(count, 1));
+        ui.Enable(index < count);
+        if (index < count)
+            ui.SetText(shell->recentFiles.MenuText(index));
+        else if (action)
+            ui.SetText(ToCp1252(action->property("menuText").toString()));
     });
     OnCommand(ID_FILE_PRINT_SETUP, [](unsigned) {
         static QPrinter printer;

@@ -39,10 +39,11 @@ namespace {
 constexpr unsigned IDS_MAIN_WINDOW_FAILED = 61720;
 constexpr unsigned IDS_UNREGISTERED = 61707;
 constexpr unsigned IDS_UNREGISTER_FAILED = 61708;
-constexpr unsigned ID_VIEW_MOUSE_PIANO_CMD = 32909;
+constexpr unsigned IDS_OUTPUT_DEVICE_MISSING = 59901;
 
 CAppShell* g_pShell = nullptr;
 std::function<int64_t()> g_idleClock;
+MidiPortPreparation g_portPreparation;
 
 bool HasWindows()
 {
@@ -75,6 +76,11 @@ int64_t IdleClockMs()
         return g_idleClock();
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetMidiPortPreparation(MidiPortPreparation preparation)
+{
+    g_portPreparation = std::move(preparation);
 }
 
 void SetIdleClockForTests(std::function<int64_t()> clock)
@@ -219,10 +225,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                 };
                 return true;
             });
+            // A file that is open already: its window comes to the front.
             t->SetFrameActivator([frame](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
                     if (child->GetDocument() == &doc) {
-                        child->ActivateFrame(child->windowState());
+                        frame->ActivateChild(child);
                         return;
                     }
             });
@@ -320,9 +327,26 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
 
     // 23. The MIDI ports on the configured devices. MELVORA_NO_SOUND keeps
     // them closed (test runs and machines without sound).
-    if (shell.frame && !std::getenv("MELVORA_NO_SOUND")) {
+    if (shell.frame && (g_portPreparation || !std::getenv("MELVORA_NO_SOUND"))) {
         shell.midiIn = std::make_unique<CMidiInPort>();
         shell.midiOut = std::make_unique<CMidiOutPort>();
+        if (g_portPreparation)
+            g_portPreparation(*shell.midiIn, *shell.midiOut);
+        // Every opening, here and later, reads the devices and the start
+        // delay as they are set then (the Options change them).
+        shell.midiIn->SetSettingsSource([] { return g_nMidiInDevice; });
+        shell.midiOut->SetSettingsSource([] {
+            const CMainApp& app = GetMainApp();
+            return MidiOutSettings{app.m_nOutDevice, app.m_nStartDelay};
+        });
+        // The port may open on a playback thread: the message waits for
+        // the interface thread.
+        shell.midiOut->SetMissingDeviceNotice([](int) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] { ShowMessageBox(IDS_OUTPUT_DEVICE_MISSING, MB_OK | MB_ICONINFORMATION); },
+                Qt::QueuedConnection);
+        });
         shell.midiIn->Open(shell.frame.get());
         shell.midiOut->Open();
         shell.frame->SetMidiPorts(shell.midiIn.get(), shell.midiOut.get());
@@ -330,9 +354,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         ScoreView::SetEntryMidiPort(shell.midiOut.get());
     }
 
-    // 24. The mouse piano.
-    if (shell.frame && ReadSettingInt("piano", "active", 1) == 1)
-        shell.frame->Commands().Execute(ID_VIEW_MOUSE_PIANO_CMD);
+    // 24. The mouse piano is not built yet: nothing opens for piano/active.
 
     // 25. Without a sequencer, no Edit in Quintaria.
     if (shell.frame)
