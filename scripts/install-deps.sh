@@ -11,6 +11,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   librtmidi-dev libfluidsynth-dev timgm6mb-soundfont
   python3-mido timidity
+  xvfb xdotool imagemagick
 )
 
 missing=()
