@@ -84,14 +84,16 @@ void CSystem::Redraw(CSystemView& view, const CUpdateHint& hint) const
 {
     if (hint.IsIgnored())
         return;
-    const CViewMapping& mapping = view.GetMapping();
-    const CRect client = view.GetClientRect();
-    const CRect clip = DocumentClip(view);
-    const CStaffViewFlags flags = view.GetStaffViewFlags();
+    // The context first: preparing it brings the view's mapping to the
+    // current zoom, and everything below maps through it.
     CWindowDrawing window(view);
     CDC* dc = window.GetDC();
     if (!dc)
         return;
+    const CViewMapping& mapping = view.GetMapping();
+    const CRect client = view.GetClientRect();
+    const CRect clip = DocumentClip(view);
+    const CStaffViewFlags flags = view.GetStaffViewFlags();
     const CGdiObject oldBrush = dc->SelectStockObject(BLACK_BRUSH);
     const CStaff* staff = GetStaff(hint.GetStaffIndex());
     switch (hint.GetKind()) {
