@@ -184,10 +184,9 @@ TEST_F(ScoreViewScreenTest, TheCaretStaysInViewWhileNotesAndRestsAreTyped)
         previousX = view->GetScrollPosition().x;
     }
     EXPECT_GT(scrolls, 0);
-    // The next cursor key does not jump back: the view already shows the
-    // cursor.
+    // The next cursor key does not jump: the view already shows the cursor.
     const CPoint before = view->GetScrollPosition();
-    KeyIdle(Qt::Key_Right);
+    KeyIdle(Qt::Key_Left);
     EXPECT_EQ(view->GetScrollPosition(), before);
 }
 
