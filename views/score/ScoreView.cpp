@@ -33,13 +33,23 @@ Hook Exchange(Hook& slot, Hook hook)
     return previous;
 }
 
-// Arranging the pages asks for the active score view of the score.
-void InstallArrangeProvider()
+// The staves drawn on a score view's window take that view's flags.
+CStaffViewFlags FlagsOfWindow(const CDC& dc)
+{
+    const auto* window = dynamic_cast<const CClientDC*>(&dc);
+    const auto* view = window ? dynamic_cast<const ScoreView*>(window->GetView()) : nullptr;
+    return view ? view->GetStaffViewFlags() : CStaffViewFlags();
+}
+
+// Arranging the pages asks for the active score view of the score, and the
+// staves drawn on a window for the flags of its view.
+void InstallViewLookups()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
+    SetStaffViewFlagsLookup(FlagsOfWindow);
     PageLayout::SetActiveViewProvider([](const Score& score) -> std::optional<PageLayout::ArrangeView> {
         ScoreView* view = ScoreView::GetActiveScoreView();
         if (!view || view->GetScore() != &score)
@@ -88,7 +98,7 @@ ScoreView::ScoreView(QWidget* parent) : CMapView(parent)
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     g_views.push_back(this);
-    InstallArrangeProvider();
+    InstallViewLookups();
 }
 
 ScoreView::~ScoreView()

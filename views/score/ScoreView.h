@@ -275,6 +275,8 @@ public:
 private:
     void EnterLetter(int letter, bool upper);
     void EnterRest(bool shift);
+    // After an entry: the caret shown again and scrolled into view.
+    void KeepCursorInView();
     void TypeLyrics(unsigned ch);
     void CreateFirstSystem();
     bool OnHeldLetterKey(unsigned key, bool& done);
