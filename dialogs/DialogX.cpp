@@ -1,6 +1,7 @@
 #include "dialogs/DialogX.h"
 
 #include "dialogs/DialogTemplate.h"
+#include "dialogs/DialogUnits.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/UiText.h"
 #include "platform/text/Cp1252.h"
@@ -16,6 +17,10 @@ bool CDialogX::Create()
     if (!t)
         return false;
     setWindowTitle(FromCp1252(t->caption));
+    // The template's units are those of the dialog font; the controls take
+    // it from the window.
+    if (!testAttribute(Qt::WA_SetFont))
+        setFont(DialogFont());
     BuildFromTemplate(m_nTemplateId);
     // The template's OK and Cancel buttons close the dialog as Enter and
     // Escape do.

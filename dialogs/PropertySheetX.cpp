@@ -1,6 +1,7 @@
 #include "dialogs/PropertySheetX.h"
 
 #include "dialogs/ControlHost.h"
+#include "dialogs/DialogUnits.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/UiText.h"
@@ -136,6 +137,10 @@ CPropertyPageX* CPropertySheetX::GetActivePage() const
 void CPropertySheetX::Build(bool child)
 {
     m_bChild = child;
+    // A sheet of its own uses the dialog font; one inside a page has its
+    // page's.
+    if (!child && !testAttribute(Qt::WA_SetFont))
+        setFont(DialogFont());
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
