@@ -328,6 +328,28 @@ TEST(DcGdiRules, ClippingSaveAndRestore)
     EXPECT_EQ(Row(image, 2), "##########");
 }
 
+// A clip selected again after one was removed while drawing goes on clips
+// like the first (a dashed slur drawn twice on one surface).
+TEST(DcGdiRules, ClipSelectedAgainAfterRemovalStillClips)
+{
+    QImage image = White(10, 3);
+    {
+        CImageDC dc(image);
+        CRgn gap;
+        gap.CreateRectRgn(4, 0, 6, 3);
+        for (int row = 0; row < 3; ++row) {
+            const int saved = dc.SaveDC();
+            if (row != 1)
+                dc.SelectClipRgn(&gap, RGN_DIFF);
+            dc.FillRect(CRect(0, row, 10, row + 1), GetStockBrush(BLACK_BRUSH));
+            dc.RestoreDC(saved);
+        }
+    }
+    EXPECT_EQ(Row(image, 0), "####..####");
+    EXPECT_EQ(Row(image, 1), "##########");
+    EXPECT_EQ(Row(image, 2), "####..####");
+}
+
 TEST(DcGdiRules, ViewportOriginMovesEverything)
 {
     QImage image = White(10, 10);
