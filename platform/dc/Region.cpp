@@ -6,6 +6,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,12 @@ QRect NormalizedRect(int left, int top, int right, int bottom)
     return QRect(QPoint(std::min(left, right), std::min(top, bottom)),
                  QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }
+
+// Regions cover the device pixels within this distance of the origin, far
+// beyond any window or printed page; an outline reaching further (only
+// damaged coordinates do) is cut there, so no region costs more than this
+// many rows.
+constexpr int kRegionReach = 1 << 18;
 
 // A region from a filled outline, pixel by pixel at the pixel centres (the
 // same pixels a fill of the outline paints): each pixel whose centre the
@@ -47,12 +54,18 @@ struct Crossing {
     int direction;
 };
 
+// The first pixel whose centre lies at or right of x.
+int FirstPixelFrom(qreal x)
+{
+    return int(std::ceil(std::clamp<qreal>(x - 0.5, -kRegionReach - 1, kRegionReach + 1)));
+}
+
 // The same pixels for an outline of straight edges only, row by row: a
 // pixel centre lies inside when the edges crossing its row at or left of
 // it wind round it (by the path's fill rule). Edges and crossings are
 // taken exactly as QPainterPath::contains takes them, so both agree pixel
-// for pixel, also on edges through pixel centres; this way costs the edges
-// of a row instead of every edge for every pixel.
+// for pixel, also on edges through pixel centres; this way a row costs its
+// crossings instead of every edge for every pixel.
 QRegion RegionOfPolygonPath(const QPainterPath& path)
 {
     struct Edge {
@@ -77,7 +90,9 @@ QRegion RegionOfPolygonPath(const QPainterPath& path)
     if (open && last != start)
         edges.push_back({last, start});
 
-    const QRect box = path.boundingRect().toAlignedRect();
+    const QRectF bounds = path.boundingRect();
+    const int top = FirstPixelFrom(bounds.top()) - 1;
+    const int bottom = FirstPixelFrom(bounds.bottom()) + 1;
     const bool winding = path.fillRule() == Qt::WindingFill;
     // The rectangles in the banded form QRegion keeps: rows with the same
     // runs as the row above extend that band.
@@ -98,8 +113,16 @@ QRegion RegionOfPolygonPath(const QPainterPath& path)
         }
         row.clear();
     };
+    auto addRun = [&](int from, int to, int y) {
+        if (to <= from)
+            return;
+        if (!row.empty() && row.back().right() + 1 >= from)
+            row.back().setRight(std::max(row.back().right(), to - 1));
+        else
+            row.emplace_back(from, y, to - from, 1);
+    };
     std::vector<Crossing> crossings;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int y = std::max(top, -kRegionReach); y <= std::min(bottom, kRegionReach); ++y) {
         const qreal yc = y + 0.5;
         crossings.clear();
         for (const Edge& edge : edges) {
@@ -115,27 +138,19 @@ QRegion RegionOfPolygonPath(const QPainterPath& path)
             if (yc >= y1 && yc < y2)
                 crossings.push_back({x1 + ((x2 - x1) / (y2 - y1)) * (yc - y1), direction});
         }
-        if (crossings.empty()) {
-            flushRow(y);
-            continue;
-        }
         std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-        size_t next = 0;
+        // A pixel is inside from the first pixel at or right of the crossing
+        // that makes the count inside up to the one that ends it.
         int count = 0;
-        bool inRun = false;
         int runStart = 0;
-        for (int x = box.left(); x <= box.right() + 1; ++x) {
-            const qreal xc = x + 0.5;
-            while (next < crossings.size() && crossings[next].x <= xc)
-                count += winding ? crossings[next++].direction : (++next, 1);
-            const bool inside = x <= box.right() && (winding ? count != 0 : count % 2 != 0);
-            if (inside && !inRun) {
-                inRun = true;
-                runStart = x;
-            } else if (!inside && inRun) {
-                row.emplace_back(runStart, y, x - runStart, 1);
-                inRun = false;
-            }
+        for (const Crossing& c : crossings) {
+            const bool wasInside = winding ? count != 0 : count % 2 != 0;
+            count += winding ? c.direction : 1;
+            const bool isInside = winding ? count != 0 : count % 2 != 0;
+            if (isInside && !wasInside)
+                runStart = FirstPixelFrom(c.x);
+            else if (!isInside && wasInside)
+                addRun(runStart, FirstPixelFrom(c.x), y);
         }
         flushRow(y);
     }
@@ -146,10 +161,23 @@ QRegion RegionOfPolygonPath(const QPainterPath& path)
 
 QRegion RegionOfPath(const QPainterPath& path)
 {
-    for (int i = 0; i < path.elementCount(); ++i)
-        if (path.elementAt(i).type == QPainterPath::CurveToElement)
-            return RegionOfCurvedPath(path);
-    return RegionOfPolygonPath(path);
+    bool curved = false;
+    for (int i = 0; i < path.elementCount() && !curved; ++i)
+        curved = path.elementAt(i).type == QPainterPath::CurveToElement;
+    if (!curved)
+        return RegionOfPolygonPath(path);
+    // Small curved outlines exactly as their fill; large ones by their
+    // flattened figures, which cost rows instead of pixels.
+    const QRectF box = path.boundingRect();
+    if (box.width() * box.height() <= 256.0 * 256.0)
+        return RegionOfCurvedPath(path);
+    QPainterPath flat;
+    flat.setFillRule(path.fillRule());
+    for (const QPolygonF& figure : path.toSubpathPolygons()) {
+        flat.addPolygon(figure);
+        flat.closeSubpath();
+    }
+    return RegionOfPolygonPath(flat);
 }
 
 }  // namespace

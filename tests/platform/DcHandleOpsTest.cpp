@@ -222,4 +222,23 @@ TEST(DcRegions, PolygonRegionsHoldThePixelsWhoseCentresThePolygonContains)
     EXPECT_FALSE(rounded.PtInRegion(-20, -20));
 }
 
+// Outlines from damaged coordinates reach far beyond any device: their
+// region holds the pixels near the origin and is cut far outside.
+TEST(DcRegions, HugeOutlinesAreCutFarBeyondAnyDevice)
+{
+    const int far = 1 << 29;
+    const CPoint triangle[] = {{-far, -far}, {far, 0}, {0, far}};
+    CRgn region;
+    region.CreatePolygonRgn(triangle, 3, ALTERNATE);
+    EXPECT_TRUE(region.PtInRegion(0, 0));
+    EXPECT_TRUE(region.PtInRegion(100000, 1000));
+    CRect box;
+    region.GetRgnBox(box);
+    EXPECT_LE(box.bottom, (1 << 18) + 2);
+    EXPECT_GE(box.top, -(1 << 18) - 2);
+    CRgn rounded;
+    rounded.CreateRoundRectRgn(-far, -far, far, far, 1000, 1000);
+    EXPECT_TRUE(rounded.PtInRegion(0, 0));
+}
+
 }  // namespace
