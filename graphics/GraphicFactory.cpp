@@ -41,10 +41,8 @@ CGraphicObject* CreateGraphicObject(int type)
     if (!IsKnownType(type))
         return nullptr;
     switch (type) {
-    // No kind of object exists in this build yet. Each kind gets its case
-    // here when its class is written; until then a stored object of any
-    // kind cannot be read (its record has no length to skip it by), and
-    // the list reader reports the stream as damaged.
+    // A kind without its class cannot be read (its record has no length to
+    // skip it by): the list reader reports the stream as damaged.
     default:
         return nullptr;
     }
