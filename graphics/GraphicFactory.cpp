@@ -1,6 +1,7 @@
 #include "graphics/GraphicFactory.h"
 
 #include "graphics/GraphicObject.h"
+#include "graphics/LineObject.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -41,6 +42,7 @@ CGraphicObject* CreateGraphicObject(int type)
     if (!IsKnownType(type))
         return nullptr;
     switch (type) {
+    case graphicLine: return new CLineObject;
     // A kind without its class cannot be read (its record has no length to
     // skip it by): the list reader reports the stream as damaged.
     default:
