@@ -2,6 +2,7 @@
 
 #include "graphics/GraphicObject.h"
 #include "graphics/LineObject.h"
+#include "graphics/RectangleObject.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -42,6 +43,7 @@ CGraphicObject* CreateGraphicObject(int type)
     if (!IsKnownType(type))
         return nullptr;
     switch (type) {
+    case graphicRectangle: return new CRectangleObject(nullptr, 0);
     case graphicLine: return new CLineObject;
     // A kind without its class cannot be read (its record has no length to
     // skip it by): the list reader reports the stream as damaged.
