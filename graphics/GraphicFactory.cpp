@@ -4,6 +4,7 @@
 #include "graphics/LineObject.h"
 #include "graphics/RectangleObject.h"
 #include "graphics/TrillLineObject.h"
+#include "graphics/TupletBracketObject.h"
 #include "graphics/WavyLineObject.h"
 #include "platform/StringTable.h"
 
@@ -48,6 +49,7 @@ CGraphicObject* CreateGraphicObject(int type)
     case graphicRectangle: return new CRectangleObject(nullptr, 0);
     case graphicLine: return new CLineObject;
     case graphicWavyLine: return new CWavyLineObject;
+    case graphicTupletBracket: return new CTupletBracketObject;
     case graphicTrillLine: return new CTrillLineObject;
     // A kind without its class cannot be read (its record has no length to
     // skip it by): the list reader reports the stream as damaged.
