@@ -1,6 +1,7 @@
 #include "graphics/GraphicFactory.h"
 
 #include "graphics/GraphicObject.h"
+#include "graphics/HairpinObject.h"
 #include "graphics/LineObject.h"
 #include "graphics/RectangleObject.h"
 #include "graphics/TrillLineObject.h"
@@ -49,6 +50,7 @@ CGraphicObject* CreateGraphicObject(int type)
     case graphicRectangle: return new CRectangleObject(nullptr, 0);
     case graphicLine: return new CLineObject;
     case graphicWavyLine: return new CWavyLineObject;
+    case graphicHairpin: return new CHairpinObject(nullptr, false);
     case graphicTupletBracket: return new CTupletBracketObject;
     case graphicTrillLine: return new CTrillLineObject;
     // A kind without its class cannot be read (its record has no length to
