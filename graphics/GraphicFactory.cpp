@@ -4,6 +4,7 @@
 #include "graphics/HairpinObject.h"
 #include "graphics/LineObject.h"
 #include "graphics/RectangleObject.h"
+#include "graphics/StaveLinesObject.h"
 #include "graphics/TrillLineObject.h"
 #include "graphics/TupletBracketObject.h"
 #include "graphics/WavyLineObject.h"
@@ -50,6 +51,7 @@ CGraphicObject* CreateGraphicObject(int type)
     case graphicRectangle: return new CRectangleObject(nullptr, 0);
     case graphicLine: return new CLineObject;
     case graphicWavyLine: return new CWavyLineObject;
+    case graphicStaveLines: return new CStaveLinesObject;
     case graphicHairpin: return new CHairpinObject(nullptr, false);
     case graphicTupletBracket: return new CTupletBracketObject;
     case graphicTrillLine: return new CTrillLineObject;
