@@ -4,6 +4,7 @@
 #include "graphics/HairpinObject.h"
 #include "graphics/LineObject.h"
 #include "graphics/RectangleObject.h"
+#include "graphics/SlurObject.h"
 #include "graphics/StaveLinesObject.h"
 #include "graphics/TrillLineObject.h"
 #include "graphics/TupletBracketObject.h"
@@ -51,6 +52,7 @@ CGraphicObject* CreateGraphicObject(int type)
     case graphicRectangle: return new CRectangleObject(nullptr, 0);
     case graphicLine: return new CLineObject;
     case graphicWavyLine: return new CWavyLineObject;
+    case graphicSlur: return new CSlurObject;
     case graphicStaveLines: return new CStaveLinesObject;
     case graphicHairpin: return new CHairpinObject(nullptr, false);
     case graphicTupletBracket: return new CTupletBracketObject;
