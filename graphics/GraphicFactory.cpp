@@ -3,6 +3,7 @@
 #include "graphics/GraphicObject.h"
 #include "graphics/HairpinObject.h"
 #include "graphics/LineObject.h"
+#include "graphics/PolygonObject.h"
 #include "graphics/RectangleObject.h"
 #include "graphics/SlurObject.h"
 #include "graphics/StaveLinesObject.h"
@@ -51,6 +52,7 @@ CGraphicObject* CreateGraphicObject(int type)
     switch (type) {
     case graphicRectangle: return new CRectangleObject(nullptr, 0);
     case graphicLine: return new CLineObject;
+    case graphicPolygon: return new CPolygonObject(nullptr, 3);
     case graphicWavyLine: return new CWavyLineObject;
     case graphicSlur: return new CSlurObject;
     case graphicStaveLines: return new CStaveLinesObject;
