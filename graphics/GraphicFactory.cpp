@@ -5,6 +5,7 @@
 #include "graphics/LineObject.h"
 #include "graphics/PolygonObject.h"
 #include "graphics/RectangleObject.h"
+#include "graphics/RepeatBoxObject.h"
 #include "graphics/SlurObject.h"
 #include "graphics/StaveLinesObject.h"
 #include "graphics/TrillLineObject.h"
@@ -57,6 +58,7 @@ CGraphicObject* CreateGraphicObject(int type)
     case graphicSlur: return new CSlurObject;
     case graphicStaveLines: return new CStaveLinesObject;
     case graphicHairpin: return new CHairpinObject(nullptr, false);
+    case graphicRepeatBox: return new CRepeatBoxObject;
     case graphicTupletBracket: return new CTupletBracketObject;
     case graphicTrillLine: return new CTrillLineObject;
     // A kind without its class cannot be read (its record has no length to
