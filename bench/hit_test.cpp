@@ -1,10 +1,18 @@
 // The score's hit tests at mouse-move rate: a 100-page score in page view,
 // three systems a page, graphic objects on most notes and 50 page-level
 // objects. A miss is the worst case: every system around the point and
-// every page's objects are tried. The hover benchmark is a move over a
-// slur, found and its region taken for the highlight.
+// every page's objects are tried. The same score with the real kinds
+// (slurs, hairpins, lines, brackets, repeat boxes, polygons) on its notes:
+// a point on a slur and a miss among them, and the hover region of the
+// object found, as each mouse move asks for them.
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
+#include "graphics/HairpinObject.h"
+#include "graphics/LineObject.h"
+#include "graphics/PolygonObject.h"
+#include "graphics/RepeatBoxObject.h"
+#include "graphics/SlurObject.h"
+#include "graphics/TupletBracketObject.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -20,7 +28,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -51,39 +58,31 @@ private:
     CRect m_rect;
 };
 
-// A slur's stand-in: a crescent between two cubic curves over the note,
-// whose region is the flattened outline as a polygon, as a path region is.
-class CCrescentObject : public CBoxObject {
-public:
-    explicit CCrescentObject(const CRect& rect) : CBoxObject(rect, CGraphicObject::DefaultFlags), m_box(rect) {}
-    CGraphicObject* Clone() const override { return new CCrescentObject(m_box); }
-    int GetType() const override { return 9; }
-    void GetRegion(const CViewMapping& mapping, CRgn& region) const override
-    {
-        CRect r = m_box;
-        mapping.DocToDeviceRect(r);
-        r.NormalizeRect();
-        constexpr int kSteps = 32;
-        std::vector<CPoint> outline;
-        outline.reserve(2 * (kSteps + 1));
-        auto curve = [&](double lift, bool back) {
-            for (int i = 0; i <= kSteps; ++i) {
-                const double t = double(back ? kSteps - i : i) / kSteps, u = 1 - t;
-                const double y = u * u * u * r.bottom + 3 * u * u * t * (r.bottom - lift) +
-                                 3 * u * t * t * (r.bottom - lift) + t * t * t * r.bottom;
-                outline.emplace_back(r.left + int(t * r.Width()), int(y));
-            }
-        };
-        curve(r.Height() * 4 / 3.0, false);
-        curve(r.Height() * 3 / 3.0, true);
-        region.CreatePolygonRgn(outline.data(), int(outline.size()), ALTERNATE);
+// The object of a chord: boxes, or a mix of the real kinds.
+CGraphicObject* MakeObject(int i, bool realKinds, CChord* chord)
+{
+    if (!realKinds)
+        return new CBoxObject(CRect(0, 0, 50, 50), CGraphicObject::DefaultFlags);
+    switch (i % 8) {
+    case 0:
+    case 4: {
+        auto* slur = new CSlurObject;
+        slur->SetAnchorOffset(2);
+        return slur;
     }
+    case 1: return new CHairpinObject(nullptr, i % 16 == 1);
+    case 2: {
+        auto* line = new CLineObject;
+        line->SetAnchorOffset(1);
+        return line;
+    }
+    case 5: return new CTupletBracketObject;
+    case 6: return new CRepeatBoxObject;
+    default: return new CPolygonObject(chord, 5);
+    }
+}
 
-private:
-    CRect m_box;
-};
-
-std::unique_ptr<Score> MakeScore()
+std::unique_ptr<Score> MakeScore(bool realKinds = false)
 {
     auto score = std::make_unique<Score>();
     while (score->GetSystemCount() > 0)
@@ -118,9 +117,9 @@ std::unique_ptr<Score> MakeScore()
                         syllable.m_strSyllable = "syllab";
                         for (int verse = 0; verse < 3; ++verse)
                             chord->SetSyllable(verse, syllable);
-                        if (i % 4 != 3)
-                            chord->AddGraphic(new CBoxObject(CRect(0, 0, 50, 50), CGraphicObject::DefaultFlags));
                         voice->InsertElement(chord);
+                        if (i % 4 != 3)
+                            chord->AddGraphic(MakeObject(i, realKinds, chord));
                     }
                     voice->ComputeTimes();
                 }
@@ -155,45 +154,49 @@ void BM_GraphicFromPoint(benchmark::State& state)
 }
 BENCHMARK(BM_GraphicFromPoint)->Unit(benchmark::kMicrosecond);
 
-// A mouse move over a slur of a middle system: the score's hit test finds
-// it, and the hover highlight takes its region, as every move over an
-// unmarked object does. Every note of that system carries a slur.
-void BM_HoverOverSlur(benchmark::State& state)
+// A point on a slur of a middle system, among the real kinds; then a miss
+// between the notes of the last page.
+void BM_GraphicFromPointRealKinds(benchmark::State& state)
 {
     InstallContainerEnvironment();
-    auto score = MakeScore();
+    auto score = MakeScore(true);
     const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10,
                                0, 0);
-    CSystem& system = *score->GetSystem(kPages / 2 * kSystemsPerPage + 1);
-    CCrescentObject* target = nullptr;
-    for (int k = 0; k < kStaves; ++k)
-        for (int v = 0; v < kVoices; ++v) {
-            CVoice* voice = system.GetStaff(k)->GetVoice(v);
-            for (int i = 0; i < voice->GetCount(); ++i) {
-                auto* chord = static_cast<CChord*>(voice->GetAt(i));
-                const CPoint at = chord->GetPosition();
-                auto* slur = new CCrescentObject(CRect(at.x, at.y - 900, at.x + 1400, at.y - 500));
-                chord->AddGraphic(slur);
-                if (k == kStaves - 1 && v == 0 && i == kChords / 2)
-                    target = slur;
-            }
-        }
-    // Inside the crescent near its middle, where the region has to decide;
-    // the staff above and the second voice are tried first.
-    const CRect box = target->GetRect();
-    CPoint point(box.CenterPoint().x, box.top + box.Height() / 8);
+    CPoint point;
+    if (state.range(0) == 0) {
+        const CSystem& system = *score->GetSystem(kPages / 2 * kSystemsPerPage + 1);
+        const auto* chord = static_cast<const CChord*>(system.GetStaff(1)->GetVoice(0)->GetAt(8));
+        const auto* slur = static_cast<const CSlurObject*>(chord->GetGraphicAt(0));
+        CPoint p[4];
+        slur->GetDocPoints(nullptr, p);
+        point = CPoint((p[0].x + p[3].x) / 2, (p[1].y + p[2].y + p[0].y + p[3].y) / 4);
+    } else {
+        point = CPoint(1200 + 9 * kPageStep + 9000, 1200 + 9 * 32000 + 20000);
+    }
     mapping.DocToDevicePoint(point);
-    if (score->GraphicFromPoint(point, mapping) != target)
-        state.SkipWithError("the point misses the slur");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(score->GraphicFromPoint(point, mapping));
+}
+BENCHMARK(BM_GraphicFromPointRealKinds)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A hover: the object under the pointer and its region, as the view
+// highlights it.
+void BM_HoverRegionOfASlur(benchmark::State& state)
+{
+    InstallContainerEnvironment();
+    auto score = MakeScore(true);
+    const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10,
+                               0, 0);
+    const CSystem& system = *score->GetSystem(kPages / 2 * kSystemsPerPage + 1);
+    const auto* chord = static_cast<const CChord*>(system.GetStaff(1)->GetVoice(0)->GetAt(8));
+    const CGraphicObject* slur = chord->GetGraphicAt(0);
     for (auto _ : state) {
-        CGraphicObject* hit = score->GraphicFromPoint(point, mapping);
         CRgn region;
-        if (hit)
-            hit->GetRegion(mapping, region);
-        benchmark::DoNotOptimize(region);
+        slur->GetRegion(mapping, region);
+        benchmark::DoNotOptimize(region.PtInRegion(0, 0));
     }
 }
-BENCHMARK(BM_HoverOverSlur)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverRegionOfASlur)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestLyrics(benchmark::State& state)
 {

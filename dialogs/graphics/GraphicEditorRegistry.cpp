@@ -1,6 +1,8 @@
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 
+#include "dialogs/graphics/LineKindEditors.h"
 #include "graphics/GraphicEditors.h"
+#include "graphics/GraphicFactory.h"
 
 // One line per kind, SetGraphicEditor(type code, its editor); each editor
 // fills its own pages, runs them through RunGraphicObjectSheet and on OK
@@ -8,4 +10,14 @@
 // EditProperties.
 void RegisterGraphicEditors()
 {
+    SetGraphicEditor(graphicRectangle, EditRectangleObject);
+    SetGraphicEditor(graphicLine, EditLineObject);
+    SetGraphicEditor(graphicPolygon, EditPolygonObject);
+    SetGraphicEditor(graphicWavyLine, EditWavyLineObject);
+    SetGraphicEditor(graphicSlur, EditSlurObject);
+    SetGraphicEditor(graphicStaveLines, EditStaveLinesObject);
+    SetGraphicEditor(graphicHairpin, EditHairpinObject);
+    SetGraphicEditor(graphicRepeatBox, EditRepeatBoxObject);
+    SetGraphicEditor(graphicTupletBracket, EditTupletBracketObject);
+    SetGraphicEditor(graphicTrillLine, EditTrillLineObject);
 }

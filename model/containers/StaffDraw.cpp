@@ -11,6 +11,7 @@
 #include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/fonts/FontRecord.h"
+#include "model/fonts/StaffMusicFont.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
@@ -37,9 +38,8 @@ class CStaffPassFonts {
 public:
     CStaffPassFonts(CDC& dc, const CViewMapping& mapping, int space) : m_dc(dc)
     {
-        CFontRecord record(CFontRecord::musicFont);
-        const int size = MulDiv(space, 28800, 254);
-        record.SetSize(size);
+        CFontRecord record = StaffMusicFontRecord(space);
+        const int size = record.GetSize();
         CFont font;
         record.CreateGdiFont(font, mapping);
         record.SetSize(MulDiv(size, 2, 3));

@@ -102,7 +102,12 @@ int CDurationItem::GetRightSpace() const
 
 void CDurationItem::UpdateGraphics()
 {
-    // Nothing to adapt while no graphic objects can be attached.
+    if (!m_pGraphics)
+        return;
+    // Slurs and tuplet brackets fit themselves to the notes they span.
+    for (int i = 0; i < m_pGraphics->GetCount(); ++i)
+        if (CGraphicObject* object = m_pGraphics->GetAt(i))
+            object->AdaptToNotes();
 }
 
 void CDurationItem::TransposeChordNames(int /*semitones*/)
