@@ -66,8 +66,12 @@ void DrawColorButton(CDC& dc, const CRect& rect, unsigned state, COLORREF color)
     else
         Frame3d(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
     r.DeflateRect(1, 1);
-    if (pressed)
-        r.OffsetRect(1, 1);
+    // Pressed, the inside moves a pixel towards the lower right, inside the
+    // sunken frame.
+    if (pressed) {
+        r.left += 1;
+        r.top += 1;
+    }
     for (int i = 0; i < 2; ++i) {
         FrameSolid(dc, r, face);
         r.DeflateRect(1, 1);
