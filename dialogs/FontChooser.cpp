@@ -117,7 +117,11 @@ void CFontChooseDialog::SetFromRecord(const CFontRecord& record)
 
 void CFontChooseDialog::ApplyToRecord(CFontRecord& record) const
 {
-    const QFont font = CurrentFont();
+    ApplyFontToRecord(CurrentFont(), CurrentColor(), record);
+}
+
+void ApplyFontToRecord(const QFont& font, COLORREF color, CFontRecord& record)
+{
     const std::string face = ToCp1252(font.family());
     record.SetFaceName(face);
     if (font.pointSizeF() > 0)
@@ -127,7 +131,7 @@ void CFontChooseDialog::ApplyToRecord(CFontRecord& record) const
     record.lfUnderline = font.underline() ? 1 : 0;
     record.lfStrikeOut = font.strikeOut() ? 1 : 0;
     record.lfCharSet = face == GetAppState().m_strMusicFont ? SYMBOL_CHARSET : ANSI_CHARSET;
-    record.m_color = CurrentColor();
+    record.m_color = color;
 }
 
 bool ChooseFont(CFontRecord& record, QWidget* parent)

@@ -40,6 +40,9 @@ private:
     QComboBox* m_colors;
 };
 
+// The chooser's answer written into a record, as ApplyToRecord does.
+void ApplyFontToRecord(const QFont& font, COLORREF color, CFontRecord& record);
+
 // The font dialog starting from the record. OK: the record takes the choice
 // and the answer is true; Cancel leaves it unchanged and answers false.
 bool ChooseFont(CFontRecord& record, QWidget* parent = nullptr);
