@@ -97,8 +97,8 @@ void BuildColorPage(CControlHost& h)
     sample->setFocusPolicy(Qt::NoFocus);
     h.AddWidget(sample, IDC_SAMPLE, {122, 80, 223, 108});
     h.AddControl(CControlKind::Static, IDC_RGB_TEXT, "", {122, 110, 223, 120}, CtlCenter);
-    h.AddControl(CControlKind::Static, IDC_THICKNESS_LABEL, "Line &thickness:", {7, 130, 72, 140});
-    h.AddControl(CControlKind::ComboList, IDC_THICKNESS, "", {74, 128, 223, 200}, CtlGroup);
+    h.AddControl(CControlKind::Static, IDC_THICKNESS_LABEL, "Line &thickness:", {7, 130, 60, 140});
+    h.AddControl(CControlKind::ComboList, IDC_THICKNESS, "", {62, 127, 223, 141}, CtlGroup);
 }
 
 void BuildColorRangePage(CControlHost& h)
