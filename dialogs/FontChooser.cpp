@@ -40,10 +40,27 @@ QIcon Swatch(COLORREF c)
     return QIcon(pixmap);
 }
 
+// The chooser as a part of the dialog: what would end it (Escape in one of
+// its lists, for instance) ends the dialog instead of hiding the part.
+class CEmbeddedFontDialog : public QFontDialog {
+public:
+    explicit CEmbeddedFontDialog(QDialog* outer) : QFontDialog(outer), m_outer(outer) {}
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted)
+            m_outer->accept();
+        else
+            m_outer->reject();
+    }
+
+private:
+    QDialog* m_outer;
+};
+
 }  // namespace
 
 CFontChooseDialog::CFontChooseDialog(QWidget* parent)
-    : QDialog(parent), m_fonts(new QFontDialog(this)), m_colors(new QComboBox(this))
+    : QDialog(parent), m_fonts(new CEmbeddedFontDialog(this)), m_colors(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Font"));
     // The chooser without its own buttons, as a part of this dialog.

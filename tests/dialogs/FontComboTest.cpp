@@ -10,7 +10,9 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFontDialog>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,17 @@ TEST_F(FontCombo, MusicFontGetsTheSymbolCharacterSet)
     ScriptDialog([](CFontChooseDialog& d) { d.SetCurrentFont(QFont(QStringLiteral("Liberation Mono"), 12)); }, IDOK);
     ASSERT_TRUE(ChooseFont(record));
     EXPECT_EQ(record.lfCharSet, SYMBOL_CHARSET);
+}
+
+TEST_F(FontCombo, EscapeInTheChooserEndsTheWholeDialog)
+{
+    CFontChooseDialog dialog;
+    dialog.setResult(-1);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.FontChooser(), &escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    // The chooser stays a part of the dialog, ready for the next run.
+    EXPECT_TRUE(dialog.FontChooser()->isVisibleTo(&dialog));
 }
 
 }  // namespace
