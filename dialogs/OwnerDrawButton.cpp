@@ -36,7 +36,7 @@ QImage COwnerDrawButton::Render(unsigned state) const
     image.fill(Qt::white);
     if (m_painter) {
         CImageDC dc(image);
-        CFont font(LogFontOf(this->font()));
+        CFont font(DialogLogFont(this->font()));
         dc.SelectObject(font);
         m_painter(dc, CRect(0, 0, width(), height()), state);
         dc.Flush();
@@ -50,7 +50,7 @@ void COwnerDrawButton::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, Render(DrawState()));
 }
 
-LOGFONT LogFontOf(const QFont& font)
+LOGFONT DialogLogFont(const QFont& font)
 {
     LOGFONT lf;
     const QFontInfo info(font);

@@ -37,4 +37,4 @@ private:
 
 // The logical font of a widget font, for drawing a control's text through
 // the facade.
-LOGFONT LogFontOf(const QFont& font);
+LOGFONT DialogLogFont(const QFont& font);

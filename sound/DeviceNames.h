@@ -7,7 +7,7 @@
 class CMidiInPort;
 class CMidiOutPort;
 
-constexpr unsigned IDS_MIDI_MAPPER = 59901;
+constexpr unsigned IDS_MIDI_MAPPER = 59910;
 
 std::string GetOutputDeviceName(CMidiOutPort& port, int device);
 std::string GetInputDeviceName(CMidiInPort& port, int device);

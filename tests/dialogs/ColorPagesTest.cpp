@@ -5,7 +5,8 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/OwnerDrawButton.h"
 #include "dialogs/PropertySheetX.h"
-#include "dialogs/color/ColorPages.h"
+#include "dialogs/color/ColorRangePage.h"
+#include "dialogs/graphics/ColorPage.h"
 #include "graphics/GraphicFactory.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/GdiConstants.h"
@@ -73,13 +74,13 @@ TEST_F(ColorPages, EachModeOffersItsExtras)
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {CDlgPageColor::plainColor, false, false, {}},
-        {CDlgPageColor::optionalLine, false, true,
+        {CDlgPageColor::modeColourOnly, false, false, {}},
+        {CDlgPageColor::modeOptionalLine, false, true,
          {"0 = no line", "1 = thickness of stave lines and note", "2", "3", "4",
           "5 = beam thickness = half stave line gap"}},
-        {CDlgPageColor::alwaysLine, false, true,
+        {CDlgPageColor::modeLine, false, true,
          {"1 = thickness of stave lines and note", "2", "3", "4", "5 = beam thickness = half stave line gap"}},
-        {CDlgPageColor::filling, true, false, {}},
+        {CDlgPageColor::modeFilling, true, false, {}},
     };
     for (const Case& c : cases) {
         CDlgPageColor page;
@@ -112,15 +113,15 @@ TEST_F(ColorPages, ThicknessSelectedAndReadBackPerMode)
         int result;       // read back after OK
     };
     const Case cases[] = {
-        {CDlgPageColor::alwaysLine, 3, 2, -2, 3},   // thickness 3 is the entry "3"
-        {CDlgPageColor::alwaysLine, 3, 2, 0, 1},    // "1 = thickness of ..." gives 1
-        {CDlgPageColor::alwaysLine, -1, -1, -2, -1},  // a mixed thickness stays unselected
-        {CDlgPageColor::optionalLine, 0, 0, -2, 0},
-        {CDlgPageColor::optionalLine, 2, 2, 5, 5},
-        {CDlgPageColor::plainColor, 4, -1, -2, -1},  // not offered
+        {CDlgPageColor::modeLine, 3, 2, -2, 3},   // thickness 3 is the entry "3"
+        {CDlgPageColor::modeLine, 3, 2, 0, 1},    // "1 = thickness of ..." gives 1
+        {CDlgPageColor::modeLine, -1, -1, -2, -1},  // a mixed thickness stays unselected
+        {CDlgPageColor::modeOptionalLine, 0, 0, -2, 0},
+        {CDlgPageColor::modeOptionalLine, 2, 2, 5, 5},
+        {CDlgPageColor::modeColourOnly, 4, -1, -2, -1},  // not offered
     };
     for (const Case& c : cases) {
-        CDlgPageColor page(IDS_TAB_LINE);
+        CDlgPageColor page(IDS_PAGE_LINE);
         page.m_nMode = c.mode;
         page.m_nThickness = c.thickness;
         EXPECT_EQ(Run(page, [&](QDialog&) {
@@ -137,8 +138,8 @@ TEST_F(ColorPages, ThicknessSelectedAndReadBackPerMode)
 
 TEST_F(ColorPages, ColourCommandsSetTheSampleAndItsText)
 {
-    CDlgPageColor page(IDS_TAB_FILLING);
-    page.m_nMode = CDlgPageColor::filling;
+    CDlgPageColor page(IDS_PAGE_FILLING);
+    page.m_nMode = CDlgPageColor::modeFilling;
     page.m_color = RGB(10, 20, 30);
     page.m_bMixed = true;
     Run(page, [&](QDialog& sheet) {
