@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -34,6 +35,18 @@ std::string GetControlText(const QWidget* control)
         return ToCp1252(edit->text());
     if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->isEditable())
         return ToCp1252(combo->currentText());
+    if (auto* multi = qobject_cast<const QPlainTextEdit*>(control)) {
+        // Lines end in CR LF, as in the edit control of the dialogs.
+        std::string text = ToCp1252(multi->toPlainText());
+        std::string out;
+        out.reserve(text.size());
+        for (char c : text) {
+            if (c == '\n')
+                out += '\r';
+            out += c;
+        }
+        return out;
+    }
     return std::string();
 }
 
@@ -50,6 +63,11 @@ void SetControlText(QWidget* control, const std::string& text)
         edit->setText(t);
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
         combo->setEditText(t);
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
+        QString lines = t;
+        lines.remove(QLatin1Char('\r'));
+        multi->setPlainText(lines);
+    }
 }
 
 int GetControlId(const QWidget* control)
@@ -155,6 +173,14 @@ QWidget* CControlHost::AddControl(CControlKind kind, int id, const std::string& 
         break;
     }
     case CControlKind::Slider: w = new QSlider(Qt::Horizontal, parent); break;
+    case CControlKind::MultiLineEdit: {
+        auto* edit = new QPlainTextEdit(t, parent);
+        edit->setReadOnly(style & CtlReadOnly);
+        // Tab moves on to the next control, as in a dialog.
+        edit->setTabChangesFocus(true);
+        w = edit;
+        break;
+    }
     }
     return AddWidget(w, id, rect, style);
 }

@@ -45,6 +45,7 @@ enum class CControlKind {
     ComboEdit,       // drop-down with an edit field
     ListBox,
     Slider,          // horizontal track bar
+    MultiLineEdit,   // edit of several lines; its text has CR LF between lines
 };
 
 // Style flags of a control.

@@ -154,8 +154,6 @@ public:
     // The state of the shell and the views (what the layers below read is
     // CAppState's). Where a field is a setting, ReadSettings fills it; the
     // initial values below stand until then.
-    char m_decimalChar = 0;
-    char m_thousandChar = 0;
     bool m_bSequencerFound = false;
     std::string m_strSequencerExe;
     std::string m_strSequencerWndClass;

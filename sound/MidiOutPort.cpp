@@ -1,7 +1,9 @@
 #include "sound/MidiOutPort.h"
 
+#include "sound/MelodyString.h"
 #include "sound/MidiShortMessage.h"
 #include "sound/SoundClock.h"
+#include "sound/StopSignal.h"
 #include "sound/backend/MidiOutBackend.h"
 #include "sound/backend/SystemMidiBackends.h"
 
@@ -183,4 +185,58 @@ std::string CMidiOutPort::GetDeviceName(int device)
 {
     Lock lock(m_lock);
     return Backend().GetDeviceName(device);
+}
+
+bool CMidiOutPort::PlayMelodyNote(int channel, int velocity, int pitch, uint32_t ms, CStopSignal& stop)
+{
+    {
+        Lock lock(m_lock);
+        // Closed under the player: it ends rather than open the port again.
+        if (!m_open)
+            return false;
+        NoteOn(channel, pitch, velocity);
+    }
+    const bool stopped = Clock().WaitFor(stop, ms);
+    NoteOff(channel, pitch);
+    return !stopped;
+}
+
+bool CMidiOutPort::WaitMelodyRest(uint32_t ms, CStopSignal& stop)
+{
+    return !Clock().WaitFor(stop, ms) && IsOpen();
+}
+
+bool CMidiOutPort::PlayMelodyPattern(int channel, int velocity, std::span<const MelodyNote> notes,
+                                     CStopSignal* stop)
+{
+    if (!IsOpen())
+        return false;
+    CStopSignal never;
+    CStopSignal& signal = stop ? *stop : never;
+    for (const MelodyNote& note : notes) {
+        uint32_t ms = 1000u >> std::clamp<int>(note.valueCode, 0, 31);
+        if (note.dot)
+            ms += ms / 2;
+        const bool goOn = note.IsRest() ? WaitMelodyRest(ms, signal)
+                                        : PlayMelodyNote(channel, velocity, note.GetMidiPitch(), ms, signal);
+        if (!goOn)
+            break;
+    }
+    return true;
+}
+
+bool CMidiOutPort::PlayMelodyString(int channel, int velocity, int basePitch, const std::string& melody,
+                                    CStopSignal* stop)
+{
+    if (!IsOpen())
+        return false;
+    CStopSignal never;
+    CStopSignal& signal = stop ? *stop : never;
+    for (const MelodyStringNote& note : ParseMelodyString(melody)) {
+        const bool goOn = note.rest ? WaitMelodyRest(note.length, signal)
+                                    : PlayMelodyNote(channel, velocity, basePitch + note.offset, note.length, signal);
+        if (!goOn)
+            break;
+    }
+    return true;
 }

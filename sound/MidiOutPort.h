@@ -9,10 +9,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+
+#include "model/pitch/MelodyNote.h"
 
 class CMidiOutBackend;
 class CSoundClock;
+class CStopSignal;
 
 // The settings the port reads when it opens (Sound/Out field 0 and
 // Sound/Delay of the application object).
@@ -80,6 +84,22 @@ public:
     int GetDeviceCount();
     std::string GetDeviceName(int device);
 
+    // The blocking melody players (the search melody, the test melodies of
+    // the sound pages). They play on the caller's thread, one note after
+    // the other, and hold the lock only for each message, never across a
+    // wait; they never open the port. False at once, without a sound, when
+    // the port is closed; else true once the melody is over, or once stop
+    // is raised (the sounding note is turned off) or the port was closed
+    // under them.
+    //
+    // A pattern note lasts 1000 >> value code ms, half as long again when
+    // dotted; a rest waits as long.
+    bool PlayMelodyPattern(int channel, int velocity, std::span<const MelodyNote> notes,
+                           CStopSignal* stop = nullptr);
+    // A melody string (sound/MelodyString.h) from basePitch.
+    bool PlayMelodyString(int channel, int velocity, int basePitch, const std::string& melody,
+                          CStopSignal* stop = nullptr);
+
     // The lock, for a caller that sends several messages as one step.
     std::recursive_mutex& GetLock() const { return m_lock; }
 
@@ -88,6 +108,10 @@ private:
     void ClearTable();
     CMidiOutBackend& Backend();
     CSoundClock& Clock();
+    // One note of a melody: on, the wait, off. False when the port is closed
+    // or the wait was stopped.
+    bool PlayMelodyNote(int channel, int velocity, int pitch, uint32_t ms, CStopSignal& stop);
+    bool WaitMelodyRest(uint32_t ms, CStopSignal& stop);
 
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<CMidiOutBackend> m_backend;

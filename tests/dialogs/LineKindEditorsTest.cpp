@@ -25,6 +25,7 @@
 #include "tests/graphics/GraphicTestSupport.h"
 #include "tests/shell/SettingsEnvironment.h"
 
+#include <QComboBox>
 #include <QTabWidget>
 
 #include <functional>
@@ -106,6 +107,14 @@ TEST_F(LineKindEditors, EachKindShowsItsPagesBeforeTheCommonOnes)
     }
 }
 
+// The colour page reads its thickness list back on OK, as the user left it.
+void ChooseThickness(CDlgPageColor& page, int index)
+{
+    auto* combo = page.GetDlgItemAs<QComboBox>(1601);
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(index);
+}
+
 TEST_F(LineKindEditors, LineWidthAndColourAndAnUnchosenWidthStays)
 {
     SetGraphicEditor(graphicLine, EditLineObject);
@@ -117,7 +126,7 @@ TEST_F(LineKindEditors, LineWidthAndColourAndAnUnchosenWidthStays)
         auto& colour = PageOf<CDlgPageColor>(sheet, 0);
         opened = colour.m_nThickness;
         mode = colour.m_nMode;
-        colour.m_nThickness = 5;
+        ChooseThickness(colour, 4);  // width 5: the line list starts at 1
         colour.m_color = RGB(255, 0, 0);
         return IDOK;
     }));
@@ -126,7 +135,8 @@ TEST_F(LineKindEditors, LineWidthAndColourAndAnUnchosenWidthStays)
     EXPECT_EQ(line.GetWidth(), 5);
     EXPECT_EQ(line.GetColor(), RGB(255, 0, 0));
     EXPECT_TRUE(Edit(line, [](CPropertySheetX& sheet) {
-        PageOf<CDlgPageColor>(sheet, 0).m_nThickness = -1;
+        auto& colour = PageOf<CDlgPageColor>(sheet, 0);
+        ChooseThickness(colour, -1);
         return IDOK;
     }));
     EXPECT_EQ(line.GetWidth(), 5);
@@ -169,7 +179,7 @@ TEST_F(LineKindEditors, RectangleShapeMapsBothWays)
             radius = form.m_nRadius;
             form.m_nShape = c.chosenShape;
             form.m_nRadius = c.chosenRadius;
-            border.m_nThickness = 0;
+            ChooseThickness(border, 0);  // the optional line's list starts at 0
             filling.m_bFilled = false;
             filling.m_color = RGB(0, 128, 0);
             return IDOK;
