@@ -211,6 +211,20 @@ public:
     // string keeps none. Not undoable: the history is cleared.
     void KeepVoices(const std::vector<std::string>& voicesPerTemplate);
 
+    // Automatic wrap-around (ScoreWrapAround.cpp). Both look at voice 0
+    // of staff 0 of system n and split it, then go on with the remainder
+    // in the next system until it fits; neither records undo (the command
+    // keeps a document snapshot). Uniform: k bars per system; false when
+    // nothing was split. Optimal: as many bars as best fill the printable
+    // width, keeping a remainder of up to one and a half widths whole.
+    bool RunScoreWrapAroundUniform(int n, int k);
+    bool RunScoreWrapAround(int n);
+    // Every system wider than the printable width is split after its last
+    // barline within the width (after its first when none is within), and
+    // the remainder treated the same way; a single bar wider than the line
+    // stays as it is. Answers the number of splits.
+    int SplitOverwideSystems();
+
     // Element and signature edits, page drawing and metafiles
     // (ScoreSignatures.cpp, ScorePages.cpp).
     // One element in or out at an address through an action of the open

@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -146,6 +147,18 @@ public:
     // Takes every element of the other voice, which is left empty.
     void Append(CVoice& other);
 
+    // The lyrics as one text (VoiceLyrics.cpp): a line per verse joined by
+    // CR LF, a field per chord separated by "/", each field an optional
+    // label and "#", "<" for left alignment, the escaped syllable, then "-"
+    // for a hyphen and "_" for an extender. GetLyricsText appends.
+    void GetLyricsText(std::string& text) const;
+    // Replaces every syllable of the voice by those the text describes
+    // (verses beyond the ninth line are ignored).
+    void SetLyricsText(const std::string& text);
+    // The highest verse that any chord has a syllable in, plus one.
+    int CountVerses() const;
+    void ClearLyrics();
+
     // Every element, each followed by its attached items, in the drawing
     // passes the caller chose.
     void Draw(CDC& dc, const CViewMapping& mapping) const;
@@ -178,3 +191,9 @@ private:
 // The clef code a voice reports where no clef was found: shape 5, line 3,
 // octave 1.
 constexpr CClefCode AbsentClef() { return CClefCode(5, 3, 1); }
+
+// The backslash escape of lyrics text: each of / \ < - _ # gets a
+// backslash before it; the inverse drops each backslash and keeps the
+// character after it.
+std::string EscapeLyricText(const std::string& text);
+std::string UnescapeLyricText(const std::string& text);
