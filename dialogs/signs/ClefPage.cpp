@@ -50,13 +50,13 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::RadioButton, 1406, "n&o clef", {14, 80, 104, 90});
     h.AddControl(CControlKind::Static, IDC_STATIC, "Other clefs:", {118, 6, 236, 15});
     h.AddWidget(new CStandardClefCombo, IDC_STANDARD, {118, 16, 236, 120}, CtlGroup);
-    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Parts of the clef", {118, 32, 236, 94});
-    h.AddLabelled(CControlKind::ComboList, IDC_FORM, "&Form:", {124, 43, 230, 100}, 34, IDC_STATIC, CtlGroup);
-    h.AddLabelled(CControlKind::ComboList, IDC_LINE, "&Line:", {124, 59, 230, 116}, 34, IDC_STATIC, CtlGroup);
-    h.AddLabelled(CControlKind::ComboList, IDC_OCTAVE, "Octa&ve:", {124, 75, 230, 132}, 34, IDC_STATIC, CtlGroup);
-    h.AddControl(CControlKind::Static, IDC_STATIC, "Preview:", {7, 100, 44, 110});
-    h.AddControl(CControlKind::Static, IDC_PITCH, "", {46, 100, 100, 110});
-    h.AddWidget(new CPreviewStatic, IDC_PREVIEW, {7, 112, 236, 178});
+    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Parts of the clef", {118, 35, 236, 101});
+    h.AddLabelled(CControlKind::ComboList, IDC_FORM, "&Form:", {124, 46, 230, 100}, 34, IDC_STATIC, CtlGroup);
+    h.AddLabelled(CControlKind::ComboList, IDC_LINE, "&Line:", {124, 64, 230, 116}, 34, IDC_STATIC, CtlGroup);
+    h.AddLabelled(CControlKind::ComboList, IDC_OCTAVE, "Octa&ve:", {124, 82, 230, 132}, 34, IDC_STATIC, CtlGroup);
+    h.AddControl(CControlKind::Static, IDC_STATIC, "Preview:", {7, 103, 44, 113});
+    h.AddControl(CControlKind::Static, IDC_PITCH, "", {46, 103, 100, 113});
+    h.AddWidget(new CPreviewStatic, IDC_PREVIEW, {7, 115, 236, 178});
 }
 
 const CDialogTemplateRegistrar clefPage({IDD_PAGE_CLEF, "Clefs", {243, 184}, Build});

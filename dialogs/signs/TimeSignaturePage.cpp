@@ -58,7 +58,7 @@ void Build(CControlHost& h)
     h.AddWidget(new CUpDownCtrl, IDC_SPIN, {218, 55, 228, 67});
     h.AddControl(CControlKind::CheckBox, IDC_SYMBOL, "Common time signature - C / Alla breve symbol",
                  {7, 101, 236, 111}, CtlGroup);
-    h.AddControl(CControlKind::Static, IDC_STATIC, "Preview:", {7, 114, 60, 122});
+    h.AddControl(CControlKind::Static, IDC_STATIC, "Preview:", {7, 112, 60, 122});
     h.AddWidget(new CPreviewStatic, IDC_PREVIEW, {7, 124, 236, 178});
 }
 

@@ -43,7 +43,10 @@ void CheckButton(const QAbstractButton* button, std::vector<std::string>& faults
     else if (qobject_cast<const QRadioButton*>(button))
         element = QStyle::SE_RadioButtonContents;
     const QRect room = button->style()->subElementRect(element, &option, button);
-    const QSize text = QFontMetrics(button->font()).size(Qt::TextShowMnemonic | Qt::TextSingleLine, button->text());
+    // A label with a line break is drawn on two lines, as a template's
+    // multi-line button.
+    const int lines = button->text().contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine);
+    const QSize text = QFontMetrics(button->font()).size(Qt::TextShowMnemonic | lines, button->text());
     if (text.width() > room.width() || text.height() > room.height())
         faults.push_back(Name(button) + ": text " + std::to_string(text.width()) + "x" + std::to_string(text.height())
                          + " in room " + Rect(room));
