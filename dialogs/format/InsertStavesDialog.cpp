@@ -65,6 +65,7 @@ bool CInsertStavesDialog::OnInitDialog()
     OnClicked(1501, [this] { SelectAll(true); });
     OnClicked(1502, [this] { SelectAll(false); });
     OnClicked(1503, [this] { EndDialog(IDTEMPLATESYSTEM); });
+    EnableDlgItem(1503, m_bTemplateSystem);
     return CDialogX::OnInitDialog();
 }
 

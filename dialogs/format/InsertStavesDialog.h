@@ -37,9 +37,13 @@ public:
     // In: 1 for the staves in the cursor's system; out: 1 for each checked.
     std::vector<uint8_t> m_chosen;
 
+    // The "Template System" button, enabled when the opener can switch.
+    void SetTemplateSystemAvailable(bool available) { m_bTemplateSystem = available; }
+
     CStaffCheckListBox* GetList() const;
     void SelectAll(bool check);
 
 private:
     std::vector<uint8_t> m_present;
+    bool m_bTemplateSystem = true;
 };

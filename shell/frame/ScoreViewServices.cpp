@@ -109,6 +109,11 @@ private:
         }
         bool enabled = true;
         int check = 0;
+        if (m_view->GetStructureDialogState(id, enabled, check)) {
+            ui.Enable(enabled);
+            ui.SetCheck(check);
+            return;
+        }
         if (m_view->GetStructureCommandState(id, enabled)) {
             ui.Enable(enabled);
             return;
@@ -143,6 +148,9 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
             ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
             32839, 32840, 32841, 32842,  // Delete, split, join, delete voice
+            // Signs, format sheets, structure dialogs, marking, view switches.
+            32786, 32787, 32788, 32789, 32978, 32979, 32790, 32792, 32796,
+            32795, 32837, 32838, 32843, 32845, 32846, 32847, 32894, 32904, 32905, 32928, 34006,
             ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO, ID_TOGGLE_HOTKEY_ARTICULATION, ID_TOGGLE_INVISIBLE,
             ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
             ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,

@@ -181,8 +181,8 @@ TEST_F(ContextMenuTest, DeleteOnAnObjectsMenuTakesThatObjectNotANote)
 TEST_F(ContextMenuTest, TheScoresMenuOnAnEmptyPlace)
 {
     FourNotes();
-    const std::vector<std::string> formats = {"Score... *", "System... *", "Stave lines (space)... *",
-                                              "Voices (lyric verses)... *"};
+    const std::vector<std::string> formats = {"Score... *", "System...", "Stave lines (space)...",
+                                              "Voices (lyric verses)..."};
     const std::string dir = MELVORA_TEST_OUTPUT_DIR;
     const std::string picture = dir + "/score-context-menu.png";
     grabTo = picture.c_str();

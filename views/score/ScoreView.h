@@ -39,6 +39,7 @@ class CMidiOutPort;
 class QAction;
 class QMenu;
 class QPoint;
+class QWheelEvent;
 // ---- printing
 struct CPrintInfo;
 // ---- end of printing
@@ -139,6 +140,44 @@ public:
     bool OnStructureCommand(unsigned id);
     bool GetStructureCommandState(unsigned id, bool& enabled) const;
     // ---- end of structure commands
+
+    // ---- signs and format sheets (ScoreViewSigns.cpp,
+    // ScoreViewFormatSheets.cpp)
+    bool OnSignCommand(unsigned id);
+    bool GetSignCommandState(unsigned id, bool& enabled) const;
+    // Inserts or replaces the signatures at the moving end, or with
+    // allVoices in every voice of the system that has an element starting
+    // at the anchor's time; one step, then the cursor moves one on.
+    void ApplySignatures(uint8_t clef, uint8_t key, uint32_t meter, bool allVoices);
+    bool OnFormatSheetCommand(unsigned id);
+    bool GetFormatSheetCommandState(unsigned id, bool& enabled) const;
+    void OnFormatStave();
+    void OnFormatVoice();
+    void OnFormatSystem();
+    // ---- end of signs and format sheets
+
+    // ---- structure dialogs, marking and view switches
+    // (ScoreViewStructureCommands.cpp)
+    bool OnStructureDialogCommand(unsigned id);
+    // enabled and the check mark (page layout, crosshair, lyrics editing).
+    bool GetStructureDialogState(unsigned id, bool& enabled, int& check) const;
+    bool OnViewSwitchCommand(unsigned id);
+    void OnTemplateSystem();
+    void OnInsertVoice();
+    void OnInsertStave();
+    void OnWrapAround();
+    void OnLyricsInWindow();
+    void OnFixedBarline();
+    void OnMultiRest();
+    void OnMarkAll();
+    void OnMarkSystem();
+    bool IsCrosshairOn() const { return m_bCrosshair != 0; }
+    bool IsLyricsEditing() const { return m_bLyricsEditing != 0; }
+    // The shell's switch to the template-system view of the document, given
+    // the selection to hand over; without one the command stays disabled.
+    using TemplateViewHook = std::function<void(ScoreView& view, const CSelection& selection)>;
+    static TemplateViewHook SetTemplateViewHook(TemplateViewHook hook);
+    // ---- end of structure dialogs, marking and view switches
 
     // Zoom.
     int32_t GetZoomAllPages() const;
@@ -419,6 +458,7 @@ public:
     uint8_t m_bEntryNotChord = 0;
 
 protected:
+    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -432,6 +472,9 @@ private:
     bool AppendSelectionRects(const CSelection& selection, std::vector<CRect>& rects) const;
     void SetBeamMode(Score& score, int mode, const char* name, int CSelectionFacts::*chosen);
     void ToggleJustification(Score& score);
+    // After a format sheet: the systems of the range formatted, the pages
+    // laid out again (layOut), every view updated.
+    void FormatSheetRange(bool layOut);
     void StartTimer();
     void StopTimer();
     CPoint ToDevice(QPointF logical) const;

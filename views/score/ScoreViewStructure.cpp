@@ -90,7 +90,7 @@ bool ScoreView::OnStructureCommand(unsigned id)
         UpdateCaret(true);
         return true;
     }
-    default: return false;
+    default: return OnSignCommand(id) || OnFormatSheetCommand(id) || OnStructureDialogCommand(id);
     }
 }
 
@@ -102,6 +102,10 @@ bool ScoreView::GetStructureCommandState(unsigned id, bool& enabled) const
     case ID_SPLIT_SYSTEM: enabled = score != nullptr; return true;
     case ID_JOIN_SYSTEM: enabled = score && m_selection.GetEnd().system > 0; return true;
     case ID_DELETE_VOICE: enabled = score && score->GetSystemCount() > 0; return true;
-    default: return false;
+    default: {
+        int check = 0;
+        return GetSignCommandState(id, enabled) || GetFormatSheetCommandState(id, enabled) ||
+               GetStructureDialogState(id, enabled, check);
+    }
     }
 }
