@@ -2,6 +2,7 @@
 
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TabMemory.h"
+#include "dialogs/format/DimensionsPage.h"
 #include "dialogs/midi/MidiImportPages.h"
 #include "document/PageMetrics.h"
 #include "document/Score.h"
@@ -196,6 +197,14 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     templates.m_bModernDouble = settings.doubleNote != 0;
     ApplyOrientation(score, settings.landscape != 0);
     templates.NameStavesByInstrument();
+    // The import writes a fixed number of bars to a system and its systems
+    // keep their natural width: none may run off the paper. The bars per
+    // system stay the upper bound.
+    // A split can change the indents the layout gives (names in full
+    // before the first system only), so it runs until nothing more splits;
+    // every round adds a system and a bar is never split, so it ends.
+    while (score.SplitOverwideSystems() > 0)
+        score.LayoutPages(false);
 }
 
 Score* ImportMidiFile(const std::string& path, Score* document)
@@ -215,8 +224,8 @@ Score* ImportMidiFile(const std::string& path, Score* document)
         return document;
     }
 
-    // The sheet. Until the Dimensions and Score Format pages come, the
-    // keys of those pages pass through unchanged.
+    // The sheet. Until the Score Format page comes, its keys pass through
+    // unchanged.
     MidiImportSettings settings = MidiImportSettings::Read();
     CPropertySheetX sheet(IDS_MIDI_IMPORT, CMainFrame::Instance());
     CDlgMidiImport basic;
@@ -225,12 +234,23 @@ Score* ImportMidiFile(const std::string& path, Score* document)
     basic.m_nShortestNote = settings.minDuration;
     basic.m_nBarsPerSystem = BarsPerSystemIndex(settings.barsPerSys);
     basic.m_strSource = path;
+    // The Dimensions page in import mode: the stave-only controls are
+    // off, and the group spacing is neither filled nor read.
+    CDlgPageDist dimensions;
+    dimensions.m_bImportMode = true;
+    dimensions.m_nNormalLine = settings.normalLineDist;
+    dimensions.m_nSmallLine = settings.smallLineDist;
+    dimensions.m_nTopSysSpace = settings.sysTopDist;
+    dimensions.m_nSysDist = settings.sysInterDist;
+    dimensions.m_nSpaceAbove = settings.topDist;
+    dimensions.m_nSpaceBelow = settings.btmDist;
     CDlgPageMidiImportOptions further;
     further.m_bLandscape = settings.landscape;
     further.m_bMargins = settings.adjSys;
     further.m_bBarNumbering = settings.barNumbers;
     further.m_nBeamMode = settings.beamMode;
     sheet.AddPage(&basic);
+    sheet.AddPage(&dimensions);
     sheet.AddPage(&further);
     if (CTabMemoryRun(sheet, CardsKey).DoModal() != IDOK)
         return nullptr;
@@ -241,6 +261,12 @@ Score* ImportMidiFile(const std::string& path, Score* document)
         settings.minDuration = basic.m_nShortestNote;
     if (basic.m_nBarsPerSystem >= 0)
         settings.barsPerSys = BarsPerSystemValue(basic.m_nBarsPerSystem);
+    settings.normalLineDist = dimensions.m_nNormalLine;
+    settings.smallLineDist = dimensions.m_nSmallLine;
+    settings.sysTopDist = dimensions.m_nTopSysSpace;
+    settings.sysInterDist = dimensions.m_nSysDist;
+    settings.topDist = dimensions.m_nSpaceAbove;
+    settings.btmDist = dimensions.m_nSpaceBelow;
     settings.landscape = further.m_bLandscape;
     settings.adjSys = further.m_bMargins;
     settings.barNumbers = further.m_bBarNumbering;

@@ -5,6 +5,7 @@
 // through the export.
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TabMemory.h"
+#include "dialogs/format/DimensionsPage.h"
 #include "dialogs/midi/MidiExportDialog.h"
 #include "dialogs/midi/MidiImportPages.h"
 #include "document/PageMetrics.h"
@@ -126,7 +127,7 @@ TEST_F(MidiImportCommand, FormatZeroFileBecomesANewScoreWithItsProgress)
 
     EXPECT_TRUE(m_view.shown);
     EXPECT_EQ(m_view.caption, "MIDI Import");
-    EXPECT_EQ(m_view.pages, 2);
+    EXPECT_EQ(m_view.pages, 3);
     EXPECT_EQ(m_view.source, path);
     EXPECT_EQ(m_view.shortest, 7);  // stored default: automatic
     EXPECT_TRUE(m_view.noteEnabled);
@@ -334,6 +335,8 @@ TEST_F(MidiImportCommand, EveryCorpusFileImportsAndExportsAgain)
         for (int n : midi.noteOns)
             notes += n;
         EXPECT_GT(notes, 0) << name;
+        // Every system fits the printable width, or holds one bar alone.
+        EXPECT_EQ(score->SplitOverwideSystems(), 0) << name;
     }
     EXPECT_TRUE(TemporaryFiles().empty());
 }
@@ -378,8 +381,8 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         WriteCardIndex("MIDI-Import", 0);
         bool landscapeShown = !on;
         RunSheet(true, [&](CDlgMidiImport&, CPropertySheetX& sheet) {
-            sheet.SetActivePage(1);
-            auto* further = dynamic_cast<CDlgPageMidiImportOptions*>(sheet.GetPage(1));
+            sheet.SetActivePage(2);
+            auto* further = dynamic_cast<CDlgPageMidiImportOptions*>(sheet.GetPage(2));
             landscapeShown = further && further->GetDlgItemAs<QCheckBox>(1701)->isChecked();
         });
         Score* score = ImportMidiFile(path, nullptr);
@@ -389,9 +392,36 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         EXPECT_EQ(score->GetTemplate().m_bRedundantKeys, on != 0);
         EXPECT_EQ(score->GetTemplate().m_bModernDouble, on != 0);
         // The page last shown is remembered for the next sheet.
-        EXPECT_EQ(ReadCardIndex("MIDI-Import"), 1);
+        EXPECT_EQ(ReadCardIndex("MIDI-Import"), 2);
     }
     GetSystemPrinterSource().SetLandscape(false);
+}
+
+TEST_F(MidiImportCommand, TheDimensionsPageComesSecondAndItsValuesReachTheImport)
+{
+    const std::string path = WriteMidi("piano.mid", PianoFile(96));
+    WriteSettingInt("MIDI-Import", "normalLineDist", 180);
+    WriteSettingInt("MIDI-Import", "topDist", 4);
+    std::string shownGap;
+    bool groupEnabled = true, smallEnabled = true;
+    RunSheet(true, [&](CDlgMidiImport&, CPropertySheetX& sheet) {
+        sheet.SetActivePage(1);
+        auto* dimensions = dynamic_cast<CDlgPageDist*>(sheet.GetPage(1));
+        ASSERT_NE(dimensions, nullptr);
+        shownGap = dimensions->GetDlgItemText(1305);
+        groupEnabled = dimensions->GetDlgItem(1307)->isEnabled();
+        smallEnabled = dimensions->GetDlgItem(1701)->isEnabled();
+        dimensions->SetDlgItemText(1305, "2,30 mm");
+        dimensions->SetDlgItemText(1303, "6");
+    });
+    Score* score = ImportMidiFile(path, nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(shownGap, "1.8 mm");
+    EXPECT_FALSE(groupEnabled);
+    EXPECT_FALSE(smallEnabled);
+    EXPECT_EQ(ReadSettingInt("MIDI-Import", "normalLineDist", -1), 230);
+    EXPECT_EQ(ReadSettingInt("MIDI-Import", "topDist", -1), 6);
+    EXPECT_EQ(MidiImportSettings::Read().Options().normalLineDist, 230);
 }
 
 TEST_F(MidiImportCommand, SheetOpensAtTheRememberedPage)
