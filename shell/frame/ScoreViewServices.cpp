@@ -4,6 +4,7 @@
 #include "model/time/Duration.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
+#include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/MessagePane.h"
 #include "views/MapViewCommands.h"
@@ -181,7 +182,10 @@ CFrameViewServices ScoreViewServices()
 {
     CFrameViewServices services;
     services.isScoreView = [](CMapView* view) { return dynamic_cast<ScoreView*>(view) != nullptr; };
-    services.commandTarget = [](CMapView* view) { return ScoreViewCommandTarget(view); };
+    services.commandTarget = [](CMapView* view) {
+        CCmdTarget* target = ScoreViewCommandTarget(view);
+        return target ? target : LayoutViewCommandTarget(view);
+    };
     services.enterMidiNote = [](CMapView* view, int pitch, int kind) {
         if (auto* scoreView = dynamic_cast<ScoreView*>(view))
             scoreView->EnterMidiNote(pitch, kind);
@@ -252,6 +256,7 @@ void InstallScoreViewHooks()
                 (*handler)(id);
         },
     });
+    InstallLayoutViewHooks();
     ScoreView::SetStatusTextHook([](const std::string& text) {
         CMainFrame* frame = CMainFrame::Instance();
         CMainStatusBar* bar = frame ? frame->StatusBar() : nullptr;

@@ -13,6 +13,7 @@
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
+#include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/sequencer/Sequencer.h"
 #include "shell/startup/AppCommands.h"
@@ -164,7 +165,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     // 12. The document templates and the desktop's file type.
     shell.scoreTemplate = std::make_unique<CDocTemplate>(129, LoadString(129), ScoreViewFactory(),
                                                          CChildFrame::Kind::Score);
-    shell.layoutTemplate = std::make_unique<CDocTemplate>(145, LoadString(145), ScoreViewFactory(),
+    shell.layoutTemplate = std::make_unique<CDocTemplate>(145, LoadString(145), LayoutViewFactory(),
                                                           CChildFrame::Kind::TemplateSystem);
     m_pScoreTemplate = shell.scoreTemplate.get();
     m_pLayoutTemplate = shell.layoutTemplate.get();

@@ -175,6 +175,9 @@ public:
     bool IsLyricsEditing() const { return m_bLyricsEditing != 0; }
     // The shell's switch to the template-system view of the document, given
     // the selection to hand over; without one the command stays disabled.
+    // The selection the template-system view hands back; the first
+    // activation's cursor placement does not run over it.
+    void TakeSelection(const CSelection& selection);
     using TemplateViewHook = std::function<void(ScoreView& view, const CSelection& selection)>;
     static TemplateViewHook SetTemplateViewHook(TemplateViewHook hook);
     // ---- end of structure dialogs, marking and view switches

@@ -191,6 +191,21 @@ void ScoreView::OnTemplateSystem()
     g_templateViewHook(*this, m_selection);
 }
 
+void ScoreView::TakeSelection(const CSelection& selection)
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    m_bInitialPending = 0;
+    UpdateCaret(false);
+    m_selection = selection;
+    score->ClampCursor(m_selection.GetAnchor());
+    score->ClampCursor(m_selection.GetEnd());
+    m_prevSelection = m_selection;
+    Invalidate(true);
+    UpdateCaret(true);
+}
+
 // ---------------------------------------------------------------- insert voice
 
 void ScoreView::OnInsertVoice()

@@ -1,0 +1,123 @@
+#include "shell/frame/LayoutViewServices.h"
+
+#include "platform/ui/MessageBox.h"
+#include "shell/frame/ChildFrame.h"
+#include "shell/frame/CmdUI.h"
+#include "shell/frame/MainFrame.h"
+#include "views/layout/LayoutView.h"
+#include "views/score/ScoreView.h"
+
+namespace {
+
+constexpr unsigned ID_UNDO = 57643;
+constexpr unsigned ID_REDO = 57644;
+constexpr unsigned ID_INSERT_STAVE = 32837;
+constexpr unsigned IDS_EXTENDED_TEMPLATE = 50552;
+
+CChildFrame* FrameOf(QWidget* view)
+{
+    for (QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* child = dynamic_cast<CChildFrame*>(w))
+            return child;
+    return nullptr;
+}
+
+// Stands for whichever template-system view the routing chain found.
+class CLayoutViewCmdTarget : public CCmdTarget {
+public:
+    CLayoutViewCmdTarget()
+    {
+        m_run = [this](unsigned id) {
+            if (m_view)
+                m_view->OnCommand(id);
+        };
+        m_update = [this](CCmdUI& ui) {
+            if (!m_view)
+                return;
+            if (ui.m_nID == ID_UNDO || ui.m_nID == ID_REDO) {
+                std::string text;
+                ui.Enable(m_view->GetUndoMenuText(ui.m_nID == ID_REDO, text));
+                ui.SetText(text);
+                return;
+            }
+            bool enabled = true;
+            if (m_view->GetCommandState(ui.m_nID, enabled))
+                ui.Enable(enabled);
+        };
+    }
+    void Bind(CLayoutView* view) { m_view = view; }
+    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
+    const UpdateHandler* FindUpdateHandler(unsigned id) const override { return Takes(id) ? &m_update : nullptr; }
+
+private:
+    bool Takes(unsigned id) const { return m_view && m_view->IsCommand(id); }
+    CLayoutView* m_view = nullptr;
+    Handler m_run;
+    UpdateHandler m_update;
+};
+
+CLayoutViewCmdTarget& SharedTarget()
+{
+    static CLayoutViewCmdTarget target;
+    return target;
+}
+
+}  // namespace
+
+CChildFrame::ViewFactory LayoutViewFactory()
+{
+    return [](QWidget* parent) -> CMapView* { return new CLayoutView(parent); };
+}
+
+CCmdTarget* LayoutViewCommandTarget(CMapView* view)
+{
+    auto* layout = dynamic_cast<CLayoutView*>(view);
+    if (!layout)
+        return nullptr;
+    SharedTarget().Bind(layout);
+    return &SharedTarget();
+}
+
+void InstallLayoutViewHooks()
+{
+    ScoreView::SetTemplateViewHook([](ScoreView& view, const CSelection& selection) {
+        CMainFrame* frame = CMainFrame::Instance();
+        CChildFrame* child = FrameOf(&view);
+        Score* score = view.GetScore();
+        if (!frame || !child || !score)
+            return;
+        // The old window goes with its view: take what is handed over first.
+        const CSelection kept = selection;
+        const int count = score->GetTemplate().GetCount();
+        if (!frame->SwitchView(child, LayoutViewFactory(), CChildFrame::Kind::TemplateSystem))
+            return;
+        if (auto* layout = dynamic_cast<CLayoutView*>(frame->FindActiveView()))
+            layout->Enter(kept, count);
+    });
+    CLayoutView::SetLeaveHook([](CLayoutView& view) {
+        CMainFrame* frame = CMainFrame::Instance();
+        CChildFrame* child = FrameOf(&view);
+        Score* score = view.GetScore();
+        if (!frame || !child || !score)
+            return;
+        const CSelection kept = view.GetScoreSelection();
+        const bool extended = score->GetTemplate().GetCount() > view.GetTemplateCountAtEntry();
+        if (!frame->SwitchView(child, ScoreViewFactoryForSwitch(), CChildFrame::Kind::Score))
+            return;
+        auto* scoreView = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        if (!scoreView)
+            return;
+        scoreView->TakeSelection(kept);
+        if (extended && ShowMessageBox(IDS_EXTENDED_TEMPLATE, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            scoreView->OnStructureCommand(ID_INSERT_STAVE);
+    });
+    CLayoutView::SetActivateHook([](bool on) {
+        if (CMainFrame* frame = CMainFrame::Instance())
+            frame->ShowTemplateToolbars(on);
+    });
+}
+
+CChildFrame::ViewFactory ScoreViewFactoryForSwitch()
+{
+    return [](QWidget* parent) -> CMapView* { return new ScoreView(parent); };
+}

@@ -1,0 +1,274 @@
+// The template-system view in the running program: Ctrl+M into it and back,
+// selecting stave templates, inserting and deleting staves with their undo,
+// and the template sheet.
+#include "SettingsEnvironment.h"
+
+#include "dialogs/ModalRunner.h"
+#include "dialogs/PropertySheetX.h"
+#include "dialogs/format/DimensionsPage.h"
+#include "document/Score.h"
+#include "model/containers/ContainerEnvironment.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/signs/Clef.h"
+#include "model/templates/StaveTemplate.h"
+#include "model/templates/TemplateSystem.h"
+#include "shell/MainApp.h"
+#include "shell/frame/ChildFrame.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppShell.h"
+#include "views/framework/KeyInput.h"
+#include "views/layout/LayoutView.h"
+#include "views/score/ScoreView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+class TemplateView : public SettingsEnvironment {
+protected:
+    void SetUp() override
+    {
+        SettingsEnvironment::SetUp();
+        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+        setenv("MELVORA_NO_SOUND", "1", 1);
+        InstallContainerEnvironment();
+        m_app = std::make_unique<CMainApp>();
+        CChildFrame::ResetFirstChild(true);
+        ASSERT_TRUE(m_app->InitInstance({}));
+        ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
+        frame = GetAppShell()->frame.get();
+        frame->showNormal();
+        frame->resize(1200, 820);
+        QApplication::processEvents();
+        scoreView = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        ASSERT_NE(scoreView, nullptr);
+        score = scoreView->GetScore();
+        ASSERT_NE(score, nullptr);
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        if (GetAppShell())
+            m_app->ExitInstance();
+        m_app.reset();
+        SetItemEnvironment(nullptr);
+        unsetenv("MELVORA_NO_SOUND");
+        SettingsEnvironment::TearDown();
+    }
+
+    // Three stave templates, the first system with staves of the first two.
+    void ThreeTemplates()
+    {
+        CTemplateSystem& t = score->GetTemplate();
+        while (t.GetCount() < 3)
+            t.AddStaveTemplate(std::make_unique<CStaveTemplate>());
+        for (int n = 0; n < 3; ++n)
+            t.GetTemplate(n)->m_strDescription = "T" + std::to_string(n);
+        CSystem* system = score->GetSystem(0);
+        while (system->GetStaffCount() < 2)
+            system->InsertStaff(system->GetStaffCount(), true);
+        score->LayoutPages(true);
+    }
+
+    bool Enabled(unsigned id)
+    {
+        frame->Commands().UpdateCommand(id);
+        QAction* action = frame->Commands().FindAction(id);
+        return action && action->isEnabled();
+    }
+
+    CLayoutView* EnterView()
+    {
+        EXPECT_TRUE(frame->Commands().Execute(ID_VIEW_TEMPLATE_SYSTEM));
+        QApplication::processEvents();
+        auto* layout = dynamic_cast<CLayoutView*>(frame->FindActiveView());
+        EXPECT_NE(layout, nullptr);
+        EXPECT_EQ(frame->ActiveChildFrame()->GetKind(), CChildFrame::Kind::TemplateSystem);
+        return layout;
+    }
+
+    ScoreView* LeaveView()
+    {
+        EXPECT_TRUE(frame->Commands().Execute(ID_VIEW_TEMPLATE_SYSTEM));
+        QApplication::processEvents();
+        auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+
+    std::vector<int> StaffTemplates() const
+    {
+        std::vector<int> out;
+        for (CSystem* system : score->GetSystems())
+            for (int s = 0; s < system->GetStaffCount(); ++s)
+                out.push_back(system->GetStaff(s)->GetTemplateIndex());
+        return out;
+    }
+
+    std::unique_ptr<CMainApp> m_app;
+    CMainFrame* frame = nullptr;
+    ScoreView* scoreView = nullptr;
+    Score* score = nullptr;
+    CMessageBoxRecorder messages;
+};
+
+}  // namespace
+
+TEST_F(TemplateView, CtrlMSwitchesToTheTemplateSystemAndBackKeepingTheSelection)
+{
+    ThreeTemplates();
+    CSelection selection;
+    selection.GetAnchor().Set(0, 1, 0, 1);
+    selection.GetEnd().Set(0, 1, 0, 1);
+    scoreView->GetSelection() = selection;
+    ASSERT_TRUE(Enabled(ID_VIEW_TEMPLATE_SYSTEM));
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetScoreSelection(), selection);
+    EXPECT_EQ(layout->GetTemplateCountAtEntry(), 3);
+
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    layout->UpdateWindow();
+    layout->GetSurface().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/template-system-view.png");
+
+    ScoreView* back = LeaveView();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSelection(), selection) << "the first activation places no cursor over it";
+    EXPECT_FALSE(back->IsInitialPlacementPending());
+    EXPECT_TRUE(messages.Requests().empty()) << "nothing was added";
+}
+
+TEST_F(TemplateView, MouseAndKeysSelectRowsAndTheDuplicateRowsExplainThemselves)
+{
+    ThreeTemplates();
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    CTemplateSystem& t = score->GetTemplate();
+    auto rowPoint = [&](int n) {
+        CPoint p(1000, t.GetStaveY(n, 0));
+        layout->GetMapping().DocToDevicePoint(p);
+        return p;
+    };
+    layout->OnLButtonDown(1, rowPoint(1));
+    layout->OnLButtonUp(0, rowPoint(1));
+    int f = -1, l = -1;
+    ASSERT_TRUE(layout->GetSelectedRange(f, l));
+    EXPECT_EQ(f, 1);
+    EXPECT_EQ(l, 1);
+    layout->OnLButtonDown(1 | 4, rowPoint(2));
+    layout->OnLButtonUp(0, rowPoint(2));
+    layout->GetSelectedRange(f, l);
+    EXPECT_EQ(f, 1);
+    EXPECT_EQ(l, 2);
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_INSERT_ABOVE)) << "two selected";
+    // Up moves the current stave (the last one clicked) and selects it alone.
+    layout->OnKeyDown(VK_UP, 1, 0);
+    layout->GetSelectedRange(f, l);
+    EXPECT_EQ(f, 1);
+    EXPECT_EQ(l, 1);
+    EXPECT_TRUE(Enabled(ID_TEMPLATE_INSERT_ABOVE));
+
+    // Below the rows lies the copy with the abbreviated names.
+    CPoint below(1000, t.GetExtent().cy - 10);
+    layout->GetMapping().DocToDevicePoint(below);
+    layout->OnLButtonDown(1, below);
+    layout->OnLButtonUp(0, below);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_NE(messages.Requests()[0].text.find("duplicate"), std::string::npos);
+    layout->GetSelectedRange(f, l);
+    EXPECT_EQ(f, 1) << "the selection stays";
+
+    // Escape leaves as Ctrl+M does.
+    layout->OnKeyDown(VK_ESCAPE, 1, 0);
+    QApplication::processEvents();
+    EXPECT_NE(dynamic_cast<ScoreView*>(frame->FindActiveView()), nullptr);
+}
+
+TEST_F(TemplateView, InsertStaveUndoesTheTemplateListAndEveryStaffsTemplate)
+{
+    ThreeTemplates();
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    const std::vector<int> before = StaffTemplates();
+    ASSERT_EQ(before, (std::vector<int>{0, 1}));
+    score->GetTemplate().Select(0, false);
+    ASSERT_TRUE(Enabled(ID_TEMPLATE_INSERT_ABOVE));
+    ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_INSERT_ABOVE));
+    EXPECT_EQ(score->GetTemplate().GetCount(), 4);
+    EXPECT_EQ(StaffTemplates(), (std::vector<int>{1, 2})) << "the staves keep their templates";
+    ASSERT_TRUE(frame->Commands().Execute(57643));
+    EXPECT_EQ(score->GetTemplate().GetCount(), 3);
+    EXPECT_EQ(StaffTemplates(), before);
+    EXPECT_EQ(score->GetTemplate().GetTemplate(2)->m_strDescription, "T2");
+    // The usages came back with the undo: the used template cannot go.
+    score->GetTemplate().Select(0, false);
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_DELETE));
+    ASSERT_TRUE(frame->Commands().Execute(57644));
+    EXPECT_EQ(score->GetTemplate().GetCount(), 4);
+
+    // Leaving after the insert asks to add the new stave; No adds nothing.
+    messages.QueueAnswer(IDNO);
+    ScoreView* back = LeaveView();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_NE(messages.Requests()[0].text.find("extended the Score Template"), std::string::npos);
+    EXPECT_EQ(score->GetSystem(0)->GetStaffCount(), 2);
+}
+
+TEST_F(TemplateView, DeleteStaveIsForUnusedTemplatesAndNeverForAll)
+{
+    ThreeTemplates();
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    CTemplateSystem& t = score->GetTemplate();
+    t.Select(1, false);
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_DELETE)) << "used by a staff";
+    t.Select(0, false);
+    t.Select(2, true);
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_DELETE)) << "all selected";
+    t.Select(2, false);
+    ASSERT_TRUE(Enabled(ID_TEMPLATE_DELETE));
+    ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_DELETE));
+    EXPECT_EQ(t.GetCount(), 2);
+    EXPECT_EQ(StaffTemplates(), (std::vector<int>{0, 1}));
+    ASSERT_TRUE(frame->Commands().Execute(57643));
+    // The undo reads the whole document back: a new template system.
+    EXPECT_EQ(score->GetTemplate().GetCount(), 3);
+}
+
+TEST_F(TemplateView, TheSheetStoresEvenLineGapsAndLeavesDifferingClefsAlone)
+{
+    ThreeTemplates();
+    CTemplateSystem& t = score->GetTemplate();
+    t.GetTemplate(0)->m_clef = CClefCode(CClefCode::fClef, 1, 1);
+    t.GetTemplate(1)->m_clef = CClefCode(CClefCode::cClef, 2, 1);
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    t.Select(0, false);
+    t.Select(2, true);
+    const uint8_t clefs[3] = {t.GetTemplate(0)->m_clef.GetCode(), t.GetTemplate(1)->m_clef.GetCode(),
+                              t.GetTemplate(2)->m_clef.GetCode()};
+    const int firstClef = dynamic_cast<CClef*>(score->GetVoice(0, 0, 0)->GetAt(0)) ? 1 : 0;
+    SetModalRunner([](QDialog& d) {
+        auto& sheet = static_cast<CPropertySheetX&>(d);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        auto* dimensions = static_cast<CDlgPageDist*>(sheet.GetPage(1));
+        dimensions->SetDlgItemText(1306, "1.21 mm");
+        return IDOK;
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_LAYOUT));
+    EXPECT_EQ(t.m_nSmallLine, 120);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(t.GetTemplate(n)->m_clef.GetCode(), clefs[n]) << n;
+    EXPECT_EQ(dynamic_cast<CClef*>(score->GetVoice(0, 0, 0)->GetAt(0)) ? 1 : 0, firstClef);
+    std::string name;
+    score->GetUndoName(name);
+    EXPECT_EQ(name, "Edit Template System");
+}

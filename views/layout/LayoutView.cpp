@@ -1,0 +1,377 @@
+#include "views/layout/LayoutView.h"
+
+#include "document/PageLayout.h"
+#include "document/actions/SnapshotActions.h"
+#include "model/containers/System.h"
+#include "model/templates/StaveTemplate.h"
+#include "model/templates/TemplateSystem.h"
+#include "platform/StringTable.h"
+#include "platform/ui/MessageBox.h"
+#include "views/framework/KeyInput.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr unsigned ID_UNDO = 57643;
+constexpr unsigned ID_REDO = 57644;
+constexpr unsigned IDS_UNDO = 50624;
+constexpr unsigned IDS_REDO = 50625;
+constexpr unsigned IDS_NOT_POSSIBLE = 50626;
+constexpr unsigned IDS_CTRL = 50627;
+constexpr unsigned IDS_DUPLICATE_ROWS = 50475;
+constexpr unsigned IDS_EXPAND_TEMPLATE = 33244;
+constexpr unsigned IDS_DELETE_FROM_TEMPLATE = 33245;
+
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_SHIFT = 0x0004;
+
+CLayoutView::LeaveHook g_leaveHook;
+CLayoutView::ActivateHook g_activateHook;
+
+}  // namespace
+
+CLayoutView::LeaveHook CLayoutView::SetLeaveHook(LeaveHook hook)
+{
+    LeaveHook old = std::move(g_leaveHook);
+    g_leaveHook = std::move(hook);
+    return old;
+}
+
+CLayoutView::ActivateHook CLayoutView::SetActivateHook(ActivateHook hook)
+{
+    ActivateHook old = std::move(g_activateHook);
+    g_activateHook = std::move(hook);
+    return old;
+}
+
+CLayoutView::CLayoutView(QWidget* parent) : CMapView(parent) {}
+
+Score* CLayoutView::GetScore() const { return dynamic_cast<Score*>(GetMapDocument()); }
+
+void CLayoutView::OnInitialUpdate()
+{
+    if (Score* score = GetScore()) {
+        score->CountTemplateUse();
+        score->GetTemplate().MeasureNames();
+    }
+    CMapView::OnInitialUpdate();
+}
+
+void CLayoutView::OnActivateView(bool activate, CView* activated, CView* deactivated)
+{
+    if (activate && g_activateHook)
+        g_activateHook(true);
+    CMapView::OnActivateView(activate, activated, deactivated);
+}
+
+// Any change of the document may change the rows: the whole window again.
+void CLayoutView::OnUpdate(CDocumentView*, int, uint32_t)
+{
+    RecalcScrollSizes();
+    Invalidate(true);
+}
+
+void CLayoutView::OnDraw(CDC* dc)
+{
+    if (const Score* score = GetScore())
+        score->DrawTemplateSystem(*dc, GetMapping(), GetClientRect());
+}
+
+CSize CLayoutView::GetDocExtent() const
+{
+    CSize size(0, 0);
+    if (const Score* score = GetScore())
+        score->GetTemplateViewExtent(size);
+    return size;
+}
+
+void CLayoutView::Enter(const CSelection& scoreSelection, int templateCount)
+{
+    m_scoreSelection = scoreSelection;
+    m_nTemplateCount = templateCount;
+}
+
+bool CLayoutView::GetSelectedRange(int& first, int& last) const
+{
+    first = last = -1;
+    const Score* score = GetScore();
+    if (!score)
+        return false;
+    const CTemplateSystem& t = score->GetTemplate();
+    for (int n = 0; n < t.GetCount(); ++n)
+        if (t.GetTemplate(n)->m_bSelected) {
+            if (first < 0)
+                first = n;
+            last = n;
+        }
+    return first >= 0;
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CLayoutView::IsCommand(unsigned id) const
+{
+    switch (id) {
+    case ID_UNDO:
+    case ID_REDO:
+    case ID_VIEW_TEMPLATE_SYSTEM:
+    case ID_TEMPLATE_EXIT:
+    case ID_TEMPLATE_NAMES:
+    case ID_TEMPLATE_LAYOUT:
+    case ID_TEMPLATE_STAVES:
+    case ID_TEMPLATE_CLEFS:
+    case ID_TEMPLATE_SOUND:
+    case ID_TEMPLATE_BRACKETS:
+    case ID_TEMPLATE_INSERT_ABOVE:
+    case ID_TEMPLATE_INSERT_BELOW:
+    case ID_TEMPLATE_DELETE:
+    case ID_TEMPLATE_SOUND_MAP: return true;
+    default: return false;
+    }
+}
+
+bool CLayoutView::GetCommandState(unsigned id, bool& enabled) const
+{
+    const Score* score = GetScore();
+    int first = -1, last = -1;
+    const bool any = GetSelectedRange(first, last);
+    switch (id) {
+    case ID_VIEW_TEMPLATE_SYSTEM:
+    case ID_TEMPLATE_EXIT: enabled = g_leaveHook != nullptr; return true;
+    case ID_TEMPLATE_NAMES:
+    case ID_TEMPLATE_LAYOUT:
+    case ID_TEMPLATE_STAVES:
+    case ID_TEMPLATE_CLEFS:
+    case ID_TEMPLATE_BRACKETS: enabled = score && any; return true;
+    // The sound page and the sound maps come with the sound dialogs.
+    case ID_TEMPLATE_SOUND:
+    case ID_TEMPLATE_SOUND_MAP: enabled = false; return true;
+    case ID_TEMPLATE_INSERT_ABOVE:
+    case ID_TEMPLATE_INSERT_BELOW: enabled = score && any && first == last; return true;
+    case ID_TEMPLATE_DELETE: {
+        enabled = false;
+        if (!score || !any)
+            return true;
+        const CTemplateSystem& t = score->GetTemplate();
+        int selected = 0;
+        bool used = false;
+        for (int n = 0; n < t.GetCount(); ++n)
+            if (t.GetTemplate(n)->m_bSelected) {
+                ++selected;
+                used = used || t.GetTemplate(n)->m_nUsageCount != 0;
+            }
+        enabled = selected < t.GetCount() && !used;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CLayoutView::GetUndoMenuText(bool redo, std::string& text) const
+{
+    const Score* score = GetScore();
+    std::string name;
+    const bool enabled = score && (redo ? score->GetRedoName(name) : score->GetUndoName(name));
+    text = "&" + LoadString(redo ? IDS_REDO : IDS_UNDO) + ": " + (enabled ? name : LoadString(IDS_NOT_POSSIBLE)) +
+           "\t" + LoadString(IDS_CTRL) + (redo ? "+Y" : "+Z");
+    return enabled;
+}
+
+bool CLayoutView::OnCommand(unsigned id)
+{
+    bool enabled = true;
+    if (GetCommandState(id, enabled) && !enabled)
+        return true;
+    switch (id) {
+    case ID_UNDO: OnEditUndo(); return true;
+    case ID_REDO: OnEditRedo(); return true;
+    case ID_VIEW_TEMPLATE_SYSTEM:
+    case ID_TEMPLATE_EXIT: Leave(); return true;
+    case ID_TEMPLATE_NAMES: OnTemplateSheet(0); return true;
+    case ID_TEMPLATE_LAYOUT: OnTemplateSheet(1); return true;
+    case ID_TEMPLATE_STAVES: OnTemplateSheet(2); return true;
+    case ID_TEMPLATE_CLEFS: OnTemplateSheet(3); return true;
+    case ID_TEMPLATE_BRACKETS: OnBracketsBarlines(); return true;
+    case ID_TEMPLATE_INSERT_ABOVE: OnInsertStave(false); return true;
+    case ID_TEMPLATE_INSERT_BELOW: OnInsertStave(true); return true;
+    case ID_TEMPLATE_DELETE: OnDeleteStaves(); return true;
+    default: return CMapView::OnCommand(id);
+    }
+}
+
+void CLayoutView::Refresh()
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    score->CountTemplateUse();
+    score->GetTemplate().MeasureNames();
+    RecalcScrollSizes();
+    Invalidate(true);
+}
+
+void CLayoutView::OnEditUndo()
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    ScoreAddress cursor = m_scoreSelection.GetEnd();
+    score->Undo(cursor);
+    if (score->GetTemplate().GetCount() > 0)
+        score->GetTemplate().Select(0, false);
+    Refresh();
+}
+
+void CLayoutView::OnEditRedo()
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    ScoreAddress cursor = m_scoreSelection.GetEnd();
+    score->Redo(cursor);
+    if (score->GetTemplate().GetCount() > 0)
+        score->GetTemplate().Select(0, false);
+    Refresh();
+}
+
+void CLayoutView::OnInsertStave(bool below)
+{
+    Score* score = GetScore();
+    int first = -1, last = -1;
+    if (!score || !GetSelectedRange(first, last) || first != last)
+        return;
+    // Inserting renumbers the template index of every staff of the score:
+    // the undo keeps the whole document, not the template system alone.
+    auto action = std::make_unique<CDocumentSnapshotAction>(*score);
+    if (!score->GetTemplate().InsertStaveCopy(score, first, below))
+        return;
+    score->AddAction(std::move(action));
+    score->CloseUndoStep(IDS_EXPAND_TEMPLATE);
+    score->SetModifiedFlag(true);
+    Refresh();
+}
+
+void CLayoutView::OnDeleteStaves()
+{
+    Score* score = GetScore();
+    bool enabled = false;
+    if (!score || !GetCommandState(ID_TEMPLATE_DELETE, enabled) || !enabled)
+        return;
+    auto action = std::make_unique<CDocumentSnapshotAction>(*score);
+    score->GetTemplate().DeleteSelectedStaves(score);
+    score->AddAction(std::move(action));
+    score->CloseUndoStep(IDS_DELETE_FROM_TEMPLATE);
+    score->SetModifiedFlag(true);
+    Refresh();
+}
+
+void CLayoutView::Leave()
+{
+    Score* score = GetScore();
+    if (!score || !g_leaveHook)
+        return;
+    score->UpdateAllViews(nullptr);
+    g_leaveHook(*this);
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+CPoint CLayoutView::ToDevice(QPointF logical) const
+{
+    const double ratio = GetDevicePixelRatio();
+    return CPoint(int(std::floor(logical.x() * ratio)), int(std::floor(logical.y() * ratio)));
+}
+
+unsigned CLayoutView::MouseFlags(const QMouseEvent& event)
+{
+    unsigned flags = 0;
+    if (event.buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    return flags;
+}
+
+void CLayoutView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(MouseFlags(*event), ToDevice(event->position()));
+}
+
+void CLayoutView::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    OnMouseMove(MouseFlags(*event), ToDevice(event->position()));
+}
+
+void CLayoutView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(MouseFlags(*event), ToDevice(event->position()));
+}
+
+void CLayoutView::OnLButtonDown(unsigned flags, CPoint point)
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    CPoint doc = point;
+    GetMapping().DeviceToDocPoint(doc);
+    const int row = score->GetTemplate().StaveFromY(doc.y);
+    if (row < 0) {
+        ShowMessageBox(IDS_DUPLICATE_ROWS, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_bCaptured = true;
+    grabMouse();
+    score->GetTemplate().Select(row, (flags & MK_SHIFT) != 0);
+    Invalidate(true);
+}
+
+void CLayoutView::OnMouseMove(unsigned flags, CPoint point)
+{
+    Score* score = GetScore();
+    if (!score || !m_bCaptured || !(flags & MK_LBUTTON))
+        return;
+    CPoint doc = point;
+    GetMapping().DeviceToDocPoint(doc);
+    CTemplateSystem& t = score->GetTemplate();
+    int row = t.StaveFromY(doc.y);
+    if (row < 0)
+        row = t.GetCount() - 1;
+    if (row >= 0 && row != t.m_nCurrentStave) {
+        t.Select(row, true);
+        Invalidate(true);
+    }
+}
+
+void CLayoutView::OnLButtonUp(unsigned, CPoint)
+{
+    if (m_bCaptured)
+        releaseMouse();
+    m_bCaptured = false;
+}
+
+void CLayoutView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    switch (nChar) {
+    case VK_ESCAPE: OnCommand(ID_VIEW_TEMPLATE_SYSTEM); return;
+    case VK_UP:
+    case VK_DOWN:
+        score->GetTemplate().MoveSelection(nChar == VK_UP ? -1 : 1, shift);
+        Invalidate(true);
+        return;
+    default: CMapView::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+}
