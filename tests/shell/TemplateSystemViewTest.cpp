@@ -137,6 +137,7 @@ TEST_F(TemplateView, CtrlMSwitchesToTheTemplateSystemAndBackKeepingTheSelection)
     QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
     layout->UpdateWindow();
     layout->GetSurface().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/template-system-view.png");
+    frame->grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/template-system-window.png");
 
     ScoreView* back = LeaveView();
     ASSERT_NE(back, nullptr);
