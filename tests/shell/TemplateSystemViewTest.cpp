@@ -6,6 +6,7 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/format/DimensionsPage.h"
+#include "dialogs/format/InsertStavesDialog.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
@@ -23,6 +24,7 @@
 #include "views/layout/LayoutView.h"
 #include "views/score/ScoreView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -272,4 +274,37 @@ TEST_F(TemplateView, TheSheetStoresEvenLineGapsAndLeavesDifferingClefsAlone)
     std::string name;
     score->GetUndoName(name);
     EXPECT_EQ(name, "Edit Template System");
+}
+
+TEST_F(TemplateView, TheInsertStavesDialogLeadsIntoTheViewAndTheViewBackIntoIt)
+{
+    ThreeTemplates();
+    const int staves = score->GetSystem(0)->GetStaffCount();
+    int insertDialogs = 0;
+    SetModalRunner([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CInsertStavesDialog*>(&d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return IDCANCEL;
+        ++insertDialogs;
+        EXPECT_TRUE(dlg->GetDlgItem(1503)->isEnabled());
+        // Into the template system the first time, cancelled the second.
+        if (insertDialogs == 1)
+            dlg->GetDlgItemAs<QAbstractButton>(1503)->click();
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(frame->Commands().Execute(32837));
+    QApplication::processEvents();
+    auto* layout = dynamic_cast<CLayoutView*>(frame->FindActiveView());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(score->GetSystem(0)->GetStaffCount(), staves) << "nothing inserted";
+
+    // A new stave, then back: Yes opens Insert/Stave on the score view.
+    score->GetTemplate().Select(2, false);
+    ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_INSERT_BELOW));
+    messages.QueueAnswer(IDYES);
+    ScoreView* back = LeaveView();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(insertDialogs, 2);
 }

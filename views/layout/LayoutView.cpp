@@ -366,7 +366,11 @@ void CLayoutView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
         return;
     const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
     switch (nChar) {
-    case VK_ESCAPE: OnCommand(ID_VIEW_TEMPLATE_SYSTEM); return;
+    case VK_ESCAPE:
+        // Leaving deletes this view with its window: not from inside its
+        // own key handling.
+        QMetaObject::invokeMethod(this, [this] { OnCommand(ID_VIEW_TEMPLATE_SYSTEM); }, Qt::QueuedConnection);
+        return;
     case VK_UP:
     case VK_DOWN:
         score->GetTemplate().MoveSelection(nChar == VK_UP ? -1 : 1, shift);
