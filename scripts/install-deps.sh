@@ -13,6 +13,8 @@ PACKAGES=(
   python3-mido timidity
   # Screenshots of the real program under a virtual display.
   xvfb imagemagick xdotool openbox
+  # Printed PDF pages rendered for the tests that look at them.
+  poppler-utils
 )
 
 missing=()

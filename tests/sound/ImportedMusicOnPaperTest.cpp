@@ -1,0 +1,132 @@
+// Music imported from MIDI with the default settings stays on the paper:
+// every corpus file is imported, printed to PDF, and the pages rendered;
+// no ink lies right of the right margin, except on a page where one bar
+// alone is wider than the line.
+#include "tests/shell/SettingsEnvironment.h"
+
+#include "dialogs/ModalRunner.h"
+#include "document/PageLayout.h"
+#include "document/Score.h"
+#include "model/containers/ContainerEnvironment.h"
+#include "model/containers/System.h"
+#include "shell/MainApp.h"
+#include "shell/frame/ChildFrame.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppShell.h"
+#include "sound/convert/MidiImportCommand.h"
+#include "views/score/ScoreView.h"
+#include "views/score/ScoreViewPrint.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImportedMusicOnPaper : public SettingsEnvironment {
+protected:
+    void SetUp() override
+    {
+        SettingsEnvironment::SetUp();
+        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+        setenv("MELVORA_NO_SOUND", "1", 1);
+        InstallContainerEnvironment();
+        m_app = std::make_unique<CMainApp>();
+        CChildFrame::ResetFirstChild(true);
+        ASSERT_TRUE(m_app->InitInstance({}));
+        ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
+        frame = GetAppShell()->frame.get();
+        frame->showNormal();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        if (GetAppShell())
+            m_app->ExitInstance();
+        m_app.reset();
+        SetItemEnvironment(nullptr);
+        unsetenv("MELVORA_NO_SOUND");
+        SettingsEnvironment::TearDown();
+    }
+
+    std::unique_ptr<CMainApp> m_app;
+    CMainFrame* frame = nullptr;
+    CMessageBoxRecorder messages;
+};
+
+// Pages of the score that hold a system of one bar only.
+std::set<int> PagesWithLoneBars(const Score& score)
+{
+    std::set<int> pages;
+    for (const CSystem* system : score.GetSystems())
+        if (system->GetBarCount() <= 1)
+            pages.insert(system->GetPage());
+    return pages;
+}
+
+// Columns right of x with a dark pixel.
+bool HasInkRightOf(const QImage& page, int x)
+{
+    for (int c = std::max(0, x); c < page.width(); ++c)
+        for (int r = 0; r < page.height(); ++r)
+            if (qGray(page.pixel(c, r)) < 128)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed (scripts/install-deps.sh installs it)";
+    const fs::path corpus = fs::path(MELVORA_CORPUS_DIR) / "midi";
+    ASSERT_TRUE(fs::is_directory(corpus));
+    SetModalRunner([](QDialog&) { return IDOK; });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".mid")
+            continue;
+        const std::string name = entry.path().stem().string();
+        Score* score = ImportMidiFile(entry.path().string(), nullptr);
+        ASSERT_NE(score, nullptr) << name;
+        QApplication::processEvents();
+        auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        ASSERT_NE(view, nullptr) << name;
+        ASSERT_EQ(view->GetScore(), score) << name;
+        const QString pdf = dir.filePath(QString::fromStdString(name) + ".pdf");
+        ASSERT_TRUE(PrintViewDirect(*view, "PDF", pdf.toStdString())) << name;
+        const QString prefix = dir.filePath(QString::fromStdString(name));
+        ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("24"), QStringLiteral("-png"), pdf,
+                                               prefix}),
+                  0)
+            << name;
+        const std::set<int> exempt = PagesWithLoneBars(*score);
+        const double margin = double(score->GetPaperWidth() - score->GetRightMargin()) / score->GetPaperWidth();
+        const int pages = int(score->GetPageCount());
+        for (int p = 0; p < pages; ++p) {
+            QString file = prefix + QStringLiteral("-%1.png").arg(p + 1);
+            if (!QFile::exists(file))
+                file = prefix + QStringLiteral("-%1.png").arg(p + 1, pages >= 10 ? 2 : 1, 10, QLatin1Char('0'));
+            const QImage image(file);
+            ASSERT_FALSE(image.isNull()) << name << " page " << p + 1;
+            if (exempt.count(p))
+                continue;
+            // Two pixels of slack for the rounding of the rendering.
+            EXPECT_FALSE(HasInkRightOf(image, int(margin * image.width()) + 2)) << name << " page " << p + 1;
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
