@@ -1,6 +1,8 @@
 #include "graphics/GraphicFactory.h"
 
 #include "graphics/GraphicObject.h"
+#include "graphics/GroupObject.h"
+#include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -41,10 +43,12 @@ CGraphicObject* CreateGraphicObject(int type)
     if (!IsKnownType(type))
         return nullptr;
     switch (type) {
-    // No kind of object exists in this build yet. Each kind gets its case
-    // here when its class is written; until then a stored object of any
-    // kind cannot be read (its record has no length to skip it by), and
-    // the list reader reports the stream as damaged.
+    case graphicGroup:
+        return new CGroupObject;
+    case graphicTransposing:
+        return new CTransposingObject;
+    // A kind without a case cannot be read (its record has no length to
+    // skip it by), and the list reader reports the stream as damaged.
     default:
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 
+#include "dialogs/graphics/GraphicKindEditors.h"
 #include "graphics/GraphicEditors.h"
+#include "graphics/GraphicFactory.h"
 
 // One line per kind, SetGraphicEditor(type code, its editor); each editor
 // fills its own pages, runs them through RunGraphicObjectSheet and on OK
@@ -8,4 +10,5 @@
 // EditProperties.
 void RegisterGraphicEditors()
 {
+    SetGraphicEditor(graphicTransposing, EditTransposingObject);
 }

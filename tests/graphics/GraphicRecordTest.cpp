@@ -138,7 +138,7 @@ TEST(GraphicListRecord, DamagedListsRaiseTheArchiveErrorAndChangeNothing)
 
 TEST(GraphicFactory, MakesNoObjectOutsideTheKindsOrOfAKindNotBuilt)
 {
-    for (int type : {-1, 0, 6, 9, 15, 16, 255})
+    for (int type : {-1, 6, 9, 15, 16, 255})
         EXPECT_EQ(CreateGraphicObject(type), nullptr) << type;
 }
 
