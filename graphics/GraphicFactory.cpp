@@ -2,6 +2,7 @@
 
 #include "graphics/GraphicObject.h"
 #include "graphics/GroupObject.h"
+#include "graphics/MetafileObject.h"
 #include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
 
@@ -47,6 +48,8 @@ CGraphicObject* CreateGraphicObject(int type)
         return new CGroupObject;
     case graphicTransposing:
         return new CTransposingObject;
+    case graphicMetafile:
+        return new CMetafileObject;
     // A kind without a case cannot be read (its record has no length to
     // skip it by), and the list reader reports the stream as damaged.
     default:

@@ -11,4 +11,5 @@
 void RegisterGraphicEditors()
 {
     SetGraphicEditor(graphicTransposing, EditTransposingObject);
+    SetGraphicEditor(graphicMetafile, EditMetafileObject);
 }

@@ -8,7 +8,9 @@
 #include "dialogs/graphics/RefnotePage.h"
 #include "graphics/GraphicEditors.h"
 #include "graphics/GraphicFactory.h"
+#include "graphics/MetafileObject.h"
 #include "graphics/TransposingObject.h"
+#include "model/elements/PageAnchor.h"
 #include "model/elements/Chord.h"
 #include "tests/shell/SettingsEnvironment.h"
 
@@ -99,6 +101,28 @@ TEST_F(KindEditors, TransposingObjectChoosesTheReferenceNote)
         return IDCANCEL;
     }));
     EXPECT_EQ(object->GetStep(), -1);
+}
+
+TEST_F(KindEditors, PictureHasOnlyTheCommonPages)
+{
+    CChord chord;
+    CMetafileObject onNote;
+    chord.AddGraphic(&onNote);
+    EXPECT_TRUE(Edit(onNote, [](CPropertySheetX& sheet) {
+        PageOf<CDlgPageOffset>(sheet, 0)->m_nBehindNotes = 1;
+        return IDOK;
+    }));
+    EXPECT_EQ(m_caption, "Vector graphic (metafile)");
+    EXPECT_EQ(m_titles, (std::vector<std::string>{"Position", "Visibility"}));
+    EXPECT_TRUE(onNote.IsBehindNotes());
+    chord.RemoveGraphic(&onNote);
+
+    CPageAnchor anchor;
+    CMetafileObject onPage;
+    anchor.AddGraphic(&onPage);
+    EXPECT_FALSE(Edit(onPage, [](CPropertySheetX&) { return IDCANCEL; }));
+    EXPECT_EQ(m_titles, (std::vector<std::string>{"Pages"}));
+    anchor.RemoveGraphic(&onPage);
 }
 
 }  // namespace
