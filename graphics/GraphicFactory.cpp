@@ -2,6 +2,7 @@
 
 #include "graphics/GraphicObject.h"
 #include "graphics/GroupObject.h"
+#include "graphics/GuitarDiagramObject.h"
 #include "graphics/MetafileObject.h"
 #include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
@@ -50,6 +51,8 @@ CGraphicObject* CreateGraphicObject(int type)
         return new CTransposingObject;
     case graphicMetafile:
         return new CMetafileObject;
+    case graphicGuitarDiagram:
+        return new CGuitarDiagramObject;
     // A kind without a case cannot be read (its record has no length to
     // skip it by), and the list reader reports the stream as damaged.
     default:

@@ -12,4 +12,5 @@ void RegisterGraphicEditors()
 {
     SetGraphicEditor(graphicTransposing, EditTransposingObject);
     SetGraphicEditor(graphicMetafile, EditMetafileObject);
+    SetGraphicEditor(graphicGuitarDiagram, EditGuitarDiagramObject);
 }

@@ -8,6 +8,9 @@
 #include "dialogs/graphics/RefnotePage.h"
 #include "graphics/GraphicEditors.h"
 #include "graphics/GraphicFactory.h"
+#include "dialogs/graphics/ColorPage.h"
+#include "dialogs/graphics/GuitarPage.h"
+#include "graphics/GuitarDiagramObject.h"
 #include "graphics/MetafileObject.h"
 #include "graphics/TransposingObject.h"
 #include "model/elements/PageAnchor.h"
@@ -123,6 +126,63 @@ TEST_F(KindEditors, PictureHasOnlyTheCommonPages)
     EXPECT_FALSE(Edit(onPage, [](CPropertySheetX&) { return IDCANCEL; }));
     EXPECT_EQ(m_titles, (std::vector<std::string>{"Pages"}));
     anchor.RemoveGraphic(&onPage);
+}
+
+TEST_F(KindEditors, GuitarDiagramRebuildsItsLayoutWordFromThePage)
+{
+    CChord chord;
+    auto* guitar = new CGuitarDiagramObject;
+    chord.AddGraphic(guitar);
+    guitar->SetLayout(0x4644 | 0x0008);  // bit 3 has no page field and is kept
+    guitar->SetFinger(2, 4);
+    guitar->SetColor(RGB(0, 0, 128));
+    CDlgPageGuitar opened;
+    COLORREF openedColor = 0;
+    int openedKind = -1;
+    EXPECT_TRUE(Edit(*guitar, [&](CPropertySheetX& sheet) {
+        CDlgPageGuitar* page = PageOf<CDlgPageGuitar>(sheet, 0);
+        CDlgPageColor* color = PageOf<CDlgPageColor>(sheet, 1);
+        opened.m_nStrings = page->m_nStrings;
+        opened.m_nFrets = page->m_nFrets;
+        opened.m_nFretSpacing = page->m_nFretSpacing;
+        opened.m_nStringSpacing = page->m_nStringSpacing;
+        opened.m_nVertical = page->m_nVertical;
+        opened.m_fingers = page->m_fingers;
+        openedColor = color->m_color;
+        openedKind = color->m_nListKind;
+        page->m_nStrings = 1;      // 4 strings
+        page->m_nFrets = 5;        // 8 frets
+        page->m_nFretSpacing = 2;
+        page->m_nStringSpacing = 0;
+        page->m_nThickNut = 1;
+        page->m_nOpenEnds = 1;
+        page->m_nVertical = 0;
+        page->m_fingers[0] = 1;
+        color->m_color = RGB(200, 0, 0);
+        return IDOK;
+    }));
+    EXPECT_EQ(m_caption, "Guitar diagram");
+    EXPECT_EQ(m_titles, (std::vector<std::string>{"General", "Colour", "Position", "Visibility"}));
+    EXPECT_EQ(opened.m_nStrings, 3);
+    EXPECT_EQ(opened.m_nFrets, 1);
+    EXPECT_EQ(opened.m_nFretSpacing, 0);
+    EXPECT_EQ(opened.m_nStringSpacing, 1);
+    EXPECT_EQ(opened.m_nVertical, 1);
+    EXPECT_EQ(opened.m_fingers[2], 4);
+    EXPECT_EQ(openedColor, RGB(0, 0, 128));
+    EXPECT_EQ(openedKind, CDlgPageColor::NoThicknessList);
+    EXPECT_EQ(guitar->GetLayout(), 0x8400 | 0x0020 | 0x0008 | 0x0003);
+    EXPECT_EQ(guitar->GetFinger(0), 1);
+    EXPECT_EQ(guitar->GetFinger(2), 4);
+    EXPECT_EQ(guitar->GetColor(), RGB(200, 0, 0));
+
+    EXPECT_FALSE(Edit(*guitar, [](CPropertySheetX& sheet) {
+        PageOf<CDlgPageGuitar>(sheet, 0)->m_nStrings = 0;
+        PageOf<CDlgPageColor>(sheet, 1)->m_color = RGB(1, 2, 3);
+        return IDCANCEL;
+    }));
+    EXPECT_EQ(guitar->GetLayout(), 0x842B);
+    EXPECT_EQ(guitar->GetColor(), RGB(200, 0, 0));
 }
 
 }  // namespace
