@@ -4,6 +4,7 @@
 #include "graphics/GroupObject.h"
 #include "graphics/GuitarDiagramObject.h"
 #include "graphics/MetafileObject.h"
+#include "graphics/PlainTextObject.h"
 #include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
 
@@ -51,6 +52,8 @@ CGraphicObject* CreateGraphicObject(int type)
         return new CTransposingObject;
     case graphicMetafile:
         return new CMetafileObject;
+    case graphicPlainText:
+        return new CPlainTextObject;
     case graphicGuitarDiagram:
         return new CGuitarDiagramObject;
     // A kind without a case cannot be read (its record has no length to

@@ -12,5 +12,6 @@ void RegisterGraphicEditors()
 {
     SetGraphicEditor(graphicTransposing, EditTransposingObject);
     SetGraphicEditor(graphicMetafile, EditMetafileObject);
+    SetGraphicEditor(graphicPlainText, EditPlainTextObject);
     SetGraphicEditor(graphicGuitarDiagram, EditGuitarDiagramObject);
 }

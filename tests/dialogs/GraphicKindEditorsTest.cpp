@@ -11,7 +11,10 @@
 #include "dialogs/graphics/ColorPage.h"
 #include "dialogs/graphics/GuitarPage.h"
 #include "graphics/GuitarDiagramObject.h"
+#include "dialogs/graphics/TextPages.h"
 #include "graphics/MetafileObject.h"
+#include "graphics/PlainTextObject.h"
+#include "model/fonts/FontTable.h"
 #include "graphics/TransposingObject.h"
 #include "model/elements/PageAnchor.h"
 #include "model/elements/Chord.h"
@@ -183,6 +186,56 @@ TEST_F(KindEditors, GuitarDiagramRebuildsItsLayoutWordFromThePage)
     }));
     EXPECT_EQ(guitar->GetLayout(), 0x842B);
     EXPECT_EQ(guitar->GetColor(), RGB(200, 0, 0));
+}
+
+TEST_F(KindEditors, PlainTextTakesTextFontAndAlignmentBack)
+{
+    CChord chord;
+    auto* text = new CPlainTextObject(&chord, "rit.");
+    chord.AddGraphic(text);
+    const int oneLine = text->GetSize().cy;
+    const std::string face = text->GetFont().GetRecord()->lfFaceName;
+    std::string openedText;
+    std::string openedFace;
+    const CFontTable* openedFonts = nullptr;
+    int openedAlignment = -1;
+    EXPECT_TRUE(Edit(*text, [&](CPropertySheetX& sheet) {
+        CDlgPageC2Text* page = PageOf<CDlgPageC2Text>(sheet, 0);
+        openedText = page->m_strText;
+        openedFace = page->m_font.lfFaceName;
+        openedFonts = page->m_pFonts;
+        openedAlignment = page->m_nAlignment;
+        page->m_strText = "a tempo\r\nsubito";
+        page->m_font.SetFaceName("Arial");
+        page->m_nAlignment = 1;
+        return IDOK;
+    }));
+    EXPECT_EQ(m_caption, "Plain Text");
+    EXPECT_EQ(m_titles, (std::vector<std::string>{"Text", "Position", "Visibility"}));
+    EXPECT_EQ(openedText, "rit.");
+    EXPECT_EQ(openedFace, face);
+    EXPECT_EQ(openedFonts, &GetFontTable());
+    EXPECT_EQ(openedAlignment, 0);
+    EXPECT_EQ(text->GetText(), "a tempo\r\nsubito");
+    EXPECT_EQ(text->GetFont().GetRecord()->lfFaceName, "Arial");
+    EXPECT_EQ(text->GetAlignment(), 1);
+    EXPECT_EQ(text->GetSize().cy, 2 * text->GetLineHeight());  // measured again
+    EXPECT_NE(text->GetSize().cy, oneLine);
+
+    EXPECT_FALSE(Edit(*text, [](CPropertySheetX& sheet) {
+        PageOf<CDlgPageC2Text>(sheet, 0)->m_strText = "x";
+        return IDCANCEL;
+    }));
+    EXPECT_EQ(text->GetText(), "a tempo\r\nsubito");
+
+    // Without owner (in the gallery) the page still gets the fonts in use.
+    CPlainTextObject loose(nullptr, "ff");
+    const CFontTable* fonts = nullptr;
+    Edit(loose, [&](CPropertySheetX& sheet) {
+        fonts = PageOf<CDlgPageC2Text>(sheet, 0)->m_pFonts;
+        return IDCANCEL;
+    });
+    EXPECT_EQ(fonts, &GetFontTable());
 }
 
 }  // namespace
