@@ -5,6 +5,7 @@
 #include "graphics/GuitarDiagramObject.h"
 #include "graphics/MetafileObject.h"
 #include "graphics/PlainTextObject.h"
+#include "graphics/TextFieldObject.h"
 #include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
 
@@ -54,6 +55,8 @@ CGraphicObject* CreateGraphicObject(int type)
         return new CMetafileObject;
     case graphicPlainText:
         return new CPlainTextObject;
+    case graphicTextField:
+        return new CTextFieldObject;
     case graphicGuitarDiagram:
         return new CGuitarDiagramObject;
     // A kind without a case cannot be read (its record has no length to

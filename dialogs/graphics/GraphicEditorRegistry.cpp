@@ -13,5 +13,6 @@ void RegisterGraphicEditors()
     SetGraphicEditor(graphicTransposing, EditTransposingObject);
     SetGraphicEditor(graphicMetafile, EditMetafileObject);
     SetGraphicEditor(graphicPlainText, EditPlainTextObject);
+    SetGraphicEditor(graphicTextField, EditTextFieldObject);
     SetGraphicEditor(graphicGuitarDiagram, EditGuitarDiagramObject);
 }

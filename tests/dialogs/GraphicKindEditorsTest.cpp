@@ -14,6 +14,8 @@
 #include "dialogs/graphics/TextPages.h"
 #include "graphics/MetafileObject.h"
 #include "graphics/PlainTextObject.h"
+#include "graphics/TextFieldObject.h"
+#include "platform/ui/MessageBox.h"
 #include "model/fonts/FontTable.h"
 #include "graphics/TransposingObject.h"
 #include "model/elements/PageAnchor.h"
@@ -21,6 +23,10 @@
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <QTabWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <functional>
 #include <string>
@@ -236,6 +242,91 @@ TEST_F(KindEditors, PlainTextTakesTextFontAndAlignmentBack)
         return IDCANCEL;
     });
     EXPECT_EQ(fonts, &GetFontTable());
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class TextFieldEditor : public KindEditors {
+protected:
+    void SetUp() override
+    {
+        KindEditors::SetUp();
+        m_field = new CTextFieldObject(&m_chord);
+        m_chord.AddGraphic(m_field);
+        m_field->SetRtf(kShort);
+        m_field->SetGeometry(CPoint(8, -4), 800, 40);
+    }
+
+    static constexpr const char* kShort = "{\\rtf1\\ansi dolce\\par}";
+    static constexpr const char* kLong =
+        "{\\rtf1\\ansi dolce e cantabile, sempre legato\\par con moto\\par ma non troppo\\par}";
+    CChord m_chord;
+    CTextFieldObject* m_field = nullptr;
+    std::string m_path;
+};
+
+TEST_F(TextFieldEditor, OkReadsTheEditedFileBackAndMeasuresTheHeight)
+{
+    std::string opened;
+    EXPECT_TRUE(Edit(*m_field, [&](CPropertySheetX& sheet) {
+        m_path = PageOf<CDlgPageEditText>(sheet, 0)->m_strPath;
+        opened = FileText(m_path);
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << kLong;
+        return IDOK;
+    }));
+    EXPECT_EQ(m_caption, "Text field");
+    EXPECT_EQ(m_titles, (std::vector<std::string>{"Text", "Position", "Visibility"}));
+    EXPECT_EQ(opened, kShort);
+    EXPECT_EQ(std::filesystem::path(m_path).filename().string().substr(0, 3), "qnd");
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    EXPECT_EQ(m_field->GetRtf(), kLong);
+    EXPECT_EQ(m_field->GetPosition(), CPoint(8, -4));
+    EXPECT_EQ(m_field->GetWidth(), 800);
+    int height = m_field->MeasureHeight(m_field->GetRect().Width());
+    m_field->DocToUnits(height);
+    EXPECT_EQ(m_field->GetHeight(), height);
+    EXPECT_GT(m_field->GetHeight(), 40);
+}
+
+TEST_F(TextFieldEditor, CancelLeavesTheTextAndRemovesTheFile)
+{
+    EXPECT_FALSE(Edit(*m_field, [&](CPropertySheetX& sheet) {
+        m_path = PageOf<CDlgPageEditText>(sheet, 0)->m_strPath;
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << kLong;
+        return IDCANCEL;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    EXPECT_EQ(m_field->GetRtf(), kShort);
+    EXPECT_EQ(m_field->GetHeight(), 40);
+
+    // A field without text hands over an empty file.
+    CTextFieldObject empty;
+    std::string opened = "?";
+    Edit(empty, [&](CPropertySheetX& sheet) {
+        opened = FileText(PageOf<CDlgPageEditText>(sheet, 0)->m_strPath);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(opened, "");
+}
+
+TEST_F(TextFieldEditor, AFileThatCannotBeReadBackIsReportedAndChangesNothing)
+{
+    CMessageBoxRecorder boxes;
+    EXPECT_FALSE(Edit(*m_field, [&](CPropertySheetX& sheet) {
+        m_path = PageOf<CDlgPageEditText>(sheet, 0)->m_strPath;
+        PageOf<CDlgPageOffset>(sheet, 1)->m_nBehindNotes = 1;
+        std::filesystem::remove(m_path);
+        return IDOK;
+    }));
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_NE(boxes.Requests()[0].text.find("could not be edited"), std::string::npos);
+    EXPECT_EQ(m_field->GetRtf(), kShort);
+    EXPECT_FALSE(m_field->IsBehindNotes());
+    EXPECT_EQ(m_field->GetHeight(), 40);
 }
 
 }  // namespace
