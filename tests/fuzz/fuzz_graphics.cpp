@@ -9,6 +9,8 @@
 // write again to the same bytes.
 #include "tests/graphics/GraphicTestSupport.h"
 
+#include <QGuiApplication>
+
 #include "graphics/GraphicFactory.h"
 
 #include <cstddef>
@@ -39,6 +41,18 @@ Bytes Write(CGraphicObjectList& list)
 }
 
 }  // namespace
+
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Texts measure and lay out with Qt's fonts.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
