@@ -43,6 +43,11 @@ CPlainTextObject::CPlainTextObject(CVoiceItem* owner, std::string text)
     Measure();
 }
 
+CPlainTextObject::CPlainTextObject() : m_font(CFontRecord::textDefault)
+{
+    Measure();
+}
+
 std::vector<std::string_view> CPlainTextObject::SplitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;

@@ -20,8 +20,12 @@ class CPlainTextObject : public CGraphicObject {
 public:
     enum Alignment { alignLeft = 0, alignCenter = 1, alignRight = 2 };
 
-    // The user's default text font; measured at once.
-    explicit CPlainTextObject(CVoiceItem* owner = nullptr, std::string text = std::string());
+    // A new text in the user's default text font; measured at once.
+    explicit CPlainTextObject(CVoiceItem* owner, std::string text = std::string());
+    // An empty text for a record to fill (the factory's): its font comes
+    // with the record, so until one is read it has the text default rather
+    // than asking the settings for the user's font.
+    CPlainTextObject();
 
     // The base record, position, alignment (one byte), the font reference
     // and the text. Reading measures the text.
