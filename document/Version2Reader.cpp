@@ -155,6 +155,7 @@ public:
             Score::ReadVersion2Picture(m_ar, m_firstChord);
             Progress();
         }
+        Progress();
     }
 
     void Commit()

@@ -103,6 +103,10 @@ struct Stave {
     int transposition = 0;     // byte 13
     uint8_t brackets[3] = {0, 0, 0};  // bytes 15-17
     std::string description, fullName, shortName;
+    // Damaged files: a description length as given, a full name whose
+    // zero is another byte.
+    std::optional<int> descriptionLength;
+    uint8_t fullNameEnd = 0;
 
     void Write(Bytes& b) const
     {
@@ -116,8 +120,15 @@ struct Stave {
         Put16(b, transposition);
         for (uint8_t c : brackets)
             Put8(b, c);
-        PutText(b, description);
+        if (descriptionLength) {
+            Put16(b, *descriptionLength);
+            b.insert(b.end(), description.begin(), description.end());
+            b.push_back(0);
+        } else {
+            PutText(b, description);
+        }
         PutText(b, fullName);
+        b.back() = fullNameEnd;
         PutText(b, shortName);
     }
 };
@@ -285,6 +296,7 @@ struct StaffRecord {
     // Damaged files: offsets and counts as given instead of computed.
     std::optional<std::vector<int>> offsets;
     std::optional<int> count;
+    std::optional<Bytes> block;  // the element block as given
 
     StaffRecord& Add(Element e)
     {
@@ -307,15 +319,17 @@ struct StaffRecord {
         Put16(b, extraAbove);
         Put16(b, extraBelow);
         Put8(b, stave);
-        Bytes block;
+        Bytes records;
         std::vector<int> at;
         for (const Element& e : elements) {
-            at.push_back(int(block.size()));
-            PutBytes(block, e.Record());
+            at.push_back(int(records.size()));
+            PutBytes(records, e.Record());
         }
-        at.push_back(int(block.size()));
-        Put16(b, int(block.size()));
-        PutBytes(b, block);
+        at.push_back(int(records.size()));
+        if (block)
+            records = *block;
+        Put16(b, int(records.size()));
+        PutBytes(b, records);
         Put16(b, count ? *count : int(elements.size()));
         for (int o : offsets ? *offsets : at)
             Put16(b, o);
