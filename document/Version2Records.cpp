@@ -214,6 +214,7 @@ CGraphicObject* ReadVersion2Object(CVersion2Bytes& in, const CFontRecord& defaul
         v.start = ReadPoint(in);
         v.end = ReadPoint(in);
         v.width = in.Byte() & 0x0F;
+        in.Skip(1);  // the record's tenth byte is not used
         return maker.MakeLine(v);
     }
     case 8:
@@ -224,6 +225,7 @@ CGraphicObject* ReadVersion2Object(CVersion2Bytes& in, const CFontRecord& defaul
         v.corner1 = ReadPoint(in);
         v.corner2 = ReadPoint(in);
         const uint8_t w = in.Byte();
+        in.Skip(1);  // the record's tenth byte is not used
         v.width = w & 0x0F;
         v.filled = (w >> 4) != 0;
         v.fill = (w >> 4) == 2 ? RGB(255, 255, 255) : RGB(0, 0, 0);

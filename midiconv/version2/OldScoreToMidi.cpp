@@ -126,8 +126,8 @@ public:
 private:
     void ReadHeader()
     {
-        const uint32_t magic = in_.Byte() | (uint32_t(in_.Byte()) << 8) | (uint32_t(in_.Byte()) << 16) |
-                               (uint32_t(in_.Byte()) << 24);
+        const uint32_t low = Word(in_);
+        const uint32_t magic = low | (uint32_t(Word(in_)) << 16);
         variant_ = int(magic - 0x74B3E289u);
         // Page block, line spacing, a word, the default font; the first
         // page number; the bar numbering and its font.
@@ -257,8 +257,12 @@ private:
                 Add(layer, {layer.time, kOpening, uint8_t(0xC0 | stave.channel), stave.program, 0});
             }
             const uint8_t flags = in.Byte();
-            if (flags & 0x04)
-                Signatures(stave, k, layerIndex, conductor, in.Byte(), in.Byte(), in.Byte());
+            if (flags & 0x04) {
+                const uint8_t clef = in.Byte();
+                const uint8_t keyMeter = in.Byte();
+                const uint8_t numerator = in.Byte();
+                Signatures(stave, k, layerIndex, conductor, clef, keyMeter, numerator);
+            }
             if (flags & 0x02)
                 Barline(layer, in.Byte() & 0x0F);
             const uint8_t tuplet = (flags & 0x08) ? in.Byte() : 0;

@@ -174,10 +174,14 @@ inline Bytes Text(int anchor, int x, int y, int mode, const std::string& text, c
     Put8(b, 0);
     return b;
 }
-inline Bytes Line(int anchor, int x1, int y1, int x2, int y2, int w) { return Points(7, anchor, {x1, y1, x2, y2}, {w}); }
+// Lines and rectangles: ten bytes after the anchor, the last one unused.
+inline Bytes Line(int anchor, int x1, int y1, int x2, int y2, int w)
+{
+    return Points(7, anchor, {x1, y1, x2, y2}, {w, 0});
+}
 inline Bytes Rectangle(int type, int anchor, int x1, int y1, int x2, int y2, int w)
 {
-    return Points(type, anchor, {x1, y1, x2, y2}, {w});
+    return Points(type, anchor, {x1, y1, x2, y2}, {w, 0});
 }
 // Any other type: the two bytes alone.
 inline Bytes Other(int type, int anchor) { return Points(type, anchor, {}); }

@@ -142,7 +142,8 @@ inline Record ParseRecord(const std::vector<uint8_t>& block, size_t at, std::str
 inline bool Parse(const std::vector<uint8_t>& bytes, File& f, std::string& error)
 {
     Reader r(bytes);
-    f.magic = uint32_t(r.U16()) | (uint32_t(r.U16()) << 16);
+    const uint32_t low = uint32_t(r.U16());
+    f.magic = low | (uint32_t(r.U16()) << 16);
     // Page block, line spacing, a word, font, first page, two empty page
     // texts, four layout bytes, beam grouping, font, alignment, flags.
     const size_t headSize = 36 + 2 + 2 + 56 + 2 + 2 + 2 + 4 + 1 + 56 + 1 + 2;
