@@ -346,17 +346,40 @@ private:
         return p;
     }
 
+    // Semitones from the tonic up to a step of the major scale.
+    static int StepSemitones(int step)
+    {
+        static constexpr int kOffsets[7] = {0, 2, 4, 5, 7, 9, 11};
+        const int octave = step >= 0 ? step / 7 : -((6 - step) / 7);
+        return 12 * octave + kOffsets[step - 7 * octave];
+    }
+
     std::vector<uint8_t> Heads(const std::vector<int>& pitches, int key) const
     {
         std::vector<std::pair<int, uint8_t>> heads;
+        auto taken = [&](int step) {
+            return std::any_of(heads.begin(), heads.end(), [&](const auto& x) { return x.first == step; });
+        };
+        // The record keeps steps -32 .. 31 and alterations -2 .. 1.
+        auto fits = [](const OldHead& h) { return h.step >= -32 && h.step <= 31 && h.alteration >= -2 && h.alteration <= 1; };
         for (int pitch : pitches) {
             if (heads.size() == kMaxHeads)
                 break;
-            const OldHead h = OldNotePosition(pitch, clef_, key);
-            // The record keeps steps -32 .. 31, and one head per step.
-            if (h.step < -32 || h.step > 31 || h.alteration < -2 || h.alteration > 1)
-                continue;
-            if (std::any_of(heads.begin(), heads.end(), [&](const auto& x) { return x.first == h.step; }))
+            OldHead h = OldNotePosition(pitch, clef_, key);
+            // The reader keeps one head per step (a second head on a step
+            // takes the first away), so a pitch whose step is taken moves
+            // to a free neighbouring step when its accidental can say so.
+            if (taken(h.step)) {
+                for (int direction : {1, -1}) {
+                    const OldHead other{h.step + direction,
+                                        h.alteration - (StepSemitones(h.step + direction) - StepSemitones(h.step))};
+                    if (fits(other) && !taken(other.step)) {
+                        h = other;
+                        break;
+                    }
+                }
+            }
+            if (!fits(h) || taken(h.step))
                 continue;
             heads.emplace_back(h.step, uint8_t((h.step + 32) | ((h.alteration + 2) << 6)));
         }
@@ -577,7 +600,9 @@ private:
             Word(out_, 0);
             Word(out_, s.channel);
             Word(out_, s.channel);
-            Word(out_, 0);
+            // Percussion steps are written 14 higher; the stave's
+            // transposition brings them back to their keys.
+            Word(out_, s.percussion ? -24 : 0);
             const char bracket = staves_.size() == 1 ? '_' : k == 0 ? '1' : k + 1 == staves_.size() ? '8' : '5';
             for (int i = 0; i < 3; ++i)
                 out_.Byte(uint8_t(bracket));
@@ -631,7 +656,6 @@ private:
         }
         ChordPlan pending[2];
         bool open[2] = {false, false};
-        int64_t lastDuration = 0;
         auto flush = [&](int v) {
             if (open[v])
                 plans[v].push_back(std::move(pending[v]));
@@ -647,14 +671,15 @@ private:
                 duration = grid_;
             const int pitch = ev[i].data1;
             if (!two) {
-                if (open[0] && onset == pending[0].onset && std::abs(duration - lastDuration) < grid_) {
+                // A note with the chord's onset but not its length joins it
+                // all the same: in one voice it could only start later.
+                if (open[0] && onset == pending[0].onset) {
                     pending[0].pitches.push_back(pitch);
                 } else {
                     flush(0);
                     pending[0] = {onset, duration, {pitch}};
                     open[0] = true;
                 }
-                lastDuration = duration;
                 continue;
             }
             if (open[0] && onset == pending[0].onset) {

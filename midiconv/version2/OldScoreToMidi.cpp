@@ -84,6 +84,10 @@ struct Layer {
     bool recording = false;
     Tick sectionStart = 0;
     size_t recordFrom = 0;
+    // The clef, key (-7..7 sharps) and transposition in force, and the
+    // channel of the voice being read.
+    StaveTrack sound;
+    uint8_t voiceChannel = 0;
 
     Layer() { channel.fill(-1); }
     bool Has(uint8_t cls) const
@@ -93,13 +97,11 @@ struct Layer {
 };
 
 struct Stave {
-    StaveTrack sound;  // clef, key (-7..7 sharps) and transposition in force
     uint8_t recordClefShape = 0;
     uint8_t recordClefOctave = 1;
     int instrument = 0;
     uint8_t program = 0;
     uint8_t volume = 80;
-    uint8_t channel = 0;
     bool started = false;
     bool hasName = false;
     std::string name;
@@ -178,10 +180,12 @@ private:
             Stave& s = staves_[size_t(k)];
             s.recordClefShape = clef & 0x07;
             s.recordClefOctave = clef >> 6;
-            s.sound.clefShape = s.recordClefShape;
-            s.sound.clefOctave = s.recordClefOctave;
-            s.sound.key = 0;
-            s.sound.transposition = transposition;
+            for (Layer& l : s.layers) {
+                l.sound.clefShape = s.recordClefShape;
+                l.sound.clefOctave = s.recordClefOctave;
+                l.sound.key = 0;
+                l.sound.transposition = transposition;
+            }
             s.instrument = variant_ == 0 ? index0 : index12;
             if (s.instrument >= 0 && size_t(s.instrument) < table) {
                 s.program = ClampToDataByte(programs[size_t(s.instrument)]);
@@ -244,7 +248,7 @@ private:
     {
         Stave& stave = staves_[size_t(k)];
         Layer& layer = stave.layers[layerIndex];
-        stave.channel = stave.instrument == 9 ? kPercussionChannel : uint8_t(k % 8);
+        layer.voiceChannel = stave.instrument == 9 ? kPercussionChannel : uint8_t(k % 8);
         size_t lyricPos = 0;
         const int count = int(offsets.size()) - 1;
         for (int j = 0; j < count; ++j) {
@@ -253,15 +257,15 @@ private:
             in.Skip(offsets[size_t(j)]);
             if (!stave.started && layerIndex == 0) {
                 stave.started = true;
-                Add(layer, {layer.time, kOpening, uint8_t(0xB0 | stave.channel), 7, stave.volume});
-                Add(layer, {layer.time, kOpening, uint8_t(0xC0 | stave.channel), stave.program, 0});
+                Add(layer, {layer.time, kOpening, uint8_t(0xB0 | layer.voiceChannel), 7, stave.volume});
+                Add(layer, {layer.time, kOpening, uint8_t(0xC0 | layer.voiceChannel), stave.program, 0});
             }
             const uint8_t flags = in.Byte();
             if (flags & 0x04) {
                 const uint8_t clef = in.Byte();
                 const uint8_t keyMeter = in.Byte();
                 const uint8_t numerator = in.Byte();
-                Signatures(stave, k, layerIndex, conductor, clef, keyMeter, numerator);
+                Signatures(stave, layer, k, layerIndex, conductor, clef, keyMeter, numerator);
             }
             if (flags & 0x02)
                 Barline(layer, in.Byte() & 0x0F);
@@ -278,9 +282,9 @@ private:
 
             if (((value >> 4) & 0x03) == 3) {
                 // The end of the voice.
-                stave.sound.clefShape = stave.recordClefShape;
-                stave.sound.clefOctave = stave.recordClefOctave;
-                stave.sound.key = 0;
+                layer.sound.clefShape = stave.recordClefShape;
+                layer.sound.clefOctave = stave.recordClefOctave;
+                layer.sound.key = 0;
                 meter_ = Meter{4, 2};
                 break;
             }
@@ -310,13 +314,14 @@ private:
         }
     }
 
-    void Signatures(Stave& stave, int k, int layerIndex, bool conductor, uint8_t clef, uint8_t keyMeter,
-                    uint8_t numerator)
+    void Signatures(const Stave& stave, Layer& layer, int k, int layerIndex, bool conductor, uint8_t clef,
+                    uint8_t keyMeter, uint8_t numerator)
     {
         if ((clef & 0x07) != 5) {
-            stave.sound.clefShape = clef & 0x07;
-            stave.sound.clefOctave = clef >> 6;
-            stave.channel = stave.sound.clefShape == 3 || stave.instrument == 9 ? kPercussionChannel : uint8_t(k % 8);
+            layer.sound.clefShape = clef & 0x07;
+            layer.sound.clefOctave = clef >> 6;
+            layer.voiceChannel =
+                layer.sound.clefShape == 3 || stave.instrument == 9 ? kPercussionChannel : uint8_t(k % 8);
         }
         const int key = keyMeter & 0x0F;
         const int exponent = keyMeter >> 4;
@@ -335,7 +340,7 @@ private:
         if (hasMeter)
             meter_ = meter;
         if (key != 15)
-            stave.sound.key = key - 7;
+            layer.sound.key = key - 7;
         if (layerIndex != 0 || !conductor)
             return;
         const Tick at = LatestTime();
@@ -521,7 +526,7 @@ private:
         std::array<uint8_t, 15> keys{};
         size_t count = 0;
         for (uint8_t h : heads) {
-            const std::optional<uint8_t> key = HeadKey(stave.sound, (h & 0x3F) - 32, (h >> 6) - 2);
+            const std::optional<uint8_t> key = HeadKey(layer.sound, (h & 0x3F) - 32, (h >> 6) - 2);
             if (key && std::find(keys.begin(), keys.begin() + long(count), *key) == keys.begin() + long(count))
                 keys[count++] = *key;
         }
@@ -532,8 +537,8 @@ private:
         for (size_t i = 0; i < count; ++i) {
             const uint8_t key = keys[i];
             if (layer.channel[key] < 0) {
-                layer.channel[key] = int8_t(stave.channel);
-                Add(layer, {at, kNoteOn, uint8_t(0x90 | stave.channel), key, kVelocity});
+                layer.channel[key] = int8_t(layer.voiceChannel);
+                Add(layer, {at, kNoteOn, uint8_t(0x90 | layer.voiceChannel), key, kVelocity});
             }
             layer.tied[key] = tied;
         }

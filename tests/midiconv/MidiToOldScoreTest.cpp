@@ -341,6 +341,23 @@ TEST(MidiToOldScore, TwoVoicesWhereTheTrackPlaysThemAtOnce)
     EXPECT_EQ(midlane::oldscore::VoiceCount(midlane::ParsedTrack(), {}, 0, 0, 24), 1);
 }
 
+TEST(MidiToOldScore, ANoteWithTheChordsOnsetJoinsItInOneVoice)
+{
+    midibuild::FileData f = Piece();
+    // A crotchet and a quaver together, then crotchets: the polyphony
+    // test ends at 0, one voice; the quaver stays with the chord.
+    f.tracks[1].Note(0, 96, 72).Note(0, 48, 76).Note(96, 192, 74).Note(192, 288, 76);
+    const Converted c = ToVersion2(f);
+    ASSERT_EQ(c.result, MIDLANE_SUCCESS);
+    const v2parse::System& s = c.file.systems[0];
+    ASSERT_EQ(s.layout, 1);
+    const auto& r = s.staffs[0].records;
+    EXPECT_EQ(r[0].Steps(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(r[0].Value(), 2);
+    EXPECT_EQ(r[1].Steps(), std::vector<int>{1});
+    EXPECT_EQ(r[2].Steps(), std::vector<int>{2});
+}
+
 TEST(MidiToOldScore, ChordsAndPercussion)
 {
     midibuild::FileData f = Piece();
@@ -350,13 +367,18 @@ TEST(MidiToOldScore, ChordsAndPercussion)
     const Converted c = ToVersion2(f);
     ASSERT_EQ(c.result, MIDLANE_SUCCESS);
     const auto& chord = c.file.systems[0].staffs[0].records[0];
-    // In ascending steps; C sharp shares its step with C and goes.
-    EXPECT_EQ(chord.flags >> 4, 3);
-    EXPECT_EQ(chord.Steps(), (std::vector<int>{0, 2, 4}));
+    // In ascending steps; C sharp finds its step taken by C and is
+    // written as D flat.
+    EXPECT_EQ(chord.flags >> 4, 4);
+    EXPECT_EQ(chord.Steps(), (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(chord.Alterations(), (std::vector<int>{0, -1, 0, 0}));
     const auto& drum = c.file.systems[0].staffs[1].records[0];
     EXPECT_EQ(drum.mark & 0x40, 0x40);
     EXPECT_EQ(drum.Steps(), std::vector<int>{-6});
     EXPECT_EQ(c.file.staves[1].Clef(), 83);
+    // Its steps are 14 higher, and its transposition two octaves down.
+    EXPECT_EQ(Slice(c.file.staves[1].fixed, 13, 2), (Bytes{0xE8, 0xFF}));
+    EXPECT_EQ(Slice(c.file.staves[0].fixed, 13, 2), (Bytes{0, 0}));
 }
 
 TEST(MidiToOldScore, SyllablesBecomeTheVoicesText)
