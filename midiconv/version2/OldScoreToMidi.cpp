@@ -309,7 +309,7 @@ private:
             std::string syllable;
             if (!lyrics.empty())
                 syllable = NextSyllable(lyrics, lyricPos);
-            Chord(stave, layer, std::span<const uint8_t>(headBytes.data(), size_t(heads)), duration,
+            Chord(layer, std::span<const uint8_t>(headBytes.data(), size_t(heads)), duration,
                   (mark & 0x08) != 0, syllable);
         }
     }
@@ -518,7 +518,7 @@ private:
         layer.tied[key] = false;
     }
 
-    void Chord(Stave& stave, Layer& layer, std::span<const uint8_t> heads, Tick duration, bool tied,
+    void Chord(Layer& layer, std::span<const uint8_t> heads, Tick duration, bool tied,
                const std::string& syllable)
     {
         if (duration <= 0)

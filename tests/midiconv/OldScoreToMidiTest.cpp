@@ -230,9 +230,11 @@ TEST(OldScoreToMidi, ChannelsByStaveAndInstrument)
         ASSERT_EQ(notes.size(), 1u) << k;
         EXPECT_EQ(notes[0].channel, expected[k]) << k;
     }
-    for (const smf::Event& e : c.file.tracks[1].events)
-        if (e.IsNoteOn() || e.IsNoteOff())
+    for (const smf::Event& e : c.file.tracks[1].events) {
+        if (e.IsNoteOn() || e.IsNoteOff()) {
             EXPECT_EQ(e.data[1], 64);
+        }
+    }
     // Every tenth event written is told, and the end.
     EXPECT_EQ(c.status, (std::vector<std::string>{"Geschriebene Events: 10", "Geschriebene Events: 20",
                                                   "Geschriebene Events: 30", "Geschriebene Events: 40",
