@@ -38,6 +38,7 @@ std::string TempPath()
 // The stave count of a file the import wrote: after the magic, the page
 // block, the header values, two fonts and the layout words.
 constexpr size_t kStaveCountAt = 4 + 36 + 4 + 56 + 6 + 5 + 56 + 3 + 2;
+constexpr size_t kLargestLoaded = 256 * 1024;
 
 }  // namespace
 
@@ -84,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MidlaneFree(block);
     if (bytes.size() < kStaveCountAt + 2)
         __builtin_trap();
+    // A few notes far apart make scores of many thousand empty bars; the
+    // reader takes them (the tests and the benchmark read large files),
+    // but here they would only slow the search down.
+    if (bytes.size() > kLargestLoaded)
+        return 0;
     const bool staves = (bytes[kStaveCountAt] | bytes[kStaveCountAt + 1]) != 0;
 
     Score score;
