@@ -361,7 +361,9 @@ private:
             return std::any_of(heads.begin(), heads.end(), [&](const auto& x) { return x.first == step; });
         };
         // The record keeps steps -32 .. 31 and alterations -2 .. 1.
-        auto fits = [](const OldHead& h) { return h.step >= -32 && h.step <= 31 && h.alteration >= -2 && h.alteration <= 1; };
+        auto fits = [](const OldHead& h) {
+            return h.step >= -32 && h.step <= 31 && h.alteration >= -2 && h.alteration <= 1;
+        };
         for (int pitch : pitches) {
             if (heads.size() == kMaxHeads)
                 break;
@@ -779,8 +781,8 @@ private:
             while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
                 text.pop_back();
             std::replace(text.begin(), text.end(), ' ', '$');
-            text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\0' || c == '\r' || c == '\n'; }),
-                       text.end());
+            auto control = [](char c) { return c == '\0' || c == '\r' || c == '\n'; };
+            text.erase(std::remove_if(text.begin(), text.end(), control), text.end());
             if (!text.empty())
                 syllables.push_back({SnapToGrid(e.tick, grid_), std::move(text)});
         }

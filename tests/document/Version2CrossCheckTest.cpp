@@ -70,8 +70,8 @@ std::vector<uint8_t> Export(const std::vector<uint8_t>& score)
     unsigned char* block = nullptr;
     size_t size = 0;
     const MidiExportOptions options{0, 100, 0, 0};
-    const ConvertResult r =
-        ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &options, nullptr, nullptr, 0, 100);
+    const ConvertResult r = ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &options,
+                                            nullptr, nullptr, 0, 100);
     std::vector<uint8_t> midi(block, block + size);
     MidlaneFree(block);
     EXPECT_EQ(r, MIDLANE_SUCCESS);
@@ -172,6 +172,8 @@ TEST(Version2CrossCheck, AMidiFileImportedEitherWaySoundsTheSame)
     Score fromCurrent;
     ASSERT_TRUE(LoadBytes(fromCurrent, current));
     EXPECT_EQ(fromOld.GetSystemCount(), fromCurrent.GetSystemCount());
+    // The import's fonts give the character height -64 (1/500 inch).
+    EXPECT_EQ(fromOld.GetTemplate().m_namesFont.GetRecord()->GetSize(), 9216);
     EXPECT_EQ(fromOld.GetTemplate().GetCount(), fromCurrent.GetTemplate().GetCount());
 
     const std::vector<NoteOn> a = NoteOns(Export(ScoreBytes(fromOld)));

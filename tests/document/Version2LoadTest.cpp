@@ -148,7 +148,8 @@ struct Damage {
 TEST_F(Version2Load, DamagedFilesAreRefusedAndTheDocumentStaysAsItWas)
 {
     const Damage damages[] = {
-        {"offset outside the block", [](File& f) { f.systems[0].staffs[0].offsets = std::vector<int>{0, 400, 401, 402, 403, 404}; }},
+        {"offset outside the block",
+         [](File& f) { f.systems[0].staffs[0].offsets = std::vector<int>{0, 400, 401, 402, 403, 404}; }},
         {"negative element count", [](File& f) { f.systems[0].staffs[0].count = -1; }},
         {"negative stave count", [](File& f) { f.staveCount = -2; }},
         {"no staves", [](File& f) { f.staveCount = 0; f.staves.clear(); }},

@@ -192,7 +192,8 @@ TEST(MidiToOldScore, PieceValuesByTheirLengthInHemidemisemiquavers)
     };
     for (const Case& c : cases) {
         const P p = midlane::oldscore::PieceFor(c.n);
-        EXPECT_EQ(std::make_tuple(p.value, p.dots, p.units), std::make_tuple(c.piece.value, c.piece.dots, c.piece.units))
+        EXPECT_EQ(std::make_tuple(p.value, p.dots, p.units),
+                  std::make_tuple(c.piece.value, c.piece.dots, c.piece.units))
             << c.n;
     }
 }

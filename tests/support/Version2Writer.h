@@ -155,7 +155,10 @@ inline Bytes TupletBracket(int anchor, int x1, int y1, int x2, int y2, int f, in
     return Points(1, anchor, {x1, y1, x2, y2}, {f, number});
 }
 inline Bytes Hairpin(int anchor, int x1, int y1, int x2, int y2) { return Points(2, anchor, {x1, y1, x2, y2}); }
-inline Bytes StaveLines(int anchor, int height, int left, int right) { return Points(3, anchor, {height, left, right}); }
+inline Bytes StaveLines(int anchor, int height, int left, int right)
+{
+    return Points(3, anchor, {height, left, right});
+}
 inline Bytes RepeatBox(int anchor, int height, int left, int right, int f)
 {
     return Points(4, anchor, {height, left, right}, {f});
