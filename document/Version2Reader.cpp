@@ -181,7 +181,6 @@ public:
         std::copy(std::begin(slopes), std::end(slopes), s.m_nBeamSlope);
         s.m_pPageSystem = std::move(m_pageSystem);
         s.m_pPageSystem->SetOwner(&s);
-        s.m_pPageAnchor = m_anchor;
         s.BuildSpacingTable();
         for (auto& system : m_systems)
             s.InsertSystemAt(s.GetSystemCount(), system.release());
