@@ -1,6 +1,7 @@
 // The program's start-up, idle work and shut-down.
 #include "shell/MainApp.h"
 
+#include "dialogs/DialogX.h"
 #include "dialogs/UiText.h"
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/Score.h"
@@ -20,6 +21,7 @@
 #include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/DesktopIntegration.h"
+#include "shell/startup/Help.h"
 #include "shell/startup/IdleLoop.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
@@ -104,6 +106,8 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     InstallContainerEnvironment();
     // Each graphic-object kind edits its properties in its own sheet.
     RegisterGraphicEditors();
+    // The dialogs' Help buttons and F1 go to context help.
+    CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
 
     // 1. The command line; a running program takes over an "open" request.
     shell.commandLine = ParseCommandLine(args);
@@ -388,6 +392,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                                             20);
         shell.splash.reset();
     }
+
+    // The tips, where a user sees them (the offscreen runs of tests and
+    // tools have nobody to close them).
+    if (shell.frame && !m_bQuietStart && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        ShowTipsAtStartup();
     return true;
 }
 
@@ -464,6 +473,7 @@ int CMainApp::ExitInstance()
         if (shell && shell->recentFilesRead)
             shell->recentFiles.WriteList();
     }
+    CDialogX::SetHelpHook(nullptr);
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();
