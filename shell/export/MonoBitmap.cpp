@@ -123,9 +123,18 @@ void CMonoBitmap::GetRow(int y, uint8_t* out) const
 {
     const auto* px = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
     for (int b = 0; b < m_nRowBytes; ++b) {
+        const QRgb* eight = px + b * 8;
+        // Most of a page is paper: eight white pixels at once.
+        uint32_t all = 0xFFFFFFFFu;
+        for (int i = 0; i < 8; ++i)
+            all &= eight[i];
+        if ((all & 0xFFFFFFu) == 0xFFFFFFu) {
+            out[b] = 0xFF;
+            continue;
+        }
         uint8_t byte = 0;
         for (int i = 0; i < 8; ++i) {
-            const QRgb c = px[b * 8 + i];
+            const QRgb c = eight[i];
             // The nearer of black and white by luminance.
             const int grey = (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
             byte = uint8_t(byte << 1 | (grey >= 128 ? 1 : 0));
