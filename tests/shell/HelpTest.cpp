@@ -11,7 +11,10 @@
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/MainFrame.h"
 #include "shell/startup/AppCommands.h"
+#include "shell/startup/AppShell.h"
 #include "shell/startup/Help.h"
 
 #include <QCheckBox>
@@ -298,4 +301,40 @@ TEST_F(Help, TheTipsAndTheAboutBoxAsTheyLook)
     about.grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/about-dialog.png");
     EXPECT_NE(about.GetDlgItemText(1881).find("4.0"), std::string::npos);
     RemoveMusicFont();
+}
+
+TEST_F(Help, F1AndTheHelpMenuWorkInTheStartedProgram)
+{
+    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+    setenv("MELVORA_NO_SOUND", "1", 1);
+    CMainApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = GetAppShell()->frame.get();
+    ASSERT_NE(frame, nullptr);
+    auto page = [&] { return LastPage().substr(LastPage().find("help/")); };
+    // F1 over the score window: its topic from the shipped table.
+    EXPECT_TRUE(frame->Commands().Execute(ID_HELP));
+    EXPECT_EQ(page(), "help/Melvora/hlp-3.htm#31");
+    int runs = 0;
+    SetModalRunner([&runs](QDialog& d) {
+        ++runs;
+        EXPECT_NE(dynamic_cast<CTipDialog*>(&d), nullptr);
+        return IDCANCEL;
+    });
+    EXPECT_TRUE(frame->Commands().Execute(ID_HELP_TIPS));
+    SetModalRunner([&runs](QDialog& d) {
+        ++runs;
+        EXPECT_NE(dynamic_cast<CAboutDialog*>(&d), nullptr);
+        return IDOK;
+    });
+    EXPECT_TRUE(frame->Commands().Execute(ID_APP_ABOUT));
+    EXPECT_EQ(runs, 2);
+    // A dialog's F1 reaches its topic too.
+    SetModalRunner({});
+    CAboutDialog about;
+    ASSERT_TRUE(about.Create());
+    about.OnHelp();
+    EXPECT_EQ(page(), "help/Melvora/hlp-1.htm#1");
+    app.ExitInstance();
+    unsetenv("MELVORA_NO_SOUND");
 }
