@@ -178,9 +178,10 @@ TEST_F(Help, TheShippedTablesAndTipsNameExistingPages)
             for (std::sregex_iterator it(text.begin(), text.end(), href), end; it != end; ++it) {
                 const fs::path target = (*it)[1].length() ? entry.path().parent_path() / (*it)[1].str() : entry.path();
                 ASSERT_TRUE(fs::exists(target)) << entry.path() << " -> " << (*it)[0];
-                if ((*it)[2].matched)
+                if ((*it)[2].matched) {
                     EXPECT_NE(Slurp(target).find("id=\"" + (*it)[2].str().substr(1) + "\""), std::string::npos)
                         << entry.path() << " -> " << (*it)[0];
+                }
             }
         }
     // Each tip's link names a help file and a topic that are there.
