@@ -80,7 +80,8 @@ File EveryKind()
         .Object(object::Line(1, 0, 420, 0, 420, 0x02))
         .Object(object::Rectangle(8, 0, -20, 440, 60, 490, 0x11));
     Element e2 = Note(2, {{3, 0}});
-    e2.Object(object::StaveLines(1, -330, 0, 32));
+    e2.Object(object::StaveLines(1, -330, 0, 32))
+        .Object(object::Hairpin(1, 0, 230, 64, 150));  // opens wider than its shape byte holds
     Element e3 = Note(2, {{1, 0}});
     e3.Object(object::RepeatBox(2, -260, 0, 64, 0x01))
         .Object(object::Text(0, 0, 230, 0, "mf"));  // the music font
@@ -197,11 +198,19 @@ TEST_F(Version2ObjectKinds, EachObjectOpensAsItsKindWithItsValues)
 
     // a = 0 and x1 > x2: a decrescendo from (x2, y1) to (x1, y1), open by
     // twice the heights' difference.
-    const auto& hairpin = Only<CHairpinObject>(all, graphicHairpin);
+    ASSERT_EQ(all.count(graphicHairpin), 2u);
+    const auto hairpins = all.equal_range(graphicHairpin);
+    const auto& hairpin = *dynamic_cast<const CHairpinObject*>(hairpins.first->second);
     EXPECT_TRUE(hairpin.IsDecrescendo());
     EXPECT_EQ(hairpin.GetStart(), CPoint(20, 200));
     EXPECT_EQ(hairpin.GetEnd(), CPoint(250, 200));
     EXPECT_EQ(hairpin.GetOpening(), 32);
+    // An anchor offset makes it a crescendo whatever the order; an opening
+    // of 160 keeps the widest the object holds rather than wrapping to 32.
+    const auto& wide = *dynamic_cast<const CHairpinObject*>(std::next(hairpins.first)->second);
+    EXPECT_FALSE(wide.IsDecrescendo());
+    EXPECT_EQ(wide.GetEnd(), CPoint(64, 230));
+    EXPECT_EQ(wide.GetOpening(), 127);
 
     const auto& bracket = Only<CTupletBracketObject>(all, graphicTupletBracket);
     EXPECT_EQ(bracket.GetPlacement(), CTupletBracketObject::placeAbove);
@@ -270,7 +279,7 @@ TEST_F(Version2ObjectKinds, EachObjectOpensAsItsKindWithItsValues)
     EXPECT_NEAR(picture.GetRect().Width(), 2000, 10);
     EXPECT_NEAR(picture.GetRect().Height(), 1000, 10);
     EXPECT_EQ(picture.GetRect().TopLeft(), picture.GetAnchorPoint(false));
-    EXPECT_EQ(all.size(), 13u);  // the unknown kind is gone
+    EXPECT_EQ(all.size(), 14u);  // the unknown kind is gone
 
     // Header and footer: three texts aligned left, centre, right at the
     // top margin's distance, the footer's right-aligned; all on every page.
@@ -332,7 +341,7 @@ TEST_F(Version2ObjectKinds, EveryObjectDrawsAndThePageShowsThem)
             ++drawn;
         }
     }
-    EXPECT_EQ(drawn, 13);
+    EXPECT_EQ(drawn, 14);
     // The header's three texts ink the top of the page at the left, in the
     // middle and at the right; the footer its bottom right.
     auto inkIn = [&](int x0, int y0, int x1, int y1) {
@@ -374,7 +383,6 @@ TEST_F(Version2ObjectKinds, AfterSaveACurrentScoreOpensWithTheSameObjects)
     EXPECT_EQ(TypesPerElement(again), before);
     EXPECT_EQ(PageTexts(again).size(), 4u);
     const auto all = AllObjects(again);
-    EXPECT_TRUE(Only<CHairpinObject>(all, graphicHairpin).IsDecrescendo());
     EXPECT_EQ(Only<CSlurObject>(all, graphicSlur).GetPoint(1), CPoint(40, -130));
     EXPECT_TRUE(Only<CMetafileObject>(all, graphicMetafile).GetPicture().IsValid());
     // Every object's record comes back as it went.
