@@ -56,10 +56,12 @@ std::unique_ptr<Score> MakeScore()
 
 void JoinAll(Score& score)
 {
+    // As the command joins: one format at the end.
     for (int j = score.GetSystemCount() - 1; j > 0; --j) {
         ScoreAddress at(j, 0, 0, 0);
-        score.JoinSystems(at);
+        score.JoinSystems(at, false);
     }
+    score.GetSystem(0)->Format();
 }
 
 void BM_WrapAround(benchmark::State& state)
@@ -77,6 +79,22 @@ void BM_WrapAround(benchmark::State& state)
     state.counters["systems"] = score->GetSystemCount();
 }
 BENCHMARK(BM_WrapAround)->Arg(1)->Arg(0)->ArgNames({"uniform"})->Unit(benchmark::kMillisecond);
+
+// The joining alone, the first half of the command's work.
+void BM_JoinAll(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto score = MakeScore();
+        state.ResumeTiming();
+        JoinAll(*score);
+        benchmark::DoNotOptimize(score->GetSystemCount());
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_JoinAll)->Unit(benchmark::kMillisecond);
 
 void BM_WrapAroundUndo(benchmark::State& state)
 {

@@ -209,8 +209,11 @@ public:
     // Neither records undo. False for an address that names no voice.
     bool SplitSystem(ScoreAddress& address);
     // Appends the address's system to the one above it; the address follows
-    // the music it named. False for system 0 or an address outside.
-    bool JoinSystems(ScoreAddress& address);
+    // the music it named. False for system 0 or an address outside. A run of
+    // joins that is formatted once at its end (the wrap-around) passes
+    // format false: the joined system is then neither formatted nor the
+    // pages laid out, and the address is left on the join's system.
+    bool JoinSystems(ScoreAddress& address, bool format = true);
     // Takes the voice out through undo actions in the open step, with its
     // staff and system when they are left empty. The caller closes the step.
     void DeleteVoice(int system, int staff, int voice);

@@ -115,7 +115,7 @@ int IndexOfDuration(const CVoice& voice, int count)
 
 }  // namespace
 
-bool Score::JoinSystems(ScoreAddress& address)
+bool Score::JoinSystems(ScoreAddress& address, bool format)
 {
     const int n = address.system;
     if (n < 1 || n >= GetSystemCount())
@@ -166,6 +166,12 @@ bool Score::JoinSystems(ScoreAddress& address)
     address.system = n - 1;
     address.staff = s;
     above->PlaceStaves();
+    if (!format) {
+        // The joins of a batch: the one format comes at its end.
+        above->SetFlags(above->GetFlags() | CSystem::FlagFormatPending);
+        address.element = 0;
+        return true;
+    }
     above->Format();
 
     // The cursor stays on the same music: on its note or rest, at the end,

@@ -367,10 +367,12 @@ void ScoreView::OnWrapAround()
     InvertSelection();
     DropObjectStateOfViews(*score);
     auto action = std::make_unique<CDocumentSnapshotAction>(*score);
+    // One format for the joined system, not one for each join.
     for (int j = last; j > first; --j) {
         ScoreAddress at(j, 0, 0, 0);
-        score->JoinSystems(at);
+        score->JoinSystems(at, false);
     }
+    score->GetSystem(first)->Format();
     if (dlg.m_nMode == 1)
         score->RunScoreWrapAroundUniform(first, dlg.m_nBarsPerSystem);
     else
