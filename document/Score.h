@@ -206,8 +206,10 @@ public:
     CSystem* ReplaceSystemAt(int index, CSystem* system);
     // Splits the system at the address, which moves to the new system
     // behind its leading signatures; an empty score gets its first system.
-    // Neither records undo. False for an address that names no voice.
-    bool SplitSystem(ScoreAddress& address);
+    // Neither records undo. A run of splits formatted once at its end passes
+    // format false: both halves then only get their times, and the pages
+    // are not laid out. False for an address that names no voice.
+    bool SplitSystem(ScoreAddress& address, bool format = true);
     // Appends the address's system to the one above it; the address follows
     // the music it named. False for system 0 or an address outside. A run of
     // joins that is formatted once at its end (the wrap-around) passes

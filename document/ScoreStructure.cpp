@@ -23,7 +23,23 @@ CSystem* Score::ReplaceSystemAt(int index, CSystem* system)
     return old;
 }
 
-bool Score::SplitSystem(ScoreAddress& address)
+namespace {
+
+// The start times of every voice, all a split of a batch needs; the format
+// comes at the batch's end.
+void TimesOnly(CSystem& system)
+{
+    for (int i = 0; i < system.GetStaffCount(); ++i) {
+        CStaff* staff = system.GetStaff(i);
+        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+            staff->GetVoice(v)->ComputeTimes();
+    }
+    system.SetFlags(system.GetFlags() | CSystem::FlagFormatPending);
+}
+
+}  // namespace
+
+bool Score::SplitSystem(ScoreAddress& address, bool format)
 {
     if (m_systems.empty()) {
         m_systems.reserve(16);
@@ -63,10 +79,15 @@ bool Score::SplitSystem(ScoreAddress& address)
     for (int i = 0; i < system->GetStaffCount(); ++i)
         system->GetStaff(i)->SplitAt(time, rank, *second->GetStaff(i));
 
-    system->Format();
     address.system = n + 1;
     address.element = 0;
     second->PlaceStaves();
+    if (!format) {
+        TimesOnly(*system);
+        TimesOnly(*second);
+        return true;
+    }
+    system->Format();
     second->Format();
 
     // The cursor goes behind the clef, key and time signatures that open

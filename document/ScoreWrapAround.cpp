@@ -2,6 +2,7 @@
 // a fixed number per system or as many as best fill the printable width.
 #include "document/PageLayout.h"
 #include "document/Score.h"
+#include "document/actions/SelectionRecord.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -37,21 +38,31 @@ bool Score::RunScoreWrapAroundUniform(int n, int k)
 {
     if (k < 1)
         return false;
+    // The bars are counted on times alone: the systems the splits make are
+    // formatted once, after the last split.
+    const int first = n;
     bool split = false;
     for (;;) {
         const CVoice* voice = GetVoice(n, 0, 0);
         if (!voice)
-            return split;
+            break;
         std::vector<int> ends;
         const int m = voice->GetBarStarts(&ends);
         if (k >= m || size_t(k) > ends.size())
-            return split;
+            break;
         ScoreAddress at(n, 0, 0, ends[size_t(k - 1)]);
-        if (!SplitSystem(at))
-            return split;
+        if (!SplitSystem(at, false))
+            break;
         split = true;
         ++n;
     }
+    if (split) {
+        for (int i = first; i <= n && i < GetSystemCount(); ++i)
+            GetSystem(i)->Format();
+        LayoutPages(false);
+        RepaintAllViews(*this);
+    }
+    return split;
 }
 
 bool Score::RunScoreWrapAround(int n)

@@ -63,6 +63,26 @@ TEST(WrapAroundUniform, PutsTheGivenNumberOfBarsIntoEachSystem)
     EXPECT_FALSE(t.score.RunScoreWrapAroundUniform(3, 2)) << "no such system";
 }
 
+TEST(WrapAroundUniform, FormattingOnceAtTheEndGivesWhatFormattingEverySplitGives)
+{
+    // The splits of one run see only times; the result must not show it.
+    StructureScore batched(1, 2, 9);
+    StructureScore stepwise(1, 2, 9);
+    ASSERT_TRUE(batched.score.RunScoreWrapAroundUniform(0, 2));
+    for (int n = 0;; ++n) {
+        std::vector<int> ends;
+        const int m = stepwise.Voice(n).GetBarStarts(&ends);
+        if (m <= 2)
+            break;
+        ScoreAddress at(n, 0, 0, ends[1]);
+        ASSERT_TRUE(stepwise.score.SplitSystem(at));
+    }
+    EXPECT_EQ(BarsPerSystem(batched.score), (std::vector<int>{2, 2, 2, 2, 1}));
+    EXPECT_EQ(batched.Bytes(), stepwise.Bytes());
+    for (int n = 0; n < batched.score.GetSystemCount(); ++n)
+        EXPECT_EQ(batched.score.GetSystem(n)->GetFlags() & CSystem::FlagFormatPending, 0u) << n;
+}
+
 TEST(WrapAroundOptimal, KeepsASystemOfUpToOneAndAHalfWidthsWhole)
 {
     StructureScore s(1, 1, 4);
