@@ -26,15 +26,15 @@ constexpr int ArticulationTextOffset = 20;
 void BuildStem(CControlHost& h)
 {
     h.AddLabelled(CControlKind::ComboList, IDC_SECOND_COMBO, "&Stem direction:", {7, 8, 262, 70}, 80);
-    h.AddLabelled(CControlKind::ComboList, IDC_FIRST_COMBO, "&Tremolo bars:", {7, 24, 150, 90}, 80);
-    h.AddLabelled(CControlKind::Edit, IDC_LENGTH, "Stem &length change:", {7, 40, 130, 52}, 80);
-    h.AddControl(CControlKind::Static, IDC_STATIC, "/ 2  slg", {134, 42, 180, 51});
-    h.AddControl(CControlKind::Static, IDC_HELP, "Short cut keys for notes to the right of the cursor:", {7, 64, 262, 73});
+    h.AddLabelled(CControlKind::ComboList, IDC_FIRST_COMBO, "&Tremolo bars:", {7, 26, 150, 92}, 80);
+    h.AddLabelled(CControlKind::Edit, IDC_LENGTH, "Stem &length change:", {7, 44, 130, 56}, 80);
+    h.AddControl(CControlKind::Static, IDC_STATIC, "/ 2  slg", {134, 46, 180, 55});
+    h.AddControl(CControlKind::Static, IDC_HELP, "Short cut keys for notes to the right of the cursor:", {7, 68, 262, 77});
     h.AddControl(CControlKind::Static, IDC_STATIC, "[I] held with [Up], [Down], [Home]: stem up, down, automatic",
-                 {14, 76, 262, 85});
+                 {14, 80, 262, 89});
     h.AddControl(CControlKind::Static, IDC_STATIC, "[N] held with [Up], [Down]: longer or shorter stem, [Home]: normal",
-                 {14, 87, 262, 96});
-    h.AddControl(CControlKind::Static, IDC_STATIC, "[X] held with [0] ... [5]: tremolo bars", {14, 98, 262, 107});
+                 {14, 91, 262, 100});
+    h.AddControl(CControlKind::Static, IDC_STATIC, "[X] held with [0] ... [5]: tremolo bars", {14, 102, 262, 111});
 }
 
 void BuildArticulation(CControlHost& h)

@@ -28,9 +28,9 @@ constexpr unsigned IDS_BASIC_VALUES = 38000;  // breve ... 1/128
 void Build(CControlHost& h)
 {
     h.AddLabelled(CControlKind::ComboList, IDC_BASIC_VALUE, "Basic &value:", {7, 8, 150, 90}, 74);
-    h.AddLabelled(CControlKind::ComboList, IDC_DOTS, "&Augmentation dots:", {7, 24, 150, 76}, 74);
-    h.AddControl(CControlKind::TriStateBox, IDC_HIDDEN_DOTS, "&Invisible bar", {160, 25, 275, 36}, CtlGroup);
-    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Irregular division", {7, 42, 142, 196});
+    h.AddLabelled(CControlKind::ComboList, IDC_DOTS, "&Augmentation dots:", {7, 26, 150, 78}, 74);
+    h.AddControl(CControlKind::TriStateBox, IDC_HIDDEN_DOTS, "&Invisible bar", {160, 27, 275, 38}, CtlGroup);
+    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Irregular division", {7, 44, 142, 196});
     h.AddControl(CControlKind::RadioButton, IDC_DIVISION, "&regular", {14, 54, 136, 65}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, 1402, "&duplet (2 : 1,5)", {14, 67, 136, 78});
     h.AddControl(CControlKind::RadioButton, 1403, "&triplet (3 : 2)", {14, 80, 136, 91});
@@ -42,8 +42,8 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::Static, IDC_POSITIONING, "Automatic positioning:", {14, 154, 136, 163});
     h.AddControl(CControlKind::CheckBox, IDC_AUTO_BRACKET, "&Bracket", {24, 166, 80, 177}, CtlGroup);
     h.AddControl(CControlKind::CheckBox, IDC_AUTO_NUMBER, "&Number", {24, 179, 80, 190});
-    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Example", {148, 42, 275, 196});
-    h.AddWidget(new CTupletExampleStatic, IDC_EXAMPLE, {154, 54, 269, 190});
+    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Example", {148, 44, 275, 196});
+    h.AddWidget(new CTupletExampleStatic, IDC_EXAMPLE, {154, 56, 269, 190});
 }
 
 const CDialogTemplateRegistrar reg({IDD_PAGE_TUPLETS, "Value", {282, 200}, Build});

@@ -9,7 +9,9 @@
 #include "document/actions/SystemActions.h"
 #include "graphics/GraphicFactory.h"
 #include "graphics/GraphicObjectList.h"
+#include "graphics/GuitarDiagramObject.h"
 #include "graphics/LineObject.h"
+#include "graphics/PlainTextObject.h"
 #include "graphics/PolygonObject.h"
 #include "graphics/RectangleObject.h"
 #include "graphics/SlurObject.h"
@@ -38,6 +40,10 @@ void ColourObject(CGraphicObject& object, COLORREF colour, const CDlgPageColorRa
             slur->SetColor(colour);
         else if (auto* span = dynamic_cast<CSpanObject*>(&object))
             span->SetColor(colour);  // stave lines, repeat boxes
+        else if (auto* text = dynamic_cast<CPlainTextObject*>(&object))
+            text->SetColor(colour);
+        else if (auto* diagram = dynamic_cast<CGuitarDiagramObject*>(&object))
+            diagram->SetColor(colour);
     }
     if (kinds.AppliesToFilling(type)) {
         if (auto* rectangle = dynamic_cast<CRectangleObject*>(&object))

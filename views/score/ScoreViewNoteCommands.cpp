@@ -36,10 +36,11 @@ void FormatRangeSystems(Score& score, const CSelection& range)
         score.GetSystem(s)->Format();
 }
 
-bool IsSingleVoiceRange(const CSelection& range, const Score& score)
+bool IsSingleVoiceRange(const CSelection& range, const Score&)
 {
-    const int kind = range.GetKind(score);
-    return kind == CSelection::kindVoiceRange || kind == CSelection::kindSingleHead;
+    const ScoreAddress& a = range.GetFirst();
+    const ScoreAddress& e = range.GetLast();
+    return a.system == e.system && a.staff == e.staff && a.voice == e.voice;
 }
 
 void RemoveTupletBrackets(Score& score, const CSelection& range)
