@@ -4,6 +4,7 @@
 // notes. Each change is one named undo step that one undo takes back;
 // refused commands and cancelled dialogs record nothing.
 #include "tests/views/NoteEntryFixture.h"
+#include "tests/views/PrivateConfigFolder.h"
 
 #include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
@@ -40,6 +41,8 @@ std::vector<CTupletBracketObject*> BracketsOf(const CVoiceItem* element)
 
 class NoteCommandsTest : public NoteEntryTest {
 protected:
+    // First, so that it outlives everything the test writes.
+    PrivateConfigFolder m_config;
     void SetUp() override
     {
         NoteEntryTest::SetUp();

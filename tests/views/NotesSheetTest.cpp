@@ -4,6 +4,7 @@
 // format"), the tuplets and their brackets, F5 opening at "Value", and
 // Cancel or a refused OK recording nothing.
 #include "tests/views/NoteEntryFixture.h"
+#include "tests/views/PrivateConfigFolder.h"
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
@@ -14,6 +15,7 @@
 #include "dialogs/notes/TupletsPage.h"
 #include "graphics/GraphicObjectList.h"
 #include "graphics/TupletBracketObject.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 
@@ -52,6 +54,8 @@ template <class Page> Page* PageOf(CPropertySheetX& sheet)
 
 class NotesSheetTest : public NoteEntryTest {
 protected:
+    // First, so that it outlives everything the test writes.
+    PrivateConfigFolder m_config;
     static constexpr int Eighth = CDurationItem::Quarter + 1;
     static constexpr int Half = CDurationItem::Quarter - 1;
 
@@ -294,4 +298,86 @@ TEST_F(NotesSheetTest, ASelectedHeadOpensAtNotesAndGetsTheHeadValuesAlone)
     });
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetAccidentalMode(), 0);
     EXPECT_EQ(ChordAt(2)->GetHead(1).GetAccidentalMode(), 1);
+}
+
+TEST_F(NotesSheetTest, StoredChordValuesMapToTheirEntriesBothWays)
+{
+    // Stem direction: stored 0, +1, -1, 3 are entries 0, 1, 2, 3; stave
+    // shift 0, -1, +1 entries 0, 1, 2; tremolo bars are their entry, and 6
+    // or 7 bars have none.
+    struct Case {
+        int direction, directionEntry;
+        int shift, shiftEntry;
+        int tremolo, tremoloEntry;
+    };
+    const Case cases[] = {
+        {CChord::stemAutomatic, 0, 0, 0, 0, 0},
+        {CChord::stemUp, 1, -1, 1, 3, 3},
+        {CChord::stemDown, 2, 1, 2, 5, 5},
+        {CChord::stemNone, 3, 0, 0, 7, -1},
+    };
+    for (const Case& c : cases) {
+        while (Voice()->GetCount() > 2)
+            delete Voice()->RemoveElementAt(2);
+        Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 0));
+        Relayout();
+        ChordAt(2)->SetStemDirection(c.direction);
+        ChordAt(2)->SetStaffShift(c.shift);
+        ChordAt(2)->SetTremoloBars(c.tremolo);
+        Select(view, 2, 3);
+        RunSheet(ScoreView::IdNotesRests, [&](CPropertySheetX& sheet) {
+            auto* notes = PageOf<CDlgPageNotesFrame>(sheet);
+            sheet.SetActivePage(notes);
+            notes->m_inner.SetActivePage(0);
+            EXPECT_EQ(notes->m_stem.GetDlgItemAs<QComboBox>(1602)->currentIndex(), c.directionEntry);
+            EXPECT_EQ(notes->m_stem.GetDlgItemAs<QComboBox>(1601)->currentIndex(), c.tremoloEntry);
+            notes->m_inner.SetActivePage(2);
+            EXPECT_EQ(notes->m_notation.GetDlgItemAs<QComboBox>(1601)->currentIndex(), c.shiftEntry);
+            return IDOK;
+        });
+        // Unchanged entries give back the stored values.
+        EXPECT_EQ(ChordAt(2)->GetStemDirection(), c.direction);
+        EXPECT_EQ(ChordAt(2)->GetStaffShift(), c.shift);
+        EXPECT_EQ(ChordAt(2)->GetTremoloBars(), c.tremolo);
+    }
+
+    // Chosen entries are stored as their values; the hot-key articulation
+    // goes to the settings.
+    Select(view, 2, 3);
+    RunSheet(ScoreView::IdNotesRests, [&](CPropertySheetX& sheet) {
+        auto* notes = PageOf<CDlgPageNotesFrame>(sheet);
+        sheet.SetActivePage(notes);
+        notes->m_inner.SetActivePage(0);
+        notes->m_stem.GetDlgItemAs<QComboBox>(1602)->setCurrentIndex(2);
+        notes->m_stem.GetDlgItemAs<QComboBox>(1601)->setCurrentIndex(2);
+        notes->m_inner.SetActivePage(1);
+        notes->m_articulation.GetDlgItemAs<QComboBox>(1602)->setCurrentIndex(4);
+        notes->m_inner.SetActivePage(2);
+        notes->m_notation.GetDlgItemAs<QComboBox>(1601)->setCurrentIndex(2);
+        return IDOK;
+    });
+    EXPECT_EQ(ChordAt(2)->GetStemDirection(), CChord::stemDown);
+    EXPECT_EQ(ChordAt(2)->GetTremoloBars(), 2);
+    EXPECT_EQ(ChordAt(2)->GetStaffShift(), 1);
+    EXPECT_EQ(GetMainApp().m_nHotkey, 4);
+    EXPECT_EQ(ReadSettingIntField("General", "Hotkey", 0, -1, ','), 4);
+}
+
+TEST_F(NotesSheetTest, ARestsCorrectionKeepsItsCentring)
+{
+    Voice()->InsertElement(new CRest(CDurationItem::Quarter));
+    Relayout();
+    RestAt(2)->SetPositionFixed(true);
+    RestAt(2)->SetVerticalOffset(-3);
+    Select(view, 2, 3);
+    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+        auto* rests = PageOf<CDlgPageRests>(sheet);
+        sheet.SetActivePage(rests);
+        EXPECT_TRUE(rests->GetDlgItemAs<QAbstractButton>(1402)->isChecked());
+        EXPECT_EQ(rests->GetDlgItemAs<QLineEdit>(1301)->text().toStdString(), "-3");
+        rests->GetDlgItemAs<QLineEdit>(1301)->setText("7");
+        return IDOK;
+    });
+    EXPECT_TRUE(RestAt(2)->IsPositionFixed());
+    EXPECT_EQ(RestAt(2)->GetVerticalOffset(), 7);
 }
