@@ -23,12 +23,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QSlider>
 #include <QDir>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -371,4 +375,31 @@ TEST_F(NotesPages, TheExampleDrawsReferenceAndTupletNotesUnderTheirBeams)
     while (qGray(triplet.pixel(stub[0] + width, 40)) < 128)
         ++width;
     EXPECT_LE(width, 7);
+}
+
+TEST_F(NotesPages, TabWalksIntoTheInnerSheetAndOutAgain)
+{
+    CDlgPageNotesFrame notes;
+    CPropertySheetX sheet(IDS_NOTES_RESTS, nullptr);
+    sheet.AddPage(&notes);
+    ASSERT_TRUE(sheet.Create());
+    sheet.show();
+    QApplication::processEvents();
+    // The widgets Tab visits from the outer tabs, in order, once round.
+    QWidget* start = sheet.GetTabControl()->tabBar();
+    std::vector<QWidget*> stops;
+    QWidget* w = start->nextInFocusChain();
+    for (; w && w != start && stops.size() < 200; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&sheet) && w->isEnabled())
+            stops.push_back(w);
+    // The chain comes back round to the outer tabs.
+    EXPECT_EQ(w, start);
+    auto indexOf = [&](const QWidget* x) { return int(std::find(stops.begin(), stops.end(), x) - stops.begin()); };
+    const int innerTabs = indexOf(notes.m_inner.GetTabControl()->tabBar());
+    const int direction = indexOf(notes.m_stem.GetDlgItem(1602));
+    const int length = indexOf(notes.m_stem.GetDlgItem(1301));
+    ASSERT_LT(length, int(stops.size()));
+    EXPECT_LT(innerTabs, direction);
+    EXPECT_LT(direction, length);
+    EXPECT_GE(indexOf(sheet.findChild<QPushButton*>()), 0);
 }
