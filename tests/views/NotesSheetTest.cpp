@@ -381,3 +381,34 @@ TEST_F(NotesSheetTest, ARestsCorrectionKeepsItsCentring)
     EXPECT_TRUE(RestAt(2)->IsPositionFixed());
     EXPECT_EQ(RestAt(2)->GetVerticalOffset(), 7);
 }
+
+TEST_F(NotesSheetTest, ValuesThePagesCannotShowAreKept)
+{
+    // A head form past the list, shifts past the sliders' ends, seven
+    // tremolo bars: an OK without touching them keeps every one, with the
+    // head selected alone or its chord marked.
+    Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 0));
+    Relayout();
+    CChord* chord = ChordAt(2);
+    chord->GetHead(0).SetShape(9);
+    chord->GetHead(0).SetAccidentalShift(20);
+    chord->SetXOffset(12);
+    chord->SetTremoloBars(7);
+    for (bool single : {true, false}) {
+        view->GetPrevSelection() = view->GetSelection();
+        view->GetSelection().GetAnchor().Set(0, 0, 0, 2);
+        view->GetSelection().GetEnd().Set(0, 0, 0, single ? 2 : 3);
+        view->GetSelection().SetSingleHead(single ? 0 : 0xFF);
+        view->UpdateSelectionDisplay();
+        RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+            for (int i = 0; i < sheet.GetPageCount(); ++i)
+                sheet.SetActivePage(i);
+            return IDOK;
+        });
+        EXPECT_EQ(ChordAt(2)->GetHead(0).GetShape(), 9) << single;
+        EXPECT_EQ(ChordAt(2)->GetHead(0).GetAccidentalShift(), 20) << single;
+        EXPECT_EQ(ChordAt(2)->GetXOffset(), 12) << single;
+        EXPECT_EQ(ChordAt(2)->GetTremoloBars(), 7) << single;
+    }
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Note format", "Note format"}));
+}

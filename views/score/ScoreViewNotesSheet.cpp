@@ -22,6 +22,7 @@
 #include "shell/MainApp.h"
 #include "views/score/NoteCommandSupport.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -150,17 +151,20 @@ struct CNotesFold {
     }
 };
 
-void ApplyHead(CNoteHead& head, const CDlgPageHeads& page, bool all)
+// A single selected head takes every value the page shows; its values are
+// never mixed, only those the page cannot show (a form or shift beyond its
+// lists) come back as mixed, and those the head keeps.
+void ApplyHead(CNoteHead& head, const CDlgPageHeads& page)
 {
-    if (all || page.m_nAccidentalMode != MixedIndex)
+    if (page.m_nAccidentalMode != MixedIndex)
         head.SetAccidentalMode(page.m_nAccidentalMode);
-    if (all || page.m_bracketed.m_nValue != MixedBox)
+    if (page.m_bracketed.m_nValue != MixedBox)
         head.SetAccidentalBracketed(page.m_bracketed.m_nValue == 1);
-    if (all || !page.m_bShiftUndetermined)
+    if (!page.m_bShiftUndetermined)
         head.SetAccidentalShift(page.m_nShift);
-    if (all || page.m_silent.m_nValue != MixedBox)
+    if (page.m_silent.m_nValue != MixedBox)
         head.SetSilent(page.m_silent.m_nValue == 1);
-    if (all || page.m_nHeadForm != MixedIndex)
+    if (page.m_nHeadForm != MixedIndex)
         head.SetShape(page.m_nHeadForm);
 }
 
@@ -198,10 +202,10 @@ void ApplySheet(Score& score, const CSelection& range, int singleHead, const CDl
         if (chord) {
             if (singleHead >= 0) {
                 if (singleHead < chord->GetHeadCount())
-                    ApplyHead(chord->GetHead(singleHead), heads, true);
+                    ApplyHead(chord->GetHead(singleHead), heads);
             } else {
                 for (int h = 0; h < chord->GetHeadCount(); ++h)
-                    ApplyHead(chord->GetHead(h), heads, false);
+                    ApplyHead(chord->GetHead(h), heads);
             }
             if (stem.m_nTremoloBars != MixedIndex)
                 chord->SetTremoloBars(stem.m_nTremoloBars);
@@ -250,7 +254,10 @@ void RunNotesSheet(ScoreView& view, bool atValue)
     general.m_invisible.m_nValue = fold.invisible.Value();
     general.m_nGraceKind = fold.graceKind.Value();
     general.m_nShift = fold.xOffset.Value();
-    general.m_bShiftUndetermined = fold.xOffset.Differs();
+    // A shift beyond the slider's ends cannot be shown: it stays as it is
+    // unless the slider is moved.
+    general.m_bShiftUndetermined =
+        fold.xOffset.Differs() || std::abs(general.m_nShift) > CDlgPageChordsGeneral::MaxShift;
 
     CDlgPageTuplets value;
     value.m_nBasicValue = fold.basicValue.Value();
@@ -275,7 +282,8 @@ void RunNotesSheet(ScoreView& view, bool atValue)
     heads.m_nAccidentalMode = fold.accidentalMode.Value();
     heads.m_bracketed.m_nValue = fold.bracketed.Value();
     heads.m_nShift = fold.accidentalShift.Value();
-    heads.m_bShiftUndetermined = fold.accidentalShift.Differs();
+    heads.m_bShiftUndetermined =
+        fold.accidentalShift.Differs() || std::abs(heads.m_nShift) > CDlgPageHeads::MaxShift;
     heads.m_silent.m_nValue = fold.silent.Value();
     heads.m_nHeadForm = fold.headForm.Value();
 
