@@ -20,6 +20,7 @@
 #include "model/signs/Barline.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 #include <vector>
@@ -538,4 +539,31 @@ TEST_F(NoteCommandsTest, GraceNotesSetTheirValuesOnChordsOnlyAndTwiceIsOnce)
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(ChordAt(2)->GetNoteValue(), CDurationItem::Quarter - 1);
     EXPECT_FALSE(ChordAt(2)->IsSmall());
+}
+
+TEST_F(NoteCommandsTest, PictureOfTripletsBreathMarkAndGraceNotes)
+{
+    // For a person to look at: six eighths as two bracketed triplets, a
+    // half with a breath mark, then two grace notes before
+    // a quarter.
+    AddChords(Eighth, 6);
+    Voice()->InsertElement(new CChord(CDurationItem::Quarter - 1, 0, 3));
+    Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 5));
+    Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 6));
+    Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 2));
+    Relayout();
+    Select(view, 2, 8);
+    Command(ScoreView::IdTriplet);
+    CursorAt(9);
+    Type("!");
+    Select(view, 9, 11);
+    Command(ScoreView::IdGraceNote);
+    CursorAt(0);
+    RunIdle();
+    view->Invalidate(true);
+    const QImage surface = Surface(view);
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    surface.copy(0, 0, 700, 200).save(QString(MELVORA_TEST_OUTPUT_DIR) + "/note-commands.png");
+    EXPECT_EQ(BracketsOf(At(2)).size(), 1u);
+    EXPECT_EQ(BracketsOf(At(5)).size(), 1u);
 }
