@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,27 @@ bool Rename(const std::string& from, const std::string& to, FileWriteStep step)
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The temporaries of the replacements under way in this process.
+struct LiveTemporaries {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+LiveTemporaries& Live()
+{
+    // Never destroyed: a program may end while a replacement is under way.
+    static auto* live = new LiveTemporaries;
+    return *live;
+}
+void NoteLive(const std::string& path, bool live)
+{
+    LiveTemporaries& l = Live();
+    std::lock_guard lock(l.mutex);
+    if (live)
+        l.paths.insert(path);
+    else
+        l.paths.erase(path);
+}
+
 void SyncFolder(const std::string& target)
 {
     const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -196,6 +219,15 @@ bool MayWriteFile(const std::string& path)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
+void DiscardLiveTemporaries()
+{
+    LiveTemporaries& l = Live();
+    std::lock_guard lock(l.mutex);
+    for (const std::string& path : l.paths)
+        ::unlink(path.c_str());
+    l.paths.clear();
+}
+
 CReplacingFile::~CReplacingFile()
 {
     Discard();
@@ -248,6 +280,7 @@ bool CReplacingFile::Open(const std::string& path, BackupNamer backupName, std::
         return Fail("Cannot create", errno, error);
     m_fd = fd;
     m_temp = pattern;
+    NoteLive(m_temp, true);
     // Held while this replacement lives, so no other start takes it for a
     // leftover; a file system without locks only loses that protection.
     ::flock(m_fd, LOCK_EX | LOCK_NB);
@@ -336,6 +369,7 @@ bool CReplacingFile::Commit(std::string& error)
     if (!oldBackup.empty())
         ::unlink(oldBackup.c_str());
     SyncFolder(m_target);
+    NoteLive(m_temp, false);
     m_temp.clear();
     ::close(m_fd);
     m_fd = -1;
@@ -344,8 +378,10 @@ bool CReplacingFile::Commit(std::string& error)
 
 void CReplacingFile::Discard()
 {
-    if (!m_temp.empty())
+    if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
+        NoteLive(m_temp, false);
+    }
     m_temp.clear();
     if (m_fd >= 0)
         ::close(m_fd);

@@ -85,6 +85,10 @@ private:
     int m_fd = -1;
 };
 
+// Removes the temporaries of every replacement still under way in this
+// process, for a program that must end at once.
+void DiscardLiveTemporaries();
+
 // Whether the user may write an existing file (or create files in an
 // existing folder): its mode for the user's owner and group classes, and the
 // system's answer for everything else (access lists, read-only mounts).
