@@ -173,24 +173,29 @@ TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
 {
     struct Case {
         std::string kind;
-        std::string file;
-        std::string target;
+        std::string arguments;  // after the program's name
+        std::string target;     // the file the run must not write
         std::string message;
     };
+    const std::string pdf = (m_root / "out.pdf").string();
     std::vector<Case> cases;
-    for (const BadFile& f : BadFiles())
-        cases.push_back({f.kind, Place(f), (m_root / "out.pdf").string(), f.messages[0]});
+    for (const BadFile& f : BadFiles()) {
+        const std::string file = Place(f);
+        cases.push_back({f.kind, "/pt '" + file + "' PDF '' '" + pdf + "'", pdf, f.messages[0]});
+        cases.push_back({std::string(f.kind) + " on the default printer", "/p '" + file + "'", pdf, f.messages[0]});
+    }
     const std::string score = (m_root / "score.qnd").string();
     ASSERT_TRUE(WriteNewScoreFile(score));
-    cases.push_back({"unwritable target", score, (m_root / "no" / "out.pdf").string(),
+    const std::string unwritable = (m_root / "no" / "out.pdf").string();
+    cases.push_back({"unwritable target", "/pt '" + score + "' PDF '' '" + unwritable + "'", unwritable,
                      "The score could not be printed."});
     for (const char* environment : {"QT_QPA_PLATFORM=offscreen", "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY"})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.kind + " with " + environment);
             // A run that waited for an answer would be stopped by the
             // timeout with its own status.
-            const std::string command = std::string("env ") + environment + " timeout 60 '" MELVORA_PROGRAM "' /pt '" +
-                                        c.file + "' PDF '' '" + c.target + "' 2>&1";
+            const std::string command =
+                std::string("env ") + environment + " timeout 60 '" MELVORA_PROGRAM "' " + c.arguments + " 2>&1";
             FILE* pipe = ::popen(command.c_str(), "r");
             ASSERT_NE(pipe, nullptr);
             std::string output;
