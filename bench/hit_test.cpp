@@ -1,9 +1,18 @@
 // The score's hit tests at mouse-move rate: a 100-page score in page view,
 // three systems a page, graphic objects on most notes and 50 page-level
 // objects. A miss is the worst case: every system around the point and
-// every page's objects are tried.
+// every page's objects are tried. The same score with the real kinds
+// (slurs, hairpins, lines, brackets, repeat boxes, polygons) on its notes:
+// a point on a slur and a miss among them, and the hover region of the
+// object found, as each mouse move asks for them.
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
+#include "graphics/HairpinObject.h"
+#include "graphics/LineObject.h"
+#include "graphics/PolygonObject.h"
+#include "graphics/RepeatBoxObject.h"
+#include "graphics/SlurObject.h"
+#include "graphics/TupletBracketObject.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -11,6 +20,7 @@
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/PageAnchor.h"
+#include "platform/dc/Region.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -48,7 +58,31 @@ private:
     CRect m_rect;
 };
 
-std::unique_ptr<Score> MakeScore()
+// The object of a chord: boxes, or a mix of the real kinds.
+CGraphicObject* MakeObject(int i, bool realKinds, CChord* chord)
+{
+    if (!realKinds)
+        return new CBoxObject(CRect(0, 0, 50, 50), CGraphicObject::DefaultFlags);
+    switch (i % 8) {
+    case 0:
+    case 4: {
+        auto* slur = new CSlurObject;
+        slur->SetAnchorOffset(2);
+        return slur;
+    }
+    case 1: return new CHairpinObject(nullptr, i % 16 == 1);
+    case 2: {
+        auto* line = new CLineObject;
+        line->SetAnchorOffset(1);
+        return line;
+    }
+    case 5: return new CTupletBracketObject;
+    case 6: return new CRepeatBoxObject;
+    default: return new CPolygonObject(chord, 5);
+    }
+}
+
+std::unique_ptr<Score> MakeScore(bool realKinds = false)
 {
     auto score = std::make_unique<Score>();
     while (score->GetSystemCount() > 0)
@@ -83,9 +117,9 @@ std::unique_ptr<Score> MakeScore()
                         syllable.m_strSyllable = "syllab";
                         for (int verse = 0; verse < 3; ++verse)
                             chord->SetSyllable(verse, syllable);
-                        if (i % 4 != 3)
-                            chord->AddGraphic(new CBoxObject(CRect(0, 0, 50, 50), CGraphicObject::DefaultFlags));
                         voice->InsertElement(chord);
+                        if (i % 4 != 3)
+                            chord->AddGraphic(MakeObject(i, realKinds, chord));
                     }
                     voice->ComputeTimes();
                 }
@@ -119,6 +153,50 @@ void BM_GraphicFromPoint(benchmark::State& state)
         benchmark::DoNotOptimize(score->GraphicFromPoint(point, mapping));
 }
 BENCHMARK(BM_GraphicFromPoint)->Unit(benchmark::kMicrosecond);
+
+// A point on a slur of a middle system, among the real kinds; then a miss
+// between the notes of the last page.
+void BM_GraphicFromPointRealKinds(benchmark::State& state)
+{
+    InstallContainerEnvironment();
+    auto score = MakeScore(true);
+    const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10,
+                               0, 0);
+    CPoint point;
+    if (state.range(0) == 0) {
+        const CSystem& system = *score->GetSystem(kPages / 2 * kSystemsPerPage + 1);
+        const auto* chord = static_cast<const CChord*>(system.GetStaff(1)->GetVoice(0)->GetAt(8));
+        const auto* slur = static_cast<const CSlurObject*>(chord->GetGraphicAt(0));
+        CPoint p[4];
+        slur->GetDocPoints(nullptr, p);
+        point = CPoint((p[0].x + p[3].x) / 2, (p[1].y + p[2].y + p[0].y + p[3].y) / 4);
+    } else {
+        point = CPoint(1200 + 9 * kPageStep + 9000, 1200 + 9 * 32000 + 20000);
+    }
+    mapping.DocToDevicePoint(point);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(score->GraphicFromPoint(point, mapping));
+}
+BENCHMARK(BM_GraphicFromPointRealKinds)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A hover: the object under the pointer and its region, as the view
+// highlights it.
+void BM_HoverRegionOfASlur(benchmark::State& state)
+{
+    InstallContainerEnvironment();
+    auto score = MakeScore(true);
+    const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10,
+                               0, 0);
+    const CSystem& system = *score->GetSystem(kPages / 2 * kSystemsPerPage + 1);
+    const auto* chord = static_cast<const CChord*>(system.GetStaff(1)->GetVoice(0)->GetAt(8));
+    const CGraphicObject* slur = chord->GetGraphicAt(0);
+    for (auto _ : state) {
+        CRgn region;
+        slur->GetRegion(mapping, region);
+        benchmark::DoNotOptimize(region.PtInRegion(0, 0));
+    }
+}
+BENCHMARK(BM_HoverRegionOfASlur)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestLyrics(benchmark::State& state)
 {

@@ -2,9 +2,9 @@
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
+#include "dialogs/PathStatic.h"
 #include "dialogs/TriStateButton.h"
 #include "dialogs/UiText.h"
-#include "platform/MulDiv.h"
 #include "platform/text/Cp1252.h"
 
 #include <QAbstractButton>
@@ -16,9 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <algorithm>
 
 std::string GetControlText(const QWidget* control)
 {
@@ -32,6 +35,18 @@ std::string GetControlText(const QWidget* control)
         return ToCp1252(edit->text());
     if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->isEditable())
         return ToCp1252(combo->currentText());
+    if (auto* multi = qobject_cast<const QPlainTextEdit*>(control)) {
+        // Lines end in CR LF, as in the edit control of the dialogs.
+        std::string text = ToCp1252(multi->toPlainText());
+        std::string out;
+        out.reserve(text.size());
+        for (char c : text) {
+            if (c == '\n')
+                out += '\r';
+            out += c;
+        }
+        return out;
+    }
     return std::string();
 }
 
@@ -48,6 +63,11 @@ void SetControlText(QWidget* control, const std::string& text)
         edit->setText(t);
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
         combo->setEditText(t);
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
+        QString lines = t;
+        lines.remove(QLatin1Char('\r'));
+        multi->setPlainText(lines);
+    }
 }
 
 int GetControlId(const QWidget* control)
@@ -87,11 +107,12 @@ QWidget* CControlHost::AddControl(CControlKind kind, int id, const std::string& 
     QWidget* w = nullptr;
     switch (kind) {
     case CControlKind::Static: {
-        auto* label = new QLabel(t, parent);
+        QLabel* label = style & CtlPathText ? new CPathStatic(parent) : new QLabel(parent);
+        label->setText(t);
         label->setAlignment((style & CtlRight ? Qt::AlignRight : style & CtlCenter ? Qt::AlignHCenter
                                                                                   : Qt::AlignLeft)
                             | Qt::AlignTop);
-        label->setWordWrap(true);
+        label->setWordWrap(!(style & CtlPathText));
         w = label;
         break;
     }
@@ -152,6 +173,14 @@ QWidget* CControlHost::AddControl(CControlKind kind, int id, const std::string& 
         break;
     }
     case CControlKind::Slider: w = new QSlider(Qt::Horizontal, parent); break;
+    case CControlKind::MultiLineEdit: {
+        auto* edit = new QPlainTextEdit(t, parent);
+        edit->setReadOnly(style & CtlReadOnly);
+        // Tab moves on to the next control, as in a dialog.
+        edit->setTabChangesFocus(true);
+        w = edit;
+        break;
+    }
     }
     return AddWidget(w, id, rect, style);
 }
@@ -166,7 +195,15 @@ QWidget* CControlHost::AddWidget(QWidget* widget, int id, const CRect& rect, uns
         m_radioGroup = nullptr;
     if (!rect.IsRectEmpty()) {
         const CRect r = MapDialogRect(rect);
-        widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            const int field = combo->sizeHint().height();
+            const int list = r.Height() - field;
+            combo->setGeometry(r.left, r.top, r.Width(), field);
+            if (list > 0)
+                combo->setMaxVisibleItems(std::max(1, list / combo->fontMetrics().height()));
+        } else {
+            widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+        }
     }
     widget->setEnabled(!(style & CtlDisabled));
     if (style & CtlHidden)
@@ -183,7 +220,12 @@ QWidget* CControlHost::AddLabelled(CControlKind kind, int id, const std::string&
     CRect labelRect(row.left, row.top, row.left + labelWidth, row.bottom);
     CRect controlRect(row.left + labelWidth, row.top, row.right, row.bottom);
     auto* text = static_cast<QLabel*>(AddControl(CControlKind::Static, labelId, label, labelRect));
+    // Level with the text of the control beside it.
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QWidget* control = AddControl(kind, id, std::string(), controlRect, style);
+    // A combo box's row holds its list too: the label goes beside the field.
+    if (qobject_cast<QComboBox*>(control) && control->height() < text->height())
+        text->resize(text->width(), control->height());
     text->setBuddy(control);
     return control;
 }
@@ -252,16 +294,6 @@ void CControlHost::OnClicked(int id, std::function<void()> handler)
 CRect CControlHost::MapDialogRect(const CRect& dlu) const
 {
     return MapDialogUnits(HostWindow()->font(), dlu);
-}
-
-CRect MapDialogUnits(const QFont& font, const CRect& dlu)
-{
-    const QFontMetrics fm(font);
-    const int baseX = (fm.horizontalAdvance(
-                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
-    const int baseY = fm.height();
-    return CRect(MulDiv(dlu.left, baseX, 4), MulDiv(dlu.top, baseY, 8), MulDiv(dlu.right, baseX, 4),
-                 MulDiv(dlu.bottom, baseY, 8));
 }
 
 CSize CControlHost::MapDialogSize(const CSize& dlu) const

@@ -6,6 +6,7 @@
 //
 // Control texts are Windows-1252 std::string throughout; "&" marks the
 // mnemonic as in Qt.
+#include "dialogs/DialogUnits.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
@@ -44,6 +45,7 @@ enum class CControlKind {
     ComboEdit,       // drop-down with an edit field
     ListBox,
     Slider,          // horizontal track bar
+    MultiLineEdit,   // edit of several lines; its text has CR LF between lines
 };
 
 // Style flags of a control.
@@ -56,6 +58,7 @@ enum : unsigned {
     CtlCenter = 1u << 5,    // centred text
     CtlReadOnly = 1u << 6,  // edit
     CtlPassword = 1u << 7,  // edit
+    CtlPathText = 1u << 8,  // static that shows a file path (CPathStatic)
 };
 
 // Reserved ids: static texts 1851-1855 dark blue, 1861-1865 dark red,
@@ -79,10 +82,6 @@ void SetControlId(QWidget* control, int id);
 // sorted order (without regard to case). Returns the index.
 int ComboAddString(QComboBox* combo, const std::string& text);
 
-// Dialog units of a font to pixels: a quarter of the average width of the
-// Latin letters across, an eighth of the line height down.
-CRect MapDialogUnits(const QFont& font, const CRect& dlu);
-
 class CControlHost {
 public:
     CControlHost() = default;
@@ -95,6 +94,9 @@ public:
     const QWidget* HostWindow() const { return const_cast<CControlHost*>(this)->HostWindow(); }
 
     // Template building. Rectangles are in dialog units of the window font.
+    // A combo box's rectangle holds its field and its drop-down list, as in
+    // a dialog template: the field is as high as the font makes it, and the
+    // rest of the rectangle tells how many entries the list shows.
     QWidget* AddControl(CControlKind kind, int id, const std::string& text, const CRect& rect,
                         unsigned style = 0);
     // Any widget with an id, placed by a rectangle in dialog units (an empty

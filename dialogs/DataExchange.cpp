@@ -1,6 +1,8 @@
 #include "dialogs/DataExchange.h"
 
 #include "dialogs/ControlHost.h"
+#include "platform/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -8,6 +10,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSlider>
+
+#include <utility>
 
 QWidget* CDataExchange::PrepareCtrl(int id)
 {
@@ -101,4 +105,68 @@ void DDX_Slider(CDataExchange* pDX, int id, int& value)
         value = slider->value();
     else
         slider->setValue(value);
+}
+
+bool ParseWholeNumber(const std::string& text, int& value)
+{
+    size_t i = 0;
+    auto blank = [&](size_t at) { return at < text.size() && (text[at] == ' ' || text[at] == '\t'); };
+    while (blank(i))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const size_t digitsFrom = i;
+    long long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > 2147483648LL)
+            return false;
+    }
+    if (i == digitsFrom)
+        return false;
+    while (blank(i))
+        ++i;
+    if (i != text.size())
+        return false;
+    if (negative)
+        n = -n;
+    if (n > 2147483647LL)
+        return false;
+    value = int(n);
+    return true;
+}
+
+void ShowPleaseEnterInteger()
+{
+    ShowMessageBox(IDS_PLEASE_ENTER_INTEGER, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void DDX_Int(CDataExchange* pDX, int id, int& value)
+{
+    QWidget* control = pDX->PrepareCtrl(id);
+    if (!control)
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        SetControlText(control, std::to_string(value));
+        return;
+    }
+    if (!ParseWholeNumber(GetControlText(control), value)) {
+        ShowPleaseEnterInteger();
+        pDX->Fail();
+    }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minimum && value <= maximum))
+        return;
+    std::string text = LoadString(IDS_PLEASE_ENTER_INTEGER_RANGE);
+    for (const auto& [marker, bound] : {std::pair{"%1", minimum}, std::pair{"%2", maximum}}) {
+        const size_t at = text.find(marker);
+        if (at != std::string::npos)
+            text.replace(at, 2, std::to_string(bound));
+    }
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
 }

@@ -40,3 +40,19 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& value);
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
 // Slider position.
 void DDX_Slider(CDataExchange* pDX, int id, int& value);
+
+// The framework's integer exchange and its range check, with the
+// framework's messages: an edit that holds no whole number (blanks around
+// it and a sign are allowed) shows "Please enter an integer."; a number
+// outside the range "Please enter an integer between <minimum> and
+// <maximum>.". Each fails the exchange.
+constexpr unsigned IDS_PLEASE_ENTER_INTEGER = 61712;
+constexpr unsigned IDS_PLEASE_ENTER_INTEGER_RANGE = 61713;
+void DDX_Int(CDataExchange* pDX, int id, int& value);
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
+// The framework's reading of a whole number, shared with other integer
+// fields: blanks around it and a sign allowed, nothing else; false also for
+// numbers outside int.
+bool ParseWholeNumber(const std::string& text, int& value);
+// Shows "Please enter an integer." (for checks of their own that need it).
+void ShowPleaseEnterInteger();

@@ -24,3 +24,11 @@ const CDialogTemplate* FindDialogTemplate(int id)
     auto it = Registry().find(id);
     return it == Registry().end() ? nullptr : &it->second;
 }
+
+std::vector<int> DialogTemplateIds()
+{
+    std::vector<int> ids;
+    for (const auto& [id, t] : Registry())
+        ids.push_back(id);
+    return ids;
+}

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CControlHost;
 
@@ -20,10 +21,17 @@ struct CDialogTemplate {
     std::function<void(CControlHost&)> build;
 };
 
+// Template ids from 9000 to 9999 are left to tests; the program's own lie
+// below.
+constexpr int FirstTestTemplateId = 9000;
+constexpr int LastTestTemplateId = 9999;
+
 // Registers (or replaces) the template of t.id.
 void RegisterDialogTemplate(CDialogTemplate t);
 // The registered template, or null.
 const CDialogTemplate* FindDialogTemplate(int id);
+// The ids of every registered template, in ascending order.
+std::vector<int> DialogTemplateIds();
 
 // Registers a template at static initialisation, for a dialog's own .cpp:
 //   static const CDialogTemplateRegistrar reg({177, "Inserting staves", {200, 120}, Build});

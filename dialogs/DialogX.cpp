@@ -1,12 +1,47 @@
 #include "dialogs/DialogX.h"
 
 #include "dialogs/DialogTemplate.h"
+#include "dialogs/DialogUnits.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/UiText.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QKeyEvent>
+
+#include <utility>
+
+namespace {
+
+constexpr int IDC_HELP = 57670;
+
+CDialogX::HelpHook& DialogHelp()
+{
+    static CDialogX::HelpHook hook;
+    return hook;
+}
+
+}  // namespace
+
 CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_nTemplateId(templateId) {}
+
+CDialogX::HelpHook CDialogX::SetHelpHook(HelpHook hook) { return std::exchange(DialogHelp(), std::move(hook)); }
+
+void CDialogX::OnHelp()
+{
+    if (DialogHelp())
+        DialogHelp()(m_nTemplateId);
+}
+
+void CDialogX::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 bool CDialogX::Create()
 {
@@ -16,11 +51,16 @@ bool CDialogX::Create()
     if (!t)
         return false;
     setWindowTitle(FromCp1252(t->caption));
+    // The template's units are those of the dialog font; the controls take
+    // it from the window.
+    if (!testAttribute(Qt::WA_SetFont))
+        setFont(DialogFont());
     BuildFromTemplate(m_nTemplateId);
     // The template's OK and Cancel buttons close the dialog as Enter and
     // Escape do.
     OnClicked(IDC_OK, [this] { OnOK(); });
     OnClicked(IDC_CANCEL, [this] { OnCancel(); });
+    OnClicked(IDC_HELP, [this] { OnHelp(); });
     m_bCreated = true;
     OnInitDialog();
     return true;

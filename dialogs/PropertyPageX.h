@@ -41,6 +41,16 @@ public:
     virtual void OnOK() {}
     virtual void OnCancel() {}
 
+    // Wizard mode (CPropertySheetX::SetWizardMode). Back and Next ask the
+    // active page where to go: 0 for the page before or after it in the
+    // sheet's order, -1 to stay, or the template id of the page to show.
+    // Leaving the page then saves it (OnKillActive), as switching tabs does.
+    virtual int OnWizardBack() { return 0; }
+    virtual int OnWizardNext() { return 0; }
+    // Finish: false keeps the wizard open. The base saves the page's
+    // controls, so the last page's values are not lost.
+    virtual bool OnWizardFinish() { return OnKillActive(); }
+
     // The exchange in the given direction, only when the page's window
     // exists; false without exchanging when it does not.
     bool UpdateDataIfCreated(bool saveAndValidate);

@@ -1,6 +1,7 @@
 #include "dialogs/PropertySheetX.h"
 
 #include "dialogs/ControlHost.h"
+#include "dialogs/DialogUnits.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/UiText.h"
@@ -10,8 +11,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -136,11 +140,19 @@ CPropertyPageX* CPropertySheetX::GetActivePage() const
 void CPropertySheetX::Build(bool child)
 {
     m_bChild = child;
+    // A sheet of its own uses the dialog font; one inside a page has its
+    // page's.
+    if (!child && !testAttribute(Qt::WA_SetFont))
+        setFont(DialogFont());
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
     if (child) {
         layout->setContentsMargins(0, 0, 0, 0);
+    } else if (m_bWizard) {
+        BuildWizardButtons(layout);
+        m_keyFilter = std::make_unique<CUncommonKeysFilter>(this);
+        qApp->installEventFilter(m_keyFilter.get());
     } else {
         m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -187,7 +199,7 @@ int CPropertySheetX::DoModal()
         return -1;
     if (GetModalRunner())
         return RunScripted(*this, [this](int answer) {
-            if (answer == IDOK)
+            if (answer == IDOK || answer == ID_WIZFINISH)
                 OnOK();
             else
                 OnCancel();
@@ -240,6 +252,12 @@ void CPropertySheetX::ActivatePage(int index)
         page->CreatePage(this, m_containers[index]);
     m_nActive = index;
     page->OnSetActive();
+    if (m_bWizard) {
+        // An old-style wizard shows the page's title in its caption.
+        if (m_strCaption.empty())
+            setWindowTitle(m_tabs->tabText(index));
+        UpdateWizardButtons();
+    }
 }
 
 void CPropertySheetX::OnTabChanged(int index)
@@ -287,6 +305,10 @@ bool CPropertySheetX::OnInitDialog()
 
 void CPropertySheetX::OnOK()
 {
+    if (m_bWizard) {
+        WizardFinish();
+        return;
+    }
     if (!KillActivePage())
         return;
     for (const QPointer<CPropertyPageX>& page : m_pages)
@@ -315,5 +337,145 @@ std::string CPropertySheetX::GetWindowText() const
 
 void CPropertySheetX::SetWindowText(const std::string& text)
 {
+    m_strCaption = text;
     setWindowTitle(FromCp1252(text));
+}
+
+void CPropertySheetX::SetWizardMode()
+{
+    if (!m_bCreated)
+        m_bWizard = true;
+}
+
+void CPropertySheetX::BuildWizardButtons(QVBoxLayout* layout)
+{
+    // No tabs: one page at a time, above an etched line and the buttons.
+    m_tabs->tabBar()->hide();
+    m_tabs->setDocumentMode(true);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto make = [this, row](const char* text, int id) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        button->setAutoDefault(false);
+        button->setProperty(ControlIdProperty, id);
+        button->setObjectName(QStringLiteral("ctl%1").arg(id));
+        row->addWidget(button);
+        return button;
+    };
+    m_wizBack = make("< &Back", ID_WIZBACK);
+    m_wizNext = make("&Next >", ID_WIZNEXT);
+    m_wizFinish = make("Finish", ID_WIZFINISH);
+    row->addSpacing(8);
+    m_wizCancel = make("Cancel", IDCANCEL);
+    layout->addLayout(row);
+    connect(m_wizBack, &QPushButton::clicked, this, [this] { PressButton(PSBTN_BACK); });
+    connect(m_wizNext, &QPushButton::clicked, this, [this] { PressButton(PSBTN_NEXT); });
+    connect(m_wizFinish, &QPushButton::clicked, this, [this] { PressButton(PSBTN_FINISH); });
+    connect(m_wizCancel, &QPushButton::clicked, this, [this] { PressButton(PSBTN_CANCEL); });
+    UpdateWizardButtons();
+}
+
+void CPropertySheetX::SetWizardButtons(unsigned flags)
+{
+    m_nWizardButtons = flags;
+    UpdateWizardButtons();
+}
+
+void CPropertySheetX::UpdateWizardButtons()
+{
+    if (!m_wizBack)
+        return;
+    const unsigned f = m_nWizardButtons;
+    const bool finishShown = (f & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    m_wizBack->setEnabled(f & PSWIZB_BACK);
+    m_wizNext->setVisible(!finishShown);
+    m_wizNext->setEnabled(!finishShown && (f & PSWIZB_NEXT));
+    m_wizFinish->setVisible(finishShown);
+    m_wizFinish->setEnabled(f & PSWIZB_FINISH);
+    // Enter presses the button that moves on.
+    m_wizNext->setDefault(m_wizNext->isEnabled());
+    m_wizFinish->setDefault(!m_wizNext->isEnabled() && m_wizFinish->isEnabled());
+}
+
+QPushButton* CPropertySheetX::GetWizardButton(int id) const
+{
+    switch (id) {
+    case ID_WIZBACK: return m_wizBack;
+    case ID_WIZNEXT: return m_wizNext;
+    case ID_WIZFINISH: return m_wizFinish;
+    case IDCANCEL: return m_wizCancel;
+    default: return nullptr;
+    }
+}
+
+bool CPropertySheetX::PressButton(int button)
+{
+    if (!m_bWizard || !m_bCreated)
+        return false;
+    const unsigned f = m_nWizardButtons;
+    const bool finishShown = (f & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    switch (button) {
+    case PSBTN_BACK:
+        if (!(f & PSWIZB_BACK))
+            return false;
+        WizardMove(false);
+        return true;
+    case PSBTN_NEXT:
+        if (finishShown || !(f & PSWIZB_NEXT))
+            return false;
+        WizardMove(true);
+        return true;
+    case PSBTN_FINISH:
+        if (!(f & PSWIZB_FINISH))
+            return false;
+        WizardFinish();
+        return true;
+    case PSBTN_CANCEL:
+        OnCancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CPropertySheetX::FindPageByTemplate(int templateId) const
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (m_pages[i] && m_pages[i]->TemplateId() == templateId)
+            return i;
+    return -1;
+}
+
+void CPropertySheetX::WizardMove(bool forward)
+{
+    CPropertyPageX* page = GetActivePage();
+    if (!page)
+        return;
+    const int answer = forward ? page->OnWizardNext() : page->OnWizardBack();
+    if (answer == -1)
+        return;
+    const int target = answer == 0 ? m_nActive + (forward ? 1 : -1) : FindPageByTemplate(answer);
+    if (target < 0 || target >= GetPageCount() || target == m_nActive)
+        return;
+    if (!KillActivePage())
+        return;
+    m_bSwitching = true;
+    m_tabs->setCurrentIndex(target);
+    m_bSwitching = false;
+    ActivatePage(target);
+}
+
+void CPropertySheetX::WizardFinish()
+{
+    CPropertyPageX* page = GetActivePage();
+    if (page && !page->OnWizardFinish())
+        return;
+    for (const QPointer<CPropertyPageX>& p : m_pages)
+        if (p && p->IsCreated())
+            p->OnOK();
+    EndDialog(ID_WIZFINISH);
 }

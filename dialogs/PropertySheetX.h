@@ -23,6 +23,23 @@ class QTabWidget;
 // The hidden button's command.
 constexpr int ID_UNCOMMON_KEYS = 36000;
 
+// Wizard mode: the buttons a page offers (SetWizardButtons). Finish takes
+// the place of Next when it is offered, enabled or disabled.
+constexpr unsigned PSWIZB_BACK = 0x1;
+constexpr unsigned PSWIZB_NEXT = 0x2;
+constexpr unsigned PSWIZB_FINISH = 0x4;
+constexpr unsigned PSWIZB_DISABLEDFINISH = 0x8;
+// The buttons PressButton presses.
+constexpr int PSBTN_BACK = 0;
+constexpr int PSBTN_NEXT = 1;
+constexpr int PSBTN_FINISH = 2;
+constexpr int PSBTN_CANCEL = 5;
+// Ids of the wizard's buttons; DoModal answers ID_WIZFINISH when a wizard
+// ends with Finish.
+constexpr int ID_WIZBACK = 12323;
+constexpr int ID_WIZNEXT = 12324;
+constexpr int ID_WIZFINISH = 12325;
+
 class CPropertySheetX : public QDialog {
 public:
     // A stand-alone sheet: the caption from the string table, substituted.
@@ -79,6 +96,26 @@ public:
     // Command 36000: the first page becomes active.
     virtual void OnUncommonKeys();
 
+    // Wizard mode, chosen before the sheet opens: one page at a time without
+    // tabs, the pages in the order added, with Back, Next (or Finish) and
+    // Cancel in place of OK and Cancel. A sheet without a caption shows the
+    // active page's title. Finish asks the active page (OnWizardFinish),
+    // then every created page gets OnOK and DoModal answers ID_WIZFINISH;
+    // a page may also end the wizard with a code of its own (EndDialog).
+    // In tests, a modal runner's IDOK presses Finish.
+    void SetWizardMode();
+    bool IsWizardMode() const { return m_bWizard; }
+    // Which buttons the active page offers (PSWIZB_*); pages set them in
+    // OnSetActive. Back and Next until a page sets them.
+    void SetWizardButtons(unsigned flags);
+    unsigned GetWizardButtons() const { return m_nWizardButtons; }
+    // Presses a wizard button as the user would (PSBTN_*); false when it is
+    // not offered or not enabled.
+    bool PressButton(int button);
+    // The wizard's buttons by id (ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH,
+    // IDCANCEL); null outside wizard mode.
+    QPushButton* GetWizardButton(int id) const;
+
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
 
@@ -90,6 +127,11 @@ private:
     void CreateTabs();
     void ActivatePage(int index);
     void OnTabChanged(int index);
+    void BuildWizardButtons(class QVBoxLayout* layout);
+    void UpdateWizardButtons();
+    void WizardMove(bool forward);
+    void WizardFinish();
+    int FindPageByTemplate(int templateId) const;
 
     std::vector<QPointer<CPropertyPageX>> m_pages;
     std::vector<QWidget*> m_containers;
@@ -98,6 +140,13 @@ private:
     bool m_bCreated = false;
     bool m_bChild = false;
     bool m_bSwitching = false;
+    bool m_bWizard = false;
+    std::string m_strCaption;  // the sheet's own caption; empty for none
+    unsigned m_nWizardButtons = PSWIZB_BACK | PSWIZB_NEXT;
+    QPushButton* m_wizBack = nullptr;
+    QPushButton* m_wizNext = nullptr;
+    QPushButton* m_wizFinish = nullptr;
+    QPushButton* m_wizCancel = nullptr;
     QTabWidget* m_tabs = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_uncommonKeys = nullptr;

@@ -53,9 +53,15 @@ Score::Score()
     m_nDocHeight = DefaultHeight;
     BuildSpacingTable();
     m_pPageSystem = std::make_unique<CSystem>(this, CSystem::modeStaffWithoutClef);
-    m_pPageAnchor = new CPageAnchor;
     if (CVoice* voice = m_pPageSystem->GetStaff(0) ? m_pPageSystem->GetStaff(0)->GetVoice(0) : nullptr)
-        voice->InsertElement(m_pPageAnchor, 0);
+        voice->InsertElement(new CPageAnchor, 0);
+}
+
+CPageAnchor* Score::GetPageAnchor() const
+{
+    const CStaff* staff = m_pPageSystem ? m_pPageSystem->GetStaff(0) : nullptr;
+    const CVoice* voice = staff ? staff->GetVoice(0) : nullptr;
+    return voice ? dynamic_cast<CPageAnchor*>(voice->GetAt(0)) : nullptr;
 }
 
 Score::~Score()
@@ -63,7 +69,6 @@ Score::~Score()
     DeleteContents();
     ClearUndo();
     m_pGallery.reset();
-    m_pPageAnchor = nullptr;
     m_pPageSystem.reset();
     // A link file named by the sequencer outside our temporary folder is
     // the user's; only ours is deleted.

@@ -53,13 +53,14 @@ void Score::CursorFromPoint(ScoreAddress& address, CPoint point) const
 
 CVoiceItem* Score::ElementFromPoint(const CViewMapping& mapping, CPoint point) const
 {
-    if (m_bPageView && m_pPageAnchor) {
+    CPageAnchor* pageAnchor = GetPageAnchor();
+    if (m_bPageView && pageAnchor) {
         CSize side(2 * CGraphicObject::HandleSize, 2 * CGraphicObject::HandleSize);
         mapping.UnscaleSize(side);
         const CPoint corner = GetPagePosition(0);
         const CRect marker(corner.x, corner.y, corner.x + side.cx, corner.y + side.cy);
         if (marker.PtInRect(point))
-            return m_pPageAnchor;
+            return pageAnchor;
     }
     const int s = SystemFromPoint(point);
     if (s < 0)

@@ -134,12 +134,13 @@ void Score::DrawPage(int n, CDC& dc, const CRect& clip, const CViewMapping& mapp
     if (aids)
         DrawPageFrame(dc, page, content, pageView);
 
-    const bool pageGraphics = (pageView || printing) && m_pPageAnchor;
+    CPageAnchor* pageAnchor = GetPageAnchor();
+    const bool pageGraphics = (pageView || printing) && pageAnchor;
     auto drawPageGraphics = [&] {
-        m_pPageAnchor->SetPageIndex(n);
-        m_pPageAnchor->SetAnchorPoint(contentDoc.TopLeft());
+        pageAnchor->SetPageIndex(n);
+        pageAnchor->SetAnchorPoint(contentDoc.TopLeft());
         SetPageNumberInForce(true, n + m_nFirstPageNumber);
-        m_pPageAnchor->Draw(dc, mapping);
+        pageAnchor->Draw(dc, mapping);
         SetPageNumberInForce(false, 0);
     };
     if (pageGraphics) {

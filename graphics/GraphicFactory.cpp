@@ -1,6 +1,22 @@
 #include "graphics/GraphicFactory.h"
 
 #include "graphics/GraphicObject.h"
+#include "graphics/HairpinObject.h"
+#include "graphics/LineObject.h"
+#include "graphics/PolygonObject.h"
+#include "graphics/RectangleObject.h"
+#include "graphics/RepeatBoxObject.h"
+#include "graphics/SlurObject.h"
+#include "graphics/StaveLinesObject.h"
+#include "graphics/TrillLineObject.h"
+#include "graphics/TupletBracketObject.h"
+#include "graphics/WavyLineObject.h"
+#include "graphics/GroupObject.h"
+#include "graphics/GuitarDiagramObject.h"
+#include "graphics/MetafileObject.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/TextFieldObject.h"
+#include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -41,10 +57,30 @@ CGraphicObject* CreateGraphicObject(int type)
     if (!IsKnownType(type))
         return nullptr;
     switch (type) {
-    // No kind of object exists in this build yet. Each kind gets its case
-    // here when its class is written; until then a stored object of any
-    // kind cannot be read (its record has no length to skip it by), and
-    // the list reader reports the stream as damaged.
+    case graphicRectangle: return new CRectangleObject(nullptr, 0);
+    case graphicLine: return new CLineObject;
+    case graphicPolygon: return new CPolygonObject(nullptr, 3);
+    case graphicWavyLine: return new CWavyLineObject;
+    case graphicSlur: return new CSlurObject;
+    case graphicStaveLines: return new CStaveLinesObject;
+    case graphicHairpin: return new CHairpinObject(nullptr, false);
+    case graphicRepeatBox: return new CRepeatBoxObject;
+    case graphicTupletBracket: return new CTupletBracketObject;
+    case graphicTrillLine: return new CTrillLineObject;
+    case graphicGroup:
+        return new CGroupObject;
+    case graphicTransposing:
+        return new CTransposingObject;
+    case graphicMetafile:
+        return new CMetafileObject;
+    case graphicPlainText:
+        return new CPlainTextObject;
+    case graphicTextField:
+        return new CTextFieldObject;
+    case graphicGuitarDiagram:
+        return new CGuitarDiagramObject;
+    // A kind without a case cannot be read (its record has no length to
+    // skip it by), and the list reader reports the stream as damaged.
     default:
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #include "sound/MidiOutPort.h"
 
+#include "sound/MelodyString.h"
 #include "sound/MidiShortMessage.h"
 #include "sound/SoundClock.h"
+#include "sound/StopSignal.h"
 #include "sound/backend/MidiOutBackend.h"
 #include "sound/backend/SystemMidiBackends.h"
 
@@ -31,6 +33,12 @@ void CMidiOutPort::SetSettingsSource(std::function<MidiOutSettings()> source)
     m_settings = std::move(source);
 }
 
+void CMidiOutPort::SetMissingDeviceNotice(std::function<void(int device)> notice)
+{
+    Lock lock(m_lock);
+    m_missingNotice = std::move(notice);
+}
+
 CMidiOutBackend& CMidiOutPort::Backend()
 {
     if (!m_backend)
@@ -49,8 +57,17 @@ bool CMidiOutPort::Open(int device)
     if (m_open)
         return false;
     const MidiOutSettings settings = m_settings ? m_settings() : MidiOutSettings{};
-    if (device == ConfiguredDevice)
+    if (device == ConfiguredDevice) {
         device = settings.outDevice;
+        if (device != -1 && (device < 0 || device >= Backend().GetDeviceCount())) {
+            if (device != m_nReportedMissing) {
+                m_nReportedMissing = device;
+                if (m_missingNotice)
+                    m_missingNotice(device);
+            }
+            device = -1;
+        }
+    }
     if (!Backend().OpenDevice(device))
         return false;
     m_open = true;
@@ -168,4 +185,58 @@ std::string CMidiOutPort::GetDeviceName(int device)
 {
     Lock lock(m_lock);
     return Backend().GetDeviceName(device);
+}
+
+bool CMidiOutPort::PlayMelodyNote(int channel, int velocity, int pitch, uint32_t ms, CStopSignal& stop)
+{
+    {
+        Lock lock(m_lock);
+        // Closed under the player: it ends rather than open the port again.
+        if (!m_open)
+            return false;
+        NoteOn(channel, pitch, velocity);
+    }
+    const bool stopped = Clock().WaitFor(stop, ms);
+    NoteOff(channel, pitch);
+    return !stopped;
+}
+
+bool CMidiOutPort::WaitMelodyRest(uint32_t ms, CStopSignal& stop)
+{
+    return !Clock().WaitFor(stop, ms) && IsOpen();
+}
+
+bool CMidiOutPort::PlayMelodyPattern(int channel, int velocity, std::span<const MelodyNote> notes,
+                                     CStopSignal* stop)
+{
+    if (!IsOpen())
+        return false;
+    CStopSignal never;
+    CStopSignal& signal = stop ? *stop : never;
+    for (const MelodyNote& note : notes) {
+        uint32_t ms = 1000u >> std::clamp<int>(note.valueCode, 0, 31);
+        if (note.dot)
+            ms += ms / 2;
+        const bool goOn = note.IsRest() ? WaitMelodyRest(ms, signal)
+                                        : PlayMelodyNote(channel, velocity, note.GetMidiPitch(), ms, signal);
+        if (!goOn)
+            break;
+    }
+    return true;
+}
+
+bool CMidiOutPort::PlayMelodyString(int channel, int velocity, int basePitch, const std::string& melody,
+                                    CStopSignal* stop)
+{
+    if (!IsOpen())
+        return false;
+    CStopSignal never;
+    CStopSignal& signal = stop ? *stop : never;
+    for (const MelodyStringNote& note : ParseMelodyString(melody)) {
+        const bool goOn = note.rest ? WaitMelodyRest(note.length, signal)
+                                    : PlayMelodyNote(channel, velocity, basePitch + note.offset, note.length, signal);
+        if (!goOn)
+            break;
+    }
+    return true;
 }

@@ -9,10 +9,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+
+#include "model/pitch/MelodyNote.h"
 
 class CMidiOutBackend;
 class CSoundClock;
+class CStopSignal;
 
 // The settings the port reads when it opens (Sound/Out field 0 and
 // Sound/Delay of the application object).
@@ -39,10 +43,19 @@ public:
     // application object passes a reader of its fields. Without one the
     // defaults of MidiOutSettings hold.
     void SetSettingsSource(std::function<MidiOutSettings()> source);
+    // Told when the configured device is not in the driver's table (a
+    // device unplugged, or a table that changed since the setting was
+    // stored): the port then opens the default device, the built-in
+    // synthesizer, in its place. Told once per missing device number, on
+    // the thread that opens the port and under the port's lock, so the
+    // notice only hands the news on.
+    void SetMissingDeviceNotice(std::function<void(int device)> notice);
 
     // Opens and initialises the device unless the port is open: every
-    // channel gets program 0 and volume 127. False when the port was open
-    // already (nothing is sent) or the device cannot be opened.
+    // channel gets program 0 and volume 127, then the start delay passes.
+    // The configured device opens the default device when the table has
+    // no such device. False when the port was open already (nothing is
+    // sent) or the device cannot be opened.
     bool Open(int device = ConfiguredDevice);
     // All sounding notes off, the device reset and closed.
     void Close();
@@ -71,6 +84,22 @@ public:
     int GetDeviceCount();
     std::string GetDeviceName(int device);
 
+    // The blocking melody players (the search melody, the test melodies of
+    // the sound pages). They play on the caller's thread, one note after
+    // the other, and hold the lock only for each message, never across a
+    // wait; they never open the port. False at once, without a sound, when
+    // the port is closed; else true once the melody is over, or once stop
+    // is raised (the sounding note is turned off) or the port was closed
+    // under them.
+    //
+    // A pattern note lasts 1000 >> value code ms, half as long again when
+    // dotted; a rest waits as long.
+    bool PlayMelodyPattern(int channel, int velocity, std::span<const MelodyNote> notes,
+                           CStopSignal* stop = nullptr);
+    // A melody string (sound/MelodyString.h) from basePitch.
+    bool PlayMelodyString(int channel, int velocity, int basePitch, const std::string& melody,
+                          CStopSignal* stop = nullptr);
+
     // The lock, for a caller that sends several messages as one step.
     std::recursive_mutex& GetLock() const { return m_lock; }
 
@@ -79,11 +108,17 @@ private:
     void ClearTable();
     CMidiOutBackend& Backend();
     CSoundClock& Clock();
+    // One note of a melody: on, the wait, off. False when the port is closed
+    // or the wait was stopped.
+    bool PlayMelodyNote(int channel, int velocity, int pitch, uint32_t ms, CStopSignal& stop);
+    bool WaitMelodyRest(uint32_t ms, CStopSignal& stop);
 
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<CMidiOutBackend> m_backend;
     CSoundClock* m_clock = nullptr;
     std::function<MidiOutSettings()> m_settings;
+    std::function<void(int)> m_missingNotice;
+    int m_nReportedMissing = -1;         // the missing device last reported
     bool m_open = false;                 // the handle of the open device
     uint16_t m_sounding[128] = {};       // per note, bit c: sounds on channel c
 };

@@ -15,7 +15,8 @@ constexpr int IDC_HELP = 57670;
 
 void Build(CControlHost& h)
 {
-    h.AddControl(CControlKind::Static, IDC_TARGET_NAME, "", {7, 7, 233, 17});
+    // Two lines: a path is often longer than one.
+    h.AddControl(CControlKind::Static, IDC_TARGET_NAME, "", {7, 7, 233, 23}, CtlPathText);
     h.AddControl(CControlKind::CheckBox, IDC_LYRICS, "&Export lyrics as lyric events", {7, 24, 233, 34},
                  CtlGroup);
     h.AddControl(CControlKind::CheckBox, IDC_REPEATS, "Use &repeats", {7, 38, 233, 48});

@@ -25,7 +25,8 @@ constexpr int IDC_BEAM_MODE = 1601;
 void BuildBasic(CControlHost& h)
 {
     h.AddControl(CControlKind::Static, IDC_STATIC, "Source:", {7, 7, 40, 17});
-    h.AddControl(CControlKind::Static, IDC_SOURCE, "", {42, 7, 243, 17});
+    // Two lines: a path is often longer than one.
+    h.AddControl(CControlKind::Static, IDC_SOURCE, "", {42, 7, 243, 23}, CtlPathText);
     h.AddControl(CControlKind::CheckBox, IDC_LYRICS, "Import &lyric events into Melvora lyrics",
                  {7, 24, 243, 34}, CtlGroup);
     h.AddControl(CControlKind::CheckBox, IDC_TRIPLETS, "Recognize &irregular notes", {7, 38, 243, 48});

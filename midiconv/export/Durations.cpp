@@ -1,5 +1,7 @@
 #include "midiconv/export/Durations.h"
 
+#include <algorithm>
+
 namespace midlane {
 
 namespace {
@@ -60,14 +62,17 @@ Tick ApplyTuplet(Tick duration, uint8_t tuplet)
 
 Tick DurationTicks(const DurationRecord& d, bool isRest, uint32_t barCount, const Meter& meter)
 {
-    if (d.noValue)
-        return 0;
-    // A multi-bar rest's value nibble holds its drawing style, not a value.
+    // Timed as the score times its voices, so that the file sounds as the
+    // score reads: a rest with a bar count fills that many bars of the
+    // meter in force (its value nibble holds its drawing style, not a
+    // value); every other rest, a whole rest too, lasts its note value.
     if (isRest && barCount >= 1) {
         const Tick total = BarLength(meter) * Tick(barCount);
         return total > kMaxTick ? kMaxTick : total;
     }
-    const Tick base = (isRest && d.valueCode == 0) ? BarLength(meter) : NoteValueTicks(d.valueCode);
+    if (d.noValue)
+        return 0;
+    const Tick base = NoteValueTicks(d.valueCode);
     Tick duration = base;
     for (int i = 1; i <= d.dots; ++i)
         duration += base >> i;
@@ -105,6 +110,11 @@ uint8_t TrackChannel(size_t templateIndex, bool percussion)
         return 9;
     const size_t c = templateIndex % 15;
     return static_cast<uint8_t>(c >= 9 ? c + 1 : c);
+}
+
+uint8_t ClampToDataByte(int32_t v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0, 127));
 }
 
 }  // namespace midlane

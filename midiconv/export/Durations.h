@@ -32,7 +32,8 @@ Tick NoteValueTicks(int code);
 // normal count doubled for the lengthen bit; count 0 leaves it unchanged.
 Tick ApplyTuplet(Tick duration, uint8_t tuplet);
 
-// Duration of a chord, or of a rest (isRest) with its bar count (0 = none).
+// Duration of a chord, or of a rest (isRest) with its bar count (0 = none):
+// bar count x the meter's bar when there is a count, else the note value.
 Tick DurationTicks(const DurationRecord& d, bool isRest, uint32_t barCount, const Meter& meter);
 
 // MIDI key of a head (step as stored, alteration -2..+5) under the track's
@@ -41,5 +42,9 @@ std::optional<uint8_t> HeadKey(const StaveTrack& track, int step, int alteration
 
 // Channel of stave template t: 9 for percussion, else t mod 15 skipping 9.
 uint8_t TrackChannel(size_t templateIndex, bool percussion);
+
+// A value as a MIDI data byte: anything outside 0..127 would turn into a
+// status byte.
+uint8_t ClampToDataByte(int32_t v);
 
 }  // namespace midlane

@@ -14,6 +14,7 @@ namespace {
 
 const char kCreator[] = "erstellt von Melvora convert";
 constexpr int64_t kMaxBarStaves = int64_t(1) << 20;
+constexpr size_t kMaxStaveTemplates = 255;
 
 void WriteHeader(ScoreOutput& out, const std::string& info, const MidiImportOptions& o)
 {
@@ -97,6 +98,34 @@ void WritePageValues(ScoreOutput& out, size_t staves, const MidiImportOptions& o
         out.CompactUnsigned(2000);
 }
 
+void WriteVoiceRecord(ScoreOutput& out, uint32_t count, const std::vector<uint8_t>& elements)
+{
+    out.Byte('C');
+    out.Byte(12);            // lyric baseline
+    out.Byte(4);             // verse distance
+    out.CompactUnsigned(1);  // lyrics font: the first one
+    out.Byte(0);             // stem mode
+    out.CompactUnsigned(0);  // voice extension block
+    out.CompactUnsigned(count);
+    out.Raw(elements);
+}
+
+// One tick after the latest snapped onset of a stave: a note snapped onto
+// the track's last bar line still needs the bar after it.
+int64_t SnappedEnd(const StaveSource& s, const VoiceContext& ctx)
+{
+    const std::vector<TrackEvent>& ev = s.track.events;
+    for (size_t i = ev.size(); i-- > 0;) {
+        if (!ev[i].IsNoteOn())
+            continue;
+        int64_t onset = SnapToGrid(ev[i].tick, ctx.grid);
+        if (ctx.triplets)
+            onset = std::max(onset, SnapToGrid(ev[i].tick, ctx.tripletGrid));
+        return onset + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 ConvertResult WriteQnd3FromMidi(std::vector<ParsedTrack> tracks, int division,
@@ -105,6 +134,10 @@ ConvertResult WriteQnd3FromMidi(std::vector<ParsedTrack> tracks, int division,
 {
     try {
         if (division < 1 || tracks.empty())
+            return MIDLANE_NOT_MIDI;
+        // The program reads at most this many stave templates; a file with
+        // more note tracks would become a score it cannot open.
+        if (tracks.size() - 1 > kMaxStaveTemplates)
             return MIDLANE_NOT_MIDI;
         const int64_t scale = TickScale(division);
         // Times this long would need more bars than any output can hold.
@@ -161,7 +194,7 @@ ConvertResult WriteQnd3FromMidi(std::vector<ParsedTrack> tracks, int division,
         int64_t bars = 0, limit = 0;
         for (const auto& s : staves) {
             int64_t b = 0, r = 0;
-            conductor.BarCount(s->track.endTick, b, r);
+            conductor.BarCount(std::max(s->track.endTick, SnappedEnd(*s, ctx)), b, r);
             bars = std::max(bars, b);
             limit = std::max(limit, r);
         }
@@ -177,11 +210,16 @@ ConvertResult WriteQnd3FromMidi(std::vector<ParsedTrack> tracks, int division,
             throw OutputFull{};
         out.CompactUnsigned(uint32_t(systems));
 
-        std::vector<StaveWriteState> states(n);
-        // An empty stave for a file without stave tracks.
+        // One builder per stave for the whole piece (an empty stave for a
+        // file without stave tracks), writing into the two voice buffers.
+        std::vector<StaveWriteState> states(std::max<size_t>(1, n));
         ParsedTrack emptyTrack;
         StaveSource emptyStave(emptyTrack);
-        ScoreOutput voice;
+        ScoreOutput voice, extra;
+        std::vector<std::unique_ptr<VoiceBuilder>> builders;
+        for (size_t k = 0; k < std::max<size_t>(1, n); ++k)
+            builders.push_back(std::make_unique<VoiceBuilder>(ctx, n == 0 ? emptyStave : *staves[k],
+                                                              states[k], voice, &extra));
         int64_t start = 0;
         for (int64_t s = 0; s < systems; ++s) {
             const int64_t end = n == 0 ? -1 : conductor.SystemEndTick(s * perSystem, perSystem, limit);
@@ -205,20 +243,16 @@ ConvertResult WriteQnd3FromMidi(std::vector<ParsedTrack> tracks, int division,
                 out.Byte(0);
                 out.Byte(0);
                 voice.Bytes().clear();
-                StaveWriteState emptyState;
-                VoiceBuilder builder(ctx, n == 0 ? emptyStave : *staves[k],
-                                     n == 0 ? emptyState : states[k], voice);
+                extra.Bytes().clear();
+                VoiceBuilder& builder = *builders[k];
                 const uint32_t count = builder.WriteVoiceFromTrack(start, end, s + 1 == systems);
+                // A second voice only where a chord left heads over for it.
+                const bool second = builder.ExtraVoiceUsed();
                 out.CompactUnsigned(0);  // staff extension block
-                out.CompactUnsigned(1);  // one voice
-                out.Byte('C');
-                out.Byte(12);  // lyric baseline
-                out.Byte(4);   // verse distance
-                out.CompactUnsigned(1);  // lyrics font: the first one
-                out.Byte(0);             // stem mode
-                out.CompactUnsigned(0);  // voice extension block
-                out.CompactUnsigned(count);
-                out.Raw(voice.Bytes());
+                out.CompactUnsigned(second ? 2 : 1);
+                WriteVoiceRecord(out, count, voice.Bytes());
+                if (second)
+                    WriteVoiceRecord(out, builder.ExtraCount(), extra.Bytes());
             }
             start = end + 1;
             progress.Report(int((s + 1) * 1000 / systems));

@@ -88,27 +88,69 @@ void SplitSyllable(const std::string& raw, std::string& text, bool& hyphen, bool
 
 // ---------------------------------------------------------------- records
 
+namespace {
+
+void WriteRecordHead(ScoreOutput& o, uint8_t type)
+{
+    o.Byte(type);
+    o.CompactUnsigned(0);  // empty extension block
+    if (type >= 2)
+        o.Byte(0);  // black
+}
+
+void WriteDuration(ScoreOutput& o, const NoteValue& v)
+{
+    o.Byte(uint8_t(v.dots));
+    o.Byte(uint8_t(v.level | (v.triplet ? 0x20 : 0)));
+    if (v.triplet)
+        o.Byte(3);
+}
+
+void WriteHeads(ScoreOutput& o, const std::vector<NoteSpelling>& heads)
+{
+    o.CompactUnsigned(uint32_t(heads.size()));
+    for (const NoteSpelling& n : heads) {
+        o.Byte(uint8_t(n.step));
+        o.Byte(uint8_t((n.alteration + 2) * 8 + n.shape));
+    }
+}
+
+}  // namespace
+
+// An element both voices hold.
 void VoiceBuilder::AppendHead(uint8_t type)
 {
-    out_.Byte(type);
-    out_.CompactUnsigned(0);  // empty extension block
-    if (type >= 2)
-        out_.Byte(0);  // black
+    ToBoth([&](ScoreOutput& o) { WriteRecordHead(o, type); });
     ++count_;
+    if (extraStarted_)
+        ++extraCount_;
 }
 
-void VoiceBuilder::AppendDuration(const NoteValue& v)
+// The pending chord spelled in the key in force, and the heads left over
+// spelled for the second voice; kept while chord and key stay the same, as
+// they do over the tied pieces of one note.
+void VoiceBuilder::SpellPending()
 {
-    out_.Byte(uint8_t(v.dots));
-    out_.Byte(uint8_t(v.level | (v.triplet ? 0x20 : 0)));
-    if (v.triplet)
-        out_.Byte(3);
+    if (spelledKey_ == ctx_.key && spelledPitches_ == st_.pitches)
+        return;
+    spelledKey_ = ctx_.key;
+    spelledPitches_ = st_.pitches;
+    SpellChord(st_.pitches, stave_.clef, ctx_.key, spelled_);
+    leftOver_.heads.clear();
+    leftOver_.left.clear();
+    if (!spelled_.left.empty())
+        SpellChord(spelled_.left, stave_.clef, ctx_.key, leftOver_);
 }
 
-void VoiceBuilder::AppendChord(const NoteValue& v, int ties, bool withSyllables)
+void VoiceBuilder::AppendChord(const NoteValue& v, int ties, bool withSyllables, int64_t length)
 {
-    AppendHead(1);
-    AppendDuration(v);
+    SpellPending();
+    const ChordSpelling& spelled = spelled_;
+    const size_t start = out_.Size();
+    WriteRecordHead(out_, 1);
+    ++count_;
+    WriteDuration(out_, v);
+    const size_t durationEnd = out_.Size();
     const bool verses = withSyllables && !st_.chordSyllables.empty();
     out_.Byte(uint8_t((ties ? 0x10 : 0) | (verses ? 0x40 : 0)));
     if (ties)
@@ -126,39 +168,105 @@ void VoiceBuilder::AppendChord(const NoteValue& v, int ties, bool withSyllables)
                 out_.String(text);
         }
     }
-    out_.CompactUnsigned(uint32_t(st_.pitches.size()));
-    for (int p : st_.pitches) {
-        const NoteSpelling n = NotePosition(p, stave_.clef, ctx_.key);
-        out_.Byte(uint8_t(n.step));
-        out_.Byte(uint8_t((n.alteration + 2) * 8 + n.shape));
+    WriteHeads(out_, spelled.heads);
+    if (!extra_)
+        return;
+    if (!extraStarted_ && !leftOver_.heads.empty())
+        StartExtraVoice(start);
+    if (extraStarted_) {
+        AppendExtraPiece(v, ties, length);
+    } else {
+        chordBytes_.push_back({start, durationEnd, out_.Size()});
+        st_.extraTie = false;
     }
+}
+
+// The second voice up to the first voice's byte upTo: the same elements,
+// each chord turned into a rest of its value.
+void VoiceBuilder::StartExtraVoice(size_t upTo)
+{
+    const std::vector<uint8_t>& from = out_.Bytes();
+    size_t pos = 0;
+    for (const ChordBytes& c : chordBytes_) {
+        extra_->Raw(from.data() + pos, c.start - pos);
+        WriteRecordHead(*extra_, 0);
+        // The duration part, after the chord's type and block bytes.
+        extra_->Raw(from.data() + c.start + 2, c.durationEnd - c.start - 2);
+        extra_->Byte(0);  // rest flags
+        pos = c.end;
+    }
+    extra_->Raw(from.data() + pos, upTo - pos);
+    chordBytes_.clear();
+    // Every element so far but the chord being written.
+    extraCount_ = count_ - 1;
+    extraStarted_ = true;
+}
+
+// The second voice's part of one chord piece: the heads the first voice had
+// no step for, or a rest of the piece's value.
+void VoiceBuilder::AppendExtraPiece(const NoteValue& v, int ties, int64_t length)
+{
+    ++extraCount_;
+    const ChordSpelling& more = leftOver_;
+    if (more.heads.empty()) {
+        WriteRecordHead(*extra_, 0);
+        WriteDuration(*extra_, v);
+        extra_->Byte(0);
+        st_.extraTie = false;
+        return;
+    }
+    int extraTies = 0;
+    if ((ties & 1) && st_.extraTie)
+        extraTies |= 1;
+    // Tied on only when the next piece, in the key it is written in, leaves
+    // heads over as well.
+    if (ties & 2) {
+        const bool keyChanges = ctx_.nextKey.position >= 0 &&
+                                st_.cursor + length >= ctx_.nextKey.position &&
+                                ctx_.nextKey.key != ctx_.key;
+        if (!keyChanges ||
+            !SpellChord(st_.pitches, stave_.clef, ctx_.nextKey.key).left.empty())
+            extraTies |= 2;
+    }
+    WriteRecordHead(*extra_, 1);
+    WriteDuration(*extra_, v);
+    extra_->Byte(uint8_t(extraTies ? 0x10 : 0));
+    if (extraTies)
+        extra_->Byte(uint8_t(extraTies));
+    WriteHeads(*extra_, more.heads);
+    st_.extraTie = (extraTies & 2) != 0;
 }
 
 void VoiceBuilder::AppendRest(const NoteValue& v, bool wholeBar)
 {
     AppendHead(0);
-    if (wholeBar) {
-        out_.Byte(0);
-        out_.Byte(0);
-        out_.Byte(1);
-        out_.CompactUnsigned(1);
-    } else {
-        AppendDuration(v);
-        out_.Byte(0);
-    }
+    ToBoth([&](ScoreOutput& o) {
+        if (wholeBar) {
+            o.Byte(0);
+            o.Byte(0);
+            o.Byte(1);
+            o.CompactUnsigned(1);
+        } else {
+            WriteDuration(o, v);
+            o.Byte(0);
+        }
+    });
+    st_.extraTie = false;
 }
 
 void VoiceBuilder::AppendTimeSignature()
 {
     AppendHead(4);
-    out_.Byte(uint8_t(ctx_.signature.numerator));
-    out_.Byte(uint8_t(ctx_.signature.exponent + 1));
+    ToBoth([&](ScoreOutput& o) {
+        o.Byte(uint8_t(ctx_.signature.numerator));
+        o.Byte(uint8_t(ctx_.signature.exponent + 1));
+    });
 }
 
 void VoiceBuilder::AppendKey()
 {
     AppendHead(3);
-    out_.Byte(uint8_t(ctx_.key));
+    ToBoth([&](ScoreOutput& o) { o.Byte(uint8_t(ctx_.key)); });
 }
 
 // ---------------------------------------------------------------- writing
@@ -260,7 +368,7 @@ void VoiceBuilder::WriteChord(bool tieIn, int64_t endTick)
                 ties |= 2;
                 tie = true;
             }
-            AppendChord(v, ties, first);
+            AppendChord(v, ties, first, length);
             if (first)
                 st_.chordSyllables.clear();
             first = false;
@@ -309,6 +417,20 @@ int64_t VoiceBuilder::WriteRests(int64_t span, int64_t endTick)
     return remaining;
 }
 
+// The grid a note is placed on: the triplet grid when triplets are asked
+// for and its length or the time to the next onset is a triplet length.
+int64_t VoiceBuilder::GridOf(size_t index) const
+{
+    if (!ctx_.triplets)
+        return ctx_.grid;
+    const int64_t t = stave_.track.events[index].tick;
+    const int64_t toNext = stave_.nextOnset[index] < 0 ? 0 : stave_.nextOnset[index] - t;
+    const int64_t duration = stave_.duration[index] > 0 ? stave_.duration[index] : ctx_.grid;
+    const int64_t beat = Beat();
+    return IsTripletLength(duration, beat) || IsTripletLength(toNext, beat) ? ctx_.tripletGrid
+                                                                             : ctx_.grid;
+}
+
 void VoiceBuilder::NoteOn(size_t index, int64_t endTick)
 {
     const TrackEvent& e = stave_.track.events[index];
@@ -316,10 +438,7 @@ void VoiceBuilder::NoteOn(size_t index, int64_t endTick)
     const int64_t beat = Beat();
     int64_t next = t + (stave_.nextOnset[index] < 0 ? 0 : stave_.nextOnset[index] - t);
     int64_t duration = stave_.duration[index] > 0 ? stave_.duration[index] : ctx_.grid;
-    int64_t q = ctx_.grid;
-    if (ctx_.triplets &&
-        (IsTripletLength(duration, beat) || IsTripletLength(next - t, beat)))
-        q = ctx_.tripletGrid;
+    const int64_t q = GridOf(index);
     duration = std::max(q, SnapToGrid(duration, q));
     next = std::max(q, SnapToGrid(next, q));
     int64_t onset = SnapToGrid(t, q);
@@ -378,9 +497,12 @@ void VoiceBuilder::NoteOn(size_t index, int64_t endTick)
 uint32_t VoiceBuilder::WriteVoiceFromTrack(int64_t start, int64_t end, bool lastSystem)
 {
     count_ = 0;
+    extraCount_ = 0;
+    extraStarted_ = false;
+    chordBytes_.clear();
     const int64_t endTick = end + 1;
     AppendHead(2);
-    out_.Byte(stave_.clef);
+    ToBoth([&](ScoreOutput& o) { o.Byte(stave_.clef); });
     if (ctx_.key != 7)
         AppendKey();
     if (start == 0)
@@ -396,15 +518,23 @@ uint32_t VoiceBuilder::WriteVoiceFromTrack(int64_t start, int64_t end, bool last
         WriteChord(st_.tieIn, endTick);
 
     const std::vector<TrackEvent>& ev = stave_.track.events;
-    while (st_.readIndex < ev.size() && ev[st_.readIndex].tick <= end) {
+    // A note of this system's last ticks snapped onto the next system's
+    // first beat; the syllables before it are its own.
+    bool snappedAhead = false;
+    while (st_.readIndex < ev.size()) {
         const TrackEvent& e = ev[st_.readIndex];
         if (e.IsNoteOn()) {
-            // A chord waiting beyond the system end keeps its place; a note
-            // of another onset waits for the next system with it.
-            if (!st_.pitches.empty() && st_.chordStart >= endTick &&
-                SnapToGrid(e.tick, ctx_.grid) != st_.chordStart)
+            // Every note belongs to the system its snapped onset lies in,
+            // so that all notes of one onset make one chord there. Snapping
+            // moves a note by half a grid step at most.
+            if (e.tick + ctx_.grid >= endTick &&
+                SnapToGrid(e.tick, GridOf(st_.readIndex)) >= endTick) {
+                snappedAhead = e.tick <= end;
                 break;
+            }
             NoteOn(st_.readIndex, endTick);
+        } else if (e.tick > end) {
+            break;
         } else if (e.IsMeta() && e.metaType == 5 && ctx_.lyrics) {
             const uint8_t* d = stave_.track.Data(e);
             uint32_t n = e.length;
@@ -420,10 +550,11 @@ uint32_t VoiceBuilder::WriteVoiceFromTrack(int64_t start, int64_t end, bool last
         WriteChord(st_.tieIn, endTick);
     }
     WriteRests(endTick - st_.cursor, endTick);
-    st_.collected.clear();
+    if (!snappedAhead)
+        st_.collected.clear();
     if (lastSystem && count_ > opening) {
         AppendHead(5);
-        out_.Byte(2);
+        ToBoth([&](ScoreOutput& o) { o.Byte(2); });
     }
     return count_;
 }

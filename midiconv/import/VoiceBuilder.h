@@ -5,6 +5,7 @@
 
 #include "midiconv/import/Conductor.h"
 #include "midiconv/import/NoteValues.h"
+#include "midiconv/import/PitchSpelling.h"
 #include "midiconv/import/ScoreOutput.h"
 #include "midiconv/import/TrackEvents.h"
 
@@ -44,6 +45,7 @@ struct StaveWriteState {
     std::vector<LyricSyllable> chordSyllables;
     std::vector<LyricSyllable> collected;
     size_t readIndex = 0;  // next event of the track to read
+    bool extraTie = false;  // the second voice's last chord is tied to the next
 };
 
 // Conversion-wide values and the signature state in force while writing.
@@ -67,17 +69,30 @@ struct VoiceContext {
     Change nextKey;
 };
 
+// Writes the voice of one stave, system by system. The heads of a chord too
+// dense to give each its own step (a cluster of more than six adjacent
+// semitones) go to a second voice, written into extra: it holds those heads
+// in chords of the same values and ties, and a rest of the same value
+// wherever the first voice has anything else, so both voices fill every
+// bar alike; it shares the first voice's clef, key, time and barline
+// elements. It is begun only at the first such chord of the system, from
+// what the first voice holds by then.
 class VoiceBuilder {
 public:
     VoiceBuilder(VoiceContext& context, const StaveSource& stave, StaveWriteState& state,
-                 ScoreOutput& out)
-        : ctx_(context), stave_(stave), st_(state), out_(out)
+                 ScoreOutput& out, ScoreOutput* extra = nullptr)
+        : ctx_(context), stave_(stave), st_(state), out_(out), extra_(extra)
     {
     }
 
-    // Appends the voice of ticks start..end (end = last tick of the system);
-    // answers the number of elements.
+    // Appends the voice of ticks start..end (end = last tick of the system),
+    // one system after the other; answers the number of elements.
     uint32_t WriteVoiceFromTrack(int64_t start, int64_t end, bool lastSystem);
+
+    // Whether the second voice holds a note in this system, and its count
+    // of elements.
+    bool ExtraVoiceUsed() const { return extraStarted_; }
+    uint32_t ExtraCount() const { return extraCount_; }
 
     // Pieces of the pending chord up to endTick (first tick after the system).
     void WriteChord(bool tieIn, int64_t endTick);
@@ -85,6 +100,7 @@ public:
     int64_t WriteRests(int64_t span, int64_t endTick);
 
 private:
+    int64_t GridOf(size_t index) const;
     void NoteOn(size_t index, int64_t endTick);
     void Advance(int64_t length);
     void CheckKeyChange(int64_t cursor);
@@ -95,9 +111,18 @@ private:
     bool RemainderWritable(int64_t ticks) const;
     int ChooseRow(int64_t span, bool noDots) const;
 
+    template <class Write>
+    void ToBoth(Write write)
+    {
+        write(out_);
+        if (extraStarted_)
+            write(*extra_);
+    }
     void AppendHead(uint8_t type);
-    void AppendDuration(const NoteValue& v);
-    void AppendChord(const NoteValue& v, int ties, bool withSyllables);
+    void AppendChord(const NoteValue& v, int ties, bool withSyllables, int64_t length);
+    void SpellPending();
+    void StartExtraVoice(size_t upTo);
+    void AppendExtraPiece(const NoteValue& v, int ties, int64_t length);
     void AppendRest(const NoteValue& v, bool wholeBar);
     void AppendTimeSignature();
     void AppendKey();
@@ -106,7 +131,21 @@ private:
     const StaveSource& stave_;
     StaveWriteState& st_;
     ScoreOutput& out_;
+    ScoreOutput* extra_;
     uint32_t count_ = 0;
+    uint32_t extraCount_ = 0;
+    bool extraStarted_ = false;
+    // Until the second voice begins: where each chord of the first voice
+    // lies in its bytes (start, end of the duration part, end).
+    struct ChordBytes {
+        size_t start, durationEnd, end;
+    };
+    std::vector<ChordBytes> chordBytes_;
+    // The pending chord's spelling, and the pitches and key it is for.
+    std::vector<int> spelledPitches_;
+    int spelledKey_ = -1;
+    ChordSpelling spelled_;
+    ChordSpelling leftOver_;
 };
 
 // The flags and text of one syllable as written: hyphen 0x04, extender 0x02.

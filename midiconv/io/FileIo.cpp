@@ -45,6 +45,21 @@ size_t ReadAt(int fd, uint8_t* out, size_t count, off_t offset)
     return done;
 }
 
+// The folder's entry for the renamed file; a folder that cannot be synced
+// changes nothing about the result, the file itself is on the disk.
+void SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0              ? "/"
+                                                         : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 size_t SourceFile::ReadHead(uint8_t* out, size_t count)
@@ -89,8 +104,11 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
             break;
         done += size_t(n);
     }
+    // The bytes reach the disk before the new file takes the old one's name,
+    // so a crash never leaves a short file in its place.
+    const bool synced = done == bytes.size() && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (done != bytes.size() || !closed) {
+    if (!synced || !closed) {
         ::unlink(temp.c_str());
         return MIDLANE_WRITE_ERROR;
     }
@@ -98,6 +116,7 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
         ::unlink(temp.c_str());
         return MIDLANE_DEST_NOT_CREATED;
     }
+    SyncFolderOf(target);
     return MIDLANE_SUCCESS;
 }
 

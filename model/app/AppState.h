@@ -83,6 +83,11 @@ public:
     bool m_bAutoBackup = true;
     int m_nAutoBackupMinutes = 1;
     int m_nUndoDepth = 100;
+    // The user locale's decimal and thousands separators (Windows-1252),
+    // read at start-up; 0 until then. Length and number fields of the
+    // dialogs read and write decimals with the decimal separator.
+    char m_decimalChar = 0;
+    char m_thousandChar = 0;
 
 private:
     CAppState* m_pPreviousState = nullptr;

@@ -33,6 +33,13 @@ struct CStaffViewFlags {
     bool tiffExport = false;
 };
 
+// The flags of the view whose window a device context draws on, for the
+// drawing that is not handed them (the pages of a full repaint). The views
+// install the lookup; without one, and for any other context, the defaults.
+using StaffViewFlagsLookup = CStaffViewFlags (*)(const CDC& dc);
+void SetStaffViewFlagsLookup(StaffViewFlagsLookup lookup);
+CStaffViewFlags GetStaffViewFlagsOf(const CDC& dc);
+
 class CStaff {
 public:
     static constexpr uint8_t LeadByte = 86;  // 'V'
@@ -133,8 +140,12 @@ public:
     // The device area a flicker-free repaint of the staff covers in a view
     // whose client area is client: the staff's band across the whole
     // width, within the client and the page content (less one pixel each
-    // side). Empty when nothing of it shows.
-    CRect GetRedrawArea(const CViewMapping& mapping, const CRect& client) const;
+    // side). In the page view a system longer than its page keeps its whole
+    // length; in the strip of the normal view nothing stands right of the
+    // page, and the band runs on to the client's right edge, so that a
+    // longer picture of the system from before an edit goes too. Empty
+    // when nothing of it shows.
+    CRect GetRedrawArea(const CViewMapping& mapping, const CRect& client, const CStaffViewFlags& flags = {}) const;
     // Repaints that area into dc (the view's off-screen buffer): the window
     // colour, the main pass with all element passes at once, and the
     // system's joins. Nothing else of dc is touched.

@@ -11,6 +11,7 @@
 #include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/fonts/FontRecord.h"
+#include "model/fonts/StaffMusicFont.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
@@ -25,6 +26,10 @@ constexpr int kMaxDeviceX = 32767;
 // The staff rectangle is widened by this much for the graphics passes:
 // graphic objects may reach far above or below their staff.
 constexpr int kGraphicsReach = 5000;
+// A system without music has no line width; its staves still show their
+// lines this many line distances long (about what a clef and a time
+// signature take), so that the place to type into stays visible.
+constexpr int kShortestLines = 8;
 
 // The music font of a staff pass (four line distances to the em) and the
 // small one (two thirds of it), with baseline alignment and a transparent
@@ -33,9 +38,8 @@ class CStaffPassFonts {
 public:
     CStaffPassFonts(CDC& dc, const CViewMapping& mapping, int space) : m_dc(dc)
     {
-        CFontRecord record(CFontRecord::musicFont);
-        const int size = MulDiv(space, 28800, 254);
-        record.SetSize(size);
+        CFontRecord record = StaffMusicFontRecord(space);
+        const int size = record.GetSize();
         CFont font;
         record.CreateGdiFont(font, mapping);
         record.SetSize(MulDiv(size, 2, 3));
@@ -70,7 +74,16 @@ COLORREF Lighten(COLORREF color, int pixels)
     return RGB(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
 }
 
+StaffViewFlagsLookup g_viewFlagsLookup = nullptr;
+
 }  // namespace
+
+void SetStaffViewFlagsLookup(StaffViewFlagsLookup lookup) { g_viewFlagsLookup = lookup; }
+
+CStaffViewFlags GetStaffViewFlagsOf(const CDC& dc)
+{
+    return g_viewFlagsLookup ? g_viewFlagsLookup(dc) : CStaffViewFlags();
+}
 
 void CStaff::DrawLines(CDC& dc, int x, int y, int left, int right, const CViewMapping& mapping, bool erase) const
 {
@@ -164,7 +177,8 @@ void CStaff::Draw(CDC& dc, const CViewMapping& mapping, const CRect& /*clip*/, b
 
     CStaffPassFonts fonts(dc, mapping, GetSpace());
     const CPoint origin = GetOrigin();
-    DrawLines(dc, origin.x, origin.y, 0, m_pOwner ? m_pOwner->GetLineWidth() : 0, mapping, false);
+    const int lineWidth = m_pOwner ? m_pOwner->GetLineWidth() : 0;
+    DrawLines(dc, origin.x, origin.y, 0, std::max(lineWidth, kShortestLines * GetSpace()), mapping, false);
 
     if (colorDisplay) {
         const COLORREF grey = g_DisplayColors[1];
@@ -188,7 +202,7 @@ void CStaff::Draw(CDC& dc, const CViewMapping& mapping, const CRect& /*clip*/, b
     }
 }
 
-CRect CStaff::GetRedrawArea(const CViewMapping& mapping, const CRect& client) const
+CRect CStaff::GetRedrawArea(const CViewMapping& mapping, const CRect& client, const CStaffViewFlags& flags) const
 {
     CRect band = GetRect();
     mapping.DocToDeviceRect(band);
@@ -199,8 +213,14 @@ CRect CStaff::GetRedrawArea(const CViewMapping& mapping, const CRect& client) co
         return CRect();
     if (m_pOwner && m_pOwner->GetOwner()) {
         CRect page = m_pOwner->GetOwner()->GetPageContentRect(m_pOwner->GetPage());
+        // A system longer than its page is drawn beyond the page's right
+        // edge: what the repaint draws there is cleared as well, or the old
+        // picture stays under the new one once the view is scrolled there.
+        page.right = std::max(page.right, GetRect().right + GetSpace());
         mapping.DocToDeviceRect(page);
         page.DeflateRect(1, 1);
+        if (!flags.pageView)
+            page.right = std::max(page.right, client.right);
         if (!area.IntersectRect(area, page))
             return CRect();
     }
@@ -210,7 +230,7 @@ CRect CStaff::GetRedrawArea(const CViewMapping& mapping, const CRect& client) co
 void CStaff::RedrawOffscreen(CDC& dc, const CViewMapping& mapping, const CRect& client,
                              const CStaffViewFlags& flags) const
 {
-    const CRect area = GetRedrawArea(mapping, client);
+    const CRect area = GetRedrawArea(mapping, client, flags);
     if (area.IsRectEmpty())
         return;
     const int saved = dc.SaveDC();

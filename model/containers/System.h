@@ -156,7 +156,9 @@ public:
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase) const;
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
               const CStaffViewFlags& flags) const;
-    // The whole system straight into the view's window.
+    // The whole system straight into the view's window, over the window
+    // colour: the staves' repaint areas are cleared first, so that nothing
+    // of an older layout stays beside the new one.
     void DrawToWindow(CSystemView& view) const;
     // The whole system into a 1 x 1 bitmap, so that elements bring the
     // metrics their drawing computes up to date.
@@ -170,6 +172,9 @@ private:
     void RunPlaceStaves();
     // Steps 2 to 5 of Draw: the passes without erasing.
     void DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip, const CStaffViewFlags& flags) const;
+    // DrawToWindow on the window's context: the staves' repaint areas
+    // cleared, then the passes within them.
+    void DrawClearedToWindow(CDC& dc, const CSystemView& view) const;
     void DrawBarNumber(CDC& dc, const CViewMapping& mapping) const;
     // The format sequence itself (model/layout/SystemFormat.cpp).
     void RunFormat();

@@ -123,7 +123,9 @@ void CSystem::DrawBarNumber(CDC& dc, const CViewMapping& mapping) const
 
 void CSystem::Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase) const
 {
-    Draw(dc, mapping, clip, erase, CStaffViewFlags());
+    // On a view's window the staves show what that view shows (the colour
+    // information of F11), as the direct repaints of the hints do.
+    Draw(dc, mapping, clip, erase, GetStaffViewFlagsOf(dc));
 }
 
 void CSystem::Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,

@@ -9,6 +9,7 @@
 #include "model/selection/UpdateHint.h"
 #include "platform/dc/Bitmap.h"
 #include "platform/dc/DC.h"
+#include "platform/dc/SysColor.h"
 
 namespace {
 
@@ -42,10 +43,29 @@ CRect DocumentClip(const CSystemView& view)
 
 void CSystem::DrawToWindow(CSystemView& view) const
 {
-    const CRect clip = DocumentClip(view);
     CWindowDrawing window(view);
     if (window.GetDC())
-        DrawPasses(*window.GetDC(), view.GetMapping(), clip, view.GetStaffViewFlags());
+        DrawClearedToWindow(*window.GetDC(), view);
+}
+
+void CSystem::DrawClearedToWindow(CDC& dc, const CSystemView& view) const
+{
+    const CViewMapping& mapping = view.GetMapping();
+    const CRect client = view.GetClientRect();
+    const CStaffViewFlags flags = view.GetStaffViewFlags();
+    // What the system covers on the screen: the bands of its staves.
+    CRect area;
+    for (const CStaff* staff : m_staves)
+        area.UnionRect(area, staff->GetRedrawArea(mapping, client, flags));
+    if (area.IsRectEmpty())
+        return;
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(area);
+    dc.FillSolidRect(area, GetSysColor(COLOR_WINDOW));
+    CRect clip = area;
+    mapping.DeviceToDocRect(clip);
+    DrawPasses(dc, mapping, clip, flags);
+    dc.RestoreDC(saved);
 }
 
 void CSystem::DrawForMetrics(CSystemView& view) const
@@ -64,19 +84,21 @@ void CSystem::Redraw(CSystemView& view, const CUpdateHint& hint) const
 {
     if (hint.IsIgnored())
         return;
-    const CViewMapping& mapping = view.GetMapping();
-    const CRect client = view.GetClientRect();
-    const CRect clip = DocumentClip(view);
-    const CStaffViewFlags flags = view.GetStaffViewFlags();
+    // The context first: preparing it brings the view's mapping to the
+    // current zoom, and everything below maps through it.
     CWindowDrawing window(view);
     CDC* dc = window.GetDC();
     if (!dc)
         return;
+    const CViewMapping& mapping = view.GetMapping();
+    const CRect client = view.GetClientRect();
+    const CRect clip = DocumentClip(view);
+    const CStaffViewFlags flags = view.GetStaffViewFlags();
     const CGdiObject oldBrush = dc->SelectStockObject(BLACK_BRUSH);
     const CStaff* staff = GetStaff(hint.GetStaffIndex());
     switch (hint.GetKind()) {
     case CUpdateHint::kindSystem:
-        DrawPasses(*dc, mapping, clip, flags);
+        DrawClearedToWindow(*dc, view);
         break;
     case CUpdateHint::kindStaffOffscreen:
         if (staff)

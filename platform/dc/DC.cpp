@@ -154,6 +154,12 @@ int CDC::SetROP2(int mode) { return std::exchange(m_state.rop2, mode); }
 int CDC::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
 bool CDC::SetSmoothing(bool on) { return std::exchange(m_state.smooth, on); }
 
+bool CDC::SetTextAntialiasing(bool on)
+{
+    m_fontCache.reset();
+    return std::exchange(m_bTextAntialiasing, on);
+}
+
 CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_state.viewportOrg, CPoint(x, y)); }
 
 CPoint CDC::OffsetViewportOrg(int dx, int dy)
@@ -384,12 +390,69 @@ void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& patter
             continue;
         }
         // Bresenham along the major axis; the end point itself stays out.
-        const int dx = p.x() - start.x(), dy = p.y() - start.y();
-        const int adx = std::abs(dx), ady = std::abs(dy);
+        const int64_t dx = int64_t(p.x()) - start.x(), dy = int64_t(p.y()) - start.y();
+        const int64_t adx = std::abs(dx), ady = std::abs(dy);
         const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-        const int count = std::max(adx, ady);
-        int x = start.x(), y = start.y();
-        int error = 0;
+        const int64_t count = std::max(adx, ady);
+        const bool xMajor = adx >= ady;
+        const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+        // Only the steps whose pixel can land on the surface (or in the
+        // clip) are walked: a segment far longer than any device costs
+        // its visible part. The minor coordinate after n steps is
+        // ceil((2 minor n - major) / (2 major)), as the stepping below
+        // gives it.
+        const QRect area = m_state.clip ? m_state.clip->boundingRect() : SurfaceRegion().boundingRect();
+        auto stepsInto = [&](int64_t from, int dir, int64_t low, int64_t high, int64_t& first, int64_t& last) {
+            // n with low <= from + dir n <= high.
+            const int64_t a = dir > 0 ? low - from : from - high;
+            const int64_t b = dir > 0 ? high - from : from - low;
+            first = std::max(first, a);
+            last = std::min(last, b);
+        };
+        int64_t first = 0, last = count - 1;
+        const int margin = 2;
+        if (xMajor) {
+            stepsInto(start.x(), sx, int64_t(area.left()) - margin, int64_t(area.right()) + margin, first, last);
+            if (ady > 0) {
+                // y moves ady / adx per step: widen its window by a step.
+                int64_t yFirst = 0, yLast = count - 1;
+                stepsInto(start.y(), sy, int64_t(area.top()) - margin, int64_t(area.bottom()) + margin, yFirst, yLast);
+                first = std::max(first, yFirst * adx / ady - 2);
+                last = std::min(last, yLast * adx / ady + adx / ady + 2);
+            } else if (start.y() < area.top() - margin || start.y() > area.bottom() + margin) {
+                last = -1;
+            }
+        } else {
+            stepsInto(start.y(), sy, int64_t(area.top()) - margin, int64_t(area.bottom()) + margin, first, last);
+            if (adx > 0) {
+                int64_t xFirst = 0, xLast = count - 1;
+                stepsInto(start.x(), sx, int64_t(area.left()) - margin, int64_t(area.right()) + margin, xFirst, xLast);
+                first = std::max(first, xFirst * ady / adx - 2);
+                last = std::min(last, xLast * ady / adx + ady / adx + 2);
+            } else if (start.x() < area.left() - margin || start.x() > area.right() + margin) {
+                last = -1;
+            }
+        }
+        first = std::max<int64_t>(first, 0);
+        last = std::min(last, count - 1);
+        if (first > last) {
+            step += int(count % std::max(patternLength, 1));
+            start = p;
+            continue;
+        }
+        // The state after the first n steps.
+        auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
+        const int64_t k = major > 0 ? ceilDiv(2 * minor * first - major, 2 * major) : 0;
+        int64_t x = start.x(), y = start.y();
+        int64_t error = 2 * minor * first - 2 * major * k;
+        if (xMajor) {
+            x += sx * first;
+            y += sy * k;
+        } else {
+            y += sy * first;
+            x += sx * k;
+        }
+        step += int(first % std::max(patternLength, 1));
         // Runs of pixels along the major axis go out as one rectangle each.
         QRect run;
         auto flush = [&]() {
@@ -397,9 +460,9 @@ void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& patter
                 m_provider->FillRect(run, color, mix);
             run = QRect();
         };
-        for (int n = 0; n < count; ++n) {
+        for (int64_t n = first; n <= last; ++n) {
             if (on()) {
-                const QRect pixel(x, y, 1, 1);
+                const QRect pixel(int(x), int(y), 1, 1);
                 const QRect joined = run.united(pixel);
                 if (!run.isEmpty() && joined.width() * joined.height() == run.width() * run.height() + 1)
                     run = joined;  // the pixel continues the run
@@ -411,7 +474,7 @@ void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& patter
                 flush();
             }
             ++step;
-            if (adx >= ady) {
+            if (xMajor) {
                 x += sx;
                 error += 2 * ady;
                 if (error > adx) {
@@ -427,6 +490,7 @@ void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& patter
                 }
             }
         }
+        step += int((count - 1 - last) % std::max(patternLength, 1));
         flush();
         start = p;
     }
@@ -859,8 +923,12 @@ QFont CDC::ResolveFont(const LOGFONT& lf)
 QFont CDC::CurrentQFont() const
 {
     const LOGFONT& lf = m_state.font.GetLogFont();
-    if (!m_fontCache || m_fontCache->first != lf)
-        m_fontCache = std::make_pair(lf, ResolveFont(lf));
+    if (!m_fontCache || m_fontCache->first != lf) {
+        QFont font = ResolveFont(lf);
+        if (!m_bTextAntialiasing)
+            font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+        m_fontCache = std::make_pair(lf, font);
+    }
     return m_fontCache->second;
 }
 
@@ -868,18 +936,28 @@ bool CDC::TextOut(int x, int y, std::string_view text) { return ExtTextOut(x, y,
 
 bool CDC::ExtTextOut(int x, int y, uint32_t options, const CRect* rect, std::string_view text)
 {
+    return DrawTextString(x, y, options, rect, DecodeText(text, m_state.font.GetLogFont().lfCharSet));
+}
+
+bool CDC::ExtTextOutW(int x, int y, uint32_t options, const CRect* rect, std::u16string_view text)
+{
+    return DrawTextString(x, y, options, rect,
+                          QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
+}
+
+bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, const QString& s)
+{
     if (!m_provider)
         return false;
     if ((options & ETO_OPAQUE) && rect)
         FillRectDirect(DevRect(rect->left, rect->top, rect->right, rect->bottom), ToQColor(m_state.bkColor),
                        DcMix::Copy);
-    if (text.empty())
+    if (s.isEmpty())
         return true;
 
     const LOGFONT& lf = m_state.font.GetLogFont();
     const QFont font = CurrentQFont();
     const QFontMetrics metrics(font);
-    const QString s = DecodeText(text, lf.lfCharSet);
     const int width = metrics.horizontalAdvance(s);
     const int ascent = metrics.ascent();
     const int descent = metrics.descent();

@@ -118,6 +118,9 @@ public:
     // Antialiased geometry for the routines that smooth; off by default.
     bool SetSmoothing(bool on);
     bool GetSmoothing() const { return m_state.smooth; }
+    // Text without anti-aliasing whatever its font asks (one-bit pictures).
+    // Returns the previous setting; on by default.
+    bool SetTextAntialiasing(bool on);
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
     CPoint OffsetViewportOrg(int dx, int dy);
@@ -198,6 +201,9 @@ public:
     // ETO_CLIPPED keeps the text inside rect. An empty text with ETO_OPAQUE
     // is the plain fill the drawing code uses for solid rectangles.
     bool ExtTextOut(int x, int y, uint32_t options, const CRect* rect, std::string_view text);
+    // The same for Unicode text (formatted text holds characters outside
+    // Windows-1252); the font's character set does not recode it.
+    bool ExtTextOutW(int x, int y, uint32_t options, const CRect* rect, std::u16string_view text);
     CSize GetTextExtent(std::string_view text) const;
     bool GetTextExtentPoint32(std::string_view text, CSize& size) const
     {
@@ -277,12 +283,14 @@ private:
     void FillWithBrush(const QPainterPath& path);
     void FillRectDirect(const QRect& rect, const QColor& color, DcMix mix);
     QFont CurrentQFont() const;
+    bool DrawTextString(int x, int y, uint32_t options, const CRect* rect, const QString& s);
     void AddBezierToPath(QPainterPath& path, const CPoint* points, int count);
 
     std::unique_ptr<CDcProvider> m_provider;
     CImageProvider* m_memoryProvider = nullptr;  // set for memory contexts
     DcDeviceFacts m_facts;
     mutable std::optional<std::pair<LOGFONT, QFont>> m_fontCache;
+    bool m_bTextAntialiasing = true;
     State m_state;
     std::vector<State> m_saved;
     CBitmap* m_bitmap = nullptr;

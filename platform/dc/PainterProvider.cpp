@@ -61,7 +61,9 @@ void CPainterProvider::SetClip(const QRegion* clip)
         if (m_clip)
             m_painter->setClipRegion(*m_clip);
         else
-            m_painter->setClipping(false);
+            // Not setClipping(false): a raster painter ignores every later
+            // clip region after it.
+            m_painter->setClipRegion(QRegion(), Qt::NoClip);
     }
 }
 

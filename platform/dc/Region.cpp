@@ -6,7 +6,9 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -16,25 +18,166 @@ QRect NormalizedRect(int left, int top, int right, int bottom)
                  QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }
 
+// Regions cover the device pixels within this distance of the origin, far
+// beyond any window or printed page; an outline reaching further (only
+// damaged coordinates do) is cut there, so no region costs more than this
+// many rows.
+constexpr int kRegionReach = 1 << 18;
+
 // A region from a filled outline, pixel by pixel at the pixel centres (the
-// same pixels a fill of the outline paints).
-QRegion RegionOfPath(const QPainterPath& path)
+// same pixels a fill of the outline paints): each pixel whose centre the
+// path contains.
+QRegion RegionOfCurvedPath(const QPainterPath& path)
 {
     const QRect box = path.boundingRect().toAlignedRect();
     QRegion region;
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        int runStart = -1;
+        // Pixels left of or above the device's origin are pixels too.
+        bool inRun = false;
+        int runStart = 0;
         for (int x = box.left(); x <= box.right() + 1; ++x) {
             const bool inside = x <= box.right() && path.contains(QPointF(x + 0.5, y + 0.5));
-            if (inside && runStart < 0)
+            if (inside && !inRun) {
+                inRun = true;
                 runStart = x;
-            else if (!inside && runStart >= 0) {
+            } else if (!inside && inRun) {
                 region += QRect(runStart, y, x - runStart, 1);
-                runStart = -1;
+                inRun = false;
             }
         }
     }
     return region;
+}
+
+struct Crossing {
+    qreal x;
+    int direction;
+};
+
+// The first pixel whose centre lies at or right of x.
+int FirstPixelFrom(qreal x)
+{
+    return int(std::ceil(std::clamp<qreal>(x - 0.5, -kRegionReach - 1, kRegionReach + 1)));
+}
+
+// The same pixels for an outline of straight edges only, row by row: a
+// pixel centre lies inside when the edges crossing its row at or left of
+// it wind round it (by the path's fill rule). Edges and crossings are
+// taken exactly as QPainterPath::contains takes them, so both agree pixel
+// for pixel, also on edges through pixel centres; this way a row costs its
+// crossings instead of every edge for every pixel.
+QRegion RegionOfPolygonPath(const QPainterPath& path)
+{
+    struct Edge {
+        QPointF a, b;
+    };
+    std::vector<Edge> edges;
+    QPointF start, last;
+    bool open = false;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        if (e.isMoveTo()) {
+            if (open && last != start)
+                edges.push_back({last, start});
+            start = last = p;
+            open = true;
+        } else {
+            edges.push_back({last, p});
+            last = p;
+        }
+    }
+    if (open && last != start)
+        edges.push_back({last, start});
+
+    const QRectF bounds = path.boundingRect();
+    const int top = FirstPixelFrom(bounds.top()) - 1;
+    const int bottom = FirstPixelFrom(bounds.bottom()) + 1;
+    const bool winding = path.fillRule() == Qt::WindingFill;
+    // The rectangles in the banded form QRegion keeps: rows with the same
+    // runs as the row above extend that band.
+    std::vector<QRect> rects;
+    std::vector<QRect> row;
+    size_t bandStart = 0;
+    auto flushRow = [&](int y) {
+        const size_t bandSize = rects.size() - bandStart;
+        bool same = !row.empty() && bandSize == row.size() && rects[bandStart].bottom() == y - 1;
+        for (size_t k = 0; same && k < row.size(); ++k)
+            same = rects[bandStart + k].left() == row[k].left() && rects[bandStart + k].right() == row[k].right();
+        if (same) {
+            for (size_t k = 0; k < row.size(); ++k)
+                rects[bandStart + k].setBottom(y);
+        } else if (!row.empty()) {
+            bandStart = rects.size();
+            rects.insert(rects.end(), row.begin(), row.end());
+        }
+        row.clear();
+    };
+    auto addRun = [&](int from, int to, int y) {
+        if (to <= from)
+            return;
+        if (!row.empty() && row.back().right() + 1 >= from)
+            row.back().setRight(std::max(row.back().right(), to - 1));
+        else
+            row.emplace_back(from, y, to - from, 1);
+    };
+    std::vector<Crossing> crossings;
+    for (int y = std::max(top, -kRegionReach); y <= std::min(bottom, kRegionReach); ++y) {
+        const qreal yc = y + 0.5;
+        crossings.clear();
+        for (const Edge& edge : edges) {
+            qreal x1 = edge.a.x(), y1 = edge.a.y(), x2 = edge.b.x(), y2 = edge.b.y();
+            if (qFuzzyCompare(y1, y2))
+                continue;  // horizontal edges never cross a row
+            int direction = 1;
+            if (y2 < y1) {
+                std::swap(x1, x2);
+                std::swap(y1, y2);
+                direction = -1;
+            }
+            if (yc >= y1 && yc < y2)
+                crossings.push_back({x1 + ((x2 - x1) / (y2 - y1)) * (yc - y1), direction});
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        // A pixel is inside from the first pixel at or right of the crossing
+        // that makes the count inside up to the one that ends it.
+        int count = 0;
+        int runStart = 0;
+        for (const Crossing& c : crossings) {
+            const bool wasInside = winding ? count != 0 : count % 2 != 0;
+            count += winding ? c.direction : 1;
+            const bool isInside = winding ? count != 0 : count % 2 != 0;
+            if (isInside && !wasInside)
+                runStart = FirstPixelFrom(c.x);
+            else if (!isInside && wasInside)
+                addRun(runStart, FirstPixelFrom(c.x), y);
+        }
+        flushRow(y);
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
+QRegion RegionOfPath(const QPainterPath& path)
+{
+    bool curved = false;
+    for (int i = 0; i < path.elementCount() && !curved; ++i)
+        curved = path.elementAt(i).type == QPainterPath::CurveToElement;
+    if (!curved)
+        return RegionOfPolygonPath(path);
+    // Small curved outlines exactly as their fill; large ones by their
+    // flattened figures, which cost rows instead of pixels.
+    const QRectF box = path.boundingRect();
+    if (box.width() * box.height() <= 256.0 * 256.0)
+        return RegionOfCurvedPath(path);
+    QPainterPath flat;
+    flat.setFillRule(path.fillRule());
+    for (const QPolygonF& figure : path.toSubpathPolygons()) {
+        flat.addPolygon(figure);
+        flat.closeSubpath();
+    }
+    return RegionOfPolygonPath(flat);
 }
 
 }  // namespace

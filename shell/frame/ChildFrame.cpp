@@ -5,11 +5,15 @@
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "shell/frame/CmdUI.h"
+#include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"
 #include "views/MapView.h"
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
+#include <QWindowStateChangeEvent>
 
 namespace {
 bool g_bFirstChild = true;
@@ -41,6 +45,7 @@ CChildFrame::CChildFrame(CMapDocument* document, ViewFactory factory, Kind kind,
     : QMdiSubWindow(parent), m_pDocument(document), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QPixmap::fromImage(FrameResources::DocumentIcon(16))));
     m_pSplitter = new CSplitterWnd(document, std::move(factory), CSize(10, 10), this);
     setWidget(m_pSplitter);
     m_pSplitter->CreateFirstPane();
@@ -163,5 +168,10 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 void CChildFrame::changeEvent(QEvent* event)
 {
+    const bool wasMaximized = event->type() == QEvent::WindowStateChange &&
+                              (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized);
     QMdiSubWindow::changeEvent(event);
+    if (wasMaximized && !isMaximized() && !isMinimized())
+        if (CMainFrame* frame = CMainFrame::Instance())
+            frame->OnChildRestored(this);
 }

@@ -16,6 +16,7 @@
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/ScoreViewServices.h"
 #include "shell/frame/StatusPopups.h"
+#include "shell/frame/WindowListDialog.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundEvents.h"
@@ -35,6 +36,8 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QLayout>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTimerEvent>
 #include <QUrl>
@@ -48,7 +51,6 @@ CMainFrame* g_pMainFrame = nullptr;
 constexpr unsigned IdsMainTitle = 128;
 constexpr unsigned IdsMousePiano = 50538;
 constexpr unsigned IdsIdle = 57345;
-constexpr unsigned ID_VIEW_MOUSE_PIANO = 32909;
 constexpr unsigned ID_VIEW_ICON_BARS = 32952;
 constexpr unsigned ID_GOTO_FIRST = 34400;
 constexpr unsigned ID_GOTO_LAST = 34600;
@@ -58,7 +60,11 @@ constexpr unsigned ID_WINDOW_ARRANGE = 57649;
 constexpr unsigned ID_WINDOW_CASCADE = 57650;
 constexpr unsigned ID_WINDOW_TILE = 57651;
 constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned IdsActivateWindow = 61215;
+constexpr unsigned IdsMoreWindows = 61216;
+constexpr unsigned IdsMoreWindowsPrompt = 61217;
 constexpr const char* BarStateSection = "Toolbars\\T";
+const char* const PlacePendingProperty = "melvoraPlacePending";
 
 struct BarInfo {
     unsigned captionId;
@@ -134,6 +140,9 @@ CMainFrame::CMainFrame(QWidget* parent) : CCoolMDIFrameWnd(parent), m_commands(s
 
 CMainFrame::~CMainFrame()
 {
+    // Titles and activations that the going windows cause reach no half
+    // destroyed frame.
+    m_bLoaded = false;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
     CToolBarEx::SetToolTipFunction(nullptr);
@@ -171,8 +180,8 @@ CRect CMainFrame::CreationRect(const CRect& stored, const CRect& desktop)
 
 void CMainFrame::RegisterCommands()
 {
-    OnCommand(ID_VIEW_MOUSE_PIANO, [this](unsigned) { OnViewMousePiano(); });
-    OnUpdateCommand(ID_VIEW_MOUSE_PIANO, [this](CCmdUI& ui) { ui.SetCheck(m_bPianoShown ? 1 : 0); });
+    // View/Mouse piano has no handler until the piano is built: its menu
+    // item, key and button stay disabled.
     OnCommand(ID_VIEW_ICON_BARS, [this](unsigned) { OnViewIconBars(); });
     OnCommandRange(ID_GOTO_FIRST, ID_GOTO_LAST, [this](unsigned id) { OnGoToPageOrSystem(id); });
     // The framework's frame commands.
@@ -181,11 +190,26 @@ void CMainFrame::RegisterCommands()
             m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
     });
     OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(m_pStatusBar && m_pStatusBar->isVisibleTo(this)); });
-    OnCommand(ID_WINDOW_CASCADE, [this](unsigned) { MdiArea()->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_CASCADE, [this](unsigned) { CascadeChildFrames(); });
     OnCommand(ID_WINDOW_TILE, [this](unsigned) { MdiArea()->tileSubWindows(); });
-    OnCommand(ID_WINDOW_ARRANGE, [this](unsigned) { MdiArea()->tileSubWindows(); });
+    OnCommand(ID_WINDOW_ARRANGE, [this](unsigned) { ArrangeIcons(); });
     for (unsigned id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE})
         OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(ActiveChildFrame() != nullptr); });
+    // The Window menu's list of windows.
+    const unsigned lastListed = FirstWindowListId + ListedWindowCount - 1;
+    OnCommandRange(FirstWindowListId, lastListed, [this](unsigned id) {
+        const std::vector<CChildFrame*> children = ChildFrames();
+        const std::size_t index = id - FirstWindowListId;
+        if (index < children.size())
+            ActivateChild(children[index]);
+    });
+    OnUpdateCommandRange(FirstWindowListId, lastListed, [this](CCmdUI& ui) {
+        const std::vector<CChildFrame*> children = ChildFrames();
+        const std::size_t index = ui.m_nID - FirstWindowListId;
+        ui.Enable(index < children.size());
+        ui.SetCheck(index < children.size() && children[index] == ActiveChildFrame() ? 1 : 0);
+    });
+    OnCommand(MoreWindowsId, [this](unsigned) { OnMoreWindows(); });
     OnCommand(ID_APP_EXIT, [this](unsigned) { close(); });
 }
 
@@ -212,7 +236,6 @@ bool CMainFrame::LoadFrame()
         return false;
     CreateStatusBar();
     CreateMenus();
-    CreatePiano();
     m_bTemplateMode = 0;
     CreatePositionTip();
 
@@ -297,6 +320,15 @@ void CMainFrame::SetMenuResource(int menuId)
         return;
     m_nMenu = menuId;
     QMenuBar* bar = FrameResources::BuildMenuBar(menuId, *m_commands);
+    // The Window menu (the one with Cascade) lists the windows; the list is
+    // put in before the menu's items are made ours, so it is drawn alike.
+    m_pWindowMenu = nullptr;
+    m_pWindowListSeparator = nullptr;
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        if (menu->actions().contains(m_commands->Action(ID_WINDOW_CASCADE)))
+            m_pWindowMenu = menu;
+    if (m_pWindowMenu)
+        QObject::connect(m_pWindowMenu, &QMenu::aboutToShow, this, [this] { UpdateWindowList(); });
     SetMenu(bar);
     // A bar put in place after the window is shown stays hidden otherwise.
     bar->show();
@@ -320,29 +352,6 @@ void CMainFrame::SetSequencerAvailable(bool available)
     m_bSequencer = available;
     if (QAction* a = m_commands->FindAction(ID_EDIT_IN_SEQUENCER))
         a->setVisible(available);
-}
-
-void CMainFrame::CreatePiano()
-{
-    auto* piano = new QWidget(this, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    piano->setWindowTitle(Text(IdsMousePiano));
-    piano->setGeometry(0, 0, 100, 500);
-    const QRect f = geometry();
-    piano->move(f.center().x() - piano->width() / 2, f.center().y() - piano->height() / 2);
-    const CRect r(ReadSettingInt("piano", "left", 0), ReadSettingInt("piano", "top", 0),
-                  ReadSettingInt("piano", "right", 0), ReadSettingInt("piano", "bottom", 0));
-    QSize screen(1024, 768);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        screen = s->size();
-    if (r.right > 10 && r.left < screen.width() - 10 && r.left < r.right && r.top >= -8 &&
-        r.bottom < screen.height() + 8) {
-        // Wayland lets no client place its windows: only the size holds.
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            piano->resize(r.Width(), std::max(1, r.Height()));
-        else
-            piano->setGeometry(r.left, r.top, r.Width(), std::max(1, r.Height()));
-    }
-    m_pPiano = piano;
 }
 
 void CMainFrame::CreatePositionTip()
@@ -373,11 +382,165 @@ CChildFrame* CMainFrame::CreateChildFrame(CMapDocument* document, CChildFrame::V
         delete child;
         return nullptr;
     }
+    // Beside a maximized window a new one is maximized too, as MDI does;
+    // its place and size hold for when it is restored.
+    const CChildFrame* active = ActiveChildFrame();
+    const bool maximized = active && active->isMaximized();
+    const QRect place = DefaultChildRect(int(ChildFrames().size()));
     MdiArea()->addSubWindow(child);
-    child->ActivateFrame(Qt::WindowNoState);
+    child->setGeometry(place);
+    child->ActivateFrame(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+    // A window that opens maximized takes its default place from the
+    // client area as it is when it is first restored: the frame may not
+    // be on the screen yet, or have another size by then.
+    if (child->isMaximized())
+        child->setProperty(PlacePendingProperty, true);
     MdiArea()->setActiveSubWindow(child);
     OnSubWindowActivated();
     return child;
+}
+
+QSize CMainFrame::ClientSize() const
+{
+    // Before the frame is first shown its layout has not placed the client
+    // area yet: it is laid out on the frame's size now.
+    if (!isVisible() && layout()) {
+        layout()->activate();
+        layout()->setGeometry(rect());
+    }
+    // The area inside the client's frame (its viewport, which a hidden
+    // frame has not sized yet).
+    return MdiArea()->contentsRect().size();
+}
+
+int CMainFrame::CascadeStep() const
+{
+    const QStyle* style = MdiArea()->style();
+    const int caption = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, MdiArea());
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, MdiArea());
+    return std::max(8, caption + border - 1);
+}
+
+QRect CMainFrame::DefaultChildRect(int index) const
+{
+    const QSize client = ClientSize();
+    const int step = CascadeStep();
+    const int steps = std::max(0, client.height() / (3 * step));
+    const QSize size = QSize(client.width() - steps * step, client.height() - steps * step)
+                           .expandedTo(MinimumChildSize());
+    const int offset = step * (std::max(0, index) % (steps + 1));
+    return QRect(QPoint(offset, offset), size);
+}
+
+void CMainFrame::OnChildRestored(CChildFrame* child)
+{
+    if (!m_bLoaded || !child->property(PlacePendingProperty).toBool())
+        return;
+    child->setProperty(PlacePendingProperty, false);
+    const std::vector<CChildFrame*> children = ChildFrames();
+    const auto it = std::find(children.begin(), children.end(), child);
+    child->setGeometry(DefaultChildRect(int(it - children.begin())));
+}
+
+void CMainFrame::CascadeChildFrames()
+{
+    CChildFrame* active = ActiveChildFrame();
+    int index = 0;
+    for (CChildFrame* child : ChildFrames()) {
+        if (child->isMinimized())
+            continue;
+        if (child->isMaximized())
+            child->showNormal();
+        child->setGeometry(DefaultChildRect(index++));
+        child->raise();
+    }
+    if (active && !active->isMinimized())
+        ActivateChild(active);
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    const QSize client = ClientSize();
+    int x = 0;
+    int bottom = client.height();
+    int rowHeight = 0;
+    for (CChildFrame* child : ChildFrames()) {
+        if (!child->isMinimized())
+            continue;
+        const QSize icon = child->size();
+        if (x > 0 && x + icon.width() > client.width()) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        child->move(x, bottom - icon.height());
+        x += icon.width();
+        rowHeight = std::max(rowHeight, icon.height());
+    }
+}
+
+void CMainFrame::ActivateChild(CChildFrame* child)
+{
+    if (!child)
+        return;
+    if (child->isMinimized())
+        child->showNormal();
+    MdiArea()->setActiveSubWindow(child);
+    child->raise();
+    if (CMapView* pane = child->GetActivePane())
+        pane->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::UpdateWindowList()
+{
+    QMenu* menu = m_pWindowMenu;
+    if (!menu)
+        return;
+    for (unsigned id = FirstWindowListId; id <= MoreWindowsId; ++id)
+        if (QAction* a = m_commands->FindAction(id))
+            menu->removeAction(a);
+    const std::vector<CChildFrame*> children = ChildFrames();
+    if (children.empty()) {
+        delete m_pWindowListSeparator;
+        return;
+    }
+    if (!m_pWindowListSeparator) {
+        m_pWindowListSeparator = new QAction(menu);
+        m_pWindowListSeparator->setSeparator(true);
+        menu->addAction(m_pWindowListSeparator);
+    }
+    const QString prompt = Text(IdsActivateWindow);
+    const int listed = std::min(int(children.size()), ListedWindowCount);
+    for (int i = 0; i < listed; ++i) {
+        QAction* a = m_commands->Action(FirstWindowListId + unsigned(i));
+        // A title is shown as it is: its ampersands are no mnemonics.
+        QString title = children[std::size_t(i)]->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        a->setStatusTip(prompt);
+        menu->addAction(a);
+    }
+    if (int(children.size()) > ListedWindowCount) {
+        QAction* more = m_commands->Action(MoreWindowsId);
+        more->setText(Text(IdsMoreWindows));
+        more->setStatusTip(Text(IdsMoreWindowsPrompt));
+        menu->addAction(more);
+    }
+}
+
+void CMainFrame::OnMoreWindows()
+{
+    const std::vector<CChildFrame*> children = ChildFrames();
+    std::vector<std::string> titles;
+    int active = -1;
+    for (CChildFrame* child : children) {
+        if (child == ActiveChildFrame())
+            active = int(titles.size());
+        titles.push_back(ToCp1252(child->windowTitle()));
+    }
+    const int chosen = RunSelectWindowDialog(this, titles, active);
+    if (chosen >= 0 && chosen < int(children.size()))
+        ActivateChild(children[std::size_t(chosen)]);
 }
 
 CChildFrame* CMainFrame::ActiveChildFrame() const
@@ -437,17 +600,26 @@ void CMainFrame::OnSubWindowActivated()
 
 void CMainFrame::UpdateMainTitle()
 {
-    std::string title = LoadString(IdsMainTitle);
-    if (title.empty())
-        title = "Melvora";
-    if (CChildFrame* child = ActiveChildFrame())
-        title += " - " + child->OnUpdateFrameTitle();
-    const QString t = FromCp1252(title);
-    if (windowTitle() != t && !m_bSettingTitle) {
-        m_bSettingTitle = true;
-        setWindowTitle(t);
-        m_bSettingTitle = false;
-    }
+    if (m_bSettingTitle)
+        return;
+    std::string name = LoadString(IdsMainTitle);
+    if (name.empty())
+        name = "Melvora";
+    CChildFrame* child = ActiveChildFrame();
+    const std::string childTitle = child ? child->OnUpdateFrameTitle() : std::string();
+    // A maximized document window shows its title in the frame's, in
+    // brackets after the frame's own (the MDI area adds it to whatever the
+    // frame is titled); otherwise the frame names the active window.
+    const bool maximized = child && child->isMaximized();
+    const QString own = FromCp1252(child && !maximized ? name + " - " + childTitle : name);
+    const QString shown = maximized ? FromCp1252(name + " - [" + childTitle + "]") : own;
+    if (windowTitle() == shown)
+        return;
+    m_bSettingTitle = true;
+    setWindowTitle(own);
+    if (windowTitle() != shown)
+        setWindowTitle(shown);
+    m_bSettingTitle = false;
 }
 
 // ---------------------------------------------------------------- bars
@@ -793,15 +965,6 @@ void CMainFrame::OnGoToPageOrSystem(unsigned id)
         m_services.goToSystemOrPage(view, int(id - 34500), false);
 }
 
-void CMainFrame::OnViewMousePiano() { ShowPiano(!m_bPianoShown); }
-
-void CMainFrame::ShowPiano(bool show)
-{
-    m_bPianoShown = show ? 1 : 0;
-    if (m_pPiano)
-        m_pPiano->setVisible(show);
-}
-
 // ---------------------------------------------------------------- close
 
 bool CMainFrame::OnClose()
@@ -821,13 +984,9 @@ bool CMainFrame::OnClose()
     ShowTemplateToolbars(false);
     WriteBarState();
     WriteSettingInt("Toolbars", "Flat", m_bFlat);
-    if (m_pPiano) {
-        const QRect g = m_pPiano->geometry();
-        WriteSettingInt("piano", "left", g.left());
-        WriteSettingInt("piano", "top", g.top());
-        WriteSettingInt("piano", "right", g.left() + g.width());
-        WriteSettingInt("piano", "bottom", g.top() + g.height());
-        WriteSettingInt("piano", "active", m_bPianoShown);
+    // The piano's place, state and stripes stay as stored until the piano
+    // is built; the audible-entry keys of its section are the entry's own.
+    {
         const CMainApp& app = GetMainApp();
         WriteSettingInt("piano", "hear", app.m_bEntryHear);
         WriteSettingInt("piano", "sound", app.m_nEntrySound);

@@ -1,11 +1,11 @@
 #pragma once
 // The program's main window: the MDI frame with the score windows, the nine
-// toolbars, the status bar, the mouse piano and the position tip. It keeps
+// toolbars, the status bar and the position tip. It keeps
 // the bar layout and its persistence, switches the editing bars off while a
 // template-system window is active, runs the 100 ms tick that keeps the MIDI
 // ports open and lets the active score do its periodic work, turns MIDI
 // keyboard events into step entry, and on closing (after the save query)
-// tells its peers and saves the bar and piano state.
+// tells its peers and saves the bar state.
 //
 // What the frame needs of the score view (entering a MIDI note, going to a
 // page or system, the document's periodic work) comes through
@@ -17,12 +17,15 @@
 #include <QBasicTimer>
 #include <QByteArray>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCommandManager;
 class CMainStatusBar;
@@ -30,6 +33,8 @@ class CMapView;
 class CMidiInPort;
 class CMidiOutPort;
 class CToolBarEx;
+class QAction;
+class QMenu;
 class QTextDocument;
 class CToolTipWnd;
 
@@ -81,7 +86,7 @@ public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // The frame's creation (OnCreate): bars, menus, status bar, piano,
+    // The frame's creation (OnCreate): bars, menus, status bar,
     // position tip, timer. False when a part cannot be made. placement:
     // apply the stored window rectangle (PreCreateWindow) first.
     bool LoadFrame();
@@ -96,14 +101,39 @@ public:
     CCommandManager& Commands() { return *m_commands; }
     CMainStatusBar* StatusBar() const { return m_pStatusBar; }
     CToolBarEx* ToolBar(Bar bar) const { return m_bars[bar]; }
-    QWidget* PianoWindow() const { return m_pPiano; }
     QWidget* PositionTip() const { return m_pPositionTip; }
     QTextDocument* RichEdit() const { return m_pRichEdit; }
 
-    // Document windows. The child is added to the MDI area and activated
-    // (the first of the run maximized); nullptr when its pane cannot be made.
+    // Document windows. The child is added to the MDI area at its default
+    // place and activated: the first of the run maximized, a later one
+    // maximized while the active window is; nullptr when its pane cannot
+    // be made.
     CChildFrame* CreateChildFrame(CMapDocument* document, CChildFrame::ViewFactory factory,
                                   CChildFrame::Kind kind = CChildFrame::Kind::Score);
+    // Where a document window goes, as an MDI client places windows: the
+    // index-th steps down from the client's top left by a caption height
+    // per window, wrapping round, and every one is as large as the client
+    // area less the steps it may take, never below MinimumChildSize.
+    QRect DefaultChildRect(int index) const;
+    // The smallest size a new or cascaded window gets: a staff with its
+    // clef, signatures and a bar of notes, and both scroll bars.
+    static QSize MinimumChildSize() { return QSize(320, 200); }
+    // Window/Cascade: the windows that are not minimized, restored, at
+    // the default places in turn, the active one on top.
+    void CascadeChildFrames();
+    // Window/Arrange icons: the minimized windows in rows along the
+    // client area's bottom.
+    void ArrangeIcons();
+    // Brings a document window to the front, restored when minimized.
+    void ActivateChild(CChildFrame* child);
+    // A window restored from maximized: one that opened maximized goes to
+    // its default place now.
+    void OnChildRestored(CChildFrame* child);
+    // The Window menu lists the first nine windows as these commands, and
+    // the one beyond them that opens the list of all windows.
+    static constexpr unsigned FirstWindowListId = 0xFF00;
+    static constexpr int ListedWindowCount = 9;
+    static constexpr unsigned MoreWindowsId = FirstWindowListId + ListedWindowCount;
     // The MDI area's current child (also while the piano or a dialog is
     // the active window), or nullptr.
     CChildFrame* ActiveChildFrame() const;
@@ -170,6 +200,9 @@ public:
     void SetViewServices(CFrameViewServices services) { m_services = std::move(services); }
     const CFrameViewServices& ViewServices() const { return m_services; }
     void SetPeers(CFramePeers peers) { m_peers = std::move(peers); }
+    // The registered remote-control clients by their 32-bit handles, in the
+    // order of registration, without duplicates; told when the frame closes.
+    std::vector<uint32_t>& RemoteClients() { return m_remoteClients; }
     // The application's command target, last in the routing chain.
     void SetAppTarget(CCmdTarget* target) { m_pAppTarget = target; }
     // The popup a status pane click opens (pane 1, 2, 4, 5), as items, or
@@ -194,9 +227,6 @@ public:
     void OnApplicationStateChanged(Qt::ApplicationState state);
 
     void OnGoToPageOrSystem(unsigned id);
-    void OnViewMousePiano();
-    bool IsPianoShown() const { return m_bPianoShown != 0; }
-    void ShowPiano(bool show);
 
     // The close sequence: the save query first; on Cancel nothing changes.
     // True when the frame closes.
@@ -229,11 +259,14 @@ private:
     bool CreateBars();
     void CreateMenus();
     void CreateStatusBar();
-    void CreatePiano();
     void CreatePositionTip();
     void RegisterCommands();
     void OnPaneClicked(int pane);
     void OnSubWindowActivated();
+    QSize ClientSize() const;
+    int CascadeStep() const;
+    void UpdateWindowList();
+    void OnMoreWindows();
     void ApplyAccelerators(int menuId);
     void CentreTemplateBar();
 
@@ -244,13 +277,13 @@ private:
     uint8_t m_bTemplateMode = 0;
     std::array<uint8_t, BarCount> m_bRemembered{};
     CMainStatusBar* m_pStatusBar = nullptr;
-    QWidget* m_pPiano = nullptr;
     QWidget* m_pPositionTip = nullptr;
     std::unique_ptr<QWidget> m_pOwnTip;   // a top-level tip has no parent
     CToolTipWnd* m_pPreviousTip = nullptr;
-    uint8_t m_bPianoShown = 0;
     int m_nMenu = 128;
     std::array<QMenuBar*, 3> m_menuBars{};
+    QPointer<QMenu> m_pWindowMenu;
+    QPointer<QAction> m_pWindowListSeparator;
     bool m_bSequencer = true;
 
     CMidiInPort* m_pMidiIn = nullptr;
@@ -259,6 +292,7 @@ private:
     CFrameViewServices m_services;
     QPointer<CMapView> m_pActiveView;
     CFramePeers m_peers;
+    std::vector<uint32_t> m_remoteClients;
     CCmdTarget* m_pAppTarget = nullptr;
     QWidget* m_pLastPopup = nullptr;
     bool m_bLastLinked = false;

@@ -47,6 +47,22 @@ int CheckOf(const QAction* action)
 }
 }  // namespace
 
+int CMenuIconHelper::MenuTabWidth(const QAction* action, const QFontMetrics& menuMetrics)
+{
+    if (action->isSeparator() || action->menu())
+        return 0;
+    const QString text = action->text();
+    const qsizetype tab = text.indexOf('\t');
+    if (tab >= 0)
+        return menuMetrics.horizontalAdvance(text.mid(tab + 1));
+    // A shortcut counts in every kind of menu only while shortcuts show in
+    // context menus; otherwise the column may lack it, so nothing is left
+    // out and the item is merely wider.
+    if (!action->shortcut().isEmpty() && action->isShortcutVisibleInContextMenu())
+        return menuMetrics.horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText));
+    return 0;
+}
+
 CMenuIconHelper::CMenuIconHelper(bool convertTopLevel) : m_bConvertTopLevel(convertTopLevel)
 {
     RefreshBarColors();
@@ -218,13 +234,34 @@ QSize CMenuIconHelper::MeasureItem(const QAction* action) const
     std::string text = record->text;
     SubstituteUiText(text);
     const auto [label, accelerator] = SplitText(text);
-    const QString shown = QString(FromCp1252(label)).remove('&');
-    int width = metrics.horizontalAdvance(shown);
+    int width = LabelWidth(metrics, FromCp1252(label));
     const bool split = text.find('\t') != std::string::npos || text.find('\n') != std::string::npos;
     if (split)
-        width += metrics.horizontalAdvance(FromCp1252(accelerator)) + 20;
+        width += metrics.horizontalAdvance(FromCp1252(accelerator)) + AcceleratorGap;
     const int height = std::max(ImageHeight + 5, metrics.height());
-    return QSize(width + std::max(ImageWidth, height + 2), height);
+    // The window manager widens an owner-drawn item by its check-mark width
+    // beyond what the owner measures; here the measure holds all the room
+    // the drawing keeps around the text instead, so no label is ever cut:
+    // the image box (as wide as the item is high, never narrower than an
+    // image), the pixel after it, the label's indent and the right margin.
+    return QSize(std::max(ImageWidth, height) + 1 + LabelIndent + width + LabelRightMargin, height);
+}
+
+int CMenuIconHelper::LabelWidth(const QFontMetrics& metrics, const QString& label)
+{
+    return metrics.size(Qt::TextShowMnemonic | Qt::TextSingleLine, label).width();
+}
+
+QRect CMenuIconHelper::TextRect(const QRect& item, const QFontMetrics& metrics)
+{
+    // The text area starts one pixel right of the image box, which is as
+    // wide as the item is high.
+    const int box = std::max(ImageWidth, item.height());
+    QRect textRect(item.left() + box + 1 + LabelIndent, item.top(),
+                   item.width() - box - 1 - LabelIndent - LabelRightMargin, item.height());
+    textRect.setTop(item.top() + (item.height() - metrics.height()) / 2);
+    textRect.setHeight(metrics.height());
+    return textRect;
 }
 
 QImage CMenuIconHelper::RenderItem(const QAction* action, int width, bool selected) const
@@ -297,9 +334,7 @@ void CMenuIconHelper::DrawItem(QImage& target, const QRect& rect, const QAction*
     const auto [label, accelerator] = SplitText(text);
     painter.setFont(MenuFont());
     const QFontMetrics metrics(painter.font());
-    QRect textRect = textArea.adjusted(3, 0, -14, 0);
-    textRect.setTop(textArea.top() + (textArea.height() - metrics.height()) / 2);
-    textRect.setHeight(metrics.height());
+    const QRect textRect = TextRect(rect, metrics);
     const QString shownLabel = FromCp1252(label);
     const QString shownAccelerator = FromCp1252(accelerator);
     const int labelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
@@ -332,8 +367,22 @@ void CMenuIconHelper::drawControl(ControlElement element, const QStyleOption* op
         if (IsOwnerDrawn(action)) {
             QImage image(option->rect.size(), QImage::Format_ARGB32);
             image.fill(BarColors().menu);
-            DrawItem(image, image.rect(), action, (option->state & State_Selected) != 0);
+            const bool selected = (option->state & State_Selected) != 0;
+            DrawItem(image, image.rect(), action, selected);
             painter->drawImage(option->rect.topLeft(), image);
+            // The window manager adds the arrow of a pop-up item in the
+            // right margin the drawing leaves free.
+            if (action->menu()) {
+                const CBarColors& c = BarColors();
+                QStyleOption arrow = *option;
+                arrow.rect = QRect(option->rect.right() - LabelRightMargin + 3, option->rect.top(), LabelRightMargin - 6,
+                                   option->rect.height());
+                const QColor color = !action->isEnabled() ? c.grayText : selected ? c.menuHighlightText : c.menuText;
+                arrow.palette.setColor(QPalette::WindowText, color);
+                arrow.palette.setColor(QPalette::ButtonText, color);
+                arrow.palette.setColor(QPalette::Text, color);
+                QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
+            }
             return;
         }
     }
@@ -353,8 +402,14 @@ QSize CMenuIconHelper::sizeFromContents(ContentsType type, const QStyleOption* o
                 continue;
             const bool separator = item->menuItemType == QStyleOptionMenuItem::Separator;
             if (separator ? action->isSeparator()
-                          : (!action->isSeparator() && item->text.section('\t', 0, 0) == action->text().section('\t', 0, 0)))
-                return MeasureItem(action);
+                          : (!action->isSeparator() && item->text.section('\t', 0, 0) == action->text().section('\t', 0, 0))) {
+                // The menu adds its widest accelerator to the whole column
+                // (every item's is already in the measure): leave out of the
+                // answer what it will add back for this item.
+                QSize measured = MeasureItem(action);
+                measured.rwidth() -= std::min(measured.width(), MenuTabWidth(action, widget->fontMetrics()));
+                return measured;
+            }
         }
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);

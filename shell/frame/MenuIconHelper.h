@@ -15,6 +15,7 @@
 
 class CToolBarEx;
 class QAction;
+class QFontMetrics;
 class QMenu;
 class QMenuBar;
 class QPainter;
@@ -31,6 +32,12 @@ public:
     static constexpr int ImageWidth = 16;
     static constexpr int ImageHeight = 15;
     static constexpr int CheckImageSize = 19;
+    // Room around an item's text: the label starts LabelIndent pixels into
+    // the text area, and LabelRightMargin pixels stay free on the right;
+    // AcceleratorGap lies between the label and its accelerator.
+    static constexpr int LabelIndent = 3;
+    static constexpr int LabelRightMargin = 14;
+    static constexpr int AcceleratorGap = 20;
 
     explicit CMenuIconHelper(bool convertTopLevel = false);
     ~CMenuIconHelper() override;
@@ -56,6 +63,13 @@ public:
     // Draws the item into target at rect (an image: the disabled look is
     // worked on its pixels).
     void DrawItem(QImage& target, const QRect& rect, const QAction* action, bool selected) const;
+    // Where an item of that rectangle draws its text: the label from the
+    // left, the accelerator right-aligned.
+    static QRect TextRect(const QRect& item, const QFontMetrics& metrics);
+    // A label's drawn width ("&" marks the mnemonic).
+    static int LabelWidth(const QFontMetrics& metrics, const QString& label);
+    // The width a menu adds for the item's accelerator to its whole column.
+    static int MenuTabWidth(const QAction* action, const QFontMetrics& menuMetrics);
     // The item alone, at its measured height and the given width.
     QImage RenderItem(const QAction* action, int width, bool selected) const;
 

@@ -4,12 +4,17 @@
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CmdUI.h"
 #include "document/Score.h"
+#include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
+#include "shell/startup/Help.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/PrintDirect.h"
 #include "views/score/ScoreView.h"
 
+#include "platform/text/Cp1252.h"
+
+#include <QAction>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -36,12 +41,20 @@ CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
     OnCommand(ID_FILE_NEW_FROM_MODEL, [this](unsigned) { m_app.OnFileNewFromModel(); });
     OnCommand(ID_FILE_OPEN, [this](unsigned) { m_app.OnFileOpen(); });
     OnCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](unsigned id) { OnRecentFile(m_app, id); });
+    // The list shows as many entries as it holds; while it is empty, the
+    // first entry stands disabled under the menu's own text.
     OnUpdateCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [](CCmdUI& ui) {
         CAppShell* shell = GetAppShell();
-        const std::string text = shell ? shell->recentFiles.MenuText(int(ui.m_nID - ID_FILE_MRU_FIRST)) : "";
-        ui.Enable(!text.empty());
-        if (!text.empty())
-            ui.SetText(text);
+        const int index = int(ui.m_nID - ID_FILE_MRU_FIRST);
+        const int count = shell ? shell->recentFiles.GetCount() : 0;
+        QAction* action = shell && shell->frame ? shell->frame->Commands().FindAction(ui.m_nID) : nullptr;
+        if (action)
+            action->setVisible(index < std::max(count, 1));
+        ui.Enable(index < count);
+        if (index < count)
+            ui.SetText(shell->recentFiles.MenuText(index));
+        else if (action)
+            ui.SetText(ToCp1252(action->property("menuText").toString()));
     });
     OnCommand(ID_FILE_PRINT_SETUP, [](unsigned) {
         static QPrinter printer;
@@ -50,6 +63,21 @@ CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
     });
 
     OnCommand(ID_OPTIONS, [this](unsigned) { RunOptionsCommand(m_app); });
+
+    // Help.
+    OnCommand(ID_HELP_INDEX, [](unsigned) { ShowHelpPage("Melvora", "hlp-3.htm#320"); });
+    OnCommand(ID_HELP_QUICK_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-2.htm"); });
+    OnCommand(ID_HELP_TUTORIAL, [](unsigned) { ShowHelpPage("tutorium", std::string()); });
+    OnCommand(ID_HELP_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-1.htm#154"); });
+    OnCommand(ID_HELP_TIPS, [this](unsigned) { m_app.OnHelpTips(); });
+    OnCommand(ID_APP_ABOUT, [this](unsigned) { m_app.OnAppAbout(); });
+    // F1 in the main window: the help of the window that shows (the menu
+    // in use names it: no document, score, template system).
+    OnCommand(ID_HELP, [this](unsigned) {
+        CAppShell* shell = GetAppShell();
+        const int resource = shell && shell->frame ? shell->frame->MenuResource() : 128;
+        m_app.WinHelp(HelpIdResource + uint32_t(resource), HELP_CONTEXT);
+    });
 
     // Print without a dialog: the shell's print commands name the printer.
     OnCommand(ID_FILE_PRINT_DIRECT, [](unsigned) {

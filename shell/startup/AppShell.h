@@ -60,6 +60,11 @@ CAppShell* GetAppShell();
 // Whether the automatic refresh is due: on, and at least tenths × 100 ms
 // since the last one.
 bool IsAutoRefreshDue(bool on, int tenths, int64_t lastMs, int64_t nowMs);
+// Prepares the two MIDI ports before the start opens them (tests hand in
+// drivers of their own). While one is set the ports are made even where
+// MELVORA_NO_SOUND keeps them closed otherwise.
+using MidiPortPreparation = std::function<void(CMidiInPort& in, CMidiOutPort& out)>;
+void SetMidiPortPreparation(MidiPortPreparation preparation);
 // The steady clock the idle work reads (tests may set their own).
 int64_t IdleClockMs();
 void SetIdleClockForTests(std::function<int64_t()> clock);

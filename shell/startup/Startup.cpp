@@ -1,6 +1,7 @@
 // The program's start-up, idle work and shut-down.
 #include "shell/MainApp.h"
 
+#include "dialogs/DialogX.h"
 #include "dialogs/UiText.h"
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/Score.h"
@@ -14,15 +15,19 @@
 #include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/export/ExportCommands.h"
+#include "shell/export/SequencerLink.h"
 #include "shell/sequencer/Sequencer.h"
 #include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/DesktopIntegration.h"
+#include "shell/startup/Help.h"
 #include "shell/startup/IdleLoop.h"
 #include "shell/startup/PrintRun.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
+#include "shell/startup/RemoteRequests.h"
 #include "views/score/ScoreView.h"
 
 #include <QApplication>
@@ -34,16 +39,18 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 constexpr unsigned IDS_MAIN_WINDOW_FAILED = 61720;
 constexpr unsigned IDS_UNREGISTERED = 61707;
 constexpr unsigned IDS_UNREGISTER_FAILED = 61708;
-constexpr unsigned ID_VIEW_MOUSE_PIANO_CMD = 32909;
+constexpr unsigned IDS_OUTPUT_DEVICE_MISSING = 59901;
 
 CAppShell* g_pShell = nullptr;
 std::function<int64_t()> g_idleClock;
+MidiPortPreparation g_portPreparation;
 
 bool HasWindows()
 {
@@ -78,6 +85,11 @@ int64_t IdleClockMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+void SetMidiPortPreparation(MidiPortPreparation preparation)
+{
+    g_portPreparation = std::move(preparation);
+}
+
 void SetIdleClockForTests(std::function<int64_t()> clock)
 {
     g_idleClock = std::move(clock);
@@ -95,14 +107,26 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     InstallContainerEnvironment();
     // Each graphic-object kind edits its properties in its own sheet.
     RegisterGraphicEditors();
+    // The dialogs' Help buttons and F1 go to context help.
+    CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
 
     // 1. The command line; a running program takes over an "open" request.
     shell.commandLine = ParseCommandLine(args);
     CCommandLineInfo& info = shell.commandLine;
-    if ((info.m_nShellCommand == CCommandLineInfo::Command::Open ||
-         info.m_nShellCommand == CCommandLineInfo::Command::New) &&
-        SendRemoteMessage(RemoteOpenFile, info.m_strFileName, RemoteControlName(), 300))
-        info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+    if (info.m_nShellCommand == CCommandLineInfo::Command::Open ||
+        info.m_nShellCommand == CCommandLineInfo::Command::New) {
+        // The running program has a folder of its own: the path goes whole.
+        std::string payload;
+        uint32_t request = RemoteSecondStartNew;
+        if (info.m_nShellCommand == CCommandLineInfo::Command::Open) {
+            std::error_code ec;
+            const std::filesystem::path whole = std::filesystem::absolute(info.m_strFileName, ec);
+            payload = (ec ? info.m_strFileName : whole.string()) + std::string(1, '\0');
+            request = RemoteOpenFile;
+        }
+        if (SendRemoteMessage(request, payload, RemoteControlName(), 300))
+            info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+    }
     if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
         info.m_nShellCommand == CCommandLineInfo::Command::PrintTo)
         shell.printRun = std::make_unique<CPrintRunReporter>();
@@ -223,10 +247,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                 };
                 return true;
             });
+            // A file that is open already: its window comes to the front.
             t->SetFrameActivator([frame](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
                     if (child->GetDocument() == &doc) {
-                        child->ActivateFrame(child->windowState());
+                        frame->ActivateChild(child);
                         return;
                     }
             });
@@ -244,7 +269,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             return (!m_pScoreTemplate || m_pScoreTemplate->SaveAllModified()) &&
                    (!m_pLayoutTemplate || m_pLayoutTemplate->SaveAllModified());
         };
+        peers.notifyClients = [](uint32_t) { NotifyRemoteClients(); };
+        peers.notifySequencer = [](uint32_t) { NotifySequencerClosing(); };
+        peers.checkLinkedFile = [] { CheckLinkedFile(); };
         frame->SetPeers(std::move(peers));
+        InstallExportCommands();
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
         m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
         m_entryHooks.mouseEntryChanged = [frame](bool) {
@@ -263,18 +292,8 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             key.WriteString("ExePath", QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
             key.WriteString("WndClass", RemoteControlName().substr(0, 80));
         }
-        shell.remote = std::make_unique<CRemoteControlServer>([this](uint32_t id, const std::string& payload) {
-            if (id != RemoteOpenFile)
-                return;
-            if (payload.empty())
-                OnFileNew();
-            else
-                OpenDocumentFile(payload);
-            if (g_pShell && g_pShell->frame) {
-                g_pShell->frame->raise();
-                g_pShell->frame->activateWindow();
-            }
-        });
+        shell.remote = std::make_unique<CRemoteControlServer>(
+            [](uint32_t id, const std::string& payload) { return HandleRemoteRequest(id, payload); });
         shell.remote->Listen();
     }
 
@@ -324,9 +343,26 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
 
     // 23. The MIDI ports on the configured devices. MELVORA_NO_SOUND keeps
     // them closed (test runs and machines without sound).
-    if (shell.frame && !std::getenv("MELVORA_NO_SOUND")) {
+    if (shell.frame && (g_portPreparation || !std::getenv("MELVORA_NO_SOUND"))) {
         shell.midiIn = std::make_unique<CMidiInPort>();
         shell.midiOut = std::make_unique<CMidiOutPort>();
+        if (g_portPreparation)
+            g_portPreparation(*shell.midiIn, *shell.midiOut);
+        // Every opening, here and later, reads the devices and the start
+        // delay as they are set then (the Options change them).
+        shell.midiIn->SetSettingsSource([] { return g_nMidiInDevice; });
+        shell.midiOut->SetSettingsSource([] {
+            const CMainApp& app = GetMainApp();
+            return MidiOutSettings{app.m_nOutDevice, app.m_nStartDelay};
+        });
+        // The port may open on a playback thread: the message waits for
+        // the interface thread.
+        shell.midiOut->SetMissingDeviceNotice([](int) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] { ShowMessageBox(IDS_OUTPUT_DEVICE_MISSING, MB_OK | MB_ICONINFORMATION); },
+                Qt::QueuedConnection);
+        });
         shell.midiIn->Open(shell.frame.get());
         shell.midiOut->Open();
         shell.frame->SetMidiPorts(shell.midiIn.get(), shell.midiOut.get());
@@ -334,9 +370,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         ScoreView::SetEntryMidiPort(shell.midiOut.get());
     }
 
-    // 24. The mouse piano.
-    if (shell.frame && ReadSettingInt("piano", "active", 1) == 1)
-        shell.frame->Commands().Execute(ID_VIEW_MOUSE_PIANO_CMD);
+    // 24. The mouse piano is not built yet: nothing opens for piano/active.
 
     // 25. Without a sequencer, no Edit in Quintaria.
     if (shell.frame)
@@ -362,6 +396,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                                             20);
         shell.splash.reset();
     }
+
+    // The tips, where a user sees them (the offscreen runs of tests and
+    // tools have nobody to close them).
+    if (shell.frame && !m_bQuietStart && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        ShowTipsAtStartup();
     return true;
 }
 
@@ -438,6 +477,7 @@ int CMainApp::ExitInstance()
         if (shell && shell->recentFilesRead)
             shell->recentFiles.WriteList();
     }
+    CDialogX::SetHelpHook(nullptr);
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();

@@ -309,6 +309,9 @@ Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, con
         return nullptr;
     }
     ApplyImportLayout(*target, settings);
+    // The imported music exists nowhere else (a linked score's file still
+    // holds the old contents): closing must ask before it is lost.
+    target->SetModifiedFlag(true);
     if (sink)
         sink->SetPos(sink->Range());
     return target;

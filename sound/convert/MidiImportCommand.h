@@ -54,7 +54,8 @@ struct MidiImportSettings {
 
 // Loads a converted score file into the document (null: a new score of the
 // score template) and applies the layout settings; an empty file loads
-// nothing and still gets them. A file the program cannot read shows "Error
+// nothing and still gets them. The score then counts as modified until it
+// is saved. A file the program cannot read shows "Error
 // reading the file", opens no new score, leaves the document as it was and
 // answers null. sink: the bar to move from 1000 to 3000, or none.
 Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, const MidiImportSettings& settings,

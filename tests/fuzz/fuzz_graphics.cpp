@@ -2,14 +2,23 @@
 // reader: bit 0 clear, the score's factory; set, objects with only the base
 // record for every type code, so that the base record and the list's
 // bookkeeping are reached for every kind. Bit 1 reads the list for a chord
-// owner. The list record follows.
+// owner. Bit 2 also draws, measures and hits what the score's factory read.
+// The list record follows.
 //
 // Every input must read or fail with an archive error (no crash, hang or
 // leak); what reads must write back, and the written bytes must read and
-// write again to the same bytes.
+// write again to the same bytes; what is drawn and hit, whatever its
+// geometry, must come back in time.
 #include "tests/graphics/GraphicTestSupport.h"
 
 #include "graphics/GraphicFactory.h"
+#include "graphics/GraphicTracker.h"
+#include "model/draw/ViewMapping.h"
+#include "platform/dc/DC.h"
+#include "platform/dc/Region.h"
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +49,22 @@ Bytes Write(CGraphicObjectList& list)
 
 }  // namespace
 
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Drawing texts needs fonts, and fonts need the application object.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication app(*argc, *argv);
+    // The font database fills its caches on first use; do that here, so
+    // they are not taken for leaks of the first input.
+    QImage image(8, 8, QImage::Format_RGB32);
+    CImageDC dc(image);
+    dc.TextOut(0, 0, "x");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -59,6 +84,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < list.GetCount(); ++i)
         for (int code : {1, 2, -1, -2, 0})
             list.MoveInLayer(i, code);
+
+    if (maker == &CreateGraphicObject && (data[0] & 4)) {
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const CViewMapping mappings[] = {graphictest::PixelMapping(), CViewMapping(960000, 960000, -2000, -2000)};
+        for (CGraphicObject* object : list.GetObjects()) {
+            for (const CViewMapping& mapping : mappings) {
+                CImageDC dc(image);
+                const CPoint at(100, 100);
+                object->Draw(dc, mapping, nullptr);
+                object->Draw(dc, mapping, &at);
+                object->GetRect();
+                object->GetBoundsRect(mapping);
+                for (const CPoint p : {CPoint(0, 0), CPoint(24, 24)})
+                    object->HitTest(p, mapping);
+            }
+            delete object->CreateTracker();
+            object->AdaptToNotes();
+        }
+    }
 
     const Bytes first = Write(list);
     CGraphicObjectList again;

@@ -136,14 +136,22 @@ TEST(GraphicListRecord, DamagedListsRaiseTheArchiveErrorAndChangeNothing)
     }
 }
 
-TEST(GraphicFactory, MakesNoObjectOutsideTheKindsOrOfAKindNotBuilt)
+TEST(GraphicFactory, MakesObjectsOfTheirOwnKindAndNoneOutsideTheKinds)
 {
-    for (int type : {-1, 0, 6, 9, 15, 16, 255})
+    for (int type : {-1, 16, 255})
         EXPECT_EQ(CreateGraphicObject(type), nullptr) << type;
+    for (int type = 0; type < GraphicTypeCount; ++type) {
+        std::unique_ptr<CGraphicObject> object(CreateGraphicObject(type));
+        if (!object)
+            continue;
+        EXPECT_EQ(object->GetType(), type);
+        EXPECT_EQ(object->GetOwner(), nullptr) << type;
+    }
 }
 
-TEST(GraphicFactory, ScoreListWithAnObjectOfAKindNotBuiltIsRefused)
+TEST(GraphicFactory, ScoreListWhoseObjectRecordIsCutShortIsRefused)
 {
+    // A line with its base record only.
     const Bytes bytes = {0x01, 0x06, 0, 0, 0, 0x3E, 0, 0, 0xE0};
     CGraphicObjectList list;
     CArchive ar = CArchive::ForReading(bytes);
@@ -151,7 +159,7 @@ TEST(GraphicFactory, ScoreListWithAnObjectOfAKindNotBuiltIsRefused)
         list.Serialize(ar, nullptr);
         ADD_FAILURE() << "read without error";
     } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.GetCause(), CArchiveException::badFormat);
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
     }
     EXPECT_TRUE(list.IsEmpty());
 

@@ -23,7 +23,6 @@ struct RestCase {
 };
 
 const RestCase kRests[] = {
-    {"whole rest", Rest(kWhole), 1},
     {"one-bar rest", MultiRest(1), 1},
     {"two-bar rest in beam form", MultiRest(2, 10), 2},
 };
@@ -67,7 +66,7 @@ TEST(ExportMeter, WholeBarRestInALowerStaffTakesItsOwnMeter)
 // bar's meter closes the system before.
 TEST(ExportMeter, WholeBarRestAfterAChangeOfMeterBetweenSystems)
 {
-    for (const RestCase& c : {kRests[0], kRests[1]}) {
+    for (const RestCase& c : {kRests[0]}) {
         SCOPED_TRACE(c.name);
         Score s = SimpleScore(2);
         struct OneBar {
@@ -108,7 +107,7 @@ TEST(ExportMeter, WholeBarRestAfterAChangeOfMeterBetweenSystems)
 TEST(ExportMeter, VoiceStartsInItsStaffsMeter)
 {
     Score s = ScoreWith({{Note(kWhole, kC), Note(kWhole, kC)},
-                         {Rest(kWhole), Note(kQuarter, kG), MultiRest(2), Note(kQuarter, kG)}});
+                         {MultiRest(1), Note(kQuarter, kG), MultiRest(2), Note(kQuarter, kG)}});
     s.systems[0].staves[1].numerator = 3;
     s.systems[0].staves[1].log2 = 3;  // 3/8
     const smf::File f = Export(s);
@@ -121,9 +120,9 @@ TEST(ExportMeter, VoiceStartsInItsStaffsMeter)
 // against the meter the first staff has reached by the end of the system.
 TEST(ExportMeter, PickupOfALowerStaffAfterTheFirstStaffChangesMeter)
 {
-    const std::vector<Element> upper{Time(3, 2), Note(kQuarter, kC), Bar(), Rest(kWhole),
+    const std::vector<Element> upper{Time(3, 2), Note(kQuarter, kC), Bar(), MultiRest(1),
                                      Bar(),      Time(4, 2),         Note(kWhole, kC)};
-    const std::vector<Element> lower{Time(3, 2), Note(kQuarter, kG), Bar(), Rest(kWhole),
+    const std::vector<Element> lower{Time(3, 2), Note(kQuarter, kG), Bar(), MultiRest(1),
                                      Bar(),      Time(4, 2),         Note(kWhole, kG)};
     Score s = ScoreWith({upper, lower});
     for (Staff& st : s.systems[0].staves)

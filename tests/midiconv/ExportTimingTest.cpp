@@ -60,14 +60,21 @@ TEST(ExportTiming, RestDurations)
 {
     EXPECT_EQ(EndOf(Rest(kQuarter, 1)), 360u);
     EXPECT_EQ(EndOf(Rest(kBreve)), 1920u);
-    // A whole rest fills a bar of the meter in force.
-    EXPECT_EQ(EndOf(Rest(kWhole), {Time(3, 2)}), 720u);
-    EXPECT_EQ(EndOf(Rest(kWhole), {Time(6, 3)}), 720u);
+    // A whole rest is four crotchets in every meter, as the score times it;
+    // only a rest with a bar count fills bars.
+    EXPECT_EQ(EndOf(Rest(kWhole), {Time(3, 2)}), 960u);
+    EXPECT_EQ(EndOf(Rest(kWhole), {Time(6, 2)}), 960u);
+    EXPECT_EQ(EndOf(Rest(kWhole), {Time(6, 3)}), 960u);
+    EXPECT_EQ(EndOf(MultiRest(1), {Time(6, 2)}), 1440u);
     // Multi-bar rests: bars x count, whatever style their value nibble holds.
     EXPECT_EQ(EndOf(MultiRest(3, 10)), 2880u);
     EXPECT_EQ(EndOf(MultiRest(3, 0)), 2880u);
     EXPECT_EQ(EndOf(MultiRest(2, 9), {Time(6, 3)}), 1440u);
     EXPECT_EQ(EndOf(MultiRest(1, 2)), 960u);
+    // A bar count times the rest even with the no-value flag.
+    Element counted = MultiRest(2);
+    counted.noValue = true;
+    EXPECT_EQ(EndOf(counted), 1920u);
     // A rest's vertical offset is read and passed over.
     Element moved = Rest(kHalf);
     moved.verticalOffset = -3;

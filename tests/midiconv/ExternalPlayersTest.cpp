@@ -50,7 +50,7 @@ Score RichScore()
                                 tied, tiedEnd, Bar(), triplet, triplet, triplet,
                                 Chord(kHalf, {Head{-7}, Head{-5}, Head{-3}}), Note(kQuarter, -1),
                                 Bar(), volta, Bar(kRepeatEnd), second, Bar(), Time(3, 2),
-                                Key(-3), Rest(kWhole), Bar(), MultiRest(2, 10), Bar(kFinal)};
+                                Key(-3), MultiRest(1), Bar(), MultiRest(2, 10), Bar(kFinal)};
     std::vector<Element> bass{Clef(2 + 8 + 64), Rest(kQuarter), Bar(), Note(kWhole, 0),
                               Note(kWhole, 4), Note(kWhole, 0), Note(kWhole, 3)};
     std::vector<Element> drums{Rest(kQuarter), Bar(), Note(kQuarter, -2), Note(kQuarter, 0),

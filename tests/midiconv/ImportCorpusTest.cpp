@@ -8,9 +8,11 @@
 
 #include <dirent.h>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -136,6 +138,71 @@ TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
             << (extra.empty() ? -1 : extra[0].second);
     }
     RecordProperty("files_on_grid", onGrid);
+}
+
+// Every note of every corpus file comes back through import and export with
+// the program's default options: per key, the round trip holds as many notes
+// as the source's stave tracks. A key struck twice at one tick on one channel
+// is one note. (The reader refuses a chord with two heads on one step, which
+// the program would read as one.)
+TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> bytes = smf::ReadFileBytes(path);
+        smf::File source;
+        std::string error;
+        ASSERT_TRUE(smf::Parse(bytes, source, error)) << error;
+        // A grid that does not fit is accepted, as the program does after
+        // its question.
+        MidiImportOptions o = midibuild::Options(7, 4);
+        std::vector<uint8_t> score;
+        ConvertResult r = importtest::ImportBytes(bytes, o, score);
+        if (r == MIDLANE_GRID_MISMATCH) {
+            o.checkGrid = 0;
+            r = importtest::ImportBytes(bytes, o, score);
+        }
+        ASSERT_EQ(r, MIDLANE_SUCCESS);
+        scoreread::Score read;
+        ASSERT_TRUE(scoreread::Read(score, read, error)) << error;
+        unsigned char* block = nullptr;
+        size_t size = 0;
+        const MidiExportOptions eo{1, 100, 0, 0};
+        ASSERT_EQ(ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &eo,
+                                  nullptr, nullptr, 0, 100),
+                  MIDLANE_SUCCESS);
+        const std::vector<uint8_t> midi(block, block + size);
+        MidlaneFree(block);
+        smf::File back;
+        ASSERT_TRUE(smf::Parse(midi, back, error)) << error;
+
+        const bool single = source.tracks.size() == 1;
+        std::set<std::tuple<size_t, int, uint64_t, int>> struck;
+        for (size_t t = single ? 0 : 1; t < source.tracks.size(); ++t)
+            for (const smf::Event& e : source.tracks[t].events)
+                if (e.IsNoteOn())
+                    struck.insert({t, e.Channel(), e.tick, e.data[0]});
+        std::map<int, int> want, got;
+        for (const auto& note : struck)
+            ++want[std::get<3>(note)];
+        for (const smf::Track& t : back.tracks)
+            for (const smf::Event& e : t.events)
+                if (e.IsNoteOn())
+                    ++got[e.data[0]];
+        int lost = 0;
+        std::string keys;
+        for (const auto& [key, n] : want) {
+            if (n > got[key]) {
+                lost += n - got[key];
+                keys += " " + std::to_string(key) + ":" + std::to_string(n - got[key]);
+            }
+        }
+        EXPECT_EQ(lost, 0) << "lost per key:" << keys;
+        RecordProperty(path.substr(path.rfind('/') + 1) + "_notes", int(struck.size()));
+    }
 }
 
 }  // namespace

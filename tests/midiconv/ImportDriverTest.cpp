@@ -242,20 +242,24 @@ TEST(ImportDriver, DestinationFile)
     EXPECT_EQ(ReadScore(written).templates.size(), 1u);
 
     // Failures leave the destination as it was: a missing source, a grid
-    // that does not fit, and the version-2 format, which is not written.
+    // that does not fit, a note the version-2 writer cannot end, and the
+    // automatic grid, which the version-2 writer has not.
     MidiImportOptions misfit = midibuild::Options(6);
     midibuild::FileData g = OneStave(120);
     g.tracks[1].Note(0, 96, 60);
     TempFile src120(g.Bytes(), "impsrc");
+    midibuild::FileData h = OneStave(96);
+    h.tracks[1].Raw(0, {0x90, 60, 100});
+    TempFile unended(h.Bytes(), "impsrc");
     EXPECT_EQ(ConvertMIDToQND("/nonexistent/in.mid", nullptr, nullptr, nullptr, 0, dst.Path(),
                               nullptr, nullptr, &o, nullptr, nullptr, 0),
               MIDLANE_SOURCE_NOT_OPENED);
     EXPECT_EQ(ConvertMIDToQND(src120.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
                               nullptr, &misfit, nullptr, nullptr, 0),
               MIDLANE_GRID_MISMATCH);
-    EXPECT_EQ(ConvertMIDToQND(src.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
+    EXPECT_EQ(ConvertMIDToQND(unended.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
                               nullptr, &o, nullptr, nullptr, 1),
-              MIDLANE_NOT_AVAILABLE);
+              MIDLANE_NOT_MIDI);
     const MidiImportOptions automatic = midibuild::Options(7);
     EXPECT_EQ(ConvertMIDToQND(src.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
                               nullptr, &automatic, nullptr, nullptr, 2),
@@ -284,6 +288,74 @@ TEST(ImportDriver, AbsurdlyLongFilesAreRefused)
     std::string error;
     ASSERT_TRUE(scoreread::Read(score, s, error)) << error;
     EXPECT_EQ(s.systems.size(), 200u);
+}
+
+// Without an options block the import uses the program's default settings,
+// with the grid check off: a grid that does not fit is taken as it is.
+TEST(ImportDriver, WithoutOptionsTheProgramsDefaults)
+{
+    // D = 120 and a shortest note of 8 ticks: the automatic grid of 7 does
+    // not divide the division.
+    midibuild::FileData f = OneStave(120);
+    f.tracks[1].Text(0, 5, "la").Note(0, 8, 60).Note(480, 600, 62);
+    for (int bar = 1; bar < 6; ++bar)
+        f.tracks[1].Note(uint64_t(bar) * 480 + 240, uint64_t(bar) * 480 + 360, 64);
+    TempFile src(f.Bytes(), "impsrc");
+    unsigned char* block = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(ConvertMIDToQND(src.Path(), nullptr, nullptr, nullptr, 0, nullptr, &block, &size,
+                              nullptr, nullptr, nullptr, 0),
+              MIDLANE_SUCCESS);
+    const std::vector<uint8_t> score(block, block + size);
+    MidlaneFree(block);
+    // A grid that does not divide the division leaves bars the reader would
+    // refuse; only the layout is looked at here.
+    scoreread::Score s;
+    std::string error;
+    ASSERT_TRUE(scoreread::Read(score, s, error, false)) << error;
+    EXPECT_EQ(s.flags, 0);  // portrait
+    EXPECT_EQ(s.smallLine, 120);
+    EXPECT_EQ(s.normalLine, 180);
+    EXPECT_EQ(s.topSysSpace, 4);
+    EXPECT_EQ(s.sysDist, 4);
+    EXPECT_EQ(s.sysSep, 0);
+    EXPECT_EQ(s.vertAdjust, 0);
+    EXPECT_EQ(s.barNumbers, 1);
+    ASSERT_EQ(s.templates.size(), 1u);
+    EXPECT_EQ(s.templates[0].above, 4);
+    EXPECT_EQ(s.templates[0].below, 4);
+    // Four bars per system, beam mode 3, lyrics on.
+    ASSERT_EQ(s.systems.size(), 2u);
+    EXPECT_EQ(s.systems[0].beamMode, 3);
+    EXPECT_EQ(s.systems[1].beamMode, 3);
+    const std::vector<scoreread::Element> music = importtest::Music(s);
+    ASSERT_FALSE(music.empty());
+    ASSERT_EQ(music[0].verses.size(), 1u);
+    EXPECT_EQ(music[0].verses[0].text, "la");
+}
+
+// The program reads at most 255 stave templates: a file with more tracks
+// that play notes is refused rather than written as a score it cannot open.
+TEST(ImportDriver, MoreStaveTracksThanTheScoreHoldsAreRefused)
+{
+    for (int staves : {255, 256, 300}) {
+        SCOPED_TRACE(staves);
+        midibuild::FileData f;
+        f.tracks.resize(size_t(staves) + 1);
+        for (int k = 1; k <= staves; ++k)
+            f.tracks[size_t(k)].Note(0, 96, 40 + k % 40, k % 16);
+        // An empty track is dropped and does not count.
+        f.tracks.emplace_back();
+        std::vector<uint8_t> score;
+        const ConvertResult r = ImportBytes(f.Bytes(), midibuild::Options(2), score);
+        if (staves <= 255) {
+            ASSERT_EQ(r, MIDLANE_SUCCESS);
+            EXPECT_EQ(ReadScore(score).templates.size(), size_t(staves));
+        } else {
+            EXPECT_EQ(r, MIDLANE_NOT_MIDI);
+            EXPECT_TRUE(score.empty());
+        }
+    }
 }
 
 TEST(ImportDriver, OptionsAreOnlyRead)

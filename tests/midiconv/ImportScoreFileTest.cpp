@@ -276,4 +276,21 @@ TEST(ImportScoreFile, MusicOnTheGridExportsToTheSameNotes)
     }
 }
 
+// The import writes a whole rest inside a 6/4 bar; the export times it as
+// the score does (four crotchets), so the next bar starts where it should.
+TEST(ImportScoreFile, WholeRestInsideALongerBarKeepsTheLaterNotesInPlace)
+{
+    midibuild::FileData f = OneStave(96);
+    f.tracks[0].TimeSig(0, 6, 2);
+    f.tracks[1].Note(0, 96, 60).Note(96, 192, 62).Note(576, 672, 64);
+    const scoreread::Score s = importtest::Import(f, midibuild::Options(2));
+    const std::vector<scoreread::Element> music = importtest::Music(s);
+    ASSERT_GE(music.size(), 3u);
+    EXPECT_EQ(music[2].type, 0);
+    EXPECT_EQ(music[2].level, 0);
+    EXPECT_EQ(music[2].barCount, 0u);
+    EXPECT_EQ(importtest::NoteOns(importtest::RoundTrip(f, midibuild::Options(2))),
+              (std::vector<std::pair<uint64_t, int>>{{0, 60}, {240, 62}, {1440, 64}}));
+}
+
 }  // namespace

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,21 +191,180 @@ TEST(ImportVoice, SyllablesWithHyphensAndExtenders)
     EXPECT_TRUE(Music(Import(f, o))[0].verses.empty());
 }
 
+// Steps of the heads of one chord, as the program reads them: one head per
+// step, so a repeated step would lose a note.
+std::set<int> StepsOf(const scoreread::Element& e)
+{
+    std::set<int> steps;
+    for (const scoreread::Head& h : e.heads)
+        EXPECT_TRUE(steps.insert(h.step).second) << "two heads on step " << h.step;
+    return steps;
+}
+
+TEST(ImportVoice, ChordSpellingGivesEveryHeadItsOwnStep)
+{
+    // Treble clef, C major: steps from C5 (0); F4 is -4, E4 -5, G4 -3.
+    struct Case {
+        const char* name;
+        std::vector<int> pitches;
+        std::vector<std::pair<int, int>> heads;  // step, alteration per pitch
+    } cases[] = {
+        {"no conflict", {60, 64, 67}, {{-7, 0}, {-5, 0}, {-3, 0}}},
+        // The later note moves to the free step above, with a flat.
+        {"F then F sharp", {65, 66}, {{-4, 0}, {-3, -1}}},
+        // A natural after its raised degree: the step below, with a sharp.
+        {"F sharp then F", {66, 65}, {{-4, 1}, {-5, 1}}},
+        // Both neighbours of F are taken: E moves to the step below, so
+        // that F can take E's step with a sharp (one double accidental
+        // rather than two).
+        {"both neighbours taken", {66, 67, 64, 65}, {{-4, 1}, {-3, 0}, {-6, 2}, {-5, 1}}},
+        // The lowered seventh and the natural seventh.
+        {"B flat and B", {70, 71}, {{-1, -1}, {0, -1}}},
+    };
+    for (const Case& c : cases) {
+        const midlane::ChordSpelling got = midlane::SpellChord(c.pitches, 88, 7);
+        EXPECT_TRUE(got.left.empty()) << c.name;
+        ASSERT_EQ(got.heads.size(), c.heads.size()) << c.name;
+        for (size_t i = 0; i < c.heads.size(); ++i) {
+            EXPECT_EQ(got.heads[i].step, c.heads[i].first) << c.name << " head " << i;
+            EXPECT_EQ(got.heads[i].alteration, c.heads[i].second) << c.name << " head " << i;
+        }
+    }
+    // Seven adjacent semitones cannot all take a step of their own: the
+    // one that does not fit is handed back.
+    const midlane::ChordSpelling dense = midlane::SpellChord({60, 61, 62, 63, 64, 65, 66}, 88, 7);
+    EXPECT_EQ(dense.heads.size(), 6u);
+    EXPECT_EQ(dense.left.size(), 1u);
+    // Fifteen adjacent semitones, the most a chord holds, always fit into
+    // two chords, in every key and clef.
+    for (uint8_t clef : {88, 74, 83, 152, 24}) {
+        for (int key = 0; key <= 14; ++key) {
+            for (int low = 0; low + 14 <= 127; ++low) {
+                std::vector<int> cluster;
+                for (int p = low; p < low + 15; ++p)
+                    cluster.push_back(p);
+                const midlane::ChordSpelling first = midlane::SpellChord(cluster, clef, key);
+                const midlane::ChordSpelling second = midlane::SpellChord(first.left, clef, key);
+                ASSERT_TRUE(second.left.empty()) << int(clef) << " " << key << " " << low;
+                EXPECT_EQ(first.heads.size() + second.heads.size(), 15u);
+            }
+        }
+    }
+}
+
+// F and F sharp in C major, and the drum keys 36 and 37 on a percussion
+// staff, are two heads on two steps and come back as both keys.
+TEST(ImportVoice, NotesOfOneDegreeInAChordKeepBothHeads)
+{
+    struct Case {
+        const char* name;
+        int channel;
+        int first, second;
+    } cases[] = {{"F and F sharp", 0, 65, 66}, {"F sharp and F", 0, 66, 65}, {"drums", 9, 36, 37}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        midibuild::FileData f = OneStave(96);
+        f.tracks[1].Note(0, 96, c.first, c.channel).Note(0, 96, c.second, c.channel);
+        const scoreread::Score s = Import(f, midibuild::Options(2));
+        const std::vector<scoreread::Element> music = Music(s);
+        ASSERT_FALSE(music.empty());
+        ASSERT_EQ(music[0].heads.size(), 2u);
+        EXPECT_EQ(StepsOf(music[0]).size(), 2u);
+        EXPECT_EQ(s.systems[0].staves[0].voices.size(), 1u);
+        const auto back = importtest::NoteOns(importtest::RoundTrip(f, midibuild::Options(2)));
+        EXPECT_EQ(back, (std::vector<std::pair<uint64_t, int>>{
+                            {0, std::min(c.first, c.second)}, {0, std::max(c.first, c.second)}}));
+    }
+}
+
 TEST(ImportVoice, ChordsKeepWhatTheScoreCanHold)
 {
     // Twenty pitches and twelve syllables on one onset: the first fifteen
-    // distinct pitches and the first nine syllables are kept.
+    // distinct pitches and the first nine syllables are kept. Fifteen
+    // adjacent semitones cannot all take a step of their own: those that
+    // find none sound in a second voice of the staff, which rests where the
+    // first voice has no such chord.
     midibuild::FileData f = OneStave(96);
     for (int i = 0; i < 12; ++i)
         f.tracks[1].Text(0, 5, "s" + std::to_string(i));
     for (int p = 40; p < 60; ++p)
         f.tracks[1].Note(0, 384, p);
     f.tracks[1].Note(0, 384, 40);  // a repeated pitch adds no head
-    const std::vector<scoreread::Element> music = Music(Import(f, midibuild::Options(0)));
+    f.tracks[1].Note(384, 480, 72);
+    const scoreread::Score s = Import(f, midibuild::Options(0));
+    ASSERT_EQ(s.systems.size(), 1u);
+    const scoreread::Staff& staff = s.systems[0].staves[0];
+    ASSERT_EQ(staff.voices.size(), 2u);
+    const std::vector<scoreread::Element> music = Music(s);
     ASSERT_FALSE(music.empty());
-    EXPECT_EQ(music[0].heads.size(), 15u);
     ASSERT_EQ(music[0].verses.size(), 9u);
     EXPECT_EQ(music[0].verses[8].text, "s8");
+    std::vector<scoreread::Element> second;
+    for (const scoreread::Element& e : staff.voices[1].elements)
+        if (e.type <= 1)
+            second.push_back(e);
+    ASSERT_EQ(second.size(), 2u);  // the heads left over, then a rest
+    EXPECT_EQ(second[0].type, 1);
+    EXPECT_TRUE(second[0].verses.empty());
+    EXPECT_EQ(music[0].heads.size() + second[0].heads.size(), 15u);
+    EXPECT_EQ(StepsOf(music[0]).size(), music[0].heads.size());
+    EXPECT_EQ(StepsOf(second[0]).size(), second[0].heads.size());
+    EXPECT_EQ(second[1].type, 0);
+    EXPECT_EQ(second[1].level, music[1].level);
+
+    std::vector<std::pair<uint64_t, int>> expected;
+    for (int p = 40; p < 55; ++p)
+        expected.push_back({0, p});
+    expected.push_back({960, 72});
+    EXPECT_EQ(importtest::NoteOns(importtest::RoundTrip(f, midibuild::Options(0))), expected);
+
+    // Across a bar line the second voice's pieces are tied like the first's:
+    // every key sounds once.
+    midibuild::FileData g = OneStave(96);
+    for (int p = 60; p < 70; ++p)
+        g.tracks[1].Note(192, 576, p);
+    const scoreread::Score t = Import(g, midibuild::Options(2));
+    ASSERT_EQ(t.systems[0].staves[0].voices.size(), 2u);
+    std::vector<scoreread::Element> tied;
+    for (const scoreread::Element& e : t.systems[0].staves[0].voices[1].elements)
+        if (e.type == 1)
+            tied.push_back(e);
+    ASSERT_EQ(tied.size(), 2u);
+    EXPECT_EQ(tied[0].ties, 2);
+    EXPECT_EQ(tied[1].ties, 1);
+    std::vector<std::pair<uint64_t, int>> once;
+    for (int p = 60; p < 70; ++p)
+        once.push_back({480, p});
+    EXPECT_EQ(importtest::NoteOns(importtest::RoundTrip(g, midibuild::Options(2))), once);
+}
+
+// A note that starts a few ticks before a system's first beat belongs to
+// that system, and makes one chord with the notes on the beat.
+TEST(ImportVoice, ANoteSnappedOntoASystemStartJoinsItsChordThere)
+{
+    midibuild::FileData f = OneStave(96);
+    f.tracks[1].Note(0, 96, 72);
+    f.tracks[1].Text(1535, 5, "la").Note(1535, 1632, 60);  // bar 5, one tick early
+    f.tracks[1].Note(1536, 1632, 64).Note(1536, 1632, 67);
+    const scoreread::Score s = Import(f, midibuild::Options(4, 4));
+    ASSERT_EQ(s.systems.size(), 2u);
+    const std::vector<scoreread::Element>& first = s.systems[0].staves[0].voices[0].elements;
+    int chords = 0;
+    for (const scoreread::Element& e : first)
+        chords += e.type == 1;
+    EXPECT_EQ(chords, 1);
+    std::vector<scoreread::Element> next;
+    for (const scoreread::Element& e : s.systems[1].staves[0].voices[0].elements)
+        if (e.type <= 1)
+            next.push_back(e);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next[0].type, 1);
+    EXPECT_EQ(next[0].heads.size(), 3u);
+    ASSERT_EQ(next[0].verses.size(), 1u);
+    EXPECT_EQ(next[0].verses[0].text, "la");
+    EXPECT_EQ(Describe(next), "C2 R1 R2");
+    const auto back = importtest::NoteOns(importtest::RoundTrip(f, midibuild::Options(4, 4)));
+    EXPECT_EQ(back, (std::vector<std::pair<uint64_t, int>>{{0, 72}, {3840, 60}, {3840, 64}, {3840, 67}}));
 }
 
 TEST(ImportVoice, SpansBelowEveryValueEndTheLoop)

@@ -456,6 +456,41 @@ TEST_F(SystemDrawTest, OffscreenHintRepaintsTheStaffBand)
     EXPECT_TRUE(IsDark(m_window.image.pixel(120, 300)));
 }
 
+TEST_F(SystemDrawTest, HintRepaintsClearWhatTheyDrawInAScrolledView)
+{
+    // A system far longer than its page (the strip grows with its notes),
+    // scrolled so far right that the page's content ends at pixel 120 and
+    // the system's lines at 520. Pixel row 130 lies between two lines of
+    // staff 0, 290 of staff 1, 450 of staff 2.
+    auto system = MakeSystem({0, 1, 2});
+    system->SetLineWidth(20000);
+    const QRgb red = qRgb(255, 0, 0);
+    struct Case {
+        uint32_t word;
+        bool staff0, staff1, staff2;  // cleared right of the page
+    };
+    const Case cases[] = {
+        {0x00000000, true, true, true},    // the whole system
+        {0x20010000, false, true, false},  // staff 1 without flicker
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.word);
+        WindowDouble window;
+        window.mapping.SetOrigin(16000, 0);
+        window.image.fill(QColor(255, 0, 0));
+        system->Redraw(window, CUpdateHint::FromWord(c.word));
+        for (int x : {300, 580}) {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(window.image.pixel(x, 130) != red, c.staff0);
+            EXPECT_EQ(window.image.pixel(x, 290) != red, c.staff1);
+            EXPECT_EQ(window.image.pixel(x, 450) != red, c.staff2);
+        }
+        // The lines are drawn where the system reaches.
+        EXPECT_EQ(IsDark(window.image.pixel(300, 280)), c.staff1);
+        EXPECT_EQ(window.image.pixel(580, 280) & 0xFFFFFF, c.staff1 ? 0xFFFFFFu : 0xFF0000u);
+    }
+}
+
 // A string quartet's violins under a bracket above a piano under a brace,
 // with names, bar number and two bars of music, formatted and drawn.
 TEST_F(SystemDrawTest, BracketedPairAndPianoBrace)

@@ -4,6 +4,7 @@
 #include "model/templates/TemplateSystem.h"
 
 #include "model/templates/InstrumentNames.h"
+#include "platform/settings/Settings.h"
 #include "platform/archive/Archive.h"
 
 #include "TemplateTestSettings.h"

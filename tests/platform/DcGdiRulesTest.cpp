@@ -205,6 +205,38 @@ TEST(DcGdiRules, DottedPenHasOneFixedPattern)
     EXPECT_EQ(Row(image, 0), "###...###...##");
 }
 
+// A one-pixel line far longer than the surface sets the same pixels as the
+// part of it that shows, its dots in the same places, and costs only that
+// part.
+TEST(DcGdiRules, LinesFarBeyondTheSurfaceDrawTheirVisiblePart)
+{
+    const int far = 1000000000;
+    QImage longLines = White(12, 12), shortLines = White(12, 12);
+    {
+        CImageDC dc(longLines);
+        dc.MoveTo(-far, -far);
+        dc.LineTo(far, far);
+        dc.MoveTo(far, 9);
+        dc.LineTo(-far, 3);
+        dc.SelectObject(CPen(PS_DOT, 1, RGB(0, 0, 0)));
+        dc.MoveTo(-1 - 6 * 166666667, 11);  // the dots six pixels a period, in phase with -1
+        dc.LineTo(far, 11);
+    }
+    {
+        CImageDC dc(shortLines);
+        dc.MoveTo(-3, -3);
+        dc.LineTo(15, 15);
+        dc.SelectObject(CPen(PS_DOT, 1, RGB(0, 0, 0)));
+        dc.MoveTo(-1, 11);
+        dc.LineTo(20, 11);
+    }
+    for (int y : {0, 5, 11})
+        EXPECT_EQ(Row(longLines, y).substr(0, 12), Row(shortLines, y).substr(0, 12)) << y;
+    // The shallow line from far right to far left crosses the rows between
+    // 9 and 3 only at the middle of its run: here it is level at row 6.
+    EXPECT_EQ(Row(longLines, 6).find('.'), std::string::npos);
+}
+
 TEST(DcGdiRules, WidePensHaveRoundEnds)
 {
     QImage image = White(30, 20);
@@ -326,6 +358,28 @@ TEST(DcGdiRules, ClippingSaveAndRestore)
     }
     EXPECT_EQ(Row(image, 0), "..##.###..");
     EXPECT_EQ(Row(image, 2), "##########");
+}
+
+// A clip selected again after one was removed while drawing goes on clips
+// like the first (a dashed slur drawn twice on one surface).
+TEST(DcGdiRules, ClipSelectedAgainAfterRemovalStillClips)
+{
+    QImage image = White(10, 3);
+    {
+        CImageDC dc(image);
+        CRgn gap;
+        gap.CreateRectRgn(4, 0, 6, 3);
+        for (int row = 0; row < 3; ++row) {
+            const int saved = dc.SaveDC();
+            if (row != 1)
+                dc.SelectClipRgn(&gap, RGN_DIFF);
+            dc.FillRect(CRect(0, row, 10, row + 1), GetStockBrush(BLACK_BRUSH));
+            dc.RestoreDC(saved);
+        }
+    }
+    EXPECT_EQ(Row(image, 0), "####..####");
+    EXPECT_EQ(Row(image, 1), "##########");
+    EXPECT_EQ(Row(image, 2), "####..####");
 }
 
 TEST(DcGdiRules, ViewportOriginMovesEverything)

@@ -4,7 +4,11 @@
 #include "platform/dc/DC.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -177,6 +181,64 @@ TEST(DcRegions, PolyPolygonSkipsFiguresOfFewerThanThreePoints)
     const int none[] = {2};
     empty.CreatePolyPolygonRgn(points, none, 1, WINDING);
     EXPECT_EQ(empty.Kind(), NULLREGION);
+}
+
+// A polygon region holds exactly the pixels whose centres the polygon
+// contains, by either fill mode, also where edges pass through pixel
+// centres (45-degree edges from whole-pixel corners) and where figures
+// overlap.
+TEST(DcRegions, PolygonRegionsHoldThePixelsWhoseCentresThePolygonContains)
+{
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> coordinate(-5, 40);
+    for (int round = 0; round < 60; ++round) {
+        const int count = 3 + round % 7;
+        std::vector<CPoint> points;
+        for (int i = 0; i < count; ++i)
+            points.emplace_back(coordinate(random), coordinate(random));
+        if (round % 5 == 0)
+            points = {{0, 0}, {20, 20}, {0, 40}, {30, 10}};  // diagonals through centres
+        for (int mode : {ALTERNATE, WINDING}) {
+            CRgn region;
+            region.CreatePolygonRgn(points.data(), int(points.size()), mode);
+            QPainterPath path;
+            path.setFillRule(mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+            QPolygonF polygon;
+            for (const CPoint& p : points)
+                polygon << QPointF(p.x, p.y);
+            path.addPolygon(polygon);
+            path.closeSubpath();
+            for (int y = -6; y <= 41; ++y)
+                for (int x = -6; x <= 41; ++x)
+                    ASSERT_EQ(region.PtInRegion(x, y), path.contains(QPointF(x + 0.5, y + 0.5)))
+                        << "round " << round << " mode " << mode << " at " << x << "," << y;
+        }
+    }
+    // Rounded corners left of and above the origin keep their pixels too.
+    CRgn rounded;
+    rounded.CreateRoundRectRgn(-20, -20, 4, 4, 6, 6);
+    EXPECT_TRUE(rounded.PtInRegion(-18, -8));
+    EXPECT_TRUE(rounded.PtInRegion(-8, -18));
+    EXPECT_FALSE(rounded.PtInRegion(-20, -20));
+}
+
+// Outlines from damaged coordinates reach far beyond any device: their
+// region holds the pixels near the origin and is cut far outside.
+TEST(DcRegions, HugeOutlinesAreCutFarBeyondAnyDevice)
+{
+    const int far = 1 << 29;
+    const CPoint triangle[] = {{-far, -far}, {far, 0}, {0, far}};
+    CRgn region;
+    region.CreatePolygonRgn(triangle, 3, ALTERNATE);
+    EXPECT_TRUE(region.PtInRegion(0, 0));
+    EXPECT_TRUE(region.PtInRegion(100000, 1000));
+    CRect box;
+    region.GetRgnBox(box);
+    EXPECT_LE(box.bottom, (1 << 18) + 2);
+    EXPECT_GE(box.top, -(1 << 18) - 2);
+    CRgn rounded;
+    rounded.CreateRoundRectRgn(-far, -far, far, far, 1000, 1000);
+    EXPECT_TRUE(rounded.PtInRegion(0, 0));
 }
 
 }  // namespace

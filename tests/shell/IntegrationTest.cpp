@@ -7,6 +7,7 @@
 #include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/score/GoToDialog.h"
+#include "graphics/GraphicObject.h"
 #include "document/Score.h"
 #include "document/UndoManager.h"
 #include "document/UndoStep.h"
@@ -33,9 +34,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -525,4 +529,92 @@ TEST_F(WholeProgram, SplitAndJoinFromTheMenusAreUndoableStepsAndKeepTheCursorOnI
     Settle(*score);
     EXPECT_EQ(score->GetSystemCount(), 1);
     EXPECT_EQ(ChordCount(*score), 7);
+}
+
+namespace {
+
+// A plain box over a note, without edit handles.
+class CPlainBox : public CGraphicObject {
+public:
+    explicit CPlainBox(const CRect& rect) : m_rect(rect) {}
+    void Serialize(CArchive& ar) override { CGraphicObject::Serialize(ar); }
+    CGraphicObject* Clone() const override { return new CPlainBox(m_rect); }
+    int GetType() const override { return 9; }
+    std::string GetTypeName() const override { return "Box"; }
+    bool Draw(CDC&, const CViewMapping&, const CPoint*) override { return true; }
+    CGraphicTracker* CreateTracker() override { return nullptr; }
+    CRect GetRect() const override { return m_rect; }
+    CRect GetBoundsRect(const CViewMapping&) const override { return m_rect; }
+    bool ApplyTracker(CGraphicTracker&) override { return false; }
+    void Offset(int dx, int dy) override { m_rect.OffsetRect(dx, dy); }
+    int GetIconIndex() const override { return 6; }
+
+private:
+    CRect m_rect;
+};
+
+}  // namespace
+
+TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    Type(view, "cde");
+    Settle(*score);
+    CVoice* voice = score->GetVoice(0, 0, 0);
+    auto* note = dynamic_cast<CChord*>(voice->GetAt(voice->GetCount() - 2));
+    ASSERT_NE(note, nullptr);
+    CRect r = note->GetBoundingRect();
+    r.NormalizeRect();
+    note->AddGraphic(new CPlainBox(r));
+    view->OnLButtonUp(0, CPoint(0, 0));
+
+    // The shell routes the items to the view's command target.
+    ScoreView::ContextCommandRouting routing = ScoreView::SetContextCommandRouting({});
+    EXPECT_TRUE(routing.update && routing.run);
+    ScoreView::SetContextCommandRouting(routing);
+    // The items as the menu shows them: enabled, or not, by that target.
+    std::map<std::string, bool> items;
+    unsigned choose = 0;
+    ScoreView::SetContextMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+        items.clear();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator())
+                items[action->text().toStdString()] = action->isEnabled();
+            if (choose && ScoreView::ContextCommandOf(action) == choose)
+                chosen = action;
+        }
+        return chosen;
+    });
+    auto rightClick = [&](CPoint device) {
+        const double ratio = view->GetDevicePixelRatio();
+        const QPointF at(device.x / ratio, device.y / ratio);
+        const QPointF global = view->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &release);
+    };
+    CPoint onBox = r.CenterPoint();
+    view->GetMapping().DocToDevicePoint(onBox);
+    rightClick(onBox);
+    EXPECT_TRUE(items["Delete"]);
+    EXPECT_EQ(items.count("Edit..."), 1u);
+    EXPECT_FALSE(items["Edit..."]) << "a command not built stays disabled";
+    EXPECT_EQ(items.count("Mirror"), 1u);
+
+    choose = 32839;
+    const int count = voice->GetCount();
+    rightClick(onBox);
+    EXPECT_EQ(note->GetGraphics(), nullptr);
+    EXPECT_EQ(voice->GetCount(), count);
+    EXPECT_EQ(StepNames(*score).back(), "Box Delete");
+
+    choose = 0;
+    rightClick(onBox);
+    EXPECT_EQ(items.count("Score..."), 1u);
+    EXPECT_FALSE(items["Score..."]);
+    ScoreView::SetContextMenuRunner({});
 }

@@ -1,5 +1,6 @@
 #include "shell/frame/MainFrame.h"
 
+#include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
@@ -63,24 +64,81 @@ TEST(MainFrameCreationRect, StoredRectangleOnlyWhenInsideTheDesktop)
     }
 }
 
-TEST_F(MainFrameFixture, PianoWithAnUnusableStoredRectangleStaysCentred)
+TEST_F(MainFrameFixture, NoMousePianoWindowWhileThePianoIsNotBuilt)
 {
-    WriteSettingInt("piano", "left", 0);
-    WriteSettingInt("piano", "top", 0);
-    WriteSettingInt("piano", "right", 5);
-    WriteSettingInt("piano", "bottom", 300);
-    Load();
-    const QRect g = frame->PianoWindow()->geometry();
-    EXPECT_EQ(g.size(), QSize(100, 500));
-    EXPECT_NE(g.right(), 5);
-
-    frame.reset();
+    // A stored piano that was shown, at a usable place.
+    WriteSettingInt("piano", "active", 1);
     WriteSettingInt("piano", "left", 20);
     WriteSettingInt("piano", "top", 30);
     WriteSettingInt("piano", "right", 220);
     WriteSettingInt("piano", "bottom", 130);
     Load();
-    EXPECT_EQ(frame->PianoWindow()->geometry(), QRect(20, 30, 200, 100));
+    frame->show();
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Mouse Piano")) << w->size().width();
+    // Its menu item, key and button stay disabled and do nothing.
+    EXPECT_FALSE(frame->Commands().UpdateCommand(32909));
+    EXPECT_FALSE(frame->Commands().Action(32909)->isEnabled());
+    EXPECT_FALSE(frame->Commands().Execute(32909));
+
+    // Closing keeps the stored piano as it was; the section's audible-entry
+    // keys are still written back.
+    app.m_nEntrySound = 5;
+    ASSERT_TRUE(frame->OnClose());
+    EXPECT_EQ(ReadSettingInt("piano", "active", -1), 1);
+    EXPECT_EQ(ReadSettingInt("piano", "right", -1), 220);
+    EXPECT_EQ(ReadSettingInt("piano", "sound", -1), 5);
+}
+
+TEST_F(MainFrameFixture, EveryMenuIsDrawnInTheMenuColourOnAWhiteDesktop)
+{
+    // A desktop whose menus and windows are white.
+    const QPalette saved = QApplication::palette();
+    QPalette white = saved;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        white.setColor(role, Qt::white);
+    QApplication::setPalette(white);
+    Load();
+    frame->show();
+    CMapDocument document;
+    document.SetTitle("Score 1");
+    // Its window goes before it does.
+    struct CloseWindows {
+        CMainFrame* frame;
+        ~CloseWindows()
+        {
+            for (CChildFrame* child : frame->ChildFrames())
+                delete child;
+        }
+    } closeWindows{frame.get()};
+    const QRgb menuColour = BarColors().menu.rgb();
+    for (int menuId : {128, 129}) {
+        if (menuId == 129)
+            ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
+        ASSERT_EQ(frame->MenuResource(), menuId);
+        for (QAction* title : frame->menuBar()->actions()) {
+            QMenu* menu = title->menu();
+            if (!menu)
+                continue;
+            menu->popup(QPoint(10, 10));
+            QApplication::processEvents();
+            const QImage shot = menu->grab().toImage();
+            menu->hide();
+            int same = 0, whites = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QRgb p = shot.pixel(x, y) | 0xFF000000u;
+                    same += p == (menuColour | 0xFF000000u);
+                    whites += p == 0xFFFFFFFFu;
+                }
+            const int all = shot.width() * shot.height();
+            const std::string name = title->text().toStdString() + " of " + std::to_string(menuId);
+            EXPECT_GT(same, all * 3 / 4) << name;
+            EXPECT_LT(whites, all / 20) << name;  // the embossed disabled texts only
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(MainFrameFixture, PositionTipIsSizedAndTitledByItsOwnCreation)

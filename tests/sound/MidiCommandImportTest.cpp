@@ -240,6 +240,32 @@ TEST_F(MidiImportCommand, ReimportReplacesTheLinkedScoreAndAFailureLeavesItAlone
     EXPECT_TRUE(TemporaryFiles().empty());
 }
 
+TEST_F(MidiImportCommand, AnImportedScoreCountsAsModifiedUntilItIsSaved)
+{
+    // A new score made by the import: closing it asks, so nothing is lost.
+    RunSheet(true);
+    Score* score = ImportMidiFile(WriteMidi("piano.mid", PianoFile(96)), nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->IsModified());
+    m_messages.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(m_template->SaveAllModified());
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Save changes to " + score->GetTitle() + "?"}));
+    const std::string saved = (m_out / "imported.qnd").string();
+    ASSERT_TRUE(score->DoSave(&saved));
+    EXPECT_FALSE(score->IsModified());
+
+    // A re-import into the saved score changes it again; one that fails
+    // leaves it as it was.
+    const fs::path text = m_out / "text.mid";
+    std::ofstream(text) << "not a MIDI file";
+    RunSheet(true);
+    EXPECT_EQ(ImportMidiFile(text.string(), score), score);
+    EXPECT_FALSE(score->IsModified());
+    RunSheet(true);
+    EXPECT_EQ(ImportMidiFile(CorpusFile("coconut_run2.mid"), score), score);
+    EXPECT_TRUE(score->IsModified());
+}
+
 TEST_F(MidiImportCommand, GridQuestionYesConvertsAgainNoSaysNothingMore)
 {
     // A 1/64 grid does not divide a division of 120.

@@ -90,8 +90,12 @@ TEST_F(MidiOutPortTest, DeviceNumberChoosesTheConfiguredOrTheGivenDevice)
         int asked;
         int opened;
     };
+    // A configured device the table no longer has gives way to the default
+    // device (the built-in synthesizer).
     for (const Case& c : {Case{-1, CMidiOutPort::ConfiguredDevice, -1},
                           Case{2, CMidiOutPort::ConfiguredDevice, 2},
+                          Case{3, CMidiOutPort::ConfiguredDevice, -1},
+                          Case{-7, CMidiOutPort::ConfiguredDevice, -1},
                           Case{2, 0, 0}, Case{-1, 1, 1}}) {
         settings.outDevice = c.configured;
         ASSERT_TRUE(port.Open(c.asked)) << c.configured << " " << c.asked;
@@ -107,9 +111,38 @@ TEST_F(MidiOutPortTest, OpenThatFailsLeavesThePortClosedAndSendsNothing)
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(recorder->GetCalls().empty());
     recorder->SetOpenFails(false);
-    settings.outDevice = 7;   // not in the table
-    EXPECT_FALSE(port.Open());
+    // A device asked for by number that is not in the table.
+    EXPECT_FALSE(port.Open(7));
     EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(MidiOutPortTest, AMissingConfiguredDeviceIsReportedOnceAndTheDefaultPlays)
+{
+    std::vector<int> notices;
+    port.SetMissingDeviceNotice([&notices](int device) { notices.push_back(device); });
+    settings.outDevice = 5;
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(recorder->GetOpenDevice(), -1);
+    // Every lazy reopen falls back again without a second word.
+    port.Close();
+    port.NoteOn(0, 60, 100);
+    EXPECT_EQ(recorder->GetOpenDevice(), -1);
+    EXPECT_EQ(notices, (std::vector<int>{5}));
+    // A present device is used again; another missing one is reported.
+    port.Close();
+    settings.outDevice = 1;
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(recorder->GetOpenDevice(), 1);
+    port.Close();
+    settings.outDevice = 9;
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(notices, (std::vector<int>{5, 9}));
+    // The start delay holds for the default device too.
+    port.Close();
+    settings.startDelay = 40;
+    const uint64_t waited = clock.GetWaited();
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(clock.GetWaited() - waited, 40u);
 }
 
 TEST_F(MidiOutPortTest, StartDelayWaitsAfterTheInitialMessages)

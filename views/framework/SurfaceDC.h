@@ -17,6 +17,8 @@ public:
 
     // The bounding rectangle of what was drawn so far, in device pixels.
     QRect TouchedRect() const;
+    // The view whose window this context draws on.
+    CView* GetView() const { return m_view; }
 
 private:
     CSurfaceProvider* Surface() const;

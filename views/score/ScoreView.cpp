@@ -1,6 +1,7 @@
 #include "views/score/ScoreView.h"
 
 #include "document/PageLayout.h"
+#include "graphics/GraphicTracker.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -32,13 +33,23 @@ Hook Exchange(Hook& slot, Hook hook)
     return previous;
 }
 
-// Arranging the pages asks for the active score view of the score.
-void InstallArrangeProvider()
+// The staves drawn on a score view's window take that view's flags.
+CStaffViewFlags FlagsOfWindow(const CDC& dc)
+{
+    const auto* window = dynamic_cast<const CClientDC*>(&dc);
+    const auto* view = window ? dynamic_cast<const ScoreView*>(window->GetView()) : nullptr;
+    return view ? view->GetStaffViewFlags() : CStaffViewFlags();
+}
+
+// Arranging the pages asks for the active score view of the score, and the
+// staves drawn on a window for the flags of its view.
+void InstallViewLookups()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
+    SetStaffViewFlagsLookup(FlagsOfWindow);
     PageLayout::SetActiveViewProvider([](const Score& score) -> std::optional<PageLayout::ArrangeView> {
         ScoreView* view = ScoreView::GetActiveScoreView();
         if (!view || view->GetScore() != &score)
@@ -87,14 +98,16 @@ ScoreView::ScoreView(QWidget* parent) : CMapView(parent)
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     g_views.push_back(this);
-    InstallArrangeProvider();
+    InstallViewLookups();
 }
 
 ScoreView::~ScoreView()
 {
-    // The trackers are the graphics code's; without their definition here
-    // the list only forgets them (nothing marks objects before they exist).
+    for (CGraphicTracker* tracker : m_markedObjects)
+        delete tracker;
     m_markedObjects.clear();
+    // An anchor drag of this view that never ended names it no more.
+    ForgetPendingAnchorChange(this);
     ScoreViewShared& shared = GetScoreViewShared();
     if (shared.hoverOwner == this) {
         shared.hoverOwner = nullptr;
@@ -282,6 +295,8 @@ void ScoreView::OnSetFocus()
 
 void ScoreView::OnKillFocus()
 {
+    // A box that takes the focus in a drag takes its release too.
+    FinishLostDrag();
     UpdateCaret(false);
     ScoreViewShared& shared = GetScoreViewShared();
     if (shared.hoverShown && shared.hoverOwner == this)

@@ -11,6 +11,7 @@
 // its undo history.
 #include "document/Score.h"
 #include "document/actions/SelectionRecord.h"
+#include "graphics/TrackerHost.h"
 #include "model/containers/SystemView.h"
 #include "model/selection/Selection.h"
 #include "model/time/Duration.h"
@@ -35,9 +36,13 @@ class CChord;
 class CGraphicObject;
 class CGraphicTracker;
 class CMidiOutPort;
+class QAction;
+class QMenu;
+class QPoint;
 // ---- printing
 struct CPrintInfo;
 // ---- end of printing
+class CStaff;
 class CVoice;
 class CVoiceItem;
 
@@ -72,7 +77,7 @@ constexpr unsigned MK_RBUTTON = 0x0002;
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
 
-class ScoreView : public CMapView, public CSystemView, public CScoreSelectionView {
+class ScoreView : public CMapView, public CSystemView, public CScoreSelectionView, public CTrackerHost {
 public:
     static constexpr const char* ClassName = "ScoreView";
     static constexpr int TimerInterval = 250;  // ms
@@ -157,9 +162,14 @@ public:
     void OnLButtonDown(unsigned flags, CPoint point);
     void OnMouseMove(unsigned flags, CPoint point);
     void OnLButtonUp(unsigned flags, CPoint point);
+    // The context menu of the object under the point (or of the first
+    // marked one), or of the score (ScoreViewContextMenu.cpp).
+    void OnRButtonUp(unsigned flags, CPoint point);
     void OnTimer();
+    // Whether a stave-spacing drag is in progress (the rubber band).
+    bool IsStaveSpacingDrag() const { return m_grip.active; }
     // The pointer shape for what lies under the pointer and the entry mode
-    // (the pointer resource it stands for: CursorArrow, CursorIBeam or a
+    // (an id of platform/ui/PointerShapes.h: CursorArrow, CursorIBeam or a
     // resource id); a pending one-shot shape is used once.
     static constexpr int CursorArrow = 0;
     static constexpr int CursorIBeam = -1;
@@ -169,6 +179,69 @@ public:
     static constexpr int CursorOnChord = 337;
     static constexpr int CursorChordMode = 176;
     int UpdateCursorShape();
+    // The pointer id shown last.
+    int GetShownPointer() const { return m_nShownPointer; }
+
+    // ---- marked graphic objects (ScoreViewMarks.cpp)
+    // Marks the object: its edit-handle tracker is appended and drawn with
+    // its handles. An object already marked, or one that makes no tracker,
+    // is not marked (again); answers whether it was.
+    bool MarkObject(CGraphicObject* object);
+    // Every mark removed: trackers deleted, the hover highlight erased, the
+    // window invalidated.
+    void RemoveMarks();
+    bool IsMarked(const CGraphicObject* object) const;
+    int GetMarkedCount() const { return int(m_markedObjects.size()); }
+    // The object of mark n, or null.
+    CGraphicObject* GetMarkedObject(int n) const;
+    // Tab (Shift+Tab with backward): the next (previous) graphic object of
+    // the cursor's voice becomes the only marked one.
+    void MarkNextObject(bool backward);
+    // The arrow keys with objects marked: each moves by the nudge distance
+    // as one step; false when nothing is marked.
+    bool NudgeMarkedObjects(unsigned key);
+    // Delete with objects marked: each goes as one step.
+    void DeleteMarkedObjects();
+    // ---- end of marked graphic objects
+
+    // ---- the context menu (ScoreViewContextMenu.cpp)
+    // What an item's command answers when the menu shows (its update
+    // handler), and its run when chosen.
+    struct ContextCommandState {
+        bool enabled = false;
+        bool checkSet = false;
+        int check = 0;
+    };
+    struct ContextCommandRouting {
+        std::function<void(ScoreView& view, unsigned id, ContextCommandState& state)> update;
+        std::function<void(ScoreView& view, unsigned id)> run;
+    };
+    // The shell routes the items to the view's command target; without
+    // routing the view's own commands answer and the others stay disabled.
+    static ContextCommandRouting SetContextCommandRouting(ContextCommandRouting routing);
+    // Shows the menu at a screen point and answers the chosen action (null
+    // for none); tests replace it.
+    using ContextMenuRunner = std::function<QAction*(QMenu& menu, const QPoint& screen)>;
+    static ContextMenuRunner SetContextMenuRunner(ContextMenuRunner runner);
+    // Command id of a context-menu item (0 for none).
+    static unsigned ContextCommandOf(const QAction* action);
+    // ---- end of the context menu
+
+    // ---- what the edit-handle trackers ask of the view
+    // (ScoreViewTrackerHost.cpp)
+    const CViewMapping& TrackerMapping() const override { return CMapView::GetMapping(); }
+    CVoiceItem* TrackerElementAt(CPoint docPoint) const override;
+    std::unique_ptr<CTrackerSnapshot> SnapshotElement(CVoice* voice, const CVoiceItem* element, int index,
+                                                      bool clearCursors) override;
+    void AddToUndoStep(std::unique_ptr<CTrackerSnapshot> snapshot) override;
+    void CloseUndoStep(unsigned stringId) override;
+    void CloseUndoStepTextAndId(const std::string& text, unsigned stringId) override;
+    CDC* AcquireTrackerDC() override;
+    void ReleaseTrackerDC(CDC* dc) override;
+    void InvalidatePixels(const CRect& rect, bool erase) override;
+    void InvalidateWindow() override;
+    void SetTrackerPointer(int pointerId) override;
+    // ---- end of the tracker host
 
     // Keyboard (ScoreViewKeys.cpp).
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
@@ -202,6 +275,8 @@ public:
 private:
     void EnterLetter(int letter, bool upper);
     void EnterRest(bool shift);
+    // After an entry: the caret shown again and scrolled into view.
+    void KeepCursorInView();
     void TypeLyrics(unsigned ch);
     void CreateFirstSystem();
     bool OnHeldLetterKey(unsigned key, bool& done);
@@ -347,6 +422,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // The caret of a plain cursor (or of a single head) in device pixels;
@@ -361,9 +437,58 @@ private:
     CPoint ToDevice(QPointF logical) const;
     static unsigned MouseFlags(const QMouseEvent& event);
 
+    // ---- mouse (ScoreViewMouse*.cpp)
+    // The stave-spacing drag: which staff, which edge, where it started and
+    // how far it has come in line distances.
+    struct StaveGrip {
+        bool active = false;
+        int system = 0;
+        int staff = 0;
+        bool top = true;
+        int anchorY = 0;  // pixels: the edge where the drag began
+        int limitY = 0;   // pixels: the line the edge stops at
+        int startY = 0;   // pixels: the mouse at the press
+        int edgeY = 0;    // pixels: the moving edge now
+        int left = 0;
+        int right = 0;
+        int delta = 0;    // line distances
+    };
+    // Where mouse entry puts a note: the voice under a document point, the
+    // insertion index there and whether it falls between two elements.
+    struct EntryPlace {
+        int system = -1;
+        int staff = -1;
+        int voice = -1;
+        int index = -1;
+        bool between = false;
+        CStaff* pStaff = nullptr;
+        CVoice* pVoice = nullptr;
+    };
+    bool FindEntryPlace(CPoint doc, EntryPlace& place) const;
+    void EnterNoteWithMouse(CPoint doc);
+    void MoveLedgerGuide(CPoint doc);
+    // The margin marker under a pixel point: answers 1 over its top grip, 2
+    // over its bottom grip, 3 elsewhere in it, 0 outside; fills the grip.
+    int HitMarginMarker(CPoint point, StaveGrip& grip) const;
+    bool StartStaveGrip(CPoint point);
+    void MoveStaveGrip(CPoint point);
+    void FinishStaveGrip();
+    // The hover highlight and the pointer over what lies under the point.
+    // The context menu asks for it whether the view has the focus or not.
+    void UpdateHover(unsigned flags, CPoint point, bool evenWithoutFocus = false);
+    int VoiceBandPointer(CPoint point) const;
+    // A drag whose grab ended without a release ends as one at the last
+    // point.
+    void FinishLostDrag();
+    void ShowContextMenu(CGraphicObject* context);
+
     QTimer m_timer;
     bool m_bCaretCreated = false;
     bool m_bMouseCaptured = false;
+    StaveGrip m_grip;
+    CPoint m_lastDragPoint;
+    unsigned m_nLastDragFlags = 0;
+    int m_nShownPointer = 0;
     // The background of the area being repainted has just been filled, so
     // no overlay is left there to erase before the pages.
     bool m_bBackgroundFresh = false;
@@ -381,6 +506,9 @@ struct ScoreViewShared {
     // The region drawn when the highlight went on; erasing inverts it again
     // without asking the object, which an undo may have freed since.
     CRgn hoverRegion;
+    // Where the hovered object shows relative to where its geometry lies,
+    // in pixels: a page-level object found on a later page.
+    CPoint hoverShift;
     CGraphicObject* contextObject = nullptr;
     bool rubberBandShown = false;
     CRect rubberBand;
@@ -424,3 +552,10 @@ void StopEntryNotes();
 // ---- end of note entry and editing keys
 // The pointer shape for the next pointer update.
 void SetScoreCursor(int cursor);
+// Rounding half away from zero: value / unit, and the multiple of unit
+// nearest to value (0 for a unit that is not positive).
+int RoundedQuotient(int value, int unit);
+int RoundToMultiple(int value, int unit);
+// Inverts a band of window pixels with the rubber band's brush; twice
+// restores the picture.
+void InvertRubberBand(CDC& dc, const CRect& band);

@@ -5,6 +5,7 @@
 
 #include "document/PageLayout.h"
 #include "graphics/GraphicObject.h"
+#include "graphics/GraphicTracker.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
@@ -24,7 +25,9 @@ namespace {
 
 COLORREF FromQColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
 
-void InvertBand(CDC& dc, const CRect& band)
+}  // namespace
+
+void InvertRubberBand(CDC& dc, const CRect& band)
 {
     CRect r = band;
     r.NormalizeRect();
@@ -35,8 +38,6 @@ void InvertBand(CDC& dc, const CRect& band)
     dc.PatBlt(r.left, r.top, r.Width(), r.Height(), PATINVERT);
     dc.SelectObject(old);
 }
-
-}  // namespace
 
 void ScoreView::OnDraw(CDC* dc) { DrawView(dc); }
 
@@ -58,7 +59,7 @@ void ScoreView::DrawView(CDC* dc)
                 shared.hoverShown = true;
             }
             if (shared.rubberBandShown && shared.rubberBandOwner == this)
-                InvertBand(*dc, shared.rubberBand);
+                InvertRubberBand(*dc, shared.rubberBand);
             if (m_bCrosshair)
                 DrawCrosshair(dc, true);
         }
@@ -83,6 +84,8 @@ void ScoreView::DrawView(CDC* dc)
     }
     if (HasFocus())
         ShowCaret();
+    for (CGraphicTracker* tracker : m_markedObjects)
+        tracker->Draw(*dc, GetMapping(), false);
     if (shared.hoverShown && shared.hoverOwner == this) {
         shared.hoverShown = false;
         ToggleDragFeedback();
@@ -96,7 +99,7 @@ void ScoreView::DrawView(CDC* dc)
     if (m_bCrosshair)
         DrawCrosshair(dc, true);
     if (shared.rubberBandShown && shared.rubberBandOwner == this)
-        InvertBand(*dc, shared.rubberBand);
+        InvertRubberBand(*dc, shared.rubberBand);
 }
 
 void ScoreView::RefreshScreen()
@@ -118,6 +121,8 @@ void ScoreView::RefreshScreen()
 
 void ScoreView::ClearMarkedObjects()
 {
+    for (CGraphicTracker* tracker : m_markedObjects)
+        delete tracker;
     m_markedObjects.clear();
     Invalidate(true);
 }
@@ -141,6 +146,7 @@ void ScoreView::ToggleDragFeedback()
         // erasing: the object may be gone by then.
         shared.hoverRegion = CRgn();
         shared.hoverObject->GetRegion(GetMapping(), shared.hoverRegion);
+        shared.hoverRegion.OffsetRgn(shared.hoverShift);
     }
     const QPalette pal = QApplication::palette();
     dc.FillRgn(shared.hoverRegion, CBrush(FromQColor(pal.color(QPalette::ToolTipBase))));
@@ -198,7 +204,7 @@ void ScoreView::ToggleRubberBand()
 {
     ScoreViewShared& shared = GetScoreViewShared();
     CClientDC dc(this);
-    InvertBand(dc, shared.rubberBand);
+    InvertRubberBand(dc, shared.rubberBand);
     shared.rubberBandShown = !shared.rubberBandShown;
     shared.rubberBandOwner = shared.rubberBandShown ? this : nullptr;
 }

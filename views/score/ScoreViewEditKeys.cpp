@@ -355,10 +355,7 @@ void ScoreView::OnEditKey(unsigned key)
     switch (key) {
     case VK_BACK:
     case VK_DELETE: DeleteKey(key == VK_BACK); break;
-    case VK_TAB:
-        // Cycling through the graphic objects needs their edit-handle
-        // trackers; until those exist Tab marks nothing.
-        break;
+    case VK_TAB: MarkNextObject((GetKeyModifiers() & Qt::ShiftModifier) != 0); break;
     case VK_ESCAPE:
         ClearMarkedObjects();
         // During playback Escape only stops it; the entry state stays.
@@ -417,7 +414,7 @@ void ScoreView::DeleteKey(bool backspace)
         return;
     }
     if (!m_markedObjects.empty()) {
-        // Marked objects need their trackers to be deleted; leave them.
+        DeleteMarkedObjects();
         return;
     }
     ScoreAddress& end = m_selection.GetEnd();
@@ -461,11 +458,8 @@ void ScoreView::OnArrowKey(unsigned key)
     Score* score = GetScore();
     if (!score || score->GetSystemCount() == 0)
         return;
-    if (!m_markedObjects.empty()) {
-        // Nudging marked objects goes through their trackers.
-        Invalidate(true);
+    if (NudgeMarkedObjects(key))
         return;
-    }
     const Qt::KeyboardModifiers modifiers = GetKeyModifiers();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;

@@ -113,7 +113,7 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
         if (letter >= 0 && letter <= 6) {
             UpdateCaret(false);
             EnterLetter(letter, IsAsciiUpper(c));
-            UpdateCaret(true);
+            KeepCursorInView();
         } else if (letter >= 7 && letter <= 10) {
             switch (letter) {
             case 7: app.m_modifier.SetDottedPair(); break;
@@ -133,7 +133,7 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
             case ' ':
                 UpdateCaret(false);
                 EnterRest((GetKeyModifiers() & Qt::ShiftModifier) != 0);
-                UpdateCaret(true);
+                KeepCursorInView();
                 break;
             case '*': app.SetEntryAccidental(2); break;
             case '+': app.SetEntryAccidental(1); break;
@@ -153,6 +153,19 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
     }
     ShowCursorInfo();
     CMapView::OnChar(nChar, nRepCnt, nFlags);
+}
+
+// Typing on past the right edge of the window takes the view along, as the
+// cursor keys do. The entry's system is laid out at once (the idle work
+// would do it only after this key) so that the cursor's element stands
+// where it will be drawn; the caret, hidden by the caller, comes back there.
+void ScoreView::KeepCursorInView()
+{
+    if (Score* score = GetScore())
+        if (CSystem* system = score->GetSystem(m_selection.GetEnd().system))
+            system->Format();
+    UpdateCaret(true);
+    ScrollCursorIntoView();
 }
 
 // The first entry into a score without systems creates system 0 as part of

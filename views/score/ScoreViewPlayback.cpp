@@ -158,6 +158,9 @@ void ScoreView::OnPlaybackPosition(int system, const std::optional<ScoreAddress>
         if (marked)
             InvertSelection();
         UpdateCaret(true);
+        // The status bar's panes follow the music as they follow the cursor.
+        if (IsActive())
+            ShowCursorInfo();
         return;
     }
     const CSystem* shown = score->GetSystem(system);

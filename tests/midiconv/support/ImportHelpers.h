@@ -5,14 +5,17 @@
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/MidiFileBuilder.h"
 #include "tests/midiconv/support/ScoreFileReader.h"
+#include "tests/midiconv/support/SmfReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace importtest {
@@ -72,6 +75,40 @@ inline scoreread::Score Import(const midibuild::FileData& file, const MidiImport
     std::string error;
     EXPECT_TRUE(scoreread::Read(bytes, score, error)) << error;
     return score;
+}
+
+// Imports, reads the score back and exports it again; the MIDI file that
+// comes back. Fails the test when any step fails.
+inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOptions& opts)
+{
+    std::vector<uint8_t> score;
+    EXPECT_EQ(ImportBytes(file.Bytes(), opts, score), MIDLANE_SUCCESS);
+    scoreread::Score read;
+    std::string error;
+    EXPECT_TRUE(scoreread::Read(score, read, error)) << error;
+    unsigned char* block = nullptr;
+    size_t size = 0;
+    const MidiExportOptions eo{1, 100, 0, 0};
+    EXPECT_EQ(ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &eo,
+                              nullptr, nullptr, 0, 100),
+              MIDLANE_SUCCESS);
+    const std::vector<uint8_t> midi(block, block + size);
+    MidlaneFree(block);
+    smf::File back;
+    EXPECT_TRUE(smf::Parse(midi, back, error)) << error;
+    return back;
+}
+
+// Note-ons of every track as (tick, key), in 1/240 of a crotchet, sorted.
+inline std::vector<std::pair<uint64_t, int>> NoteOns(const smf::File& f)
+{
+    std::vector<std::pair<uint64_t, int>> out;
+    for (const smf::Track& t : f.tracks)
+        for (const smf::Event& e : t.events)
+            if (e.IsNoteOn())
+                out.push_back({e.tick * 240 / uint64_t(f.division), e.data[0]});
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // The elements of voice 0 of staff k over all systems, without the clef,

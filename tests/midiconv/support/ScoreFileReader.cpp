@@ -181,6 +181,9 @@ Element ReadElement(In& in)
             const uint8_t b = in.B();
             h.alteration = ((b >> 3) & 7) - 2;
             h.shape = b & 7;
+            // The program keeps one head per step: a second one is lost.
+            for (const Head& other : e.heads)
+                Expect(other.step != h.step, "two heads on step " + std::to_string(h.step));
             e.heads.push_back(h);
         }
         break;

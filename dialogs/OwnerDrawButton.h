@@ -1,0 +1,40 @@
+#pragma once
+// A push button whose face the dialog draws itself: the paint event makes a
+// surface of the button's size, hands it to the painter through the device
+// context facade, and shows it.
+#include "platform/Geometry.h"
+#include "platform/dc/GdiObjects.h"
+
+#include <QImage>
+#include <QPushButton>
+
+#include <functional>
+
+class CDC;
+
+// The state of the face being drawn.
+constexpr unsigned ODS_SELECTED = 0x0001;  // pressed
+constexpr unsigned ODS_DISABLED = 0x0004;
+constexpr unsigned ODS_FOCUS = 0x0010;
+
+class COwnerDrawButton : public QPushButton {
+public:
+    using Painter = std::function<void(CDC& dc, const CRect& rect, unsigned state)>;
+
+    explicit COwnerDrawButton(QWidget* parent = nullptr);
+
+    void SetPainter(Painter painter);
+    // The face as the paint event draws it in this state.
+    QImage Render(unsigned state) const;
+    unsigned DrawState() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Painter m_painter;
+};
+
+// The logical font of a widget font, for drawing a control's text through
+// the facade.
+LOGFONT DialogLogFont(const QFont& font);

@@ -1,0 +1,17 @@
+#include "sound/DeviceNames.h"
+
+#include "platform/StringTable.h"
+#include "sound/MidiInPort.h"
+#include "sound/MidiOutPort.h"
+
+std::string GetOutputDeviceName(CMidiOutPort& port, int device)
+{
+    if (device == -1)
+        return LoadString(IDS_MIDI_MAPPER);
+    return port.GetDeviceName(device);
+}
+
+std::string GetInputDeviceName(CMidiInPort& port, int device)
+{
+    return port.GetDeviceName(device);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The names the sound pages list the MIDI devices by: the output device -1
+// is the "MIDI-Mapper" (the device the system chooses), every other device
+// has the name its driver gives.
+#include <string>
+
+class CMidiInPort;
+class CMidiOutPort;
+
+constexpr unsigned IDS_MIDI_MAPPER = 59910;
+
+std::string GetOutputDeviceName(CMidiOutPort& port, int device);
+std::string GetInputDeviceName(CMidiInPort& port, int device);

@@ -1,0 +1,122 @@
+#include "tests/dialogs/DialogLayoutCheck.h"
+
+#include "dialogs/ControlHost.h"
+#include "dialogs/PathStatic.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+std::string Name(const QWidget* w)
+{
+    return std::string(w->metaObject()->className()) + " " + std::to_string(GetControlId(w)) + " \""
+           + GetControlText(w) + "\"";
+}
+
+std::string Rect(const QRect& r)
+{
+    return "(" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height()) + ")";
+}
+
+// Where a button's style draws its label, and the label's size.
+void CheckButton(const QAbstractButton* button, std::vector<std::string>& faults)
+{
+    if (button->text().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = button->rect();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(button))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+        element = QStyle::SE_RadioButtonContents;
+    const QRect room = button->style()->subElementRect(element, &option, button);
+    const QSize text = QFontMetrics(button->font()).size(Qt::TextShowMnemonic | Qt::TextSingleLine, button->text());
+    if (text.width() > room.width() || text.height() > room.height())
+        faults.push_back(Name(button) + ": text " + std::to_string(text.width()) + "x" + std::to_string(text.height())
+                         + " in room " + Rect(room));
+}
+
+void CheckLabel(const QLabel* label, std::vector<std::string>& faults)
+{
+    if (label->text().isEmpty())
+        return;
+    if (auto* path = dynamic_cast<const CPathStatic*>(label)) {
+        if (path->ShownLines().join(QString()) != label->text())
+            faults.push_back(Name(label) + ": path shown as \"" + path->ShownLines().join("|").toStdString() + "\"");
+        return;
+    }
+    const QRect room = label->contentsRect();
+    const QFontMetrics fm(label->font());
+    const int flags = Qt::TextShowMnemonic | (label->wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    const QRect text = fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, label->text());
+    if (text.width() > room.width() || text.height() > room.height())
+        faults.push_back(Name(label) + ": text " + Rect(text) + " in room " + Rect(room));
+}
+
+void CheckGroupBox(const QGroupBox* group, std::vector<std::string>& faults)
+{
+    if (group->title().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.rect = group->rect();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const int width = QFontMetrics(group->font()).size(Qt::TextShowMnemonic, group->title()).width();
+    if (title.left() + width > group->width())
+        faults.push_back(Name(group) + ": title " + std::to_string(width) + " in " + Rect(title));
+}
+
+// A frame drawn around controls: a group box or a plain, empty frame.
+bool IsContainer(const QWidget* w)
+{
+    return qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QFrame::staticMetaObject;
+}
+
+}  // namespace
+
+std::vector<std::string> DialogLayoutFaults(const CControlHost& host)
+{
+    std::vector<std::string> faults;
+    const QWidget* window = host.HostWindow();
+    std::vector<QWidget*> shown;
+    for (QWidget* w : host.Controls())
+        if (w->isVisibleTo(window))
+            shown.push_back(w);
+    for (QWidget* w : shown) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            CheckLabel(label, faults);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            CheckButton(button, faults);
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            CheckGroupBox(group, faults);
+        if (!window->rect().contains(w->geometry()))
+            faults.push_back(Name(w) + ": " + Rect(w->geometry()) + " outside the window " + Rect(window->rect()));
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const QRect a = shown[i]->geometry(), b = shown[j]->geometry();
+            if (!a.intersects(b))
+                continue;
+            if ((IsContainer(shown[i]) && a.contains(b)) || (IsContainer(shown[j]) && b.contains(a)))
+                continue;
+            faults.push_back(Name(shown[i]) + " " + Rect(a) + " overlaps " + Name(shown[j]) + " " + Rect(b));
+        }
+    return faults;
+}
