@@ -337,6 +337,15 @@ void CSlurObject::AdaptToNotes()
     input.FitSlur(m_points[0], m_points[1], m_points[2], m_points[3]);
 }
 
+void CSlurObject::AdaptToChangedNotes()
+{
+    NoteFitInput input;
+    if (!CollectSpannedNotes(*this, input) || !m_notesSeen.Changed(input))
+        return;
+    if (g_bAdjustSlurs && !KeepsShape())
+        input.FitSlur(m_points[0], m_points[1], m_points[2], m_points[3]);
+}
+
 void CSlurObject::Mirror()
 {
     for (CPoint& p : m_points)

@@ -131,8 +131,19 @@ void CTupletBracketObject::AdaptToNotes()
     if (!g_bAdjustTupletBrackets)
         return;
     NoteFitInput input;
-    if (!CollectSpannedNotes(*this, input))
-        return;
+    if (CollectSpannedNotes(*this, input))
+        Fit(input);
+}
+
+void CTupletBracketObject::AdaptToChangedNotes()
+{
+    NoteFitInput input;
+    if (CollectSpannedNotes(*this, input) && m_notesSeen.Changed(input) && g_bAdjustTupletBrackets)
+        Fit(input);
+}
+
+void CTupletBracketObject::Fit(const NoteFitInput& input)
+{
     input.FitBracketEnds(m_start, m_end);
     if (m_nPlacement != placeNone)
         m_nPlacement = input.stemUp[0] ? placeAbove : placeBelow;
