@@ -116,6 +116,41 @@ TEST_F(LineKindDrawing, TupletWithoutNumberOrBracket)
     EXPECT_TRUE(Of<meta::FillPathRecord>(numberOnly).empty());
 }
 
+// A bracket far larger than any screen (damaged geometry) still shows the
+// part of its segment that falls on the surface, and one wholly outside it
+// leaves the surface as it was.
+TEST_F(LineKindDrawing, TupletBracketLargerThanTheScreenShowsWhatFallsOnIt)
+{
+    CTupletBracketObject* bracket = Hang(new CTupletBracketObject, 3);
+    bracket->SetNumber(CTupletBracketObject::NoNumber);
+    bracket->SetStart(CPoint(0, -160));
+    bracket->SetEnd(CPoint(30000, 7840));
+    QImage image = testsupport::WhiteImage(600, 400);
+    {
+        CImageDC dc(image);
+        bracket->Draw(dc, m_mapping, nullptr);
+    }
+    const CPoint s = Device(bracket->GetStartPoint()), e = Device(bracket->GetEndPoint());
+    ASSERT_GT(e.x - s.x, 8192);
+    for (int x = s.x + 4; x < s.x + 200; x += 7) {
+        SCOPED_TRACE(x);
+        const int y = s.y + int(int64_t(x - s.x) * (e.y - s.y) / (e.x - s.x));
+        bool inked = false;
+        for (int dy = -1; dy <= 3; ++dy)
+            inked = inked || qGray(image.pixel(x, y + dy)) < 128;
+        EXPECT_TRUE(inked);
+    }
+
+    bracket->SetStart(CPoint(-60000, -160));
+    bracket->SetEnd(CPoint(-50000, -8160));
+    QImage outside = testsupport::WhiteImage(600, 400);
+    {
+        CImageDC dc(outside);
+        bracket->Draw(dc, m_mapping, nullptr);
+    }
+    EXPECT_EQ(outside, testsupport::WhiteImage(600, 400));
+}
+
 TEST_F(LineKindDrawing, TrillSignThenWaveCharactersUpToTheRightEnd)
 {
     for (bool sign : {true, false}) {
