@@ -297,6 +297,51 @@ TEST_F(LineKindDrawing, GreyedVoicesDrawEveryPartInTheGreyedColour)
 
 // A dashed slur on a vector device is its crescent under a clip of the
 // dash stripes: no picture, and the same pixels as on the screen.
+// A smoothed slur drawn under a clip shows inside it exactly what the
+// unclipped drawing shows there, also with a moved viewport origin; under a
+// clip that misses it, nothing.
+TEST_F(LineKindDrawing, ClippedSlurShowsWhatTheWholeDrawingShowsThere)
+{
+    CSlurObject* slur = Hang(new CSlurObject, 2);
+    auto draw = [&](CPoint origin, const CRect* clip) {
+        QImage image = testsupport::WhiteImage(600, 400);
+        CImageDC dc(image);
+        dc.SetViewportOrg(origin);
+        if (clip)
+            dc.IntersectClipRect(*clip);
+        slur->Draw(dc, m_mapping, nullptr);
+        dc.Flush();
+        return image;
+    };
+    const QImage whole = draw(CPoint(0, 0), nullptr);
+    CRect box = slur->GetRect();
+    m_mapping.DocToDeviceRect(box);
+    box.NormalizeRect();
+    ASSERT_GT(box.Width(), 20);
+    for (const CPoint origin : {CPoint(0, 0), CPoint(40, -25)}) {
+        SCOPED_TRACE(origin.x);
+        // The left half of the slur, in logical pixels.
+        CRect half(box.left - 4, box.top - 20, box.CenterPoint().x, box.bottom + 20);
+        half.OffsetRect(-origin.x, -origin.y);
+        const QImage clipped = draw(origin, &half);
+        int inked = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const CPoint logical(x - origin.x, y - origin.y);
+                const int wx = logical.x, wy = logical.y;
+                const bool inside = half.PtInRect(logical) && wx >= 0 && wy >= 0 && wx < 600 && wy < 400;
+                const QRgb expected = inside ? whole.pixel(wx, wy) : qRgb(255, 255, 255);
+                ASSERT_EQ(clipped.pixel(x, y), expected) << x << "," << y;
+                inked += expected != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(inked, 20);
+
+        CRect away(0, 0, 20, 20);
+        away.OffsetRect(box.right + 40 - origin.x, box.bottom + 40 - origin.y);
+        EXPECT_EQ(draw(origin, &away), testsupport::WhiteImage(600, 400));
+    }
+}
+
 TEST_F(LineKindDrawing, DashedSlurIsClippedVectorsOnVectorDevices)
 {
     CSlurObject* slur = Hang(new CSlurObject, 2);
