@@ -114,7 +114,8 @@ private:
             return;
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
-            m_view->GetPlaybackCommandState(id, enabled, check)) {
+            m_view->GetPlaybackCommandState(id, enabled, check) ||
+            m_view->GetGraphicsCommandState(id, enabled, check)) {
             ui.Enable(enabled);
             ui.SetCheck(check);
             return;
@@ -153,6 +154,8 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
         };
+        // The Graphics menu, its keys and the gallery keys.
+        v.insert(v.end(), ScoreView::GraphicsCommandIds().begin(), ScoreView::GraphicsCommandIds().end());
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
