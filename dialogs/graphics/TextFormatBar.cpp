@@ -4,8 +4,14 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
 
+#include "platform/StringTable.h"
+#include "platform/text/Cp1252.h"
+
 #include <QAction>
+#include <QEvent>
 #include <QFont>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -97,7 +103,34 @@ void DrawImage(QPainter& p, int n)
     }
 }
 
+// The page answers its bar's tooltips itself: the whole string-table entry
+// of the command, whatever the frame's bars show.
+class CTextBarTips : public QObject {
+public:
+    CTextBarTips(QObject* parent, unsigned id) : QObject(parent), m_nID(id) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const std::string text = LoadString(m_nID);
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (text.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), FromCp1252(text), qobject_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    unsigned m_nID;
+};
+
 }  // namespace
+
+std::string TextBarToolTip(unsigned id)
+{
+    return id >= ID_TEXT_BOLD && id <= ID_TEXT_NEW_LINE ? LoadString(id) : std::string();
+}
 
 int TextBarImageIndex(unsigned id)
 {
@@ -149,6 +182,10 @@ CTextFormatBar::CTextFormatBar(QWidget* page, const std::vector<unsigned>& ids,
         else
             m_bar->AddButton(Action(id), id, ToolbarImage(strip, TextBarImageIndex(id)));
     }
+    for (unsigned id : ids)
+        if (id != 0)
+            if (CToolBarExButton* button = m_bar->Button(m_bar->CommandToIndex(id)))
+                button->installEventFilter(new CTextBarTips(button, id));
     m_bar->adjustSize();
     m_bar->move(0, 0);
     m_bar->resize(page->width(), m_bar->sizeHint().height());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CToolBarEx;
@@ -36,6 +37,8 @@ constexpr unsigned ID_TEXT_LARGER = 33020;
 constexpr unsigned ID_TEXT_SMALLER = 33021;
 constexpr unsigned ID_TEXT_NEW_LINE = 33022;
 
+// A button's tooltip: the string-table entry of its command.
+std::string TextBarToolTip(unsigned id);
 // The image of a command in bitmap 543; -1 for none.
 int TextBarImageIndex(unsigned id);
 // The 15 images of bitmap 543 side by side (16 x 15 each).
