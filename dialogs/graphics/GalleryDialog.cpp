@@ -58,6 +58,8 @@ public:
         setIconSize(QSize(GalleryIconSize, GalleryIconSize));
         header()->setStretchLastSection(true);
         header()->setSectionsMovable(false);
+        // The two columns share the width exactly.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
 protected:
