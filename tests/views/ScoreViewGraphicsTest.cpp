@@ -537,3 +537,56 @@ TEST_F(GraphicsCommandsTest, PasteFromClipboardFollowsTheClipboardAndInsertsTheP
     clipboard->clear();
     EXPECT_FALSE(Enabled(ID_PASTE_PICTURE));
 }
+
+TEST_F(GraphicsCommandsTest, OrderCommandsActOnTheObjectUnderThePointerNotTheLastRightClicked)
+{
+    FourNotes();
+    objecttest::CBox* a = AddBox(3);
+    objecttest::CBox* b = AddBox(3, CRect(1000, -1400, 1500, -900));
+    objecttest::CBox* c = AddBox(3, CRect(-300, -2600, 300, -2100));
+    ScoreView::SetContextMenuRunner([](QMenu&, const QPoint&) -> QAction* { return nullptr; });
+    RightClick(Centre(a));
+    ASSERT_EQ(GetScoreViewShared().contextObject, a);
+    MoveTo(Centre(b));
+    ASSERT_TRUE(GetScoreViewShared().hoverWanted);
+    ASSERT_TRUE(Enabled(32871));
+    view->OnCommand(32871);  // To foreground
+    EXPECT_EQ(GraphicAt(3, 0), a);
+    EXPECT_EQ(GraphicAt(3, 1), c);
+    EXPECT_EQ(GraphicAt(3, 2), b);
+    // Over nothing: disabled, and the command does nothing.
+    MoveTo(Pixel(CPoint(b->GetRect().right + 3000, b->GetRect().top)));
+    EXPECT_FALSE(Enabled(32872));
+    view->OnCommand(32872);
+    EXPECT_EQ(GraphicAt(3, 2), b);
+}
+
+TEST_F(GraphicsCommandsTest, ATextFieldIsInsertedOnlyOnOkAndItsFileGoesEitherWay)
+{
+    FourNotes();
+    CursorAt(2);
+    std::string path;
+    Answer({[&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<CPropertySheetX&>(dialog);
+        path = dynamic_cast<CDlgPageEditText*>(sheet.GetPage(0))->m_strPath;
+        EXPECT_TRUE(std::filesystem::exists(path));
+        return int(IDCANCEL);
+    }});
+    view->OnCommand(32855);
+    EXPECT_EQ(CountAt(2), 0);
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    Answer({[&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<CPropertySheetX&>(dialog);
+        auto* page = dynamic_cast<CDlgPageEditText*>(sheet.GetPage(0));
+        path = page->m_strPath;
+        page->RichEdit().StreamInRtf("{\\rtf1\\ansi dolce\\par}");
+        return int(IDOK);
+    }});
+    view->OnCommand(32855);
+    ASSERT_EQ(CountAt(2), 1);
+    EXPECT_EQ(GraphicAt(2, 0)->GetType(), graphicTextField);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Text field Insert"}));
+}
