@@ -52,6 +52,9 @@ protected:
         for (CPropertyPageX* page : pages)
             sheet.AddPage(page);
         SetModalRunner([&](QDialog& dialog) {
+            // A dialog the page opens.
+            if (&dialog != &sheet)
+                return nested ? nested(dialog) : int(IDCANCEL);
             auto& open = dynamic_cast<CPropertySheetX&>(dialog);
             if (!shot.empty())
                 Save(open, shot);
@@ -88,6 +91,8 @@ protected:
         sheet.OnOK();
         return m_messages.Requests().empty() ? std::string() : m_messages.Requests().back().text;
     }
+
+    std::function<int(QDialog&)> nested;
 };
 
 TEST_F(GraphicPages, SlurWedgeFormAndWavePresetsAndRanges)
@@ -463,6 +468,75 @@ TEST_F(GraphicPages, FromSideTwoAndTheCommonPagesPictures)
     });
     gallery.DoModal();
     objects.DeleteAll();
+}
+
+
+TEST_F(GraphicPages, ANewRichTextStartsInTimesAndASymbolChangesOnlyItsOwnCharacter)
+{
+    const std::string path = (m_root / "new.rtf").string();
+    std::ofstream(path, std::ios::binary).flush();
+    CDlgPageEditText page;
+    page.m_strPath = path;
+    std::string face, symbolFace, neighbourFace;
+    int size = 0, symbolSize = 0;
+    RunSheet({&page}, [&](CPropertySheetX&) {
+        QTextEdit* editor = page.Editor();
+        editor->insertPlainText(QStringLiteral("abc"));
+        page.SetSelection(0, 3);
+        const CRichCharFormat typed = [&] {
+            page.Refresh();
+            return page.RichEdit().GetSelectionCharFormat();
+        }();
+        face = typed.faceName.value_or("");
+        size = typed.sizeTwips.value_or(0);
+        // The symbol goes in between "a" and "bc".
+        page.SetSelection(1, 1);
+        nested = [](QDialog& dialog) {
+            dynamic_cast<CMusicSymbolsDialog&>(dialog).GetCard(0)->Choose(0);
+            return int(IDOK);
+        };
+        page.FormatBar()->Press(ID_TEXT_SYMBOL);
+        page.SetSelection(1, 2);
+        page.Refresh();
+        const CRichCharFormat symbol = page.RichEdit().GetSelectionCharFormat();
+        symbolFace = symbol.faceName.value_or("");
+        symbolSize = symbol.sizeTwips.value_or(0);
+        page.SetSelection(2, 4);
+        page.Refresh();
+        neighbourFace = page.RichEdit().GetSelectionCharFormat().faceName.value_or("mixed");
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(face, "Times New Roman");
+    EXPECT_EQ(size, 240);
+    EXPECT_EQ(symbolFace, "Melvora3");
+    EXPECT_EQ(symbolSize, 480);
+    EXPECT_EQ(neighbourFace, "Times New Roman");
+}
+
+
+TEST_F(GraphicPages, AMusicSymbolMakesTheWholePlainTextMusicFont)
+{
+    CFontTable fonts;
+    CDlgPageC2Text text;
+    text.m_pFonts = &fonts;
+    text.m_strText = "ff";
+    text.m_nAlignment = 0;
+    text.m_font.SetFaceName("Times New Roman");
+    text.m_font.SetSize(12000);
+    RunSheet({&text}, [&](CPropertySheetX&) {
+        QTextCursor cursor = text.VisibleEdit()->textCursor();
+        cursor.setPosition(2);
+        text.VisibleEdit()->setTextCursor(cursor);
+        nested = [](QDialog& dialog) {
+            dynamic_cast<CMusicSymbolsDialog&>(dialog).GetCard(0)->Choose(0);
+            return int(IDOK);
+        };
+        text.FormatBar()->Press(ID_TEXT_SYMBOL);
+        return int(IDOK);
+    });
+    EXPECT_EQ(text.m_strText, "ffA");
+    EXPECT_EQ(std::string(text.m_font.lfFaceName), "Melvora3");
+    EXPECT_EQ(text.m_font.GetSize(), 18000);
 }
 
 }  // namespace
