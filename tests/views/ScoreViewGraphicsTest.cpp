@@ -590,3 +590,26 @@ TEST_F(GraphicsCommandsTest, ATextFieldIsInsertedOnlyOnOkAndItsFileGoesEitherWay
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(StepNames(), (std::vector<std::string>{"Text field Insert"}));
 }
+
+TEST_F(GraphicsCommandsTest, ATransposingGalleryObjectAsksForItsNoteBeforeItIsAttached)
+{
+    FourNotes();
+    auto* transposing = new CTransposingObject();
+    transposing->SetChromatic(true);
+    for (int slot = 4; slot < 16; ++slot)
+        transposing->SetVariant(slot, new CLineObject(nullptr));
+    score->GetGallery().Add(transposing);
+    score->m_galleryNames = {"Transpose"};
+    CursorAt(3);
+    int countWhenAsked = -1;
+    Answer({[&](QDialog&) {
+        countWhenAsked = CountAt(3);
+        return int(IDOK);
+    }});
+    view->OnCommand(ID_FIRST_GALLERY_KEY);
+    EXPECT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(countWhenAsked, 0);
+    ASSERT_EQ(CountAt(3), 1);
+    EXPECT_EQ(GraphicAt(3, 0)->GetTransposeMode(), 1);
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Transposing object Insert from Gallery"}));
+}
