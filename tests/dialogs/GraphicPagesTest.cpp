@@ -187,6 +187,27 @@ TEST_F(GraphicPages, GuitarGridClicksSetAndClearMarksAndKeepThoseBeyondTheString
         guitar.GetDlgItemAs<QComboBox>(CDlgPageGuitar::IDC_STRINGS)->setCurrentIndex(5);
         frame->grab();
         EXPECT_EQ(guitar.m_fingers[7], 3);
+        // The horizontal view: a click on the lowest line drawn marks string 0.
+        guitar.GetDlgItemAs<QAbstractButton>(CDlgPageGuitar::IDC_VERTICAL)->setChecked(false);
+        const QImage picture = frame->grab().toImage();
+        picture.save(QString(MELVORA_TEST_OUTPUT_DIR) + "/page-guitar-horizontal-grid.png");
+        int lowest = -1, left = picture.width(), right = -1;
+        for (int y = 4; y < picture.height() - 4; ++y)
+            for (int x = 4; x < picture.width() - 4; ++x)
+                if (qGray(picture.pixel(x, y)) < 64) {
+                    lowest = y;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GT(lowest, 0);
+        const std::array<uint8_t, 8> before = guitar.m_fingers;
+        guitar.HitGrid(CPoint((left + right) / 2, lowest));
+        EXPECT_NE(guitar.m_fingers[0], before[0]);
+        for (size_t i = 1; i < 8; ++i)
+            EXPECT_EQ(guitar.m_fingers[i], before[i]) << i;
+        guitar.HitGrid(CPoint((left + right) / 2, lowest));
+        EXPECT_EQ(guitar.m_fingers[0], before[0]);
+        guitar.GetDlgItemAs<QAbstractButton>(CDlgPageGuitar::IDC_VERTICAL)->setChecked(true);
         return int(IDOK);
     }, "page-guitar");
     EXPECT_GT(distance, 0);
