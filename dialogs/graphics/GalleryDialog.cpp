@@ -84,8 +84,7 @@ void Build(CControlHost& h)
     h.AddWidget(preview, CGalleryDialog::IDC_PREVIEW, {203, 7, 293, 105});
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "&Insert", {203, 110, 293, 124}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {203, 128, 293, 142});
-    // There is no help viewer yet.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {203, 146, 293, 160}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {203, 146, 293, 160});
 }
 
 const CDialogTemplateRegistrar galleryTemplate({IDD_GALLERY, "Gallery", {300, 183}, Build});

@@ -57,8 +57,7 @@ void BuildDialog(CControlHost& h)
 {
     h.AddControl(CControlKind::Frame, IDC_SHEET_FRAME, "", {7, 7, 247, 92}, CtlHidden);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {143, 98, 193, 112}, CtlGroup);
-    // There is no help viewer yet.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {197, 98, 247, 112}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {197, 98, 247, 112});
 }
 
 const CDialogTemplateRegistrar cardTemplate({IDD_PALETTE_CARD, "Symbols", {240, 72}, BuildCard});

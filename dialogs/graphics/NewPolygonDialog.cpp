@@ -13,8 +13,7 @@ void Build(CControlHost& h)
     h.AddLabelled(CControlKind::Edit, IDC_CORNERS, "&Angles", {7, 9, 110, 23}, 50, IDC_STATIC, CtlGroup);
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {122, 7, 172, 21}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {122, 25, 172, 39});
-    // There is no help viewer yet.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {122, 43, 172, 57}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {122, 43, 172, 57});
 }
 
 const CDialogTemplateRegistrar polygonTemplate({IDD_NEW_POLYGON, "New Polygon", {179, 64}, Build});
