@@ -17,6 +17,7 @@
 #include "dialogs/graphics/TextPages.h"
 #include "graphics/GraphicObjectList.h"
 #include "graphics/LineObject.h"
+#include "model/font/MusicFont.h"
 #include "model/fonts/FontTable.h"
 #include "tests/shell/SettingsEnvironment.h"
 
@@ -429,8 +430,10 @@ TEST_F(GraphicPages, MusicSymbolCardsComeFromTheSettingsFile)
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), true), 1);
 
     // Two cards; the second shown and cancelled is where the next run opens;
-    // the letter B chooses the second symbol.
-    WriteFile(ProgramDat(), "[Symbols]\nN=2\n1=Notes,ABCDEF\n2=Signs,abc\n");
+    // the letter B chooses the second symbol. The symbols in the music font,
+    // as the program shows them.
+    ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+    WriteFile(ProgramDat(), "[Symbols]\nN=2\nSeparator=|\n1=Clefs|ACEGHI\n2=Dynamics, soft|pfm\n");
     int cards = 0;
     SetModalRunner([&](QDialog& dialog) {
         auto& symbols = dynamic_cast<CMusicSymbolsDialog&>(dialog);
@@ -451,8 +454,9 @@ TEST_F(GraphicPages, MusicSymbolCardsComeFromTheSettingsFile)
         QApplication::sendEvent(card->GetDlgItem(CDlgPagePalette::IDC_FIRST_SYMBOL), &press);
         return int(IDCANCEL);
     });
-    EXPECT_EQ(RunMusicSymbolsDialog(), uint8_t('b'));
+    EXPECT_EQ(RunMusicSymbolsDialog(), uint8_t('f'));
     EXPECT_EQ(opened, 1);
+    RemoveMusicFont();
 }
 
 TEST_F(GraphicPages, FromSideTwoAndTheCommonPagesPictures)
