@@ -17,6 +17,7 @@
 #include "dialogs/graphics/TextPages.h"
 #include "graphics/GraphicObjectList.h"
 #include "graphics/LineObject.h"
+#include "model/app/AppState.h"
 #include "model/font/MusicFont.h"
 #include "model/fonts/FontTable.h"
 #include "tests/shell/SettingsEnvironment.h"
@@ -562,6 +563,29 @@ TEST_F(GraphicPages, AMusicSymbolMakesTheWholePlainTextMusicFont)
     EXPECT_EQ(text.m_strText, "ffA");
     EXPECT_EQ(std::string(text.m_font.lfFaceName), "Melvora3");
     EXPECT_EQ(text.m_font.GetSize(), 18000);
+}
+
+
+TEST_F(GraphicPages, TheHiddenDistanceComboUsesTheLocaleSeparatorAndPassesItsValueThrough)
+{
+    CAppState state;
+    state.m_decimalChar = ',';
+    for (int distance : {3, 20}) {
+        CDlgPageOffset offset;
+        offset.m_nHorzRef = 0;
+        offset.m_nVertRef = 0;
+        offset.m_nMinDistance = distance;
+        std::vector<std::string> entries;
+        RunSheet({&offset}, [&](CPropertySheetX&) {
+            auto* combo = offset.GetDlgItemAs<QComboBox>(CDlgPageOffset::IDC_MIN_DISTANCE);
+            for (int i = 0; i < 4; ++i)
+                entries.push_back(combo->itemText(i).toStdString());
+            EXPECT_FALSE(combo->isVisible());
+            return int(IDOK);
+        });
+        EXPECT_EQ(entries, (std::vector<std::string>{"0", "0,5", "1", "1,5"}));
+        EXPECT_EQ(offset.m_nMinDistance, distance);
+    }
 }
 
 }  // namespace
