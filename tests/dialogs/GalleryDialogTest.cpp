@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -213,6 +214,26 @@ TEST_F(GalleryDialogTest, AWrongOrDamagedFileIsRefusedAndAddsNothing)
         EXPECT_EQ(objects.GetCount(), 1) << c.what;
         EXPECT_EQ(names, (std::vector<std::string>{"kept"})) << c.what;
     }
+}
+
+TEST_F(GalleryDialogTest, RenamingThroughTheNameDialogOrInPlaceChangesTheName)
+{
+    Fill(2);
+    names = {"one", "two"};
+    m_fileAnswer = [](QDialog& dialog) {
+        // The name dialog: a name longer than forty characters is cut.
+        auto& name = dynamic_cast<CGalleryNameDialog&>(dialog);
+        name.grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/gallery-name.png");
+        name.GetDlgItemAs<QLineEdit>(1301)->setText(QString(45, QChar('x')));
+        return int(IDOK);
+    };
+    Run([&](CGalleryDialog& dialog) {
+        dialog.SelectRow(1);
+        dialog.OnRename();
+        dialog.List()->topLevelItem(0)->setText(0, QStringLiteral("first"));
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"first", std::string(40, 'x')}));
 }
 
 TEST(GalleryFile, NamesAreFittedToTheObjectsWhenRead)
