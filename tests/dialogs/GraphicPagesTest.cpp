@@ -160,6 +160,14 @@ TEST_F(GraphicPages, SlurWedgeFormAndWavePresetsAndRanges)
         return int(IDCANCEL);
     }, "page-wavy-line");
     EXPECT_EQ(waveRefused, "Please enter an integer between 8 and 240.");
+
+    CDlgPageTrill trill;
+    trill.m_nSign = 0;
+    RunSheet({&trill}, [&](CPropertySheetX&) {
+        Click(trill, CDlgPageTrill::IDC_WITH + 1);
+        return int(IDOK);
+    }, "page-trill");
+    EXPECT_EQ(trill.m_nSign, 1);
 }
 
 TEST_F(GraphicPages, GuitarGridClicksSetAndClearMarksAndKeepThoseBeyondTheStrings)
