@@ -9,7 +9,6 @@ constexpr uint8_t OUT_STROKE_PRECIS = 3;
 constexpr uint8_t CLIP_STROKE_PRECIS = 2;
 constexpr uint8_t DRAFT_QUALITY = 1;
 constexpr uint8_t VARIABLE_PITCH = 2;
-constexpr uint8_t FF_ROMAN = 0x10;
 
 }  // namespace
 
