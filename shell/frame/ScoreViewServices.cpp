@@ -109,7 +109,7 @@ private:
         }
         bool enabled = true;
         int check = 0;
-        if (m_view->GetStructureCommandState(id, enabled)) {
+        if (m_view->GetStructureCommandState(id, enabled) || m_view->GetClipboardCommandState(id, enabled)) {
             ui.Enable(enabled);
             return;
         }
@@ -152,6 +152,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
+            ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
         };
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());

@@ -54,6 +54,9 @@ constexpr unsigned ID_ZOOM_SHORTCUT_3 = 33052;  // Ctrl+F12
 constexpr unsigned ID_INFO_BEEP = 34046;
 constexpr unsigned ID_EDIT_UNDO = 57643;
 constexpr unsigned ID_EDIT_REDO = 57644;
+constexpr unsigned ID_EDIT_COPY = 57634;   // Ctrl+C
+constexpr unsigned ID_EDIT_CUT = 57635;    // Ctrl+X
+constexpr unsigned ID_EDIT_PASTE = 57637;  // Ctrl+V
 // Direct formatting of the marked notes.
 constexpr unsigned ID_TOGGLE_STACCATO = 32980;            // Shift+Ctrl+C
 constexpr unsigned ID_TOGGLE_TENUTO = 32981;              // Shift+Ctrl+T
@@ -139,6 +142,17 @@ public:
     bool OnStructureCommand(unsigned id);
     bool GetStructureCommandState(unsigned id, bool& enabled) const;
     // ---- end of structure commands
+
+    // ---- the clipboard (ScoreViewClipboard.cpp)
+    // Copy and Cut take one marked graphic object, a range of one voice or
+    // whole systems; Cut deletes only what Copy handed to the clipboard.
+    // Paste takes systems before notes before a graphic object.
+    bool OnClipboardCommand(unsigned id);
+    bool GetClipboardCommandState(unsigned id, bool& enabled) const;
+    bool OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // ---- end of the clipboard
 
     // Zoom.
     int32_t GetZoomAllPages() const;
