@@ -109,7 +109,8 @@ private:
         }
         bool enabled = true;
         int check = 0;
-        if (m_view->GetStructureCommandState(id, enabled) || m_view->GetClipboardCommandState(id, enabled)) {
+        if (m_view->GetStructureCommandState(id, enabled) || m_view->GetClipboardCommandState(id, enabled)
+            || m_view->GetScoreCommandState(id, enabled)) {
             ui.Enable(enabled);
             return;
         }
@@ -153,6 +154,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
             ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
+            ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION,
         };
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());

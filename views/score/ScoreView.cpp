@@ -315,7 +315,7 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_INFO_BEEP: QApplication::beep(); return true;
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
-    default: return OnPlaybackCommand(id) || OnClipboardCommand(id) || OnFormatCommand(id) || OnKeyScrollCommand(id) || CMapView::OnCommand(id);
+    default: return OnPlaybackCommand(id) || OnClipboardCommand(id) || OnScoreCommand(id) || OnFormatCommand(id) || OnKeyScrollCommand(id) || CMapView::OnCommand(id);
     }
 }
 
