@@ -154,7 +154,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
             ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
-            ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION,
+            ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
         };
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());

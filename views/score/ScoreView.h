@@ -169,6 +169,9 @@ public:
     bool GetScoreCommandState(unsigned id, bool& enabled) const;
     // Edit/Undo/Redo steps: the steps chosen in the dialog, one at a time.
     void OnEditUndoSteps();
+    // Format/Transposition through the wizard, or with repeat the stored
+    // choices without it (ScoreViewTranspose.cpp).
+    void OnTranspose(bool repeat);
     // Extras/Part extraction hands the document to the application, which
     // installs the hook; without it the command stays disabled.
     using PartExtractionHook = std::function<void(Score& score)>;

@@ -19,6 +19,8 @@ bool ScoreView::OnScoreCommand(unsigned id)
 {
     switch (id) {
     case ID_EDIT_UNDO_STEPS: OnEditUndoSteps(); return true;
+    case ID_FORMAT_TRANSPOSE: OnTranspose(false); return true;
+    case ID_TRANSPOSE_AGAIN: OnTranspose(true); return true;
     case ID_PART_EXTRACTION:
         if (Score* score = GetScore(); score && g_partExtraction)
             g_partExtraction(*score);
@@ -35,6 +37,8 @@ bool ScoreView::GetScoreCommandState(unsigned id, bool& enabled) const
         enabled = score && (score->GetUndoManager().GetUndoCount() > 0 || score->GetUndoManager().GetRedoCount() > 0);
         return true;
     case ID_PART_EXTRACTION: enabled = score && g_partExtraction; return true;
+    case ID_FORMAT_TRANSPOSE:
+    case ID_TRANSPOSE_AGAIN: enabled = true; return true;
     default: return false;
     }
 }
