@@ -155,6 +155,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             32819, 32820, 32821, 32822,
             ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
             ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
+            ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
         };
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());

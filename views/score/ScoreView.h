@@ -172,6 +172,16 @@ public:
     // Format/Transposition through the wizard, or with repeat the stored
     // choices without it (ScoreViewTranspose.cpp).
     void OnTranspose(bool repeat);
+    // Edit/Search: the melody and the options in the search sheet, then
+    // Find next; Find next marks the next match or beeps
+    // (ScoreViewSearch.cpp).
+    void OnEditSearch();
+    void OnFindNext();
+    // View/Refresh screen; with Shift held every system is formatted and
+    // the pages laid out again first.
+    void OnRefreshScreen();
+    // File/Info: the score information sheet (ScoreViewInfo.cpp).
+    void OnFileInfo();
     // Extras/Part extraction hands the document to the application, which
     // installs the hook; without it the command stays disabled.
     using PartExtractionHook = std::function<void(Score& score)>;

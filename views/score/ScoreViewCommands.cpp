@@ -21,6 +21,10 @@ bool ScoreView::OnScoreCommand(unsigned id)
     case ID_EDIT_UNDO_STEPS: OnEditUndoSteps(); return true;
     case ID_FORMAT_TRANSPOSE: OnTranspose(false); return true;
     case ID_TRANSPOSE_AGAIN: OnTranspose(true); return true;
+    case ID_EDIT_SEARCH: OnEditSearch(); return true;
+    case ID_EDIT_FIND_NEXT: OnFindNext(); return true;
+    case ID_VIEW_REFRESH: OnRefreshScreen(); return true;
+    case ID_FILE_INFO: OnFileInfo(); return true;
     case ID_PART_EXTRACTION:
         if (Score* score = GetScore(); score && g_partExtraction)
             g_partExtraction(*score);
@@ -38,7 +42,11 @@ bool ScoreView::GetScoreCommandState(unsigned id, bool& enabled) const
         return true;
     case ID_PART_EXTRACTION: enabled = score && g_partExtraction; return true;
     case ID_FORMAT_TRANSPOSE:
-    case ID_TRANSPOSE_AGAIN: enabled = true; return true;
+    case ID_TRANSPOSE_AGAIN:
+    case ID_EDIT_SEARCH:
+    case ID_EDIT_FIND_NEXT:
+    case ID_VIEW_REFRESH: enabled = true; return true;
+    case ID_FILE_INFO: enabled = score != nullptr; return true;
     default: return false;
     }
 }
