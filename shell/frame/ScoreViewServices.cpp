@@ -15,8 +15,26 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <map>
 
 namespace {
+
+std::map<unsigned, ScoreViewCommand>& InstalledCommands()
+{
+    static std::map<unsigned, ScoreViewCommand> commands;
+    return commands;
+}
+
+const ScoreViewCommand* FindInstalledCommand(unsigned id)
+{
+    const auto it = InstalledCommands().find(id);
+    return it != InstalledCommands().end() && it->second ? &it->second : nullptr;
+}
+
+// The export and link commands, run by their installed functions.
+constexpr unsigned ID_FILE_EXPORT_TIFF = 34002;
+constexpr unsigned ID_FILE_EXPORT_METAFILE = 32875;
+constexpr unsigned ID_EDIT_IN_QUINTARIA = 34003;
 
 constexpr unsigned ID_EDIT_GOTO = 32775;
 // The document's own commands, which the framework's document handled.
@@ -76,6 +94,8 @@ public:
                 PrintWithSystemDialog(*m_view);
             else if (id == ID_FILE_CLOSE)
                 CloseViewWindow(*m_view);
+            else if (const ScoreViewCommand* command = FindInstalledCommand(id))
+                (*command)(*m_view);
             else if (!m_view->OnStructureCommand(id))
                 m_view->OnCommand(id);
         };
@@ -93,6 +113,8 @@ private:
         if (!m_view)
             return false;
         const std::vector<unsigned>& ids = ScoreViewCommandIds();
+        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_QUINTARIA)
+            return FindInstalledCommand(id) != nullptr;
         return std::binary_search(ids.begin(), ids.end(), id);
     }
 
@@ -156,12 +178,21 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
             ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
             ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
+            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
         };
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
     }();
     return ids;
+}
+
+void SetScoreViewCommand(unsigned id, ScoreViewCommand command)
+{
+    if (command)
+        InstalledCommands()[id] = std::move(command);
+    else
+        InstalledCommands().erase(id);
 }
 
 CCmdTarget* ScoreViewCommandTarget(CMapView* view)
