@@ -57,8 +57,7 @@ void BuildAuthorData(CControlHost& h)
     h.AddControl(CControlKind::MultiLineEdit, CAuthorDataDialog::IdText, "", {7, 18, 193, 98}, CtlGroup);
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {37, 105, 87, 119}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {90, 105, 140, 119});
-    // Help waits for the program's help.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {143, 105, 193, 119}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {143, 105, 193, 119});
 }
 
 const CDialogTemplateRegistrar statisticsTemplate({IDD_INFO_STATISTICS, "Score statistics", {250, 160}, BuildStatistics});

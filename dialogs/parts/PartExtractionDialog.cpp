@@ -28,8 +28,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::PushButton, CPartExtractionDialog::IdStavesOnly, "&Staves only", {87, 175, 160, 189});
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {170, 18, 225, 32}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {170, 36, 225, 50});
-    // Help waits for the program's help.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {170, 54, 225, 68}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {170, 54, 225, 68});
 }
 
 const CDialogTemplateRegistrar partsTemplate({IDD_PART_EXTRACTION, "Part extraction", {232, 196}, Build});

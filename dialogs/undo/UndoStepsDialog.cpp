@@ -107,8 +107,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::ListBox, CUndoStepsDialog::IdRedoList, "", {143, 33, 273, 151}, CtlGroup);
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {111, 158, 161, 172}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {167, 158, 217, 172});
-    // Help waits for the program's help.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {223, 158, 273, 172}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {223, 158, 273, 172});
 }
 
 const CDialogTemplateRegistrar undoStepsTemplate({IDD_UNDO_STEPS, "The Undo function", {280, 179}, Build});

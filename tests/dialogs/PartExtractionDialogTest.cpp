@@ -104,3 +104,28 @@ TEST_F(PartExtraction, EveryVoiceHandedBackAndTheDialogDrawnForAPerson)
 }
 
 }  // namespace
+
+#include "dialogs/info/InfoPages.h"
+#include "dialogs/undo/UndoStepsDialog.h"
+
+namespace {
+
+TEST(DialogHelpButtons, AskForTheHelpOfTheirDialog)
+{
+    std::vector<int> asked;
+    const CDialogX::HelpHook previous = CDialogX::SetHelpHook([&](int id) { asked.push_back(id); });
+    CPartExtractionDialog parts;
+    CAuthorDataDialog author;
+    CUndoStepsDialog undo;
+    for (CDialogX* dialog : std::initializer_list<CDialogX*>{&parts, &author, &undo}) {
+        ASSERT_TRUE(dialog->Create());
+        auto* help = dialog->GetDlgItemAs<QAbstractButton>(57670);
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(help->isEnabled());
+        help->click();
+    }
+    CDialogX::SetHelpHook(previous);
+    EXPECT_EQ(asked, (std::vector<int>{IDD_PART_EXTRACTION, IDD_AUTHOR_DATA, IDD_UNDO_STEPS}));
+}
+
+}  // namespace

@@ -16,7 +16,9 @@
 #include "views/score/ScoreInfo.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 
@@ -86,6 +88,22 @@ TEST_F(ScoreViewInfo, StatisticsCountWhatTheyNameAndOnlyThat)
     EXPECT_NE(rtf.find("\\fs20"), std::string::npos);
     EXPECT_NE(rtf.find("\\tx2160"), std::string::npos);
     EXPECT_NE(rtf.find("\\tx4320"), std::string::npos);
+
+    // The page shows it with the numbers in their tab column.
+    CDlgPageInfoStatistics statistics;
+    statistics.m_strRtf = rtf;
+    CPropertySheetX sheet(50600, nullptr);
+    sheet.AddPage(&statistics);
+    ASSERT_TRUE(sheet.Create());
+    sheet.show();
+    QApplication::processEvents();
+    auto* text = statistics.GetDlgItemAs<QTextEdit>(CDlgPageInfoStatistics::IdText);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().startsWith("Pages\t" + QString::number(c.pages)));
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    sheet.grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/info-statistics-of-a-score.png");
+    sheet.EndDialog(IDCANCEL);
 }
 
 TEST_F(ScoreViewInfo, OkRecordsOneStepAndCancelNothingButThePersonalData)
