@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int IDC_HELP = 57670;
+constexpr int IDC_REFERENCES_LABEL = 1802;
+constexpr int IDC_COMMENTARY_LABEL = 1801;
 
 void BuildStatistics(CControlHost& h)
 {
@@ -26,9 +29,9 @@ void BuildStatistics(CControlHost& h)
 
 void BuildComment(CControlHost& h)
 {
-    h.AddControl(CControlKind::Static, IDC_STATIC, "&References", {7, 7, 243, 16});
+    h.AddControl(CControlKind::Static, IDC_REFERENCES_LABEL, "&References", {7, 7, 243, 16});
     h.AddControl(CControlKind::MultiLineEdit, CDlgPageInfoComment::IdReferences, "", {7, 18, 243, 62}, CtlGroup);
-    h.AddControl(CControlKind::Static, IDC_STATIC, "&Commentary", {7, 68, 243, 77});
+    h.AddControl(CControlKind::Static, IDC_COMMENTARY_LABEL, "&Commentary", {7, 68, 243, 77});
     h.AddControl(CControlKind::MultiLineEdit, CDlgPageInfoComment::IdCommentary, "", {7, 79, 243, 153}, CtlGroup);
 }
 
@@ -98,6 +101,17 @@ bool CDlgPageInfoStatistics::OnInitDialog()
         RichEditSetRtf(control, m_strRtf.c_str());
         text->setDocument(control.Document().clone(text));
     }
+    return true;
+}
+
+bool CDlgPageInfoComment::OnInitDialog()
+{
+    CPropertyPageX::OnInitDialog();
+    // The labels' mnemonics move the focus to their edits.
+    if (auto* label = GetDlgItemAs<QLabel>(IDC_REFERENCES_LABEL))
+        label->setBuddy(GetDlgItem(IdReferences));
+    if (auto* label = GetDlgItemAs<QLabel>(IDC_COMMENTARY_LABEL))
+        label->setBuddy(GetDlgItem(IdCommentary));
     return true;
 }
 

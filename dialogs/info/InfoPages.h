@@ -28,6 +28,7 @@ public:
     static constexpr int IdCommentary = 1301;
     static constexpr int IdReferences = 1302;
     CDlgPageInfoComment() : CPropertyPageX(IDD_INFO_COMMENT, 0) {}
+    bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     std::string m_strReferences;

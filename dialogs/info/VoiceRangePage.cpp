@@ -9,6 +9,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -17,13 +18,14 @@ namespace {
 
 constexpr int IDS_PITCH_CLASS_FIRST = 50650;  // "c" ... "b"
 constexpr int IDS_NO_NOTES = 50662;
+constexpr int IDC_GUIDE_LABEL = 1801;
 
 void Build(CControlHost& h)
 {
     h.AddWidget(new COwnerDrawButton, CDlgPageInfoVoices::IdList, {7, 7, 233, 137});
     h.AddWidget(new QScrollBar(Qt::Vertical), CDlgPageInfoVoices::IdScroll, {233, 7, 243, 107});
     h.AddWidget(new COwnerDrawButton, CDlgPageInfoVoices::IdFiller, {233, 107, 243, 137});
-    h.AddControl(CControlKind::Static, IDC_STATIC, "&Guide range", {7, 144, 60, 153});
+    h.AddControl(CControlKind::Static, IDC_GUIDE_LABEL, "&Guide range", {7, 144, 60, 153});
     h.AddControl(CControlKind::ComboList, CDlgPageInfoVoices::IdGuide, "", {62, 142, 200, 220}, CtlGroup);
     // The range dialog that edits the guide ranges is not in the program
     // yet; its button waits for it.
@@ -73,6 +75,8 @@ bool CDlgPageInfoVoices::OnInitDialog()
     }
     m_guides = ReadGuideRanges();
     if (auto* combo = GetDlgItemAs<QComboBox>(IdGuide)) {
+        if (auto* label = GetDlgItemAs<QLabel>(IDC_GUIDE_LABEL))
+            label->setBuddy(combo);
         combo->clear();
         for (const GuideRange& r : m_guides)
             ComboAddString(combo, r.name);

@@ -1,11 +1,15 @@
-// Extras/Part extraction in the started program: the dialog offers each
-// template's voices, the new score keeps only the ticked ones and drops
-// staves and systems left empty, the source score stays as it was, and
-// Cancel makes no document.
+// The score-wide commands in the started program: their keys reach them
+// through the accelerators, and Extras/Part extraction offers each
+// template's voices, keeps only the ticked ones in a new score and drops
+// staves and systems left empty, leaves the source score as it was, and
+// makes no document on Cancel.
 #include "SettingsEnvironment.h"
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/parts/PartExtractionDialog.h"
+#include "dialogs/search/SearchPages.h"
+#include "dialogs/undo/UndoStepsDialog.h"
+#include "shell/frame/CommandManager.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -20,11 +24,12 @@
 #include "views/score/ScoreView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 namespace {
 
-class PartExtractionCommand : public SettingsEnvironment {
+class ScoreWideCommands : public SettingsEnvironment {
 protected:
     void SetUp() override
     {
@@ -67,7 +72,7 @@ protected:
     std::unique_ptr<CMainApp> m_app;
 };
 
-TEST_F(PartExtractionCommand, TheNewScoreKeepsTheTickedVoicesAndTheSourceStays)
+TEST_F(ScoreWideCommands, TheNewScoreKeepsTheTickedVoicesAndTheSourceStays)
 {
     ASSERT_TRUE(m_app->InitInstance({}));
     QApplication::processEvents();
@@ -128,6 +133,53 @@ TEST_F(PartExtractionCommand, TheNewScoreKeepsTheTickedVoicesAndTheSourceStays)
     ASSERT_EQ(int(m_app->m_pScoreTemplate->GetDocuments().size()), documents + 2);
     EXPECT_EQ(m_app->m_pScoreTemplate->GetDocuments().back()->GetSystemCount(), 0);
     EXPECT_EQ(Shape(source), before);
+}
+
+TEST_F(ScoreWideCommands, TheKeysOpenTheirDialogsThroughTheAccelerators)
+{
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QApplication::processEvents();
+    ScoreView* view = ActiveScoreView();
+    ASSERT_TRUE(view);
+    view->GetScore()->GetSystem(0)->GetStaff(0)->GetVoice(0)->InsertElement(
+        new CChord(CDurationItem::Quarter, 0, 0));
+    CCommandManager& commands = GetAppShell()->frame->Commands();
+    std::string opened;
+    SetModalRunner([&](QDialog& d) {
+        if (dynamic_cast<CSearchSheet*>(&d))
+            opened = "search";
+        else if (auto* sheet = dynamic_cast<CPropertySheetX*>(&d))
+            opened = sheet->GetWindowText();
+        else if (dynamic_cast<CUndoStepsDialog*>(&d))
+            opened = "undo steps";
+        else
+            opened = "other";
+        return IDCANCEL;
+    });
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        unsigned id;
+        const char* dialog;  // none: no dialog
+    } cases[] = {
+        {Qt::Key_F, Qt::ControlModifier, ID_EDIT_SEARCH, "search"},
+        {Qt::Key_I, Qt::ControlModifier, ID_FILE_INFO, "Score information"},
+        {Qt::Key_F3, Qt::ShiftModifier, ID_EDIT_FIND_NEXT, ""},
+        {Qt::Key_F9, Qt::NoModifier, ID_VIEW_REFRESH, ""},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        EXPECT_EQ(commands.AcceleratorCommand(QKeySequence(int(c.modifiers) | c.key)), c.id);
+        EXPECT_TRUE(commands.UpdateCommand(c.id)) << c.id;
+        QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_TRUE(commands.TranslateAccelerator(key)) << c.id;
+        EXPECT_EQ(opened, c.dialog) << c.id;
+    }
+    // Undo steps and part extraction from their menu items.
+    EXPECT_TRUE(commands.UpdateCommand(ID_PART_EXTRACTION));
+    opened.clear();
+    EXPECT_TRUE(commands.Execute(ID_PART_EXTRACTION));
+    EXPECT_EQ(opened, "other");
 }
 
 }  // namespace
