@@ -309,6 +309,9 @@ TEST_F(SearchSheet, ToolbarSetsTheEntryStateAndPlays)
         Key(melody.InputField(), Qt::Key_F9);
         press(ID_MELODY_DELETE);
         EXPECT_EQ(melody.m_pattern.GetCount(), 0);
+        // The tooltips name the keys of the key map in use.
+        EXPECT_EQ(bar->ButtonToolTip(bar->CommandToIndex(ID_MELODY_WHOLE + 2)), "Crotchet (4)");
+        EXPECT_EQ(bar->ButtonToolTip(bar->CommandToIndex(ID_MELODY_OCTAVE_LOWER)), "One octave lower(F2)");
         // Only one value and one octave are shown chosen.
         int checked = 0;
         for (int i = 0; i < 6; ++i)

@@ -145,6 +145,20 @@ TEST_F(ScoreViewSearch, IntervalsFindTheSameTuneAnywhereAndFindNextMovesOn)
     EXPECT_EQ(FindFrom(f + 1), std::make_pair(f + 1, f + 1));
     Store(MelodyOf({f, f + 1, f + 2}), "1,2,1,1");
     EXPECT_EQ(FindFrom(f + 1), std::make_pair(f + 7, f + 10));
+    // An empty melody finds nothing.
+    Store("", "2,2,1,1");
+    EXPECT_EQ(FindFrom(f), std::make_pair(f, f));
+}
+
+TEST_F(ScoreViewSearch, AScoreWithoutSystemsOnlyBeeps)
+{
+    Store(std::string("\x52\x60\x52\x61"), "2,2,1,1");
+    score->DeleteSystems();
+    bool enabled = false;
+    ASSERT_TRUE(view->GetScoreCommandState(ID_EDIT_FIND_NEXT, enabled));
+    view->OnCommand(ID_EDIT_FIND_NEXT);
+    EXPECT_EQ(view->GetSelection().GetEnd(), ScoreAddress());
+    EXPECT_TRUE(messages.Requests().empty());
 }
 
 TEST_F(ScoreViewSearch, RhythmExactlyProportionallyOrNotAtAll)
