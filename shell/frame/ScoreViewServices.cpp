@@ -137,7 +137,8 @@ private:
             return;
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
-            m_view->GetPlaybackCommandState(id, enabled, check)) {
+            m_view->GetPlaybackCommandState(id, enabled, check) ||
+            m_view->GetNoteCommandState(id, enabled, check)) {
             ui.Enable(enabled);
             ui.SetCheck(check);
             return;
@@ -178,6 +179,11 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
             ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
             ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
+            // The note commands.
+            ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
+            ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
+            ScoreView::IdIrregularDivision, ScoreView::IdNotesRests, ScoreView::IdBeamSlope, ScoreView::IdNoteColour,
+            ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
             ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
         };
         std::sort(v.begin(), v.end());
