@@ -131,7 +131,8 @@ private:
         }
         bool enabled = true;
         int check = 0;
-        if (m_view->GetStructureCommandState(id, enabled)) {
+        if (m_view->GetStructureCommandState(id, enabled) || m_view->GetClipboardCommandState(id, enabled)
+            || m_view->GetScoreCommandState(id, enabled)) {
             ui.Enable(enabled);
             return;
         }
@@ -176,6 +177,9 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
+            ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
+            ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
+            ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
             // The note commands.
             ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
             ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
