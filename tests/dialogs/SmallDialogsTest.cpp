@@ -105,7 +105,8 @@ TEST_F(SmallDialogs, PageLayoutRefusesWhatDoesNotFit)
         {{"10", "150", "10", "147,01", "1"}, {"Margins are too deep"}},
         {{"10", "150", "10", "147", "1"}, {}},
         {{"1001", "15", "10", "10", "1"}, {"Give a value between 0 mm and 1000 mm !"}},
-        {{"", "15", "10", "10", "1"}, {"Give a value between 0 mm and 1000 mm !"}},
+        // An emptied margin keeps the one filled in: no message.
+        {{"", "15", "10", "10", "1"}, {}},
         {{"10", "15", "10", "10", "0"}, {"Please enter an integer between 1 and 999."}},
         {{"10", "15", "10", "10", "first"}, {"Please enter an integer."}},
         {{"10 pt", "15", "10", "10", "1"},
