@@ -126,7 +126,7 @@ TEST_F(MidiImportCommand, FormatZeroFileBecomesANewScoreWithItsProgress)
 
     EXPECT_TRUE(m_view.shown);
     EXPECT_EQ(m_view.caption, "MIDI Import");
-    EXPECT_EQ(m_view.pages, 2);
+    EXPECT_EQ(m_view.pages, 3);
     EXPECT_EQ(m_view.source, path);
     EXPECT_EQ(m_view.shortest, 7);  // stored default: automatic
     EXPECT_TRUE(m_view.noteEnabled);
@@ -377,9 +377,12 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         WriteSettingInt("MIDI-Import", "doubleNote", on);
         WriteCardIndex("MIDI-Import", 0);
         bool landscapeShown = !on;
+        int furtherIndex = -1;
         RunSheet(true, [&](CDlgMidiImport&, CPropertySheetX& sheet) {
-            sheet.SetActivePage(1);
-            auto* further = dynamic_cast<CDlgPageMidiImportOptions*>(sheet.GetPage(1));
+            // The further options are the last page.
+            furtherIndex = sheet.GetPageCount() - 1;
+            sheet.SetActivePage(furtherIndex);
+            auto* further = dynamic_cast<CDlgPageMidiImportOptions*>(sheet.GetPage(furtherIndex));
             landscapeShown = further && further->GetDlgItemAs<QCheckBox>(1701)->isChecked();
         });
         Score* score = ImportMidiFile(path, nullptr);
@@ -389,7 +392,7 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         EXPECT_EQ(score->GetTemplate().m_bRedundantKeys, on != 0);
         EXPECT_EQ(score->GetTemplate().m_bModernDouble, on != 0);
         // The page last shown is remembered for the next sheet.
-        EXPECT_EQ(ReadCardIndex("MIDI-Import"), 1);
+        EXPECT_EQ(ReadCardIndex("MIDI-Import"), furtherIndex);
     }
     GetSystemPrinterSource().SetLandscape(false);
 }
