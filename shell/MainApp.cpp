@@ -40,8 +40,17 @@ CMainApp::CMainApp()
 
 CMainApp::~CMainApp()
 {
-    if (g_pCurrentApp == this)
+    if (g_pCurrentApp == this) {
         g_pCurrentApp = m_pPrevious;
+        return;
+    }
+    // One that goes before a newer one (a replaced unique_ptr makes the
+    // new object first) leaves the chain, so no one is left pointing at it.
+    for (CMainApp* app = g_pCurrentApp; app; app = app->m_pPrevious)
+        if (app->m_pPrevious == this) {
+            app->m_pPrevious = m_pPrevious;
+            break;
+        }
 }
 
 int CMainApp::GetEntryNoteValue() const

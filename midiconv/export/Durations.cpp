@@ -1,5 +1,7 @@
 #include "midiconv/export/Durations.h"
 
+#include <algorithm>
+
 namespace midlane {
 
 namespace {
@@ -108,6 +110,11 @@ uint8_t TrackChannel(size_t templateIndex, bool percussion)
         return 9;
     const size_t c = templateIndex % 15;
     return static_cast<uint8_t>(c >= 9 ? c + 1 : c);
+}
+
+uint8_t ClampToDataByte(int32_t v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0, 127));
 }
 
 }  // namespace midlane

@@ -43,4 +43,8 @@ std::optional<uint8_t> HeadKey(const StaveTrack& track, int step, int alteration
 // Channel of stave template t: 9 for percussion, else t mod 15 skipping 9.
 uint8_t TrackChannel(size_t templateIndex, bool percussion);
 
+// A value as a MIDI data byte: anything outside 0..127 would turn into a
+// status byte.
+uint8_t ClampToDataByte(int32_t v);
+
 }  // namespace midlane

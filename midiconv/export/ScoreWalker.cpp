@@ -37,11 +37,6 @@ struct ChordRecord {
     std::vector<Head> heads;
 };
 
-uint8_t ClampToDataByte(int32_t v)
-{
-    return static_cast<uint8_t>(std::clamp(v, 0, 127));
-}
-
 DurationRecord ReadDurationRecord(ByteReader& in)
 {
     DurationRecord d;

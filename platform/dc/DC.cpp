@@ -154,6 +154,12 @@ int CDC::SetROP2(int mode) { return std::exchange(m_state.rop2, mode); }
 int CDC::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
 bool CDC::SetSmoothing(bool on) { return std::exchange(m_state.smooth, on); }
 
+bool CDC::SetTextAntialiasing(bool on)
+{
+    m_fontCache.reset();
+    return std::exchange(m_bTextAntialiasing, on);
+}
+
 CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_state.viewportOrg, CPoint(x, y)); }
 
 CPoint CDC::OffsetViewportOrg(int dx, int dy)
@@ -917,8 +923,12 @@ QFont CDC::ResolveFont(const LOGFONT& lf)
 QFont CDC::CurrentQFont() const
 {
     const LOGFONT& lf = m_state.font.GetLogFont();
-    if (!m_fontCache || m_fontCache->first != lf)
-        m_fontCache = std::make_pair(lf, ResolveFont(lf));
+    if (!m_fontCache || m_fontCache->first != lf) {
+        QFont font = ResolveFont(lf);
+        if (!m_bTextAntialiasing)
+            font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+        m_fontCache = std::make_pair(lf, font);
+    }
     return m_fontCache->second;
 }
 

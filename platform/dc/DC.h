@@ -118,6 +118,9 @@ public:
     // Antialiased geometry for the routines that smooth; off by default.
     bool SetSmoothing(bool on);
     bool GetSmoothing() const { return m_state.smooth; }
+    // Text without anti-aliasing whatever its font asks (one-bit pictures).
+    // Returns the previous setting; on by default.
+    bool SetTextAntialiasing(bool on);
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
     CPoint OffsetViewportOrg(int dx, int dy);
@@ -284,6 +287,7 @@ private:
     CImageProvider* m_memoryProvider = nullptr;  // set for memory contexts
     DcDeviceFacts m_facts;
     mutable std::optional<std::pair<LOGFONT, QFont>> m_fontCache;
+    bool m_bTextAntialiasing = true;
     State m_state;
     std::vector<State> m_saved;
     CBitmap* m_bitmap = nullptr;

@@ -60,6 +60,14 @@ TEST_F(MainApp, InstancesNest)
         EXPECT_EQ(&GetMainApp(), &inner);
     }
     EXPECT_EQ(&GetMainApp(), &outer);
+    // One replaced by a newer one (a unique_ptr assigned anew makes the new
+    // object before the old one goes) is never answered again.
+    auto older = std::make_unique<CMainApp>();
+    auto newer = std::make_unique<CMainApp>();
+    older.reset();
+    EXPECT_EQ(&GetMainApp(), newer.get());
+    newer.reset();
+    EXPECT_EQ(&GetMainApp(), &outer);
 }
 
 TEST_F(MainApp, WithoutAnInstanceTheDefaultStateServes)
