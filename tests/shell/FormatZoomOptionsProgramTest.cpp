@@ -36,6 +36,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -154,6 +155,14 @@ TEST_F(ProgramDialogs, FormatScoreByItsKeysIsOneUndoStepAndBarNumberingOpensAtIt
         if (!sheet)
             return IDCANCEL;
         startPages.push_back(sheet->GetActiveIndex());
+        if (startPages.size() == 1) {
+            // A picture of the first page with the program's music font, for
+            // a person to look at.
+            sheet->show();
+            QApplication::processEvents();
+            QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+            sheet->grab().save(QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/program-score-format-general.png"));
+        }
         EXPECT_EQ(sheet->GetWindowText(), "Score Format");
         EXPECT_EQ(TabTitles(*sheet),
                   (std::vector<std::string>{"General", "Bar numbering", "Beam slope", "Note spacing"}));
