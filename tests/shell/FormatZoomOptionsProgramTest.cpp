@@ -40,6 +40,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -380,4 +383,44 @@ TEST_F(ProgramDialogs, OptionsSheetShowsItsPagesAndTheSoundSlotAddsTheFifth)
     EXPECT_EQ(nested, 2);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(m_app->m_nMainVolume, 99);
+}
+
+TEST_F(ProgramDialogs, PrintSetupTurnsTheActiveScoreAndTheOthersFollowThePrinter)
+{
+    ScoreView* first = Start();
+    ASSERT_NE(first, nullptr);
+    Score* other = first->GetScore();
+    ASSERT_TRUE(frame->Commands().Execute(ID_FILE_NEW));
+    QApplication::processEvents();
+    auto* active = dynamic_cast<ScoreView*>(frame->FindActiveView());
+    ASSERT_NE(active, nullptr);
+    Score* score = active->GetScore();
+    ASSERT_NE(score, other);
+    const int otherWidth = other->GetPaperWidth();
+    bool startedPortrait = false;
+    SetModalRunner([&](QDialog& d) {
+        auto* setup = dynamic_cast<QPageSetupDialog*>(&d);
+        if (!setup)
+            return IDCANCEL;
+        startedPortrait = setup->printer()->pageLayout().orientation() == QPageLayout::Portrait;
+        setup->printer()->setPageOrientation(QPageLayout::Landscape);
+        return IDOK;
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(startedPortrait);
+    EXPECT_TRUE(score->IsLandscape());
+    EXPECT_GT(score->GetPaperWidth(), score->GetPaperHeight());
+    // The other score keeps its own orientation; the printer ends as chosen.
+    EXPECT_FALSE(other->IsLandscape());
+    EXPECT_EQ(other->GetPaperWidth(), otherWidth);
+    EXPECT_TRUE(GetSystemPrinterSource().IsLandscape());
+
+    // Cancel changes nothing.
+    SetModalRunner([](QDialog& d) {
+        if (auto* setup = dynamic_cast<QPageSetupDialog*>(&d))
+            setup->printer()->setPageOrientation(QPageLayout::Portrait);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(score->IsLandscape());
 }
