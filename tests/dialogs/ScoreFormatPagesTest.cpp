@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
@@ -319,8 +320,14 @@ TEST_F(ScoreFormatPages, BarNumberingOffDisablesAllButItsBoxAndTheClickChecksThe
     page.m_nVertically = 4;
     Run(page, [&] {
         auto* show = page.GetDlgItemAs<QCheckBox>(1701);
-        for (QWidget* w : page.Controls())
+        for (QWidget* w : page.Controls()) {
             EXPECT_EQ(w->isEnabled(), w == show) << GetControlId(w);
+            // Disabled texts look disabled: greyed, not in their colour.
+            if (auto* label = qobject_cast<QLabel*>(w))
+                EXPECT_NE(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+                          label->palette().color(QPalette::Active, QPalette::WindowText))
+                    << label->text().toStdString();
+        }
         show->click();
         for (QWidget* w : page.Controls())
             EXPECT_TRUE(w->isEnabled()) << GetControlId(w);

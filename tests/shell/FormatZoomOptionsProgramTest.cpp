@@ -165,6 +165,12 @@ TEST_F(ProgramDialogs, FormatScoreByItsKeysIsOneUndoStepAndBarNumberingOpensAtIt
             QApplication::processEvents();
             QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
             sheet->grab().save(QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/program-score-format-general.png"));
+            sheet->SetActivePage(1);
+            QApplication::processEvents();
+            // The score's bar number font is chosen in the list.
+            EXPECT_FALSE(sheet->GetPage(1)->GetDlgItemAs<QComboBox>(1601)->currentText().isEmpty());
+            sheet->grab().save(QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/program-score-format-bar-numbers.png"));
+            sheet->SetActivePage(0);
         }
         EXPECT_EQ(sheet->GetWindowText(), "Score Format");
         EXPECT_EQ(TabTitles(*sheet),
