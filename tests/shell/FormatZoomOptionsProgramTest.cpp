@@ -340,6 +340,16 @@ TEST_F(ProgramDialogs, OptionsSheetShowsItsPagesAndTheSoundSlotAddsTheFifth)
             return IDCANCEL;
         EXPECT_EQ(sheet->GetWindowText(), "Options");
         titles = TabTitles(*sheet);
+        // Pictures of the pages with the program's values, for a person to
+        // look at.
+        sheet->show();
+        QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            sheet->SetActivePage(i);
+            QApplication::processEvents();
+            sheet->grab().save(QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/program-options-%1.png").arg(i));
+        }
+        frame->grab().save(QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/program-with-options.png"));
         sheet->SetActivePage(0);
         sheet->GetPage(0)->SetDlgItemText(1304, "7");
         return IDOK;
