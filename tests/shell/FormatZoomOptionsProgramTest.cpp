@@ -31,6 +31,7 @@
 #include "shell/startup/AppShell.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/OptionsSheet.h"
+#include "tests/document/ScoreTestSupport.h"
 #include "views/score/ScoreView.h"
 
 #include <QAbstractItemView>
@@ -439,4 +440,70 @@ TEST_F(ProgramDialogs, PrintSetupTurnsTheActiveScoreAndTheOthersFollowThePrinter
     });
     ASSERT_TRUE(frame->Commands().Execute(ID_FILE_PRINT_SETUP));
     EXPECT_TRUE(score->IsLandscape());
+}
+
+TEST_F(ProgramDialogs, BarNumbersSwitchedOnShowInTheViewAndUndoTakesThemAway)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    // Music over a few systems, so that there are bars to number.
+    Type(view, "cdefgabc");
+    // A second system: systems after the first carry the numbers.
+    CSystem* second = MakeSystem(*score, 1);
+    score->InsertSystemAt(1, second);
+    second->Format();
+    score->LayoutPages(false);
+    score->RenumberBars();
+    for (int i = 0; i < 1000 && score->OnIdle(); ++i) {
+    }
+    ASSERT_EQ(score->GetSystemCount(), 2);
+    ASSERT_FALSE(score->ShowsBarNumbers());
+    auto surface = [&] {
+        score->UpdateAllViews(nullptr);
+        view->UpdateWindow();
+        return view->GetSurface().copy();
+    };
+    const QImage without = surface();
+    SetModalRunner([&](QDialog& d) {
+        auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
+        if (!sheet)
+            return IDCANCEL;
+        CPropertyPageX* numbers = sheet->GetActivePage();
+        EXPECT_EQ(sheet->GetActiveIndex(), 1);
+        numbers->GetDlgItemAs<QCheckBox>(1701)->click();
+        numbers->GetDlgItemAs<QRadioButton>(1405)->click();
+        numbers->SetDlgItemText(1301, "3");
+        return IDOK;
+    });
+    Key(view, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_TRUE(score->ShowsBarNumbers());
+    EXPECT_EQ(score->m_nBarNumberFrame, 2);
+    EXPECT_EQ(score->m_nBarNumberX, 3);
+    const QImage with = surface();
+    EXPECT_NE(with, without);
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    with.save(QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/program-bar-numbers-oval.png"));
+
+    // The frame and the place are the page's: without the oval, and
+    // further right, the picture is another.
+    SetModalRunner([&](QDialog& d) {
+        auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
+        if (!sheet)
+            return IDCANCEL;
+        sheet->GetActivePage()->GetDlgItemAs<QRadioButton>(1403)->click();
+        return IDOK;
+    });
+    Key(view, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_EQ(score->m_nBarNumberFrame, 0);
+    const QImage plain = surface();
+    EXPECT_NE(plain, with);
+    EXPECT_NE(plain, without);
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(surface(), with);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(score->ShowsBarNumbers());
+    EXPECT_EQ(score->m_nBarNumberFrame, 0);
+    EXPECT_EQ(surface(), without);
 }
