@@ -200,6 +200,33 @@ void CDurationItem::CopyDurationPartTo(CDurationItem& target) const
     target.m_pGraphics = m_pGraphics ? m_pGraphics->CloneFor(&target) : nullptr;
 }
 
+namespace {
+
+CDurationItem::BreathMarkMaker g_breathMarkMaker = nullptr;
+
+}  // namespace
+
+CDurationItem::BreathMarkMaker CDurationItem::SetBreathMarkMaker(BreathMarkMaker maker)
+{
+    const BreathMarkMaker previous = g_breathMarkMaker;
+    g_breathMarkMaker = maker;
+    return previous;
+}
+
+bool CDurationItem::CanAddBreathMark()
+{
+    return g_breathMarkMaker != nullptr;
+}
+
+bool CDurationItem::AddBreathMark()
+{
+    CGraphicObject* mark = g_breathMarkMaker ? g_breathMarkMaker(this) : nullptr;
+    if (!mark)
+        return false;
+    AddGraphic(mark);
+    return true;
+}
+
 void CDurationItem::AddGraphic(CGraphicObject* object, int index)
 {
     object->SetOwner(this);

@@ -123,6 +123,14 @@ public:
     // an attached group.
     bool UngroupGraphic(CGraphicObject* group);
 
+    // A breath mark: a plain text "," at (64, -80) object units, attached at
+    // the end of the list. The plain-text kind supplies the object through
+    // the maker; without one nothing is attached and the answer is false.
+    bool AddBreathMark();
+    using BreathMarkMaker = CGraphicObject* (*)(CVoiceItem* owner);
+    static BreathMarkMaker SetBreathMarkMaker(BreathMarkMaker maker);
+    static bool CanAddBreathMark();
+
     // Whether one step of the note value is possible (1 one dot step
     // longer, 2 double, -1 one dot step shorter, -2 halve), and with apply
     // set performs it.

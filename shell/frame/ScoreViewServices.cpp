@@ -130,7 +130,8 @@ private:
             return;
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
-            m_view->GetPlaybackCommandState(id, enabled, check)) {
+            m_view->GetPlaybackCommandState(id, enabled, check) ||
+            m_view->GetNoteCommandState(id, enabled, check)) {
             ui.Enable(enabled);
             ui.SetCheck(check);
             return;
@@ -169,6 +170,11 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
+            // The note commands.
+            ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
+            ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
+            ScoreView::IdIrregularDivision, ScoreView::IdNotesRests, ScoreView::IdBeamSlope, ScoreView::IdNoteColour,
+            ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
             ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
         };
         std::sort(v.begin(), v.end());
