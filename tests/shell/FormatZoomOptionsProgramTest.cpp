@@ -8,6 +8,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/NumberExchange.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/score/BeamSlopePage.h"
@@ -319,14 +320,21 @@ TEST_F(ProgramDialogs, ZoomListOffersPageFitsOnlyForPagesSideBySide)
             EXPECT_EQ(box->itemText(13), QStringLiteral("4 p side by side"));
         }
     }
-    // Choosing "Full page" takes the view's fit.
+    // Choosing "Full page" in the dropped list takes the view's fit; the
+    // list closing gives the focus back to the view.
     FocusZoomBox();
-    box->FillList();
+    box->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(box->count(), 14);
     box->setCurrentIndex(9);
     emit box->activated(9);
-    FocusView(view);
+    box->hidePopup();
     QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
     EXPECT_EQ(view->GetZoom(), view->GetZoomPagesAcross(0));
+    frame->Commands().OnIdleUpdate();
+    EXPECT_EQ(box->currentText().toStdString(), FormatHundredths(view->GetZoom()) + "%");
 }
 
 TEST_F(ProgramDialogs, OptionsSheetShowsItsPagesAndTheSoundSlotAddsTheFifth)
