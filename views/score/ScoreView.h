@@ -193,6 +193,11 @@ public:
     int32_t GetZoomPagesAcross(int n) const;
     void OnViewZoom();
     void ApplyZoom(int32_t zoom);
+    // The zoom bar: a zoom chosen in its box is applied (the pages arranged
+    // for it, the cursor scrolled into view); Enter gives the focus back.
+    bool OnZoomBarNotify(int code, int32_t zoom) override;
+    // Page width, full page, all pages, 2, 3 and 4 pages side by side.
+    int32_t GetZoomFitAt(int position) const override;
 
     // Undo and redo.
     void OnEditUndo();
