@@ -17,6 +17,7 @@
 #include "shell/frame/ScoreViewServices.h"
 #include "shell/frame/StatusPopups.h"
 #include "shell/frame/WindowListDialog.h"
+#include "shell/frame/ZoomToolBar.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundEvents.h"
@@ -263,13 +264,20 @@ bool CMainFrame::CreateBars()
 {
     for (int i = 0; i < BarCount; ++i) {
         const BarInfo& info = Bars[i];
-        auto* bar = new CToolBarEx(Text(info.captionId), true, this);
+        // The View bar carries the zoom box.
+        CZoomToolBar* zoomBar = i == BarView ? new CZoomToolBar(Text(info.captionId), this) : nullptr;
+        CToolBarEx* bar = zoomBar ? zoomBar : new CToolBarEx(Text(info.captionId), true, this);
         bar->setObjectName(QString::fromLatin1(info.objectName));
         bar->setProperty("controlId", info.controlId);
         bar->LoadToolBar(*m_commands, FrameResources::ToolBarStrip(info.resourceId),
                          FrameResources::ToolBarButtons(info.resourceId));
         bar->SetFlatLook(m_bFlat != 0);
         bar->AttachTo(*m_commands);
+        if (zoomBar) {
+            zoomBar->CreateZoomBox();
+            zoomBar->SetActiveViewLookup([this] { return FindActiveView(); });
+            zoomBar->AttachZoomUpdate(*m_commands);
+        }
         // The bars keep the classic face colour their buttons are drawn in.
         QPalette palette = bar->palette();
         palette.setColor(QPalette::Window, BarColors().buttonFace);

@@ -4,7 +4,7 @@
 #include "dialogs/TabMemory.h"
 #include "dialogs/format/DimensionsPage.h"
 #include "dialogs/midi/MidiImportPages.h"
-#include "document/PageMetrics.h"
+#include "dialogs/score/ScoreGeneralPage.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "model/containers/System.h"
@@ -78,20 +78,6 @@ Score* NewImportDocument()
 {
     CDocTemplate* score = GetMainApp().m_pScoreTemplate;
     return score ? score->OpenDocumentFile(nullptr) : nullptr;
-}
-
-// The orientation, as opening a file applies it: the flag, the printer's
-// orientation and page, every system formatted again, the pages laid out
-// and the views repainted.
-void ApplyOrientation(Score& score, bool landscape)
-{
-    score.SetLandscapeFlag(landscape);
-    GetSystemPrinterSource().SetLandscape(landscape);
-    score.UpdatePageMetrics();
-    for (CSystem* system : score.GetSystems())
-        system->Format();
-    score.LayoutPages(true);
-    score.UpdateAllViews(nullptr);
 }
 
 }  // namespace
@@ -195,7 +181,7 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     CTemplateSystem& templates = score.GetTemplate();
     templates.m_bRedundantKeys = settings.redundantKeys != 0;
     templates.m_bModernDouble = settings.doubleNote != 0;
-    ApplyOrientation(score, settings.landscape != 0);
+    score.SetLandscape(settings.landscape != 0);
     templates.NameStavesByInstrument();
     // The import writes a fixed number of bars to a system and its systems
     // keep their natural width: none may run off the paper. The bars per
@@ -224,8 +210,8 @@ Score* ImportMidiFile(const std::string& path, Score* document)
         return document;
     }
 
-    // The sheet. Until the Score Format page comes, its keys pass through
-    // unchanged.
+    // The sheet: the basic page, Dimensions (import mode), Score Format and
+    // the further options.
     MidiImportSettings settings = MidiImportSettings::Read();
     CPropertySheetX sheet(IDS_MIDI_IMPORT, CMainFrame::Instance());
     CDlgMidiImport basic;
@@ -244,6 +230,11 @@ Score* ImportMidiFile(const std::string& path, Score* document)
     dimensions.m_nSysDist = settings.sysInterDist;
     dimensions.m_nSpaceAbove = settings.topDist;
     dimensions.m_nSpaceBelow = settings.btmDist;
+    CDlgScore scoreFormat(IDS_SCORE_FORMAT);
+    scoreFormat.m_bSystemDivider = settings.sysSep;
+    scoreFormat.m_bRedundantNaturals = settings.redundantKeys;
+    scoreFormat.m_nBreveForm = settings.doubleNote ? 1 : 0;
+    scoreFormat.m_nJustify = settings.pageAdjust;
     CDlgPageMidiImportOptions further;
     further.m_bLandscape = settings.landscape;
     further.m_bMargins = settings.adjSys;
@@ -251,6 +242,7 @@ Score* ImportMidiFile(const std::string& path, Score* document)
     further.m_nBeamMode = settings.beamMode;
     sheet.AddPage(&basic);
     sheet.AddPage(&dimensions);
+    sheet.AddPage(&scoreFormat);
     sheet.AddPage(&further);
     if (CTabMemoryRun(sheet, CardsKey).DoModal() != IDOK)
         return nullptr;
@@ -267,6 +259,12 @@ Score* ImportMidiFile(const std::string& path, Score* document)
     settings.sysInterDist = dimensions.m_nSysDist;
     settings.topDist = dimensions.m_nSpaceAbove;
     settings.btmDist = dimensions.m_nSpaceBelow;
+    settings.sysSep = scoreFormat.m_bSystemDivider;
+    settings.redundantKeys = scoreFormat.m_bRedundantNaturals;
+    if (scoreFormat.m_nBreveForm >= 0)
+        settings.doubleNote = scoreFormat.m_nBreveForm;
+    if (scoreFormat.m_nJustify >= 0)
+        settings.pageAdjust = scoreFormat.m_nJustify;
     settings.landscape = further.m_bLandscape;
     settings.adjSys = further.m_bMargins;
     settings.barNumbers = further.m_bBarNumbering;

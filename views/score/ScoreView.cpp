@@ -316,8 +316,9 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
     default:
-        return OnPlaybackCommand(id) || OnFormatCommand(id) || OnNoteCommand(id) || OnKeyScrollCommand(id)
-               || OnGraphicsCommand(id) || OnViewSwitchCommand(id) || CMapView::OnCommand(id);
+        return OnPlaybackCommand(id) || OnClipboardCommand(id) || OnScoreCommand(id) || OnFormatCommand(id)
+               || OnNoteCommand(id) || OnKeyScrollCommand(id) || OnGraphicsCommand(id) || OnViewSwitchCommand(id)
+               || CMapView::OnCommand(id);
     }
 }
 
