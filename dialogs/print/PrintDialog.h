@@ -15,8 +15,8 @@
 inline constexpr int IDD_PRINT = 1538;
 inline constexpr int IDD_PRINTER_OPERATION = 428;
 inline constexpr unsigned IDS_ALL_PAGES = 33203;   // 33203..33205: all, odd, even pages
-inline constexpr unsigned IDS_PDF_FILE = 33206;    // "PDF file"
-inline constexpr unsigned IDS_PDF_FILE_NAME = 33207;
+inline constexpr unsigned IDS_PDF_FILE = 59920;    // "PDF file"
+inline constexpr unsigned IDS_PDF_FILE_NAME = 59921;
 
 // One printer the dialog offers.
 struct CPrinterEntry {

@@ -10,6 +10,7 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/DcProvider.h"
 #include "platform/settings/Settings.h"
+#include "tests/views/PrivateConfigFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
@@ -66,6 +67,8 @@ public:
 
 class InfoPages : public ::testing::Test {
 protected:
+    // The guide ranges are settings: other test programs run at the same time.
+    PrivateConfigFolder m_config;
     void TearDown() override { SetModalRunner({}); }
     void Shot(QWidget& w, const char* name)
     {
