@@ -163,6 +163,12 @@ public:
     bool OnFormatCommand(unsigned id);
     bool GetFormatCommandState(unsigned id, bool& enabled, int& check) const;
 
+    // Extras/Rhythmic (real time) playing in (ScoreViewPlayingIn.cpp); the
+    // item is checked while the dialog runs.
+    static constexpr unsigned IdRhythmicPlayingIn = 32927;
+    void OnRhythmicPlayingIn();
+    bool GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const;
+
     // Mouse (client pixels, MK_ flags).
     void OnLButtonDown(unsigned flags, CPoint point);
     void OnMouseMove(unsigned flags, CPoint point);
