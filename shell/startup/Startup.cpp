@@ -19,7 +19,7 @@
 #include "shell/startup/AppShell.h"
 #include "shell/startup/DesktopIntegration.h"
 #include "shell/startup/IdleLoop.h"
-#include "shell/startup/PlayingInSetup.h"
+#include "shell/startup/SoundSetup.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
@@ -353,7 +353,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         shell.frame->SetMidiPorts(shell.midiIn.get(), shell.midiOut.get());
         ScoreView::SetPlaybackMidiPort(shell.midiOut.get());
         ScoreView::SetEntryMidiPort(shell.midiOut.get());
-        SetPlayingInSetupProvider(PlayingInSetupFromApp);
+        InstallSoundServices();
     }
 
     // 24. The mouse piano is not built yet: nothing opens for piano/active.
@@ -477,7 +477,7 @@ int CMainApp::ExitInstance()
         shell->frame.reset();
         ScoreView::SetPlaybackMidiPort(nullptr);
         ScoreView::SetEntryMidiPort(nullptr);
-        SetPlayingInSetupProvider(nullptr);
+        RemoveSoundServices();
         shell->midiIn.reset();
         shell->midiOut.reset();
         shell->commands.reset();
