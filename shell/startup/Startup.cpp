@@ -356,7 +356,9 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         InstallSoundServices();
     }
 
-    // 24. The mouse piano is not built yet: nothing opens for piano/active.
+    // 24. The mouse piano, when it was shown at the last exit.
+    if (shell.frame && ReadSettingInt("piano", "active", 1))
+        shell.frame->OnViewMousePiano();
 
     // 25. Without a sequencer, no Edit in Quintaria.
     if (shell.frame)
