@@ -21,7 +21,11 @@
 #include "sound/playback/PlaybackPosition.h"
 #include "views/score/ScoreView.h"
 
+#include "dialogs/ModalRunner.h"
+#include "dialogs/PropertySheetX.h"
 #include "dialogs/bars/ActionCheckState.h"
+#include "dialogs/sound/SoundOptionsPages.h"
+#include "shell/startup/AppCommands.h"
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CommandManager.h"
 
@@ -30,6 +34,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QComboBox>
 #include <QMenuBar>
 
 #include <filesystem>
@@ -261,6 +266,40 @@ TEST_F(ShellPorts, AMissingStoredOutputGivesWayToTheBuiltInSynthesizerWithOneMes
     EXPECT_EQ(m_messages.Requests().size(), 1u);
     m_app->ExitInstance();
     EXPECT_EQ(ReadSettingIntField("Sound", "Out", 0, 0, ','), 5);
+}
+
+TEST_F(ShellPorts, TheSoundCardOpensOnItsStoredPageAndOkReopensBothPorts)
+{
+    WriteSettingInt("Cards", "Options", 4);
+    WriteSettingInt("Cards", "OptionsSound", 3);  // Metronome, the fourth page
+    ASSERT_TRUE(m_app->InitInstance({}));
+    const size_t outOpens = OutputOpens().size();
+    const int inOpens = m_in->GetOpenCount();
+    bool shown = false;
+    SetModalRunner([&](QDialog& d) {
+        auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
+        if (!sheet)
+            return IDCANCEL;
+        EXPECT_EQ(sheet->GetActiveIndex(), 4);
+        auto* card = dynamic_cast<CDlgPageSoundFrame*>(sheet->GetPage(4));
+        if (!card)
+            return IDCANCEL;
+        shown = true;
+        EXPECT_EQ(card->m_sheet.GetActiveIndex(), 3);
+        // The stored keys 36 and 60 stand at indexes 1 and 25.
+        auto* first = card->m_metronome.GetDlgItemAs<QComboBox>(1601);
+        EXPECT_EQ(first->currentIndex(), 1);
+        EXPECT_EQ(card->m_metronome.GetDlgItemAs<QComboBox>(1602)->currentIndex(), 25);
+        first->setCurrentIndex(2);
+        return IDOK;
+    });
+    EXPECT_TRUE(Frame().Commands().Execute(ID_OPTIONS));
+    SetModalRunner({});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(g_nMetronomeNote[0], 37);
+    EXPECT_EQ(OutputOpens().size(), outOpens + 1);
+    EXPECT_EQ(m_in->GetOpenCount(), inOpens + 1);
+    EXPECT_EQ(ReadSettingInt("Cards", "OptionsSound", -1), 3);
 }
 
 }  // namespace
