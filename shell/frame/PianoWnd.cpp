@@ -36,13 +36,19 @@ bool IsNoteValueCommand(unsigned id)
 
 }  // namespace
 
-CPianoWnd::CPianoWnd(CMainFrame* frame) : QWidget(frame, Qt::Tool), m_frame(frame)
+CPianoWnd::CPianoWnd(CMainFrame* frame)
+    : QWidget(frame, Qt::Tool | Qt::WindowDoesNotAcceptFocus), m_frame(frame)
 {
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // It never takes the focus from the main window, which stays the window
+    // keys go to; keys that reach the piano all the same are passed on.
+    setFocusPolicy(Qt::NoFocus);
+    // Showing it leaves the main window active.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(200, 80);
     m_bar = new CToolBarEx(QString(), false, this);
     m_bar->setMovable(false);
+    m_bar->setFocusPolicy(Qt::NoFocus);
     m_bar->LoadToolBar(*this, FrameResources::ToolBarStrip(PianoToolBarId),
                        FrameResources::ToolBarButtons(PianoToolBarId));
     for (unsigned id : FrameResources::ToolBarButtons(PianoToolBarId)) {

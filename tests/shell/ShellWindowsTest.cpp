@@ -12,6 +12,7 @@
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/MainStatusBar.h"
+#include "shell/frame/PianoWnd.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/ProgramFolders.h"
 #include "sound/MidiInPort.h"
@@ -104,13 +105,14 @@ TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)
     }
 }
 
-TEST_F(ShellWindows, AStartOpensNoPianoAndAScoreWindowThatRestoresToAUsableSize)
+TEST_F(ShellWindows, AStartOpensThePianoShownLastAndAScoreWindowThatRestoresToAUsableSize)
 {
     WriteSettingInt("piano", "active", 1);
     ASSERT_TRUE(m_app->InitInstance({}));
     QApplication::processEvents();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Mouse Piano"));
+    ASSERT_NE(Frame().Piano(), nullptr);
+    EXPECT_TRUE(Frame().Piano()->isVisible());
+    EXPECT_TRUE(Frame().IsPianoShown());
     CChildFrame* child = Frame().ActiveChildFrame();
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isMaximized());
