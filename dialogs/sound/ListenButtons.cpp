@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <memory>
 #include <string>
 
 void AddListenButtons(CControlHost& h, int x, int y, int width)
@@ -50,13 +51,16 @@ void PlayListenMelody(CControlHost& host, QWidget* window, TestMelodyRequest req
 {
     // One melody at a time per window: the buttons stay off while it plays.
     EnableListenButtons(host, false);
-    QPointer<QWidget> guard(window);
-    StartTestMelody(GetSoundServices().out, std::move(request), [guard, refresh = std::move(refresh)] {
+    // The worker only hands the shared guard on; the window is looked at on
+    // the interface thread, where it may have gone in the meantime.
+    auto guard = std::make_shared<const QPointer<QWidget>>(window);
+    auto then = std::make_shared<const std::function<void()>>(std::move(refresh));
+    StartTestMelody(GetSoundServices().out, std::move(request), [guard, then] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, refresh] {
-                if (guard && refresh)
-                    refresh();
+            [guard, then] {
+                if (*guard && *then)
+                    (*then)();
             },
             Qt::QueuedConnection);
     });

@@ -252,10 +252,10 @@ bool CRealTimeInputDialog::OnInitDialog()
 
     m_state.voice1.clear();
     m_state.voice2.clear();
-    QPointer<CRealTimeInputDialog> self(this);
-    m_metronome.Start(m_setup.out, m_setup.clock, m_setup.sounds, [self](int click, uint32_t time) {
-        // The dialog joins the worker before it goes, so it is there.
-        QCoreApplication::postEvent(self.data(), new CBeatEvent(click, time));
+    // The dialog joins the worker before it goes, so it is there for every
+    // beat the worker posts.
+    m_metronome.Start(m_setup.out, m_setup.clock, m_setup.sounds, [this](int click, uint32_t time) {
+        QCoreApplication::postEvent(this, new CBeatEvent(click, time));
     });
 
     if (m_setup.in) {
