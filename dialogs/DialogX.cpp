@@ -7,7 +7,41 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QKeyEvent>
+
+#include <utility>
+
+namespace {
+
+constexpr int IDC_HELP = 57670;
+
+CDialogX::HelpHook& DialogHelp()
+{
+    static CDialogX::HelpHook hook;
+    return hook;
+}
+
+}  // namespace
+
 CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_nTemplateId(templateId) {}
+
+CDialogX::HelpHook CDialogX::SetHelpHook(HelpHook hook) { return std::exchange(DialogHelp(), std::move(hook)); }
+
+void CDialogX::OnHelp()
+{
+    if (DialogHelp())
+        DialogHelp()(m_nTemplateId);
+}
+
+void CDialogX::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 bool CDialogX::Create()
 {
@@ -26,6 +60,7 @@ bool CDialogX::Create()
     // Escape do.
     OnClicked(IDC_OK, [this] { OnOK(); });
     OnClicked(IDC_CANCEL, [this] { OnCancel(); });
+    OnClicked(IDC_HELP, [this] { OnHelp(); });
     m_bCreated = true;
     OnInitDialog();
     return true;

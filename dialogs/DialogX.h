@@ -10,6 +10,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class CDialogX : public QDialog, public CControlHost {
 public:
     CDialogX(int templateId, QWidget* parent);
@@ -38,6 +41,15 @@ public:
     // The caption, Windows-1252.
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
+
+    // Help for a dialog (its Help button 57670 and F1) goes to the help
+    // the shell installs, with the dialog's template id.
+    using HelpHook = std::function<void(int templateId)>;
+    static HelpHook SetHelpHook(HelpHook hook);
+    void OnHelp();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 
 private:

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CArchive;
+class CDurationItem;
 class CGraphicObject;
 class CPageAnchor;
 class CSelection;
@@ -61,6 +62,16 @@ public:
     // Reads a count and that many systems, inserted at index; a damaged
     // record leaves the score unchanged. Answers the count.
     int ReadSystems(CArchive& ar, int index);
+    // A version-2 score (variant 0, 1 or 2), from after its magic
+    // (Version2Reader.cpp). Read aside like the current format: a damaged
+    // file raises the format error and changes nothing; a read file marks
+    // the document as loaded from version 2.
+    void ReadVersion2Score(CArchive& ar, int variant);
+    // One 56-byte font record; answers the bytes read.
+    static int ReadVersion2Font(CArchive& ar, CFontRecord& font);
+    // One picture record; a picture in it goes to the owner (none: it is
+    // dropped). Answers the bytes read.
+    static int ReadVersion2Picture(CArchive& ar, CDurationItem* owner);
 
     // Save commands.
     void OnFileSave();
@@ -317,6 +328,7 @@ protected:
 
 private:
     friend class ScoreFileReader;
+    friend class Version2ScoreReader;
     // Keeps the active system on the system it named after system index
     // left the array.
     void OnSystemRemoved(int index);

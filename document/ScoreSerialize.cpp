@@ -214,8 +214,12 @@ void Score::Serialize(CArchive& ar)
 
     uint8_t head[8];
     ar.Read(head, 4);
-    if (GetScoreFileKind(std::span<const uint8_t>(head, 4), 4) == scoreFileVersion2)
-        ThrowFormatError("version-2 scores are read by their own reader");
+    if (GetScoreFileKind(std::span<const uint8_t>(head, 4), 4) == scoreFileVersion2) {
+        const uint32_t magic = uint32_t(head[0]) | (uint32_t(head[1]) << 8) | (uint32_t(head[2]) << 16) |
+                               (uint32_t(head[3]) << 24);
+        ReadVersion2Score(ar, int(magic - Version2Magic));
+        return;
+    }
     if (std::memcmp(head, ScoreFileMagic, 4) != 0)
         ThrowFormatError("not a score file");
     ar.Read(head + 4, 4);

@@ -1,5 +1,6 @@
 #pragma once
 // Ids of the score document's messages in the string table.
+constexpr unsigned IDS_CONVERTING_V2 = 50453;
 constexpr unsigned IDS_FILE_NOT_FOUND = 50491;
 constexpr unsigned IDS_INVALID_FORMAT = 50492;
 constexpr unsigned IDS_OVERWRITE_V2 = 50493;

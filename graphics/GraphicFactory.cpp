@@ -11,6 +11,12 @@
 #include "graphics/TrillLineObject.h"
 #include "graphics/TupletBracketObject.h"
 #include "graphics/WavyLineObject.h"
+#include "graphics/GroupObject.h"
+#include "graphics/GuitarDiagramObject.h"
+#include "graphics/MetafileObject.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/TextFieldObject.h"
+#include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -61,8 +67,20 @@ CGraphicObject* CreateGraphicObject(int type)
     case graphicRepeatBox: return new CRepeatBoxObject;
     case graphicTupletBracket: return new CTupletBracketObject;
     case graphicTrillLine: return new CTrillLineObject;
-    // A kind without its class cannot be read (its record has no length to
-    // skip it by): the list reader reports the stream as damaged.
+    case graphicGroup:
+        return new CGroupObject;
+    case graphicTransposing:
+        return new CTransposingObject;
+    case graphicMetafile:
+        return new CMetafileObject;
+    case graphicPlainText:
+        return new CPlainTextObject;
+    case graphicTextField:
+        return new CTextFieldObject;
+    case graphicGuitarDiagram:
+        return new CGuitarDiagramObject;
+    // A kind without a case cannot be read (its record has no length to
+    // skip it by), and the list reader reports the stream as damaged.
     default:
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "midiconv/export/Qnd3ToMidi.h"
 #include "midiconv/import/ImportDriver.h"
 #include "midiconv/io/FileIo.h"
+#include "midiconv/version2/OldScoreToMidi.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -65,14 +66,16 @@ ConvertResult ConvertScoreFileToMidi(const char* sourcePath, const void* sourceB
     const SourceKind kind = ClassifySource(data, size);
     if (kind == SourceKind::Unknown)
         return MIDLANE_WRONG_VERSION;
-    if (kind == SourceKind::Version2)
-        return MIDLANE_NOT_AVAILABLE;
 
     MidiExportOptions opts{1, 100, 0, 0};
     if (options)
         opts = *options;
     std::vector<uint8_t> midi;
-    const ConvertResult result = ConvertQnd3ToMidi(data, size, opts, progress, midi);
+    // The version-2 converter reports by status texts, which the exports
+    // take nowhere.
+    const ConvertResult result = kind == SourceKind::Version2
+                                     ? ConvertOldScoreToMidi(data, size, opts, StatusText(), midi)
+                                     : ConvertQnd3ToMidi(data, size, opts, progress, midi);
     if (result != MIDLANE_SUCCESS)
         return result;
 

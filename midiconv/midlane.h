@@ -35,7 +35,7 @@ enum {
                                        in full, or the output could not grow (also in
                                        memory mode) */
     MIDLANE_GRID_MISMATCH = 9,      /* import: the quantisation grid does not fit */
-    MIDLANE_NOT_AVAILABLE = 10      /* this conversion is not available in this build */
+    MIDLANE_NOT_AVAILABLE = 10      /* this conversion is not available (no longer returned) */
 };
 
 /* Options of the export, in this order; the library only reads them. */
@@ -70,7 +70,8 @@ typedef struct MidiImportOptions {
  * (at the very end up to two steps beyond it). The caller owns the range. */
 typedef void (*MidlaneProgressFn)(void* context, int position);
 
-/* Score file to Standard MIDI File.
+/* Score file (the current format or the version-2 format) to Standard MIDI
+ * File.
  * sourcePath      score file to read, or NULL to read sourceBlock/sourceSize;
  * destinationPath MIDI file to write, or NULL to return the file in a buffer
  *                 the library allocates: *destinationBlock and
@@ -98,10 +99,11 @@ MIDLANE_API ConvertResult ConvertQNDToMID(const char* sourcePath,
  *                 program's default settings, with the grid check off:
  *                 7, 4, 1, 0, 0, 0, 120, 180, 4, 4, 4, 4, 0, 0, 1, 3);
  * progress        progress sink with its context, or NULL: positions 0..1000;
- * formatSwitch    0: current score format; other: the version-2 format,
- *                 which this build does not write (10; 9 for the automatic
- *                 grid). A failed conversion leaves a file at destinationPath
- *                 as it was. */
+ * formatSwitch    0: current score format; other: the version-2 format
+ *                 (variant 1), from the grid, the bars per system and the
+ *                 lyrics option alone (9 for the automatic grid; 3 also for
+ *                 a note-on without note-off). A failed conversion leaves a
+ *                 file at destinationPath as it was. */
 MIDLANE_API ConvertResult ConvertMIDToQND(const char* sourcePath,
                                           const unsigned char* const* trackBodies,
                                           const size_t* trackBodySizes,

@@ -11,6 +11,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   librtmidi-dev libfluidsynth-dev timgm6mb-soundfont
   python3-mido timidity
+  # Independent readers of the exported TIFF files.
+  libtiff-tools python3-pil
   # Screenshots of the real program under a virtual display.
   xvfb imagemagick xdotool openbox
 )

@@ -45,7 +45,9 @@ window() {
 # window id in MAIN.
 start_program() {
   local home="$WORK/home-$1"
-  mkdir -p "$home"
+  mkdir -p "$home/.config/ovk"
+  # No start-up tips: they would take the keys meant for the score.
+  printf '[Tip]\nStartUp=1\n' >"$home/.config/ovk/Melvora.conf"
   (cd "$home" && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     exec "$BUILD/bin/melvora" >"$home/log" 2>&1) &
   PROGRAM_PID=$!

@@ -4,7 +4,8 @@
 #   scripts/screenshots.sh <out-dir> <name>=<xdotool steps> ...
 # Each step list runs in turn (with "xdotool" implied at every ";"), and
 # the whole screen is then captured as <out-dir>/<name>.png. The program
-# starts with MELVORA_ARGS as its command line.
+# starts with MELVORA_ARGS as its command line, without the start-up tips
+# unless MELVORA_SHOW_TIPS is set.
 set -euo pipefail
 out=$1
 shift
@@ -15,6 +16,10 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The start-up tips would take the first keys; MELVORA_SHOW_TIPS=1 keeps them.
+if [ -z "${MELVORA_SHOW_TIPS:-}" ]; then
+  mkdir -p "$XDG_CONFIG_HOME/ovk" && printf '[Tip]\nStartUp=1\n' >"$XDG_CONFIG_HOME/ovk/Melvora.conf"
+fi
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 sleep 1

@@ -139,6 +139,14 @@ public:
     void OnFileNew();
     void OnFileNewFromModel();
     void OnFileOpen();
+    // Help (shell/startup/Help.cpp, Tips.cpp): context help for a help id
+    // through help-tab.dat (command: the help command, shown in the message
+    // of an id without entry); Help/Tips and tricks; Help/Info on Melvora;
+    // the tips at start-up unless the user has switched them off.
+    void WinHelp(uint32_t id, uint32_t command);
+    void OnHelpTips();
+    void OnAppAbout();
+    void ShowTipsAtStartup();
     // The path of a model: the user's copy in the data folder, else the
     // one that comes with the program.
     std::string ModelPath(const std::string& name) const;
@@ -206,9 +214,12 @@ public:
 
 private:
     unsigned m_nSettingsRead = 0;
+    // The living objects made just before and just after this one.
     CMainApp* m_pPrevious = nullptr;
+    CMainApp* m_pNext = nullptr;
 };
 
 // The one application object: the most recently constructed CMainApp that
-// still lives; a default one is made on first use when none exists.
+// still lives, whatever order the others die in; a default one is made on
+// first use when none exists.
 CMainApp& GetMainApp();

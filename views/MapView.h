@@ -80,6 +80,10 @@ public:
     bool HasFocus() const { return m_bHasFocus != 0; }
     bool IsColorInfo() const { return m_bColorInfo != 0; }
     bool IsPageLayout() const { return m_bPageLayout != 0; }
+    // The exports switch the colour display and page view for their time
+    // and put them back; nothing is redrawn here.
+    void SetColorInfo(bool on) { m_bColorInfo = on ? 1 : 0; }
+    void SetPageLayout(bool on) { m_bPageLayout = on ? 1 : 0; }
 
     // The active view of the program's frame, or none; the shell installs
     // the lookup, and without a frame there is no active view.

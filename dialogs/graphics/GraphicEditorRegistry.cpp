@@ -1,6 +1,7 @@
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 
 #include "dialogs/graphics/LineKindEditors.h"
+#include "dialogs/graphics/GraphicKindEditors.h"
 #include "graphics/GraphicEditors.h"
 #include "graphics/GraphicFactory.h"
 
@@ -20,4 +21,9 @@ void RegisterGraphicEditors()
     SetGraphicEditor(graphicRepeatBox, EditRepeatBoxObject);
     SetGraphicEditor(graphicTupletBracket, EditTupletBracketObject);
     SetGraphicEditor(graphicTrillLine, EditTrillLineObject);
+    SetGraphicEditor(graphicTransposing, EditTransposingObject);
+    SetGraphicEditor(graphicMetafile, EditMetafileObject);
+    SetGraphicEditor(graphicPlainText, EditPlainTextObject);
+    SetGraphicEditor(graphicTextField, EditTextFieldObject);
+    SetGraphicEditor(graphicGuitarDiagram, EditGuitarDiagramObject);
 }

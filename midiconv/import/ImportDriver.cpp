@@ -5,7 +5,9 @@
 #include "midiconv/import/ScoreWriter.h"
 #include "midiconv/import/TrackEvents.h"
 #include "midiconv/io/FileIo.h"
+#include "midiconv/version2/MidiToOldScore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,7 +88,8 @@ ConvertResult ReadHeader(const uint8_t* bytes, size_t size, Header& h)
 
 ConvertResult ConvertMidiFileToScore(const ImportSource& source, const MidiImportOptions& options,
                                      bool scoreFormat, MidlaneProgressFn progress,
-                                     void* progressContext, std::vector<uint8_t>& out)
+                                     void* progressContext, std::vector<uint8_t>& out,
+                                     const StatusText& status)
 {
     std::vector<uint8_t> file;
     Header header;
@@ -159,14 +162,17 @@ ConvertResult ConvertMidiFileToScore(const ImportSource& source, const MidiImpor
 
     MidiImportOptions opts = options;
     const int choice = opts.minDuration >= 0 && opts.minDuration <= 7 ? opts.minDuration : 7;
-    if (!scoreFormat) {
-        // The version-2 writer is not part of this library.
-        if (choice == 7)
-            return MIDLANE_GRID_MISMATCH;
-        return MIDLANE_NOT_AVAILABLE;
-    }
     int64_t grid = 0, check = 0;
     GridForChoice(choice, header.division, grid, check);
+    if (!scoreFormat) {
+        // The version-2 writer has no automatic grid and no grid check.
+        if (choice == 7) {
+            status.Set(kStatusFailed);
+            return MIDLANE_GRID_MISMATCH;
+        }
+        return WriteOldScoreFromMidi(kept, header.division, std::max<int64_t>(1, grid), opts.barsPerSys,
+                                     opts.lyrics != 0, status, out);
+    }
     if (check != header.division && opts.checkGrid)
         return MIDLANE_GRID_MISMATCH;
     if (choice != 7 && grid < 1)

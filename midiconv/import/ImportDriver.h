@@ -4,6 +4,7 @@
 #pragma once
 
 #include "midiconv/midlane.h"
+#include "midiconv/version2/StatusText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +20,12 @@ struct ImportSource {
     size_t headerSize = 0;
 };
 
-// Converts into out (the complete score file); answers the import's result.
+// Converts into out (the complete score file, or without scoreFormat the
+// version-2 file, whose writer reports by status texts); answers the
+// import's result.
 ConvertResult ConvertMidiFileToScore(const ImportSource& source, const MidiImportOptions& options,
                                      bool scoreFormat, MidlaneProgressFn progress,
-                                     void* progressContext, std::vector<uint8_t>& out);
+                                     void* progressContext, std::vector<uint8_t>& out,
+                                     const StatusText& status = StatusText());
 
 }  // namespace midlane

@@ -2,6 +2,7 @@
 
 #include "graphics/GraphicObject.h"
 #include "graphics/GraphicObjectList.h"
+#include "graphics/GroupObject.h"
 #include "model/codings/ArchiveField.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/pitch/DiatonicMath.h"
@@ -9,6 +10,7 @@
 #include "platform/archive/Archive.h"
 
 #include <memory>
+#include <vector>
 
 CDurationItem::~CDurationItem()
 {
@@ -110,10 +112,15 @@ void CDurationItem::UpdateGraphics()
             object->AdaptToNotes();
 }
 
-void CDurationItem::TransposeChordNames(int /*semitones*/)
+void CDurationItem::TransposeChordNames(int semitones)
 {
-    // Chord names are graphic objects; none can be attached yet. Each would
-    // take TransposeChordRoot of its root.
+    if (!m_pGraphics)
+        return;
+    // Chord names are the objects that transpose (a group answers for its
+    // transposing member); their step is the root on the circle of fifths.
+    for (CGraphicObject* object : m_pGraphics->GetObjects())
+        if (object->GetTransposeMode() > 0)
+            object->SetStep(TransposeChordRoot(object->GetStep(), semitones));
 }
 
 int CDurationItem::TransposeChordRoot(int root, int semitones)
@@ -193,6 +200,33 @@ void CDurationItem::CopyDurationPartTo(CDurationItem& target) const
     target.m_pGraphics = m_pGraphics ? m_pGraphics->CloneFor(&target) : nullptr;
 }
 
+namespace {
+
+CDurationItem::BreathMarkMaker g_breathMarkMaker = nullptr;
+
+}  // namespace
+
+CDurationItem::BreathMarkMaker CDurationItem::SetBreathMarkMaker(BreathMarkMaker maker)
+{
+    const BreathMarkMaker previous = g_breathMarkMaker;
+    g_breathMarkMaker = maker;
+    return previous;
+}
+
+bool CDurationItem::CanAddBreathMark()
+{
+    return g_breathMarkMaker != nullptr;
+}
+
+bool CDurationItem::AddBreathMark()
+{
+    CGraphicObject* mark = g_breathMarkMaker ? g_breathMarkMaker(this) : nullptr;
+    if (!mark)
+        return false;
+    AddGraphic(mark);
+    return true;
+}
+
 void CDurationItem::AddGraphic(CGraphicObject* object, int index)
 {
     object->SetOwner(this);
@@ -222,16 +256,38 @@ CGraphicObject* CDurationItem::GetGraphicAt(int n) const
     return m_pGraphics ? m_pGraphics->GetAt(n) : nullptr;
 }
 
-CGraphicObject* CDurationItem::GetAdjacentGraphic(const CGraphicObject* object, bool forward) const
+CGraphicObject* CDurationItem::GetAdjacentGraphic(const CGraphicObject* object, bool forward, int* count) const
 {
-    if (!m_pGraphics)
+    const int n = m_pGraphics ? m_pGraphics->GetCount() : 0;
+    if (count)
+        *count = n;
+    if (n == 0)
         return nullptr;
     if (!object)
-        return m_pGraphics->GetAt(forward ? 0 : m_pGraphics->GetCount() - 1);
+        return m_pGraphics->GetAt(forward ? 0 : n - 1);
     const int index = m_pGraphics->IndexOf(object);
     if (index < 0)
         return nullptr;
     return m_pGraphics->GetAt(forward ? index + 1 : index - 1);
+}
+
+bool CDurationItem::UngroupGraphic(CGraphicObject* group)
+{
+    const int index = FindGraphic(group);
+    auto* const g = index >= 0 && group->IsGroup() ? dynamic_cast<CGroupObject*>(group) : nullptr;
+    if (!g)
+        return false;
+    std::vector<CGraphicObject*> members = g->TakeMembers();
+    m_pGraphics->RemoveAt(index);
+    for (size_t i = 0; i < members.size(); ++i)
+        AddGraphic(members[i], i == 0 ? index : -1);
+    delete g;
+    // A group without members leaves nothing in its place.
+    if (m_pGraphics->IsEmpty()) {
+        delete m_pGraphics;
+        m_pGraphics = nullptr;
+    }
+    return true;
 }
 
 int CDurationItem::GetSymbolSpace() const

@@ -112,10 +112,24 @@ public:
     bool RemoveGraphic(CGraphicObject* object);
     int FindGraphic(const CGraphicObject* object) const;
     CGraphicObject* GetGraphicAt(int n) const;
-    // The object after (forward) or before object in the list; without an
-    // object the first (last) one. Null past either end and for an object
-    // not attached here.
-    CGraphicObject* GetAdjacentGraphic(const CGraphicObject* object, bool forward) const;
+    // The neighbour of an attached object: the one after it (forward) or
+    // before it; with no object, the first (forward) or last one. Null at
+    // either end and for an object that is not attached here. count, when
+    // given, receives the number of attached objects.
+    CGraphicObject* GetAdjacentGraphic(const CGraphicObject* object, bool forward, int* count = nullptr) const;
+    // Replaces an attached group by its members: the first takes the
+    // group's place, the others go to the end of the list; the emptied
+    // group is deleted. False (and nothing changes) when the object is not
+    // an attached group.
+    bool UngroupGraphic(CGraphicObject* group);
+
+    // A breath mark: a plain text "," at (64, -80) object units, attached at
+    // the end of the list. The plain-text kind supplies the object through
+    // the maker; without one nothing is attached and the answer is false.
+    bool AddBreathMark();
+    using BreathMarkMaker = CGraphicObject* (*)(CVoiceItem* owner);
+    static BreathMarkMaker SetBreathMarkMaker(BreathMarkMaker maker);
+    static bool CanAddBreathMark();
 
     // Whether one step of the note value is possible (1 one dot step
     // longer, 2 double, -1 one dot step shorter, -2 halve), and with apply

@@ -154,6 +154,12 @@ int CDC::SetROP2(int mode) { return std::exchange(m_state.rop2, mode); }
 int CDC::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
 bool CDC::SetSmoothing(bool on) { return std::exchange(m_state.smooth, on); }
 
+bool CDC::SetTextAntialiasing(bool on)
+{
+    m_fontCache.reset();
+    return std::exchange(m_bTextAntialiasing, on);
+}
+
 CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_state.viewportOrg, CPoint(x, y)); }
 
 CPoint CDC::OffsetViewportOrg(int dx, int dy)
@@ -917,8 +923,12 @@ QFont CDC::ResolveFont(const LOGFONT& lf)
 QFont CDC::CurrentQFont() const
 {
     const LOGFONT& lf = m_state.font.GetLogFont();
-    if (!m_fontCache || m_fontCache->first != lf)
-        m_fontCache = std::make_pair(lf, ResolveFont(lf));
+    if (!m_fontCache || m_fontCache->first != lf) {
+        QFont font = ResolveFont(lf);
+        if (!m_bTextAntialiasing)
+            font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+        m_fontCache = std::make_pair(lf, font);
+    }
     return m_fontCache->second;
 }
 
@@ -1072,6 +1082,12 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int s
     const QPoint from = source->Dev(sx, sy);
     // A copy of the part, so that a context may blit from its own surface.
     QImage part = image->copy(QRect(from, QSize(width, height)));
+    if (part.format() == QImage::Format_Mono || part.format() == QImage::Format_MonoLSB) {
+        // A monochrome bitmap takes its colours from the target: 0 bits the
+        // text colour, 1 bits the background colour.
+        part.setColorTable({ToQColor(m_state.textColor).rgb(), ToQColor(m_state.bkColor).rgb()});
+        part = part.convertToFormat(QImage::Format_RGB32);
+    }
     if (!m_facts.raster && mix == DcMix::And) {
         // Paper and vector files cannot AND: leave out the white pixels
         // (which would leave the target alone) and lay the rest on top.
@@ -1112,6 +1128,7 @@ bool CDC::StartPage() { return m_provider && m_provider->StartPage(); }
 bool CDC::EndPage() { return m_provider && m_provider->EndPage(); }
 bool CDC::EndDoc() { return m_provider && m_provider->EndDoc(); }
 bool CDC::AbortDoc() { return m_provider && m_provider->AbortDoc(); }
+std::string CDC::GetFailureReason() const { return m_provider ? m_provider->FailureReason() : std::string(); }
 
 // ---------------------------------------------------------------- concrete contexts
 

@@ -118,6 +118,9 @@ public:
     // Antialiased geometry for the routines that smooth; off by default.
     bool SetSmoothing(bool on);
     bool GetSmoothing() const { return m_state.smooth; }
+    // Text without anti-aliasing whatever its font asks (one-bit pictures).
+    // Returns the previous setting; on by default.
+    bool SetTextAntialiasing(bool on);
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(CPoint p) { return SetViewportOrg(p.x, p.y); }
     CPoint OffsetViewportOrg(int dx, int dy);
@@ -225,6 +228,9 @@ public:
     bool EndPage();
     bool EndDoc();
     bool AbortDoc();
+    // Why the last of those steps failed (the system's reason where there
+    // is one); empty when none failed.
+    std::string GetFailureReason() const;
 
     // Finishes pending drawing so the surface can be read or shown.
     void Flush();
@@ -284,6 +290,7 @@ private:
     CImageProvider* m_memoryProvider = nullptr;  // set for memory contexts
     DcDeviceFacts m_facts;
     mutable std::optional<std::pair<LOGFONT, QFont>> m_fontCache;
+    bool m_bTextAntialiasing = true;
     State m_state;
     std::vector<State> m_saved;
     CBitmap* m_bitmap = nullptr;
@@ -303,7 +310,10 @@ public:
 };
 
 // A context over a printer (or a PDF file). Call StartDoc/StartPage/EndPage/
-// EndDoc around the pages.
+// EndDoc around the pages; every step answers whether it succeeded. A file
+// is written under a temporary name and takes its own name only when
+// EndDoc has made it complete, so a failed print leaves a file that was
+// there as it was.
 class CPrinterDC : public CDC {
 public:
     explicit CPrinterDC(QPrinter& printer);

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPianoWnd;
 class CCommandManager;
@@ -205,6 +206,9 @@ public:
     void SetViewServices(CFrameViewServices services) { m_services = std::move(services); }
     const CFrameViewServices& ViewServices() const { return m_services; }
     void SetPeers(CFramePeers peers) { m_peers = std::move(peers); }
+    // The registered remote-control clients by their 32-bit handles, in the
+    // order of registration, without duplicates; told when the frame closes.
+    std::vector<uint32_t>& RemoteClients() { return m_remoteClients; }
     // The application's command target, last in the routing chain.
     void SetAppTarget(CCmdTarget* target) { m_pAppTarget = target; }
     // The popup a status pane click opens (pane 1, 2, 4, 5), as items, or
@@ -298,6 +302,7 @@ private:
     CFrameViewServices m_services;
     QPointer<CMapView> m_pActiveView;
     CFramePeers m_peers;
+    std::vector<uint32_t> m_remoteClients;
     CCmdTarget* m_pAppTarget = nullptr;
     QWidget* m_pLastPopup = nullptr;
     bool m_bLastLinked = false;

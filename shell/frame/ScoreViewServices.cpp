@@ -16,8 +16,26 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <map>
 
 namespace {
+
+std::map<unsigned, ScoreViewCommand>& InstalledCommands()
+{
+    static std::map<unsigned, ScoreViewCommand> commands;
+    return commands;
+}
+
+const ScoreViewCommand* FindInstalledCommand(unsigned id)
+{
+    const auto it = InstalledCommands().find(id);
+    return it != InstalledCommands().end() && it->second ? &it->second : nullptr;
+}
+
+// The export and link commands, run by their installed functions.
+constexpr unsigned ID_FILE_EXPORT_TIFF = 34002;
+constexpr unsigned ID_FILE_EXPORT_METAFILE = 32875;
+constexpr unsigned ID_EDIT_IN_QUINTARIA = 34003;
 
 constexpr unsigned ID_EDIT_GOTO = 32775;
 // The document's own commands, which the framework's document handled.
@@ -70,6 +88,8 @@ public:
                 score->OnExtrasBarNumbering();
             else if (id == ID_CLEAR_UNDO && score)
                 score->OnClearUndo();
+            else if (const ScoreViewCommand* command = FindInstalledCommand(id))
+                (*command)(*m_view);
             else if (!m_view->OnStructureCommand(id))
                 m_view->OnCommand(id);
         };
@@ -87,6 +107,8 @@ private:
         if (!m_view)
             return false;
         const std::vector<unsigned>& ids = ScoreViewCommandIds();
+        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_QUINTARIA)
+            return FindInstalledCommand(id) != nullptr;
         return std::binary_search(ids.begin(), ids.end(), id);
     }
 
@@ -109,7 +131,8 @@ private:
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
             m_view->GetPlaybackCommandState(id, enabled, check) ||
-            m_view->GetPlayingInCommandState(id, enabled, check)) {
+            m_view->GetPlayingInCommandState(id, enabled, check) ||
+            m_view->GetNoteCommandState(id, enabled, check)) {
             ui.Enable(enabled);
             ui.SetCheck(check);
             return;
@@ -149,12 +172,26 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
+            // The note commands.
+            ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
+            ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
+            ScoreView::IdIrregularDivision, ScoreView::IdNotesRests, ScoreView::IdBeamSlope, ScoreView::IdNoteColour,
+            ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
+            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
         };
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
     }();
     return ids;
+}
+
+void SetScoreViewCommand(unsigned id, ScoreViewCommand command)
+{
+    if (command)
+        InstalledCommands()[id] = std::move(command);
+    else
+        InstalledCommands().erase(id);
 }
 
 CCmdTarget* ScoreViewCommandTarget(CMapView* view)

@@ -16,6 +16,12 @@ CCmdTarget* ScoreViewCommandTarget(CMapView* view);
 // The command ids the score view takes (tests and the update pass).
 const std::vector<unsigned>& ScoreViewCommandIds();
 
+// Commands of the score window that code above the frame runs on the view
+// (the exports, Edit in Quintaria); one that is not installed stays
+// disabled. An empty function uninstalls it.
+using ScoreViewCommand = std::function<void(ScoreView&)>;
+void SetScoreViewCommand(unsigned id, ScoreViewCommand command);
+
 // Installs the score view's hooks into the shell: the cursor position and
 // held-letter hints go to the frame's status bar, activation leaves
 // template mode, the active view is the frame's, and File/New from a model

@@ -7,6 +7,7 @@
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
+#include "shell/startup/Help.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/PrintDirect.h"
 #include "shell/startup/PrintSetup.h"
@@ -59,6 +60,21 @@ CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
     OnCommand(ID_FILE_PRINT_SETUP, [this](unsigned) { RunPrintSetupCommand(m_app); });
 
     OnCommand(ID_OPTIONS, [this](unsigned) { RunOptionsCommand(m_app); });
+
+    // Help.
+    OnCommand(ID_HELP_INDEX, [](unsigned) { ShowHelpPage("Melvora", "hlp-3.htm#320"); });
+    OnCommand(ID_HELP_QUICK_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-2.htm"); });
+    OnCommand(ID_HELP_TUTORIAL, [](unsigned) { ShowHelpPage("tutorium", std::string()); });
+    OnCommand(ID_HELP_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-1.htm#154"); });
+    OnCommand(ID_HELP_TIPS, [this](unsigned) { m_app.OnHelpTips(); });
+    OnCommand(ID_APP_ABOUT, [this](unsigned) { m_app.OnAppAbout(); });
+    // F1 in the main window: the help of the window that shows (the menu
+    // in use names it: no document, score, template system).
+    OnCommand(ID_HELP, [this](unsigned) {
+        CAppShell* shell = GetAppShell();
+        const int resource = shell && shell->frame ? shell->frame->MenuResource() : 128;
+        m_app.WinHelp(HelpIdResource + uint32_t(resource), HELP_CONTEXT);
+    });
 
     // Print without a dialog: the shell's print commands name the printer.
     OnCommand(ID_FILE_PRINT_DIRECT, [](unsigned) {

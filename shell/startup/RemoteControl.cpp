@@ -7,11 +7,19 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
-constexpr uint32_t MaxPayload = 64 * 1024;
+// What one connection may have buffered (a frame and the start of the
+// next), and how many frames may wait in all.
+constexpr size_t MaxBuffered = 2 * (8 + MaxRemotePayload);
+constexpr size_t MaxQueued = 256;
 
 uint32_t ReadLE(const std::string& b, std::size_t at)
 {
@@ -25,6 +33,33 @@ void WriteLE(QByteArray& out, uint32_t v)
         out.append(char((v >> (8 * i)) & 0xFF));
 }
 
+QString RuntimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+// A peer that hangs up before its reply must not end the program: writes
+// to it fail instead of raising SIGPIPE.
+void IgnoreBrokenPipes()
+{
+    static const bool done = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+// The user at the other end of a local socket, or -1 when it cannot be told.
+long PeerUid(QLocalSocket* socket)
+{
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    const int fd = int(socket->socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
+        return -1;
+    return long(cred.uid);
+}
+
 }  // namespace
 
 std::string RemoteControlName()
@@ -35,10 +70,33 @@ std::string RemoteControlName()
     // program of its own.
     const std::string tag =
         std::to_string(qHash(QByteArray::fromStdString(GetProfilePath()), size_t(0)) % 100000000u);
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = RuntimeFolder();
     if (folder.isEmpty())
         return "Melvora-remote-" + std::to_string(getuid()) + "-" + tag;
     return (folder + "/Melvora-remote-").toLocal8Bit().toStdString() + tag;
+}
+
+std::string PeerSocketPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const QString folder = RuntimeFolder();
+    if (folder.isEmpty())
+        return name;
+    return (folder + "/").toLocal8Bit().toStdString() + name;
+}
+
+std::string ClientSocketName(uint32_t handle)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "Melvora-client-%08X", handle);
+    return PeerSocketPath(name);
+}
+
+std::string PayloadText(const std::string& payload)
+{
+    const size_t zero = payload.find('\0');
+    return zero == std::string::npos ? payload : payload.substr(0, zero);
 }
 
 int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& payload)
@@ -46,7 +104,7 @@ int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& pay
     if (buffer.size() < 8)
         return 0;
     const uint32_t length = ReadLE(buffer, 4);
-    if (length > MaxPayload)
+    if (length > MaxRemotePayload)
         return -1;
     if (buffer.size() < 8 + std::size_t(length))
         return 0;
@@ -56,8 +114,11 @@ int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& pay
 }
 
 CRemoteControlServer::CRemoteControlServer(Handler handler, QObject* parent)
-    : QObject(parent), m_server(new QLocalServer(this)), m_handler(std::move(handler))
+    : QObject(parent), m_server(new QLocalServer(this)), m_handler(std::move(handler)), m_uid(getuid())
 {
+    IgnoreBrokenPipes();
+    // Only the user may connect to the socket file.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
 }
 
@@ -79,33 +140,73 @@ bool CRemoteControlServer::Listen(const std::string& name)
 void CRemoteControlServer::OnConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto buffer = std::make_shared<std::string>();
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            const QByteArray data = socket->readAll();
-            buffer->append(data.constData(), std::size_t(data.size()));
-            for (;;) {
-                uint32_t id = 0;
-                std::string payload;
-                const int used = ParseRemoteMessage(*buffer, id, payload);
-                if (used < 0) {
-                    socket->abort();
-                    return;
-                }
-                if (used == 0)
-                    break;
-                buffer->erase(0, std::size_t(used));
-                if (m_handler)
-                    m_handler(id, payload);
-            }
-        });
+        // The file's rights keep others out; the peer's credentials make
+        // sure of it.
+        if (PeerUid(socket) != long(m_uid)) {
+            ++m_nRefused;
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto buffer = std::make_shared<std::string>();
+        QObject::connect(socket, &QLocalSocket::readyRead, this,
+                         [this, socket, buffer] { OnReadyRead(socket, *buffer); });
     }
 }
 
-bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs)
+void CRemoteControlServer::OnReadyRead(QLocalSocket* socket, std::string& buffer)
 {
-    if (payload.size() > MaxPayload)
+    const QByteArray data = socket->readAll();
+    buffer.append(data.constData(), std::size_t(data.size()));
+    for (;;) {
+        uint32_t id = 0;
+        std::string payload;
+        const int used = ParseRemoteMessage(buffer, id, payload);
+        if (used < 0 || buffer.size() > MaxBuffered || m_queue.size() >= MaxQueued) {
+            buffer.clear();
+            socket->abort();
+            return;
+        }
+        if (used == 0)
+            break;
+        buffer.erase(0, std::size_t(used));
+        m_queue.push_back({socket, id, std::move(payload)});
+    }
+    Pump();
+}
+
+void CRemoteControlServer::Pump()
+{
+    // A handler's box runs an event loop: frames that come meanwhile wait
+    // here until the handler has returned.
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    while (!m_queue.empty()) {
+        Pending next = std::move(m_queue.front());
+        m_queue.pop_front();
+        // A sender that has gone still gets its request carried out.
+        const int32_t reply = m_handler ? m_handler(next.id, next.payload) : 1;
+        if (next.socket && next.socket->state() == QLocalSocket::ConnectedState) {
+            QByteArray out;
+            WriteLE(out, uint32_t(reply));
+            next.socket->write(out);
+            next.socket->flush();
+        }
+    }
+    m_bBusy = false;
+}
+
+namespace {
+
+// Connects, writes the frame and, with reply, waits for the answer.
+bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
+              std::optional<int32_t>* reply)
+{
+    if (payload.size() > MaxRemotePayload)
         return false;
+    IgnoreBrokenPipes();
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(name));
     if (!socket.waitForConnected(timeoutMs))
@@ -115,7 +216,43 @@ bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::strin
     WriteLE(out, uint32_t(payload.size()));
     out.append(payload.data(), qsizetype(payload.size()));
     socket.write(out);
-    const bool ok = socket.waitForBytesWritten(timeoutMs);
+    if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
+        return false;
+    if (reply) {
+        QByteArray in;
+        while (in.size() < 4 && socket.state() == QLocalSocket::ConnectedState) {
+            if (!socket.waitForReadyRead(timeoutMs))
+                break;
+            in.append(socket.readAll());
+        }
+        in.append(socket.readAll());
+        if (in.size() >= 4)
+            *reply = int32_t(ReadLE(in.toStdString(), 0));
+    }
     socket.disconnectFromServer();
-    return ok;
+    return true;
+}
+
+}  // namespace
+
+std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload, const std::string& name,
+                                         int timeoutMs)
+{
+    std::optional<int32_t> reply;
+    Exchange(id, payload, name, timeoutMs, &reply);
+    return reply;
+}
+
+bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs)
+{
+    return Exchange(id, payload, name, timeoutMs, nullptr);
+}
+
+bool IsPeerListening(const std::string& name, int timeoutMs)
+{
+    QLocalSocket probe;
+    probe.connectToServer(QString::fromStdString(name));
+    const bool there = probe.waitForConnected(timeoutMs);
+    probe.abort();
+    return there;
 }

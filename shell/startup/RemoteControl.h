@@ -1,38 +1,81 @@
 #pragma once
-// The remote-control socket: a running program listens on a per-user local
-// socket; a second start hands its request over and ends. A message is a
-// 32-bit little-endian id, a 32-bit little-endian length and that many
-// bytes of payload.
+// The remote-control socket. A running program listens on a local socket
+// of its user; programs of the same user send it requests, and a second
+// start hands its request over and ends. Every frame is a 32-bit
+// little-endian code, a 32-bit little-endian length and that many bytes of
+// payload (at most MaxPayload); the server answers each frame on its
+// connection with a 32-bit little-endian reply, in order, handling one
+// request at a time (one that arrives while a handler shows a box waits).
+// Connections of other users are closed unanswered.
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLocalServer;
+class QLocalSocket;
 
 constexpr uint32_t RemoteOpenFile = 0x0E710001;  // payload: the path
+// The program's own second start without a file: File/New in the running
+// one. A code of its own, so that the table's codes keep their meaning.
+constexpr uint32_t RemoteSecondStartNew = 0x0E7100F0;
+constexpr uint32_t MaxRemotePayload = 64 * 1024;
 
 // The socket's name for this user (at most 80 characters).
 std::string RemoteControlName();
+// A peer's socket: a name with a slash is a path; any other lies in the
+// user's runtime folder (a client "Melvora-client-%08X", the sequencer's
+// WndClass).
+std::string PeerSocketPath(const std::string& name);
+// The socket a client registered by its 32-bit handle receives its
+// notices on.
+std::string ClientSocketName(uint32_t handle);
 
 class CRemoteControlServer : public QObject {
 public:
-    using Handler = std::function<void(uint32_t id, const std::string& payload)>;
+    // Answers the reply of a request.
+    using Handler = std::function<int32_t(uint32_t id, const std::string& payload)>;
     explicit CRemoteControlServer(Handler handler, QObject* parent = nullptr);
     ~CRemoteControlServer() override;
     // Starts listening; false when another program already does.
     bool Listen(const std::string& name = RemoteControlName());
+    // The user whose connections are served (tests set another to see a
+    // stranger refused).
+    void SetServedUid(unsigned uid) { m_uid = uid; }
+    int RefusedConnections() const { return m_nRefused; }
 
 private:
+    struct Pending {
+        QPointer<QLocalSocket> socket;
+        uint32_t id;
+        std::string payload;
+    };
     void OnConnection();
+    void OnReadyRead(QLocalSocket* socket, std::string& buffer);
+    void Pump();
     QLocalServer* m_server;
     Handler m_handler;
+    std::deque<Pending> m_queue;
+    bool m_bBusy = false;
+    unsigned m_uid;
+    int m_nRefused = 0;
 };
 
-// Sends one message to a running program; false when none answers.
+// Sends one frame and waits for its reply; none when no program answers
+// within the time (connecting and the reply each get timeoutMs).
+std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload,
+                                         const std::string& name = RemoteControlName(), int timeoutMs = 500);
+// The same when only the delivery counts.
 bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name = RemoteControlName(),
                        int timeoutMs = 500);
-// Parses one message from a buffer; consumed bytes, or 0 when incomplete.
-// A length beyond the limit makes the whole buffer invalid (-1).
+// Whether a program listens on the socket (the sequencer's "window").
+bool IsPeerListening(const std::string& name, int timeoutMs = 200);
+// Parses one frame from a buffer; consumed bytes, or 0 when incomplete. A
+// length beyond the limit makes the whole buffer invalid (-1).
 int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& payload);
+// The text a payload carries: up to its first zero, or all of it.
+std::string PayloadText(const std::string& payload);

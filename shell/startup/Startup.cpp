@@ -1,6 +1,7 @@
 // The program's start-up, idle work and shut-down.
 #include "shell/MainApp.h"
 
+#include "dialogs/DialogX.h"
 #include "dialogs/UiText.h"
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/Score.h"
@@ -14,15 +15,20 @@
 #include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/export/ExportCommands.h"
+#include "shell/export/SequencerLink.h"
 #include "shell/sequencer/Sequencer.h"
 #include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/DesktopIntegration.h"
+#include "shell/startup/Help.h"
 #include "shell/startup/IdleLoop.h"
+#include "shell/startup/PrintRun.h"
 #include "shell/startup/SoundSetup.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
+#include "shell/startup/RemoteRequests.h"
 #include "views/score/ScoreView.h"
 
 #include <QApplication>
@@ -34,6 +40,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -101,14 +108,29 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     InstallContainerEnvironment();
     // Each graphic-object kind edits its properties in its own sheet.
     RegisterGraphicEditors();
+    // The dialogs' Help buttons and F1 go to context help.
+    CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
 
     // 1. The command line; a running program takes over an "open" request.
     shell.commandLine = ParseCommandLine(args);
     CCommandLineInfo& info = shell.commandLine;
-    if ((info.m_nShellCommand == CCommandLineInfo::Command::Open ||
-         info.m_nShellCommand == CCommandLineInfo::Command::New) &&
-        SendRemoteMessage(RemoteOpenFile, info.m_strFileName, RemoteControlName(), 300))
-        info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+    if (info.m_nShellCommand == CCommandLineInfo::Command::Open ||
+        info.m_nShellCommand == CCommandLineInfo::Command::New) {
+        // The running program has a folder of its own: the path goes whole.
+        std::string payload;
+        uint32_t request = RemoteSecondStartNew;
+        if (info.m_nShellCommand == CCommandLineInfo::Command::Open) {
+            std::error_code ec;
+            const std::filesystem::path whole = std::filesystem::absolute(info.m_strFileName, ec);
+            payload = (ec ? info.m_strFileName : whole.string()) + std::string(1, '\0');
+            request = RemoteOpenFile;
+        }
+        if (SendRemoteMessage(request, payload, RemoteControlName(), 300))
+            info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
+        info.m_nShellCommand == CCommandLineInfo::Command::PrintTo)
+        shell.printRun = std::make_unique<CPrintRunReporter>();
     m_bQuietStart = info.IsQuiet();
     m_bUnregisterRun = info.m_nShellCommand == CCommandLineInfo::Command::Unregister;
     if (info.m_nShellCommand == CCommandLineInfo::Command::Forward)
@@ -248,7 +270,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             return (!m_pScoreTemplate || m_pScoreTemplate->SaveAllModified()) &&
                    (!m_pLayoutTemplate || m_pLayoutTemplate->SaveAllModified());
         };
+        peers.notifyClients = [](uint32_t) { NotifyRemoteClients(); };
+        peers.notifySequencer = [](uint32_t) { NotifySequencerClosing(); };
+        peers.checkLinkedFile = [] { CheckLinkedFile(); };
         frame->SetPeers(std::move(peers));
+        InstallExportCommands();
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
         m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
         m_entryHooks.mouseEntryChanged = [frame](bool) {
@@ -267,18 +293,8 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             key.WriteString("ExePath", QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
             key.WriteString("WndClass", RemoteControlName().substr(0, 80));
         }
-        shell.remote = std::make_unique<CRemoteControlServer>([this](uint32_t id, const std::string& payload) {
-            if (id != RemoteOpenFile)
-                return;
-            if (payload.empty())
-                OnFileNew();
-            else
-                OpenDocumentFile(payload);
-            if (g_pShell && g_pShell->frame) {
-                g_pShell->frame->raise();
-                g_pShell->frame->activateWindow();
-            }
-        });
+        shell.remote = std::make_unique<CRemoteControlServer>(
+            [](uint32_t id, const std::string& payload) { return HandleRemoteRequest(id, payload); });
         shell.remote->Listen();
     }
 
@@ -384,6 +400,11 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                                             20);
         shell.splash.reset();
     }
+
+    // The tips, where a user sees them (the offscreen runs of tests and
+    // tools have nobody to close them).
+    if (shell.frame && !m_bQuietStart && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        ShowTipsAtStartup();
     return true;
 }
 
@@ -460,6 +481,7 @@ int CMainApp::ExitInstance()
         if (shell && shell->recentFilesRead)
             shell->recentFiles.WriteList();
     }
+    CDialogX::SetHelpHook(nullptr);
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();

@@ -1,6 +1,7 @@
 #include "sound/convert/MidiCommands.h"
 
 #include "document/Score.h"
+#include "shell/export/SequencerLink.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
 
@@ -24,6 +25,9 @@ void RegisterMidiExportCommand(CCmdTarget& target, std::function<Score*()> docum
 void InstallLinkedMidiExport()
 {
     Score::SetMidiExportHook([](Score& score, const std::string& path) { return ExportMidiFile(score, path); });
+    // Edit in Quintaria and the sequencer's files take the same roads.
+    SetSequencerMidi({[](Score& score, const std::string& path) { return ExportMidiFile(score, path); },
+                      [](const std::string& path, Score* document) { return ImportMidiFile(path, document); }});
 }
 
 void InstallMidiCommands(CCmdTarget& application, std::function<Score*()> activeScore)

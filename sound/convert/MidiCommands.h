@@ -23,7 +23,9 @@ void RegisterMidiImportCommand(CCmdTarget& target);
 // the command.
 void RegisterMidiExportCommand(CCmdTarget& target, std::function<Score*()> document);
 // Saving a score that is linked with the sequencer exports the linked MIDI
-// file through ExportMidiFile, with that file as the fixed target.
+// file through ExportMidiFile, with that file as the fixed target; Edit in
+// Quintaria exports through it too, and the sequencer's files come back
+// through ImportMidiFile.
 void InstallLinkedMidiExport();
 // All of it at start-up, on the application's target: File/MIDI-Import...,
 // File/Export/MIDI file for the score activeScore names (the active score

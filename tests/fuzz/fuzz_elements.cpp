@@ -4,6 +4,8 @@
 // or fail with an archive error; what reads must write back, and the written
 // bytes must read and write again to the same bytes.
 #include "model/elements/VoiceItem.h"
+
+#include <QGuiApplication>
 #include "platform/archive/Archive.h"
 
 #include <cstddef>
@@ -46,6 +48,18 @@ std::vector<uint8_t> WriteAll(const Items& items, int revision)
 }
 
 }  // namespace
+
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Texts measure and lay out with Qt's fonts.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -49,6 +49,9 @@ Bytes Write(CGraphicObjectList& list)
 
 }  // namespace
 
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Drawing texts needs fonts, and fonts need the application object.

@@ -183,12 +183,13 @@ TEST_F(ExportResults, ProgressPositionsPerTrack)
 
 TEST_F(ExportResults, OtherSourcesAreRefusedAndAMissingImportSourceKeepsTheDestination)
 {
-    // The version-2 score format is recognised but not converted by this build.
+    // The version-2 score format is recognised; a file of it cut short
+    // after its magic cannot be read.
     for (uint32_t magic : {0x74B3E289u, 0x74B3E28Au, 0x74B3E28Bu}) {
         std::vector<uint8_t> old{uint8_t(magic), uint8_t(magic >> 8), uint8_t(magic >> 16),
                                  uint8_t(magic >> 24), 0, 0};
         std::vector<uint8_t> midi;
-        EXPECT_EQ(ConvertBytes(old, Options(), midi), MIDLANE_NOT_AVAILABLE);
+        EXPECT_EQ(ConvertBytes(old, Options(), midi), MIDLANE_READ_ERROR);
     }
     std::vector<uint8_t> nearMiss{0x8C, 0xE2, 0xB3, 0x74};
     std::vector<uint8_t> midi;

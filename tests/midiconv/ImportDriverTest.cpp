@@ -242,20 +242,24 @@ TEST(ImportDriver, DestinationFile)
     EXPECT_EQ(ReadScore(written).templates.size(), 1u);
 
     // Failures leave the destination as it was: a missing source, a grid
-    // that does not fit, and the version-2 format, which is not written.
+    // that does not fit, a note the version-2 writer cannot end, and the
+    // automatic grid, which the version-2 writer has not.
     MidiImportOptions misfit = midibuild::Options(6);
     midibuild::FileData g = OneStave(120);
     g.tracks[1].Note(0, 96, 60);
     TempFile src120(g.Bytes(), "impsrc");
+    midibuild::FileData h = OneStave(96);
+    h.tracks[1].Raw(0, {0x90, 60, 100});
+    TempFile unended(h.Bytes(), "impsrc");
     EXPECT_EQ(ConvertMIDToQND("/nonexistent/in.mid", nullptr, nullptr, nullptr, 0, dst.Path(),
                               nullptr, nullptr, &o, nullptr, nullptr, 0),
               MIDLANE_SOURCE_NOT_OPENED);
     EXPECT_EQ(ConvertMIDToQND(src120.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
                               nullptr, &misfit, nullptr, nullptr, 0),
               MIDLANE_GRID_MISMATCH);
-    EXPECT_EQ(ConvertMIDToQND(src.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
+    EXPECT_EQ(ConvertMIDToQND(unended.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
                               nullptr, &o, nullptr, nullptr, 1),
-              MIDLANE_NOT_AVAILABLE);
+              MIDLANE_NOT_MIDI);
     const MidiImportOptions automatic = midibuild::Options(7);
     EXPECT_EQ(ConvertMIDToQND(src.Path(), nullptr, nullptr, nullptr, 0, dst.Path(), nullptr,
                               nullptr, &automatic, nullptr, nullptr, 2),

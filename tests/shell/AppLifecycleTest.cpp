@@ -414,10 +414,10 @@ TEST_F(AppLifecycle, CloseAsksForModifiedScoresAndCancelKeepsEverything)
 
 TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
 {
-    std::vector<std::string> got;
+    std::vector<std::pair<uint32_t, std::string>> got;
     CRemoteControlServer running([&](uint32_t id, const std::string& payload) {
-        if (id == RemoteOpenFile)
-            got.push_back(payload);
+        got.emplace_back(id, payload);
+        return 0;
     });
     ASSERT_TRUE(running.Listen());
     EXPECT_FALSE(m_app->InitInstance({"/tmp/some.qnd"}));
@@ -426,6 +426,23 @@ TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
     m_app->ExitInstance();
     for (int i = 0; i < 50 && got.empty(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(got, std::vector<std::string>{"/tmp/some.qnd"});
+    // The path goes zero-terminated, as other programs send it.
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, RemoteOpenFile);
+    EXPECT_EQ(got[0].second, std::string("/tmp/some.qnd\0", 14));
     EXPECT_FALSE(fs::exists(Profile()));  // nothing read, nothing written
+
+    // A start without a file asks for a new score with a request of its
+    // own: an empty path of 0x0E710001 is a failed open for other programs.
+    got.clear();
+    // Application objects nest: the old one goes before the next comes.
+    m_app.reset();
+    m_app = std::make_unique<CMainApp>();
+    EXPECT_FALSE(m_app->InitInstance({}));
+    m_app->ExitInstance();
+    for (int i = 0; i < 50 && got.empty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, RemoteSecondStartNew);
+    EXPECT_EQ(got[0].second, "");
 }

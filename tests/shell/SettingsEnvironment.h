@@ -64,7 +64,7 @@ protected:
     // Whatever the code under test reports goes here, not to a dialog.
     CMessageBoxRecorder m_messages;
 
-private:
+protected:
     static void Save(const char* name, std::optional<std::string>& slot)
     {
         if (const char* v = std::getenv(name))
@@ -77,5 +77,7 @@ private:
         else
             unsetenv(name);
     }
+
+private:
     std::optional<std::string> m_savedConfig, m_savedData;
 };

@@ -116,6 +116,7 @@ TEST(RemoteControlWire, ASecondStartReachesTheRunningProgram)
     CRemoteControlServer server([&](uint32_t id, const std::string& p) {
         if (id == RemoteOpenFile)
             got.push_back(p);
+        return 0;
     });
     ASSERT_TRUE(server.Listen(name));
     CRemoteControlServer second(nullptr);

@@ -316,7 +316,9 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
     case IdRhythmicPlayingIn: OnRhythmicPlayingIn(); return true;
-    default: return OnPlaybackCommand(id) || OnFormatCommand(id) || OnKeyScrollCommand(id) || CMapView::OnCommand(id);
+    default:
+        return OnPlaybackCommand(id) || OnFormatCommand(id) || OnNoteCommand(id) || OnKeyScrollCommand(id)
+               || CMapView::OnCommand(id);
     }
 }
 

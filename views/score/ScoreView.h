@@ -169,6 +169,50 @@ public:
     void OnRhythmicPlayingIn();
     bool GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const;
 
+    // ---- note commands (ScoreViewNoteCommands.cpp, ScoreViewNotesSheet.cpp,
+    // ScoreViewNoteColour.cpp): spelling, note values, tuplets, the
+    // Notes/Rests sheet, beam slope, colour, repeat, tie, breath mark and
+    // grace notes. True when id is one of them.
+    static constexpr unsigned IdRespellUp = 32954;        // Alt+Left
+    static constexpr unsigned IdRespellByKey = 32955;
+    static constexpr unsigned IdRespellDown = 32956;      // Alt+Right
+    static constexpr unsigned IdEnharmonicChange = 32933; // Shift+Ctrl+E
+    static constexpr unsigned IdDoubleNote = 32936;       // '>'
+    static constexpr unsigned IdHalveNote = 32937;        // '<'
+    static constexpr unsigned IdTriplet = 33007;          // Ctrl+F5
+    static constexpr unsigned IdIrregularDivision = 32931;  // F5
+    static constexpr unsigned IdNotesRests = 32848;       // Shift+Ctrl+N
+    static constexpr unsigned IdBeamSlope = 33053;
+    static constexpr unsigned IdNoteColour = 33054;
+    static constexpr unsigned IdRepeatChord = 32934;      // '/'
+    static constexpr unsigned IdTie = 32938;              // '='
+    static constexpr unsigned IdBreathMark = 32935;       // '!'
+    static constexpr unsigned IdGraceNote = 33069;        // Shift+Ctrl+Y
+    bool OnNoteCommand(unsigned id);
+    bool GetNoteCommandState(unsigned id, bool& enabled, int& check) const;
+    // The selected head spelt with the next note name up (-1) or down (+1).
+    void RespellSelectedHead(int direction);
+    void EnharmonicChange();
+    // Every rest and chord of the range doubled or halved, or the one at a
+    // plain cursor lengthened or shortened by a dot step.
+    void ChangeNoteValues(bool lengthen);
+    // Ctrl+F5: triplets on the range, or back to the regular division when
+    // all are triplets; with brackets in one voice.
+    void ApplyTriplets();
+    // The sheet's tuplet on its range: every rest and chord gets it, and in
+    // one voice the brackets are made anew.
+    void ApplySheetTuplet(const CSelection& range, CTuplet tuplet);
+    void OnFormatNotesRests();
+    void OnIrregularDivision();
+    void OnBeamSlope();
+    void OnNoteColour();
+    // The element left of the cursor once more at the cursor, with the
+    // entry note value; tie: joined to it by a tie.
+    void RepeatChord(bool tie);
+    void AddBreathMarkLeft();
+    void MakeGraceNotes();
+    // ---- end of note commands
+
     // Mouse (client pixels, MK_ flags).
     void OnLButtonDown(unsigned flags, CPoint point);
     void OnMouseMove(unsigned flags, CPoint point);

@@ -1,0 +1,172 @@
+#include "document/Version2Objects.h"
+
+#include "graphics/GraphicFactory.h"
+#include "graphics/HairpinObject.h"
+#include "graphics/LineObject.h"
+#include "graphics/MetafileObject.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/RectangleObject.h"
+#include "graphics/RepeatBoxObject.h"
+#include "graphics/SlurObject.h"
+#include "graphics/StaveLinesObject.h"
+#include "graphics/TrillLineObject.h"
+#include "graphics/TupletBracketObject.h"
+
+#include <algorithm>
+
+// Each function makes a new object without owner from the parsed values;
+// the reader attaches it. Whatever a value does not set keeps the kind's
+// defaults.
+
+CGraphicObject* CVersion2ObjectMaker::MakeSlur(const Version2Slur& values)
+{
+    auto* slur = new CSlurObject;
+    slur->SetFlags(values.flags);
+    slur->SetPoint(0, values.start);
+    slur->SetPoint(1, values.control1);
+    slur->SetPoint(2, values.control2);
+    slur->SetPoint(3, values.end);
+    return slur;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeTupletBracket(const Version2TupletBracket& values)
+{
+    auto* bracket = new CTupletBracketObject;
+    bracket->SetFlags(values.flags);
+    bracket->SetStart(values.start);
+    bracket->SetEnd(values.end);
+    bracket->SetPlacement(values.placement);
+    bracket->SetNumber(values.number);
+    return bracket;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeHairpin(const Version2Hairpin& values)
+{
+    auto* hairpin = new CHairpinObject(nullptr, values.decrescendo);
+    hairpin->SetFlags(values.flags);
+    hairpin->SetStart(values.start);
+    hairpin->SetEnd(values.end);
+    // The shape byte holds seven bits: a wider opening stays as wide as it
+    // can rather than wrapping round to a narrow one.
+    hairpin->SetOpening(std::clamp(values.opening, 0, int(CHairpinObject::OpeningMask)));
+    return hairpin;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeStaveLines(const Version2StaveLines& values)
+{
+    auto* lines = new CStaveLinesObject;
+    lines->SetFlags(values.flags);
+    lines->SetHeight(values.height);
+    lines->SetLeftOffset(values.leftOffset);
+    lines->SetRightOffset(values.rightOffset);
+    return lines;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeRepeatBox(const Version2RepeatBox& values)
+{
+    auto* box = new CRepeatBoxObject;
+    box->SetFlags(values.flags);
+    box->SetHeight(values.height);
+    box->SetLeftOffset(values.leftOffset);
+    box->SetRightOffset(values.rightOffset);
+    box->SetRightClosed(values.rightClosed);
+    box->SetNumbers(values.firstNumber, values.lastNumber);
+    return box;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeTrillLine(const Version2TrillLine& values)
+{
+    auto* trill = new CTrillLineObject;
+    trill->SetFlags(values.flags);
+    trill->SetHeight(values.height);
+    trill->SetLeftOffset(values.leftOffset);
+    trill->SetRightOffset(values.rightOffset);
+    trill->SetTrillSign(values.withTrillSign);
+    return trill;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeText(const Version2Text& values)
+{
+    // The old texts are Windows-1252 bytes with CR LF breaks, which is how
+    // the plain text keeps its text.
+    auto* text = new CPlainTextObject;
+    text->SetFlags(values.flags);
+    text->SetOffset(values.position);
+    text->SetAlignment(values.alignment);
+    text->GetFont().SetRecord(values.font);
+    text->SetText(values.text);
+    text->Measure();
+    return text;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeLine(const Version2Line& values)
+{
+    auto* line = new CLineObject;
+    line->SetFlags(values.flags);
+    line->SetStart(values.start);
+    line->SetEnd(values.end);
+    line->SetWidth(values.width);
+    return line;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeRectangle(const Version2Rectangle& values)
+{
+    auto* rectangle = new CRectangleObject(nullptr, 0);
+    rectangle->SetFlags(values.flags);
+    rectangle->SetStart(values.corner1);
+    rectangle->SetEnd(values.corner2);
+    rectangle->SetWidth(values.width);
+    rectangle->SetFilled(values.filled);
+    rectangle->SetFillColor(values.fill);
+    return rectangle;
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakePicture(const Version2Picture& values)
+{
+    if (!values.picture.IsValid())
+        return nullptr;
+    // Without owner the geometry has no scale yet: the reader places the
+    // picture at its owner (PlaceVersion2Picture).
+    return new CMetafileObject(nullptr, values.picture);
+}
+
+CGraphicObject* CVersion2ObjectMaker::MakeBreathMark()
+{
+    auto* mark = new CPlainTextObject(nullptr, ",");
+    mark->SetOffset(CPoint(64, -80));
+    mark->Measure();
+    return mark;
+}
+
+void PlaceVersion2Picture(CGraphicObject& object)
+{
+    if (object.GetType() != graphicMetafile)
+        return;
+    auto& picture = static_cast<CMetafileObject&>(object);
+    if (!picture.GetPicture().IsValid())
+        return;
+    const CPoint a = picture.GetAnchorPoint(false);
+    const CSize frame = picture.GetPicture().GetHeader().FrameSize();
+    picture.SetRect(CRect(a.x, a.y, a.x + frame.cx, a.y + frame.cy));
+}
+
+namespace {
+CVersion2ObjectMaker*& Installed()
+{
+    static CVersion2ObjectMaker* maker = nullptr;
+    return maker;
+}
+}  // namespace
+
+CVersion2ObjectMaker& GetVersion2ObjectMaker()
+{
+    static CVersion2ObjectMaker program;
+    return Installed() ? *Installed() : program;
+}
+
+CVersion2ObjectMaker* SetVersion2ObjectMaker(CVersion2ObjectMaker* maker)
+{
+    CVersion2ObjectMaker* previous = Installed();
+    Installed() = maker;
+    return previous;
+}

@@ -1,0 +1,42 @@
+// Help/Tips and tricks, the tips at start-up and Help/Info on Melvora.
+#include "dialogs/AboutDialog.h"
+#include "dialogs/TipDialog.h"
+#include "shell/MainApp.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppShell.h"
+#include "shell/startup/Help.h"
+
+namespace {
+
+void OpenTipLink(const CTipDialog::Link& link)
+{
+    // The index the old viewer showed first has no counterpart: the topic
+    // (or the file's first page) is shown.
+    ShowHelpPage(link.file, HelpTopicPage(link.topic));
+}
+
+}  // namespace
+
+void CMainApp::OnHelpTips()
+{
+    CTipDialog dialog(m_strProgramDir + "tips.txt", CMainFrame::Instance());
+    dialog.m_openLink = OpenTipLink;
+    dialog.DoModal();
+}
+
+void CMainApp::ShowTipsAtStartup()
+{
+    const CAppShell* shell = GetAppShell();
+    if (!shell || !shell->commandLine.m_bShowSplash)
+        return;
+    CTipDialog dialog(m_strProgramDir + "tips.txt", CMainFrame::Instance());
+    dialog.m_openLink = OpenTipLink;
+    if (dialog.m_bStartup)
+        dialog.DoModal();
+}
+
+void CMainApp::OnAppAbout()
+{
+    CAboutDialog dialog(CMainFrame::Instance());
+    dialog.DoModal();
+}
