@@ -164,6 +164,11 @@ public:
     bool PermitsCompression() const override { return m_bCompression != 0; }
     void GetBeamSlopes(int slopes[4]) const override;
     bool ShowsBarNumbers() const override { return m_bShowBarNumbers != 0; }
+    // Where and how the systems draw their bar numbers.
+    int GetBarNumberX() const override { return m_nBarNumberX; }
+    int GetBarNumberY() const override { return m_nBarNumberY; }
+    int GetBarNumberFrame() const override { return m_nBarNumberFrame; }
+    const CFontHandle* GetBarNumberFont() const override { return &m_barNumberFont; }
     void RenumberBars() override;
 
     // Hit testing and cursor navigation (ScoreHitTest*.cpp).

@@ -163,6 +163,12 @@ bool CMyPrintDialog::OnInitDialog()
     return true;
 }
 
+void CMyPrintDialog::hideEvent(QHideEvent* event)
+{
+    m_timer.stop();
+    CDialogX::hideEvent(event);
+}
+
 void CMyPrintDialog::DoDataExchange(CDataExchange* pDX)
 {
     DDX_CBIndex(pDX, IDC_PRINTER, m_nPrinter);

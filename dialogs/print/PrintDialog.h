@@ -79,6 +79,10 @@ public:
     int m_nCopies = 1;            // copies the printer makes
     int m_bCollate = 0;
 
+protected:
+    // The copies timer runs while the dialog is open.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void SetSides(int reverse, int pageChoice);
 

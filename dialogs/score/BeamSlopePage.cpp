@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PointerShapes.h"
 
+#include <QButtonGroup>
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
@@ -315,10 +316,13 @@ void CDlgPageBeams::UpdateQuickSettings()
     // go for the time of it.
     for (QWidget* w : radios)
         if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-            const bool exclusive = radio->autoExclusive();
-            radio->setAutoExclusive(false);
+            QButtonGroup* group = radio->group();
+            const bool exclusive = group && group->exclusive();
+            if (exclusive)
+                group->setExclusive(false);
             radio->setChecked(false);
-            radio->setAutoExclusive(exclusive);
+            if (exclusive)
+                group->setExclusive(true);
         }
     for (int i = 0; i < QuickSettingCount; ++i) {
         const int* row = QuickSettings[i];

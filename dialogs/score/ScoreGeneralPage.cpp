@@ -55,7 +55,8 @@ bool CDlgScore::OnInitDialog()
     if (auto* p = GetDlgItemAs<CMusicPicture>(IDC_PICTURE_DIVIDER))
         p->SetPicture(0, {}, {{1.0, -0.6, 4.0, -1.6}, {1.0, 0.6, 4.0, -0.4}});
     if (auto* p = GetDlgItemAs<CMusicPicture>(IDC_PICTURE_NATURALS))
-        p->SetPicture(5, {G{0.4, 4, MusicGlyph::Natural}, G{1.6, 1, MusicGlyph::Natural}, G{3.0, 2, MusicGlyph::Flat}});
+        // D major to F major: F and C cancelled, then B flat.
+        p->SetPicture(5, {G{0.4, 4, MusicGlyph::Natural}, G{1.6, 1, MusicGlyph::Natural}, G{3.0, 0, MusicGlyph::Flat}});
     return CPropertyPageX::OnInitDialog();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
+#include "shell/frame/CommandManager.h"
 #include "views/MapView.h"
 #include "views/ZoomBarCodes.h"
 
@@ -66,6 +67,9 @@ CZoomCombo::CZoomCombo(CZoomToolBar* bar) : QComboBox(bar), m_bar(bar)
     lineEdit()->setMaxLength(CZoomToolBar::MaxTextLength);
     installEventFilter(this);
     lineEdit()->installEventFilter(this);
+    // Enter, Escape, Tab and the arrows are the box's before they are
+    // accelerators (Enter is one of the score view's).
+    setProperty(CCommandManager::KeysFirstProperty, true);
     QObject::connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { m_nSelected = index; });
     QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_nSelected = -1; });
 }

@@ -129,6 +129,22 @@ TEST_F(SmallDialogs, PageLayoutRefusesWhatDoesNotFit)
     }
 }
 
+TEST_F(SmallDialogs, PageLayoutEmptiedMarginKeepsTheValueFilledIn)
+{
+    CPageLayoutDialog dlg;
+    FillA4(dlg);
+    EXPECT_EQ(Run(dlg, [](CDialogX& d) {
+                  d.SetDlgItemText(1301, "");
+                  d.SetDlgItemText(1304, " ");
+                  d.SetDlgItemText(1303, "12,5");
+                  return IDOK;
+              }),
+              IDOK);
+    EXPECT_EQ(dlg.m_nLeftMargin, 2000);
+    EXPECT_EQ(dlg.m_nBottomMargin, 1000);
+    EXPECT_EQ(dlg.m_nRightMargin, 1250);
+}
+
 TEST_F(SmallDialogs, BracketsAndBarlinesInAndOut)
 {
     CBracketsBarlinesDialog mixed;

@@ -10,10 +10,12 @@
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -33,9 +35,16 @@ bool RunPrintDialog(CPrintInfo& info)
     for (size_t i = 0; i < dialog.m_printers.size(); ++i)
         if (!dialog.m_printers[i].pdf && dialog.m_printers[i].name == current)
             dialog.m_nPrinter = int(i);
+    // The PDF file beside the score's file, or in the home folder for a
+    // score not saved yet.
     if (const auto* view = dynamic_cast<ScoreView*>(active))
-        if (const Score* score = view->GetScore())
-            dialog.m_strFileName = score->GetTitle() + ".pdf";
+        if (const Score* score = view->GetScore()) {
+            const std::filesystem::path file(score->GetPathName());
+            const std::filesystem::path folder =
+                file.has_parent_path() ? file.parent_path() : std::filesystem::path(QDir::homePath().toStdString());
+            const std::string name = file.has_filename() ? file.stem().string() : score->GetTitle();
+            dialog.m_strFileName = (folder / (name + ".pdf")).string();
+        }
     if (dialog.DoModal() != IDOK)
         return false;
 
