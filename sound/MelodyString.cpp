@@ -1,5 +1,6 @@
 #include "sound/MelodyString.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,9 +50,9 @@ std::vector<MelodyStringNote> ParseMelodyString(const std::string& melody)
             i += 2;
             uint32_t tempo = 0;
             while (i < n && melody[i] >= '0' && melody[i] <= '9') {
-                // Capped: a tempo past a whole note of 1 ms plays as that.
-                if (tempo < 240000)
-                    tempo = tempo * 10 + uint32_t(melody[i] - '0');
+                // Saturated just past a whole note of 1 ms, so that every
+                // larger tempo gives 0 ms as the formula does.
+                tempo = std::min<uint32_t>(tempo * 10 + uint32_t(melody[i] - '0'), 240001);
                 ++i;
             }
             if (tempo == 0)

@@ -233,7 +233,10 @@ std::string CToolBarEx::ButtonToolTip(int index) const
     if (!button)
         return {};
     const ToolTipFunction& function = ToolTipFunctionSlot();
-    std::string text = function ? function(button->CommandId()) : DefaultToolTip(button->CommandId());
+    const auto own = m_ownTips.find(button->CommandId());
+    std::string text = own != m_ownTips.end() ? own->second
+                       : function            ? function(button->CommandId())
+                                             : DefaultToolTip(button->CommandId());
     SubstituteUiText(text);
     return text;
 }

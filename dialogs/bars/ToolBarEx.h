@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,12 @@ public:
     using ToolTipFunction = std::function<std::string(unsigned id)>;
     static void SetToolTipFunction(ToolTipFunction function);
     static std::string DefaultToolTip(unsigned id);
+    // A tooltip of this bar's own for a command (before substitution), in
+    // place of the tooltip function's.
+    void SetOwnToolTip(unsigned id, std::string text) { m_ownTips[id] = std::move(text); }
 
 private:
+    std::map<unsigned, std::string> m_ownTips;
     std::vector<CToolBarExButton*> m_buttons;
     bool m_bFlat = true;
     int m_nMarked = -1;

@@ -23,6 +23,7 @@ class CStaff;
 class CViewMapping;
 class CVoice;
 class CVoiceItem;
+struct TimedNoteList;
 
 // How RemoveRedundantSignatures takes an element out: the document routes
 // the removal through its undo history; without a remover the element is
@@ -163,6 +164,9 @@ public:
     void SplitAt(CDuration time, int rank, CVoice& other);
     // Takes every element of the other voice, which is left empty.
     void Append(CVoice& other);
+    // Rests and chords for the first (second false) or second voice of a
+    // played-in list, inserted before element index (VoiceTimedNotes.cpp).
+    void InsertTimedNotes(const TimedNoteList& list, bool second, int index);
 
     // The lyrics as one text (VoiceLyrics.cpp): a line per verse joined by
     // CR LF, a field per chord separated by "/", each field an optional

@@ -43,14 +43,15 @@ void WriteMapPart(CArchive& ar, const CStaveTemplate::KeyMap& map)
         ar.Write(map.data() + first, size_t(count));
 }
 
-// Entries that fall beyond the map are read and dropped.
+// Entries that fall beyond the map are read and dropped; a key above 127
+// (a damaged file) leaves its entry as it was.
 void ReadMapPart(CArchive& ar, CStaveTemplate::KeyMap& map)
 {
     const int first = ar.ReadByte();
     const int count = ar.ReadByte();
     for (int i = 0; i < count; ++i) {
         const uint8_t key = ar.ReadByte();
-        if (first + i < CStaveTemplate::MapSize)
+        if (first + i < CStaveTemplate::MapSize && key < CStaveTemplate::MapSize)
             map[size_t(first + i)] = key;
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/frame/MainFrame.h"
 
+#include "shell/frame/PianoWnd.h"
+
 #include "dialogs/UiText.h"
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
@@ -181,8 +183,8 @@ CRect CMainFrame::CreationRect(const CRect& stored, const CRect& desktop)
 
 void CMainFrame::RegisterCommands()
 {
-    // View/Mouse piano has no handler until the piano is built: its menu
-    // item, key and button stay disabled.
+    OnCommand(ID_VIEW_MOUSE_PIANO, [this](unsigned) { OnViewMousePiano(); });
+    OnUpdateCommand(ID_VIEW_MOUSE_PIANO, [this](CCmdUI& ui) { ui.SetCheck(m_bPianoShown); });
     OnCommand(ID_VIEW_ICON_BARS, [this](unsigned) { OnViewIconBars(); });
     OnCommandRange(ID_GOTO_FIRST, ID_GOTO_LAST, [this](unsigned id) { OnGoToPageOrSystem(id); });
     // The framework's frame commands.
@@ -239,6 +241,7 @@ bool CMainFrame::LoadFrame()
     CreateMenus();
     m_bTemplateMode = 0;
     CreatePositionTip();
+    CreatePiano();
 
     CToolBarEx::SetToolTipFunction([this](unsigned id) {
         const CChildFrame* child = ActiveChildFrame();
@@ -992,8 +995,8 @@ bool CMainFrame::OnClose()
     ShowTemplateToolbars(false);
     WriteBarState();
     WriteSettingInt("Toolbars", "Flat", m_bFlat);
-    // The piano's place, state and stripes stay as stored until the piano
-    // is built; the audible-entry keys of its section are the entry's own.
+    WritePianoSettings();
+    // The audible-entry keys of the piano's section are the entry's own.
     {
         const CMainApp& app = GetMainApp();
         WriteSettingInt("piano", "hear", app.m_bEntryHear);

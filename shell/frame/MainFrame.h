@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class CPianoWnd;
 class CCommandManager;
 class CMainStatusBar;
 class CMapView;
@@ -102,6 +103,11 @@ public:
     CMainStatusBar* StatusBar() const { return m_pStatusBar; }
     CToolBarEx* ToolBar(Bar bar) const { return m_bars[bar]; }
     QWidget* PositionTip() const { return m_pPositionTip; }
+    // The mouse piano (MainFramePiano.cpp): made hidden with the frame,
+    // shown and hidden by View/Mouse piano, its place kept in "piano".
+    CPianoWnd* Piano() const;
+    bool IsPianoShown() const { return m_bPianoShown; }
+    void OnViewMousePiano();
     QTextDocument* RichEdit() const { return m_pRichEdit; }
 
     // Document windows. The child is added to the MDI area at its default
@@ -260,6 +266,8 @@ private:
     void CreateMenus();
     void CreateStatusBar();
     void CreatePositionTip();
+    void CreatePiano();
+    void WritePianoSettings();
     void RegisterCommands();
     void OnPaneClicked(int pane);
     void OnSubWindowActivated();
@@ -286,6 +294,8 @@ private:
     QPointer<QAction> m_pWindowListSeparator;
     bool m_bSequencer = true;
 
+    QPointer<CPianoWnd> m_pPiano;
+    bool m_bPianoShown = false;
     CMidiInPort* m_pMidiIn = nullptr;
     CMidiOutPort* m_pMidiOut = nullptr;
     int16_t m_heldPitch[128];

@@ -138,6 +138,7 @@ private:
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
             m_view->GetPlaybackCommandState(id, enabled, check) ||
+            m_view->GetPlayingInCommandState(id, enabled, check) ||
             m_view->GetNoteCommandState(id, enabled, check) ||
             m_view->GetGraphicsCommandState(id, enabled, check)) {
             ui.Enable(enabled);
@@ -177,6 +178,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,
             ID_BEAM_AUTOMATIC, ID_VIEW_COLOR_INFO,
             ScoreView::IdVoicePlayback, ScoreView::IdSystemPlayback,
+            ScoreView::IdRhythmicPlayingIn,
             ID_SCROLL_PAGE_UP, ID_SCROLL_PAGE_DOWN, ID_SCROLL_TOP, ID_SCROLL_BOTTOM, ID_SCROLL_PAGE_LEFT,
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).

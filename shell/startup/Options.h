@@ -52,7 +52,7 @@ void ApplyOptions(CMainApp& app, const COptionsValues& values);
 
 // Page counts of the sheet and of the sound sheet nested in its last page.
 constexpr int OptionsPageCount = 5;
-constexpr int OptionsSoundPageCount = 3;
+constexpr int OptionsSoundPageCount = 4;
 // The sheet: edits the values, may change the two page indexes (the start
 // pages on entry, the pages last shown on return); true for OK. An empty
 // runner puts the program's sheet back.

@@ -25,6 +25,7 @@
 #include "shell/startup/Help.h"
 #include "shell/startup/IdleLoop.h"
 #include "shell/startup/PrintRun.h"
+#include "shell/startup/SoundSetup.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
@@ -370,9 +371,12 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         shell.frame->SetMidiPorts(shell.midiIn.get(), shell.midiOut.get());
         ScoreView::SetPlaybackMidiPort(shell.midiOut.get());
         ScoreView::SetEntryMidiPort(shell.midiOut.get());
+        InstallSoundServices();
     }
 
-    // 24. The mouse piano is not built yet: nothing opens for piano/active.
+    // 24. The mouse piano, when it was shown at the last exit.
+    if (shell.frame && ReadSettingInt("piano", "active", 1))
+        shell.frame->OnViewMousePiano();
 
     // 25. Without a sequencer, no Edit in Quintaria.
     if (shell.frame)
@@ -499,6 +503,7 @@ int CMainApp::ExitInstance()
         shell->frame.reset();
         ScoreView::SetPlaybackMidiPort(nullptr);
         ScoreView::SetEntryMidiPort(nullptr);
+        RemoveSoundServices();
         shell->midiIn.reset();
         shell->midiOut.reset();
         shell->commands.reset();

@@ -126,6 +126,22 @@ TEST_F(TemplateRecord, MapEntriesBeyondTheTableAreDropped)
     EXPECT_EQ(t.m_strDescription, "");
 }
 
+TEST_F(TemplateRecord, MapKeysAbove127LeaveTheirEntries)
+{
+    // Playing-in map from 60, three entries of which the middle one is 200.
+    const auto bytes =
+        Bytes("01 02 00 04 04 00 03 07 58  06  3C 03 30 C8 32  80 00  05 50 00  00 00 00 00 00");
+    CStaveTemplate t(4);
+    CArchive ar = CArchive::ForReading(bytes);
+    t.Serialize(ar);
+    EXPECT_EQ(ar.BytesLeft(), 0u);
+    EXPECT_EQ(t.GetPlayInMap()[60], 0x30);
+    EXPECT_EQ(t.GetPlayInMap()[61], 61);
+    EXPECT_EQ(t.GetPlayInMap()[62], 0x32);
+    for (uint8_t key : t.GetPlayInMap())
+        EXPECT_LT(key, 128);
+}
+
 TEST_F(TemplateRecord, StaveTemplateReadingMapsCodesAndLines)
 {
     // Eleven line styles with lines at -4 and 1 only, a clef byte with

@@ -390,6 +390,9 @@ TEST_F(AppLifecycle, ResetToolbarsIgnoresTheSavedBarLayout)
 
 TEST_F(AppLifecycle, CloseAsksForModifiedScoresAndCancelKeepsEverything)
 {
+    // Without the mouse piano: its window taking part in the activation
+    // moves the focus out of the empty zoom box, which then complains.
+    WriteSettingInt("piano", "active", 0);
     ASSERT_TRUE(m_app->InitInstance({}));
     CMainFrame* frame = GetAppShell()->frame.get();
     Score* doc = m_app->m_pScoreTemplate->GetDocuments()[0];
@@ -406,7 +409,7 @@ TEST_F(AppLifecycle, CloseAsksForModifiedScoresAndCancelKeepsEverything)
     EXPECT_TRUE(frame->ChildFrames()[0]->close());
     QCoreApplication::processEvents();
     EXPECT_EQ(DocumentCount(), 0u);
-    EXPECT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Save changes to Score 1?"}));
 }
 
 TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)

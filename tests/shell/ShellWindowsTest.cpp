@@ -12,6 +12,7 @@
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/MainStatusBar.h"
+#include "shell/frame/PianoWnd.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/ProgramFolders.h"
 #include "sound/MidiInPort.h"
@@ -21,7 +22,11 @@
 #include "sound/playback/PlaybackPosition.h"
 #include "views/score/ScoreView.h"
 
+#include "dialogs/ModalRunner.h"
+#include "dialogs/PropertySheetX.h"
 #include "dialogs/bars/ActionCheckState.h"
+#include "dialogs/sound/SoundOptionsPages.h"
+#include "shell/startup/AppCommands.h"
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CommandManager.h"
 
@@ -30,6 +35,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QComboBox>
 #include <QMenuBar>
 
 #include <filesystem>
@@ -99,13 +105,14 @@ TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)
     }
 }
 
-TEST_F(ShellWindows, AStartOpensNoPianoAndAScoreWindowThatRestoresToAUsableSize)
+TEST_F(ShellWindows, AStartOpensThePianoShownLastAndAScoreWindowThatRestoresToAUsableSize)
 {
     WriteSettingInt("piano", "active", 1);
     ASSERT_TRUE(m_app->InitInstance({}));
     QApplication::processEvents();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Mouse Piano"));
+    ASSERT_NE(Frame().Piano(), nullptr);
+    EXPECT_TRUE(Frame().Piano()->isVisible());
+    EXPECT_TRUE(Frame().IsPianoShown());
     CChildFrame* child = Frame().ActiveChildFrame();
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isMaximized());
@@ -261,6 +268,40 @@ TEST_F(ShellPorts, AMissingStoredOutputGivesWayToTheBuiltInSynthesizerWithOneMes
     EXPECT_EQ(m_messages.Requests().size(), 1u);
     m_app->ExitInstance();
     EXPECT_EQ(ReadSettingIntField("Sound", "Out", 0, 0, ','), 5);
+}
+
+TEST_F(ShellPorts, TheSoundCardOpensOnItsStoredPageAndOkReopensBothPorts)
+{
+    WriteSettingInt("Cards", "Options", 4);
+    WriteSettingInt("Cards", "OptionsSound", 3);  // Metronome, the fourth page
+    ASSERT_TRUE(m_app->InitInstance({}));
+    const size_t outOpens = OutputOpens().size();
+    const int inOpens = m_in->GetOpenCount();
+    bool shown = false;
+    SetModalRunner([&](QDialog& d) {
+        auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
+        if (!sheet)
+            return IDCANCEL;
+        EXPECT_EQ(sheet->GetActiveIndex(), 4);
+        auto* card = dynamic_cast<CDlgPageSoundFrame*>(sheet->GetPage(4));
+        if (!card)
+            return IDCANCEL;
+        shown = true;
+        EXPECT_EQ(card->m_sheet.GetActiveIndex(), 3);
+        // The stored keys 36 and 60 stand at indexes 1 and 25.
+        auto* first = card->m_metronome.GetDlgItemAs<QComboBox>(1601);
+        EXPECT_EQ(first->currentIndex(), 1);
+        EXPECT_EQ(card->m_metronome.GetDlgItemAs<QComboBox>(1602)->currentIndex(), 25);
+        first->setCurrentIndex(2);
+        return IDOK;
+    });
+    EXPECT_TRUE(Frame().Commands().Execute(ID_OPTIONS));
+    SetModalRunner({});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(g_nMetronomeNote[0], 37);
+    EXPECT_EQ(OutputOpens().size(), outOpens + 1);
+    EXPECT_EQ(m_in->GetOpenCount(), inOpens + 1);
+    EXPECT_EQ(ReadSettingInt("Cards", "OptionsSound", -1), 3);
 }
 
 }  // namespace

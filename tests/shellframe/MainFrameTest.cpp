@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/frame/PianoWnd.h"
+#include "platform/StringTable.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -64,30 +67,48 @@ TEST(MainFrameCreationRect, StoredRectangleOnlyWhenInsideTheDesktop)
     }
 }
 
-TEST_F(MainFrameFixture, NoMousePianoWindowWhileThePianoIsNotBuilt)
+TEST_F(MainFrameFixture, TheMousePianoShowsAndHidesInItsPlace)
 {
-    // A stored piano that was shown, at a usable place.
-    WriteSettingInt("piano", "active", 1);
+    // A stored piano at a usable place, in zebra mode.
     WriteSettingInt("piano", "left", 20);
     WriteSettingInt("piano", "top", 30);
-    WriteSettingInt("piano", "right", 220);
+    WriteSettingInt("piano", "right", 520);
     WriteSettingInt("piano", "bottom", 130);
+    WriteSettingInt("piano", "stripes", 1);
     Load();
     frame->show();
     QApplication::processEvents();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Mouse Piano")) << w->size().width();
-    // Its menu item, key and button stay disabled and do nothing.
-    EXPECT_FALSE(frame->Commands().UpdateCommand(32909));
-    EXPECT_FALSE(frame->Commands().Action(32909)->isEnabled());
-    EXPECT_FALSE(frame->Commands().Execute(32909));
+    CPianoWnd* piano = frame->Piano();
+    ASSERT_NE(piano, nullptr);
+    EXPECT_FALSE(piano->isVisible());
+    EXPECT_TRUE(piano->IsZebra());
+    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(50539));
+    EXPECT_TRUE(frame->Commands().UpdateCommand(32909));
+    ASSERT_TRUE(frame->Commands().Execute(32909));
+    EXPECT_TRUE(piano->isVisible());
+    EXPECT_EQ(piano->pos(), QPoint(20, 30));
+    EXPECT_EQ(piano->size(), QSize(500, 100));
+    // The close box hides it; Ctrl+F11 shows it again where it was.
+    piano->move(40, 50);
+    piano->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(piano->isVisible());
+    EXPECT_FALSE(frame->IsPianoShown());
+    EXPECT_EQ(frame->Commands().AcceleratorCommand(QKeySequence(Qt::CTRL | Qt::Key_F11)), 32909u);
+    frame->Commands().Execute(frame->Commands().AcceleratorCommand(QKeySequence(Qt::CTRL | Qt::Key_F11)));
+    EXPECT_TRUE(piano->isVisible());
+    EXPECT_EQ(piano->pos(), QPoint(40, 50));
+    // A note value chosen elsewhere clears the piano's mark.
+    EXPECT_EQ(piano->MarkedValue(), app.m_nNoteValue);
+    app.SetEntryNoteValueIndex(3);
+    EXPECT_EQ(piano->MarkedButton(), -1);
 
-    // Closing keeps the stored piano as it was; the section's audible-entry
-    // keys are still written back.
+    // Closing the frame keeps the piano's place, state and stripes.
     app.m_nEntrySound = 5;
     ASSERT_TRUE(frame->OnClose());
     EXPECT_EQ(ReadSettingInt("piano", "active", -1), 1);
-    EXPECT_EQ(ReadSettingInt("piano", "right", -1), 220);
+    EXPECT_EQ(ReadSettingInt("piano", "left", -1), 40);
+    EXPECT_EQ(ReadSettingInt("piano", "stripes", -1), 1);
     EXPECT_EQ(ReadSettingInt("piano", "sound", -1), 5);
 }
 

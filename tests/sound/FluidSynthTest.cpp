@@ -7,12 +7,14 @@
 #include "sound/SoundStrings.h"
 #include "sound/backend/FluidSynthDevice.h"
 #include "sound/backend/SystemMidiBackends.h"
+#include "tests/support/GatedSoundClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -144,3 +146,23 @@ TEST_F(FluidSynthTest, OpenWithAudioSucceedsOrFailsQuietly)
 }
 
 }  // namespace
+
+TEST_F(FluidSynthTest, ATestMelodyOnTheBuiltInSynthesizerSoundsDuringEachNoteAndThenFallsSilent)
+{
+    CGatedSoundClock clock;
+    port.SetBackend(backend, &clock);
+    ASSERT_TRUE(port.Open(-1));
+    port.ProgramChange(0, 40);  // violin: it sounds as long as the note
+    std::thread player([&] { port.PlayMelodyString(0, 110, 60, "4cg"); });
+    for (int note = 0; note < 2; ++note) {
+        ASSERT_TRUE(clock.AwaitWaiter());
+        EXPECT_GT(Render(200).rms, Sound) << note;
+        if (note == 0)
+            ASSERT_TRUE(clock.Step(250));
+        else
+            clock.Advance(250);
+    }
+    player.join();
+    Render(3000);
+    EXPECT_LT(Render(200).peak, Silence);
+}

@@ -117,6 +117,11 @@ TEST(MelodyString, ReadsValuesTempoTitlesShiftsAndRests)
         {"tc", {rest250, {false, 0, 250}}},
         // An absurd tempo is capped rather than overflowing.
         {"t<99999999999>c", {{false, 0, 0}}},
+        // Every tempo past 240000 gives a whole note of 0 ms, as the
+        // formula does; 240000 itself still gives 1 ms.
+        {"t<240000>1c", {{false, 0, 1}}},
+        {"t<240001>1c", {{false, 0, 0}}},
+        {"t<2400009>1c", {{false, 0, 0}}},
         {"", {}},
     };
     for (const Case& c : cases) {

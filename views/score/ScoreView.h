@@ -253,6 +253,12 @@ public:
     bool OnFormatCommand(unsigned id);
     bool GetFormatCommandState(unsigned id, bool& enabled, int& check) const;
 
+    // Extras/Rhythmic (real time) playing in (ScoreViewPlayingIn.cpp); the
+    // item is checked while the dialog runs.
+    static constexpr unsigned IdRhythmicPlayingIn = 32927;
+    void OnRhythmicPlayingIn();
+    bool GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const;
+
     // ---- note commands (ScoreViewNoteCommands.cpp, ScoreViewNotesSheet.cpp,
     // ScoreViewNoteColour.cpp): spelling, note values, tuplets, the
     // Notes/Rests sheet, beam slope, colour, repeat, tie, breath mark and

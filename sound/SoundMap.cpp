@@ -1,0 +1,131 @@
+#include "sound/SoundMap.h"
+
+#include <cctype>
+#include <fstream>
+
+SoundMap IdentitySoundMap()
+{
+    SoundMap map;
+    for (int k = 0; k < 128; ++k)
+        map[size_t(k)] = uint8_t(k);
+    return map;
+}
+
+std::array<int, 128> SoundMapCounts(const SoundMap& map)
+{
+    std::array<int, 128> n{};
+    for (uint8_t v : map)
+        if (v < 128)
+            ++n[v];
+    return n;
+}
+
+SoundMapOverview ComputeSoundMapOverview(const SoundMap& map)
+{
+    const std::array<int, 128> n = SoundMapCounts(map);
+    SoundMapOverview o;
+    for (int v = 0; v < 128; ++v) {
+        const bool same = map[size_t(v)] == v;
+        if (n[size_t(v)] >= 2) {
+            if (same)
+                ++o.unchangedNotReversible;
+            o.changedNotReversible += n[size_t(v)] - (same ? 1 : 0);
+        } else if (n[size_t(v)] == 1 && !same) {
+            ++o.changedReversible;
+        }
+    }
+    for (uint8_t v : map)
+        if (v >= 128)
+            ++o.changedNotReversible;
+    o.unchangedReversible = 128 - o.unchangedNotReversible - o.changedReversible - o.changedNotReversible;
+    return o;
+}
+
+SoundMapMarker SoundMapMarkerOf(const SoundMap& map, const std::array<int, 128>& counts, int key)
+{
+    if (key < 0 || key >= 128)
+        return SoundMapMarker::none;
+    const int v = map[size_t(key)];
+    if (v >= 128)
+        return SoundMapMarker::notReversible;
+    if (v != key)
+        return counts[size_t(v)] == 1 ? SoundMapMarker::reversible : SoundMapMarker::notReversible;
+    return counts[size_t(v)] >= 2 ? SoundMapMarker::shared : SoundMapMarker::none;
+}
+
+bool IsSoundMapAmbiguous(const SoundMap& map)
+{
+    for (int n : SoundMapCounts(map))
+        if (n >= 2)
+            return true;
+    return false;
+}
+
+void ReverseSoundMap(SoundMap& map, const SoundMap& other)
+{
+    for (int i = 0; i < 128; ++i)
+        if (other[size_t(i)] < 128)
+            map[other[size_t(i)]] = uint8_t(i);
+}
+
+bool LoadSoundMapFile(const std::string& path, SoundMap& map)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    char bytes[128];
+    in.read(bytes, sizeof bytes);
+    const std::streamsize got = in.gcount();
+    if (in.bad())
+        return false;
+    for (std::streamsize i = 0; i < got; ++i) {
+        const uint8_t v = uint8_t(bytes[i]);
+        if (v < 128)
+            map[size_t(i)] = v;
+    }
+    return true;
+}
+
+bool SaveSoundMapFile(const std::string& path, const SoundMap& map)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(reinterpret_cast<const char*>(map.data()), std::streamsize(map.size()));
+    return bool(out);
+}
+
+std::string FormatPitchName(int key, int pitchLetters)
+{
+    if (key < 0 || key > 127)
+        return {};
+    static const char* const names[12] = {"c", "", "d", "", "e", "f", "", "g", "", "a", "", "b"};
+    std::string name = names[key % 12];
+    if (name.empty())
+        return name;
+    if (name == "b" && pitchLetters == 0)
+        name = "h";
+    if (key < 48)
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    if (key >= 120)
+        name += "6";
+    else if (key >= 108)
+        name += "5";
+    else if (key >= 96)
+        name += "4";
+    else if (key >= 84)
+        name += "'\"";
+    else if (key >= 72)
+        name += "\"";
+    else if (key >= 60)
+        name += "'";
+    else if (key >= 36)
+        ;
+    else if (key >= 24)
+        name += "1";
+    else if (key >= 12)
+        name += "2";
+    else
+        name += "3";
+    return name;
+}

@@ -1,0 +1,127 @@
+// Sound maps: the overview and markers, reversing, the .qnk file and the
+// pitch names of the map list; values above 127 from damaged files.
+#include "sound/SoundMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string TempFile(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::string("melvora-") + name)).string();
+}
+
+std::tuple<int, int, int, int> Overview(const SoundMap& map)
+{
+    const SoundMapOverview o = ComputeSoundMapOverview(map);
+    return {o.unchangedReversible, o.unchangedNotReversible, o.changedReversible, o.changedNotReversible};
+}
+
+}  // namespace
+
+TEST(SoundMap, OverviewAndMarkersOfIdentitySharedAndSwappedKeys)
+{
+    SoundMap map = IdentitySoundMap();
+    EXPECT_EQ(Overview(map), std::make_tuple(128, 0, 0, 0));
+    for (int k = 0; k < 128; ++k)
+        EXPECT_EQ(SoundMapMarkerOf(map, SoundMapCounts(map), k), SoundMapMarker::none);
+
+    // 36 and 38 sent to 42.
+    map[36] = 42;
+    map[38] = 42;
+    EXPECT_EQ(Overview(map), std::make_tuple(125, 1, 0, 2));
+    auto n = SoundMapCounts(map);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 36), SoundMapMarker::notReversible);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 38), SoundMapMarker::notReversible);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 42), SoundMapMarker::shared);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 40), SoundMapMarker::none);
+
+    // A swap.
+    map = IdentitySoundMap();
+    map[36] = 38;
+    map[38] = 36;
+    EXPECT_EQ(Overview(map), std::make_tuple(126, 0, 2, 0));
+    n = SoundMapCounts(map);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 36), SoundMapMarker::reversible);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 38), SoundMapMarker::reversible);
+}
+
+TEST(SoundMap, ValuesAbove127CountAsChangedNotReversibleAndAreNeverIndexed)
+{
+    SoundMap map = IdentitySoundMap();
+    map[10] = 200;
+    map[11] = 255;
+    EXPECT_EQ(Overview(map), std::make_tuple(126, 0, 0, 2));
+    const auto n = SoundMapCounts(map);
+    EXPECT_EQ(n[10], 0);
+    EXPECT_EQ(SoundMapMarkerOf(map, n, 10), SoundMapMarker::notReversible);
+    EXPECT_EQ(FormatPitchName(map[10], 0), "");
+    // Reversing from such a map skips those entries.
+    SoundMap reversed = IdentitySoundMap();
+    ReverseSoundMap(reversed, map);
+    for (uint8_t v : reversed)
+        EXPECT_LT(v, 128);
+    EXPECT_EQ(reversed[10], 10);
+}
+
+TEST(SoundMap, ReversingASwapGivesTheSwapAndSharedValuesAreAmbiguous)
+{
+    SoundMap playback = IdentitySoundMap();
+    playback[36] = 38;
+    playback[38] = 36;
+    EXPECT_FALSE(IsSoundMapAmbiguous(playback));
+    SoundMap playingIn = IdentitySoundMap();
+    ReverseSoundMap(playingIn, playback);
+    EXPECT_EQ(playingIn, playback);
+
+    SoundMap shared = IdentitySoundMap();
+    shared[40] = 42;
+    EXPECT_TRUE(IsSoundMapAmbiguous(shared));
+    SoundMap fromShared = IdentitySoundMap();
+    ReverseSoundMap(fromShared, shared);
+    EXPECT_EQ(fromShared[42], 42);  // the highest of 40 and 42 wins
+    EXPECT_EQ(fromShared[40], 40);  // reached by nothing: kept
+}
+
+TEST(SoundMap, FilesHold128BytesAndShortOrDamagedFilesChangeOnlyWhatTheyHave)
+{
+    const std::string path = TempFile("map.qnk");
+    SoundMap map = IdentitySoundMap();
+    map[36] = 38;
+    map[127] = 0;
+    ASSERT_TRUE(SaveSoundMapFile(path, map));
+    EXPECT_EQ(std::filesystem::file_size(path), 128u);
+    SoundMap loaded = IdentitySoundMap();
+    loaded[5] = 9;
+    ASSERT_TRUE(LoadSoundMapFile(path, loaded));
+    EXPECT_EQ(loaded, map);
+
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write("\x05\xC8\x07", 3);  // three bytes, the second 200
+    }
+    SoundMap partial = IdentitySoundMap();
+    ASSERT_TRUE(LoadSoundMapFile(path, partial));
+    EXPECT_EQ(partial[0], 5);
+    EXPECT_EQ(partial[1], 1);
+    EXPECT_EQ(partial[2], 7);
+    EXPECT_EQ(partial[3], 3);
+    std::remove(path.c_str());
+    EXPECT_FALSE(LoadSoundMapFile(path, partial));
+}
+
+TEST(SoundMap, PitchNames)
+{
+    struct Case {
+        int key, letters;
+        const char* name;
+    } cases[] = {{60, 0, "c'"}, {71, 0, "h'"}, {71, 1, "b'"}, {61, 0, ""}, {36, 0, "C"}, {24, 0, "C1"},
+                 {12, 0, "C2"}, {0, 0, "C3"}, {47, 0, "H"}, {48, 0, "c"}, {72, 0, "c\""}, {84, 0, "c'\""},
+                 {96, 0, "c4"}, {108, 0, "c5"}, {127, 0, "g6"}, {128, 0, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPitchName(c.key, c.letters), c.name) << c.key;
+}

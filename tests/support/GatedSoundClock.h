@@ -1,0 +1,69 @@
+#pragma once
+// A sound clock whose waits block until the test moves the time past their
+// end (or the stop signal is raised): a worker thread that waits on it
+// stands still between two steps of the test, so the test can let the
+// user-interface thread handle what the worker posted before the next step.
+#include "sound/SoundClock.h"
+#include "sound/StopSignal.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+class CGatedSoundClock : public CSoundClock {
+public:
+    uint32_t GetTickCount() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_now;
+    }
+    void Sleep(uint32_t ms) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_now += ms;
+    }
+    bool WaitFor(CStopSignal& stop, uint32_t ms) override
+    {
+        std::unique_lock lock(m_mutex);
+        const uint32_t due = m_now + ms;
+        ++m_waiting;
+        ++m_entered;
+        m_changed.notify_all();
+        while (!stop.IsRaised() && !TickReached(m_now, due))
+            m_changed.wait_for(lock, std::chrono::milliseconds(2));
+        --m_waiting;
+        m_changed.notify_all();
+        return stop.IsRaised();
+    }
+
+    // Moves the time on and wakes the waiters.
+    void Advance(uint32_t ms)
+    {
+        std::lock_guard lock(m_mutex);
+        m_now += ms;
+        m_changed.notify_all();
+    }
+    // Blocks (up to 5 s) until a worker waits on the clock.
+    bool AwaitWaiter()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_waiting > 0; });
+    }
+    // Advances to the end of the current wait and blocks until the worker
+    // has left it and is waiting again (or has ended).
+    bool Step(uint32_t ms)
+    {
+        std::unique_lock lock(m_mutex);
+        const int entered = m_entered;
+        m_now += ms;
+        m_changed.notify_all();
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entered > entered; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    uint32_t m_now = 1000;
+    int m_waiting = 0;
+    int m_entered = 0;
+};
