@@ -18,10 +18,12 @@ for src in "${targets[@]}"; do
   name="$(basename "$src" .cpp)"
   seeds="$ROOT/tests/fuzz/corpus/${name#fuzz_}"
   work="$BUILD/corpus/${name#fuzz_}"
-  mkdir -p "$work"
+  mkdir -p "$work" "$BUILD/artifacts"
   echo "fuzz: $name for ${SECONDS_EACH}s"
   args=("$work")
   [ -d "$seeds" ] && args+=("$seeds")
+  # Crash and slow-unit files go next to the log, not into the source tree.
   "$BUILD/bin/$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="$BUILD/artifacts/$name-" \
     "${args[@]}" 2>"$BUILD/$name.log" || { tail -50 "$BUILD/$name.log"; exit 1; }
 done
