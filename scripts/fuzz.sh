@@ -13,7 +13,12 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMELVORA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+names=()
+for src in "${targets[@]}"; do
+  names+=("$(basename "$src" .cpp)")
+done
+# Only the targets and what they link; the program itself is not fuzzed.
+cmake --build "$BUILD" -j"$(nproc)" --target "${names[@]}"
 # The targets run side by side, a few at a time; every one runs even when an
 # earlier one failed, and each failure shows the end of its log.
 n=$(( $(nproc) / 2 )); [ "$n" -ge 1 ] || n=1; [ "$n" -le 4 ] || n=4
@@ -28,10 +33,6 @@ run_target() {
   "$BUILD/bin/$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=0 \
     -artifact_prefix="$BUILD/artifacts/$name-" "${args[@]}" >"$BUILD/$name.log" 2>&1
 }
-names=()
-for src in "${targets[@]}"; do
-  names+=("$(basename "$src" .cpp)")
-done
 pids=()
 for name in "${names[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
