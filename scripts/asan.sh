@@ -28,6 +28,7 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build" -j"${MELVORA_ASAN_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/support/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 
