@@ -5,7 +5,9 @@
 // (1/100 mm). Sources are interchangeable so that the document never depends
 // on the printers a machine happens to have.
 #include <cstdint>
+#include <memory>
 
+class QPageLayout;
 class QPrinter;
 
 // A printer page in device pixels, with the device's resolution per axis.
@@ -77,6 +79,19 @@ public:
 
 private:
     const QPrinter& m_printer;
+};
+
+// A page layout at a resolution, as a printer with that layout reports it:
+// the page of a PDF file written without a printer.
+class CPageLayoutSource : public CPrinterPageSource {
+public:
+    CPageLayoutSource(const QPageLayout& layout, int dpi);
+    ~CPageLayoutSource() override;
+    bool GetPrinterPage(CPrinterPage& page) const override;
+
+private:
+    std::unique_ptr<QPageLayout> m_layout;
+    int m_dpi;
 };
 
 // The system's default printer, asked anew each time, in the orientation set

@@ -15,6 +15,8 @@ PACKAGES=(
   libtiff-tools python3-pil
   # Screenshots of the real program under a virtual display.
   xvfb imagemagick xdotool openbox
+  # Independent checks of the printed PDF files: structure and rendering.
+  qpdf poppler-utils
 )
 
 missing=()
