@@ -1,63 +1,153 @@
 #include "document/Version2Objects.h"
 
-// None of these kinds exists in the program yet, so each answers null and
-// the reader drops what it parsed. When a kind lands, its function makes
-// the object from the values (a new object, no owner; its flags word set
-// from values.flags) and the reader attaches it.
+#include "graphics/GraphicFactory.h"
+#include "graphics/HairpinObject.h"
+#include "graphics/LineObject.h"
+#include "graphics/MetafileObject.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/RectangleObject.h"
+#include "graphics/RepeatBoxObject.h"
+#include "graphics/SlurObject.h"
+#include "graphics/StaveLinesObject.h"
+#include "graphics/TrillLineObject.h"
+#include "graphics/TupletBracketObject.h"
 
-CGraphicObject* CVersion2ObjectMaker::MakeSlur(const Version2Slur&)
+#include <algorithm>
+
+// Each function makes a new object without owner from the parsed values;
+// the reader attaches it. Whatever a value does not set keeps the kind's
+// defaults.
+
+CGraphicObject* CVersion2ObjectMaker::MakeSlur(const Version2Slur& values)
 {
-    return nullptr;
+    auto* slur = new CSlurObject;
+    slur->SetFlags(values.flags);
+    slur->SetPoint(0, values.start);
+    slur->SetPoint(1, values.control1);
+    slur->SetPoint(2, values.control2);
+    slur->SetPoint(3, values.end);
+    return slur;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeTupletBracket(const Version2TupletBracket&)
+CGraphicObject* CVersion2ObjectMaker::MakeTupletBracket(const Version2TupletBracket& values)
 {
-    return nullptr;
+    auto* bracket = new CTupletBracketObject;
+    bracket->SetFlags(values.flags);
+    bracket->SetStart(values.start);
+    bracket->SetEnd(values.end);
+    bracket->SetPlacement(values.placement);
+    bracket->SetNumber(values.number);
+    return bracket;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeHairpin(const Version2Hairpin&)
+CGraphicObject* CVersion2ObjectMaker::MakeHairpin(const Version2Hairpin& values)
 {
-    return nullptr;
+    auto* hairpin = new CHairpinObject(nullptr, values.decrescendo);
+    hairpin->SetFlags(values.flags);
+    hairpin->SetStart(values.start);
+    hairpin->SetEnd(values.end);
+    // The shape byte holds seven bits: a wider opening stays as wide as it
+    // can rather than wrapping round to a narrow one.
+    hairpin->SetOpening(std::clamp(values.opening, 0, int(CHairpinObject::OpeningMask)));
+    return hairpin;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeStaveLines(const Version2StaveLines&)
+CGraphicObject* CVersion2ObjectMaker::MakeStaveLines(const Version2StaveLines& values)
 {
-    return nullptr;
+    auto* lines = new CStaveLinesObject;
+    lines->SetFlags(values.flags);
+    lines->SetHeight(values.height);
+    lines->SetLeftOffset(values.leftOffset);
+    lines->SetRightOffset(values.rightOffset);
+    return lines;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeRepeatBox(const Version2RepeatBox&)
+CGraphicObject* CVersion2ObjectMaker::MakeRepeatBox(const Version2RepeatBox& values)
 {
-    return nullptr;
+    auto* box = new CRepeatBoxObject;
+    box->SetFlags(values.flags);
+    box->SetHeight(values.height);
+    box->SetLeftOffset(values.leftOffset);
+    box->SetRightOffset(values.rightOffset);
+    box->SetRightClosed(values.rightClosed);
+    box->SetNumbers(values.firstNumber, values.lastNumber);
+    return box;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeTrillLine(const Version2TrillLine&)
+CGraphicObject* CVersion2ObjectMaker::MakeTrillLine(const Version2TrillLine& values)
 {
-    return nullptr;
+    auto* trill = new CTrillLineObject;
+    trill->SetFlags(values.flags);
+    trill->SetHeight(values.height);
+    trill->SetLeftOffset(values.leftOffset);
+    trill->SetRightOffset(values.rightOffset);
+    trill->SetTrillSign(values.withTrillSign);
+    return trill;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeText(const Version2Text&)
+CGraphicObject* CVersion2ObjectMaker::MakeText(const Version2Text& values)
 {
-    return nullptr;
+    // The old texts are Windows-1252 bytes with CR LF breaks, which is how
+    // the plain text keeps its text.
+    auto* text = new CPlainTextObject;
+    text->SetFlags(values.flags);
+    text->SetOffset(values.position);
+    text->SetAlignment(values.alignment);
+    text->GetFont().SetRecord(values.font);
+    text->SetText(values.text);
+    text->Measure();
+    return text;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeLine(const Version2Line&)
+CGraphicObject* CVersion2ObjectMaker::MakeLine(const Version2Line& values)
 {
-    return nullptr;
+    auto* line = new CLineObject;
+    line->SetFlags(values.flags);
+    line->SetStart(values.start);
+    line->SetEnd(values.end);
+    line->SetWidth(values.width);
+    return line;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakeRectangle(const Version2Rectangle&)
+CGraphicObject* CVersion2ObjectMaker::MakeRectangle(const Version2Rectangle& values)
 {
-    return nullptr;
+    auto* rectangle = new CRectangleObject(nullptr, 0);
+    rectangle->SetFlags(values.flags);
+    rectangle->SetStart(values.corner1);
+    rectangle->SetEnd(values.corner2);
+    rectangle->SetWidth(values.width);
+    rectangle->SetFilled(values.filled);
+    rectangle->SetFillColor(values.fill);
+    return rectangle;
 }
 
-CGraphicObject* CVersion2ObjectMaker::MakePicture(const Version2Picture&)
+CGraphicObject* CVersion2ObjectMaker::MakePicture(const Version2Picture& values)
 {
-    return nullptr;
+    if (!values.picture.IsValid())
+        return nullptr;
+    // Without owner the geometry has no scale yet: the reader places the
+    // picture at its owner (PlaceVersion2Picture).
+    return new CMetafileObject(nullptr, values.picture);
 }
 
 CGraphicObject* CVersion2ObjectMaker::MakeBreathMark()
 {
-    return nullptr;
+    auto* mark = new CPlainTextObject(nullptr, ",");
+    mark->SetOffset(CPoint(64, -80));
+    mark->Measure();
+    return mark;
+}
+
+void PlaceVersion2Picture(CGraphicObject& object)
+{
+    if (object.GetType() != graphicMetafile)
+        return;
+    auto& picture = static_cast<CMetafileObject&>(object);
+    if (!picture.GetPicture().IsValid())
+        return;
+    const CPoint a = picture.GetAnchorPoint(false);
+    const CSize frame = picture.GetPicture().GetHeader().FrameSize();
+    picture.SetRect(CRect(a.x, a.y, a.x + frame.cx, a.y + frame.cy));
 }
 
 namespace {

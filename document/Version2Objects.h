@@ -132,6 +132,11 @@ public:
     virtual CGraphicObject* MakeBreathMark();
 };
 
+// A picture made without owner has no scale yet: once attached, this puts
+// it at its owner's anchor point at the size of its frame. Other objects
+// are left alone.
+void PlaceVersion2Picture(CGraphicObject& object);
+
 // The maker the reader uses: the installed one, else the program's own.
 CVersion2ObjectMaker& GetVersion2ObjectMaker();
 // Tests install their own (null puts the program's back); answers the

@@ -697,7 +697,9 @@ int Score::ReadVersion2Picture(CArchive& ar, CDurationItem* owner)
     // else for them.
     picture.picture = CEnhMetaFile::FromWinMetaFile(bits, picture.mappingMode, picture.xExtent, picture.yExtent);
     if (owner && picture.picture.IsValid())
-        if (CGraphicObject* object = GetVersion2ObjectMaker().MakePicture(picture))
+        if (CGraphicObject* object = GetVersion2ObjectMaker().MakePicture(picture)) {
             owner->AddGraphic(object);
+            PlaceVersion2Picture(*object);
+        }
     return int(size + 48);
 }

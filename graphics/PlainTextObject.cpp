@@ -6,6 +6,7 @@
 #include "model/codings/ArchiveField.h"
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/ViewMapping.h"
+#include "model/elements/DurationItem.h"
 #include "platform/MulDiv.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
@@ -34,6 +35,16 @@ uint32_t AlignFlags(int alignment)
     default: return TA_BASELINE | TA_LEFT;
     }
 }
+
+// A breath mark is a comma above and right of its note.
+CGraphicObject* MakeBreathMark(CVoiceItem* owner)
+{
+    auto* mark = new CPlainTextObject(owner, ",");
+    mark->SetOffset(CPoint(64, -80));
+    return mark;
+}
+
+const bool g_breathMarks = (CDurationItem::SetBreathMarkMaker(&MakeBreathMark), true);
 
 }  // namespace
 

@@ -81,7 +81,7 @@ Tick DurationTicks(const DurationRecord& d, bool isRest, uint32_t barCount, cons
     return duration < 0 ? 0 : duration;
 }
 
-std::optional<uint8_t> HeadKey(const StaveTrack& track, int step, int alteration)
+std::optional<uint8_t> HeadKey(const StaveTrack& track, int tonicKey, int step, int alteration)
 {
     int64_t c = step;
     switch (track.clefShape) {
@@ -94,7 +94,7 @@ std::optional<uint8_t> HeadKey(const StaveTrack& track, int step, int alteration
     else if (track.clefOctave == 2)
         c -= 7;
     int64_t key = 12 * FloorDiv(c, 7) + kScaleSemitones[c - 7 * FloorDiv(c, 7)];
-    key += (int64_t(track.key) * 7 + 60) % 12;
+    key += (int64_t(tonicKey) * 7 + 60) % 12;
     key += alteration;
     key += track.transposition;
     // A key outside the MIDI range cannot be sent; written as a byte it would

@@ -37,8 +37,9 @@ Tick ApplyTuplet(Tick duration, uint8_t tuplet);
 Tick DurationTicks(const DurationRecord& d, bool isRest, uint32_t barCount, const Meter& meter);
 
 // MIDI key of a head (step as stored, alteration -2..+5) under the track's
-// clef, key and transposition; empty when the key falls outside 0..127.
-std::optional<uint8_t> HeadKey(const StaveTrack& track, int step, int alteration);
+// clef and transposition and the key in force (-7..+7); empty when the MIDI
+// key falls outside 0..127.
+std::optional<uint8_t> HeadKey(const StaveTrack& track, int key, int step, int alteration);
 
 // Channel of stave template t: 9 for percussion, else t mod 15 skipping 9.
 uint8_t TrackChannel(size_t templateIndex, bool percussion);

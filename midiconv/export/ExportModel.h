@@ -41,13 +41,16 @@ struct NoteEvent {
 struct VoiceTimeline {
     Tick time = 0;
     std::vector<NoteEvent> events;
+    // The key in force (-7..+7 sharps). Every voice of every system starts
+    // in C major and follows only its own key signatures, as the score
+    // spells its notes.
+    int key = 0;
 };
 
 struct StaveTrack {
     // Sound settings and the context that changes while reading.
     uint8_t clefShape = 0;
     uint8_t clefOctave = 1;
-    int key = 0;  // -7..+7 sharps
     int64_t transposition = 0;
     bool percussion = false;
     uint8_t program = 0;

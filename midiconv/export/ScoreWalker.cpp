@@ -268,6 +268,11 @@ private:
         in_.SkipFont();
         in_.Skip(1);
         in_.SkipBlock();
+        // A voice starts every system in C major; only its own key
+        // signatures change that (not those of the staff's other voices or
+        // of earlier systems).
+        track.timelines[voice].key = 0;
+        keyShown_ = !(firstStaff && voice == 0);
         const uint32_t elements = in_.CompactUnsigned();
         for (uint32_t e = 0; e < elements; ++e)
             ReadElement(track, stave, voice, firstStaff, meter);
@@ -291,6 +296,7 @@ private:
             in_.SkipColour();
         switch (type) {
         case kRest: {
+            ShowKey(line);
             const DurationRecord d = ReadDurationRecord(in_);
             const uint8_t flags = in_.Byte();
             const uint32_t barCount = (flags & 0x01) ? in_.CompactUnsigned() : 0;
@@ -303,6 +309,7 @@ private:
         }
         case kChord:
         case kPageAnchor: {
+            ShowKey(line);
             const DurationRecord d = ReadDurationRecord(in_);
             const Tick start = line.time;
             ReadChord(track, line, static_cast<int>(voice), d, ReadChordRecord(in_), meter);
@@ -321,7 +328,7 @@ private:
             // Codes beyond seven sharps are not keys; a key signature event
             // with such a value would make the file unreadable for players.
             if (code <= 14)
-                TakeKey(track, code - 7, line.time);
+                TakeKey(line, code - 7);
             break;
         }
         case kTimeSig: {
@@ -385,7 +392,7 @@ private:
         for (const ChordRecord::Head& h : chord.heads) {
             if (h.silent)
                 continue;  // a head marked "not played"
-            if (std::optional<uint8_t> key = HeadKey(track, h.step, h.alteration))
+            if (std::optional<uint8_t> key = HeadKey(track, line.key, h.step, h.alteration))
                 ev.pitches.push_back(*key);
         }
         line.events.push_back(std::move(ev));
@@ -421,17 +428,36 @@ private:
             AddRepeatMark(s_.repeats, -1, line.time, -1, stave);
     }
 
-    void TakeKey(StaveTrack& track, int key, Tick at)
+    void TakeKey(VoiceTimeline& line, int key)
     {
-        if (key == track.key)
+        if (key == line.key)
             return;
-        if (key != s_.lastConductorKey) {
-            const Tick t = std::max(at, s_.conductorTime);
-            s_.conductor.push_back({t, kKeySignature, key, 0});
-            s_.conductorTime = t;
-            s_.lastConductorKey = key;
-        }
-        track.key = key;
+        ConductorKey(key, line.time);
+        line.key = key;
+    }
+
+    void ConductorKey(int key, Tick at)
+    {
+        if (key == s_.lastConductorKey)
+            return;
+        const Tick t = std::max(at, s_.conductorTime);
+        s_.conductor.push_back({t, kKeySignature, key, 0});
+        s_.conductorTime = t;
+        s_.lastConductorKey = key;
+    }
+
+    // At the first rest or chord of a system's first voice: when that voice
+    // is in another key than it was in the system before, the conductor
+    // follows it, so a system without key signature after one in G major
+    // is not left under G major.
+    void ShowKey(const VoiceTimeline& line)
+    {
+        if (keyShown_)
+            return;
+        keyShown_ = true;
+        if (line.key != firstVoiceKey_)
+            ConductorKey(line.key, line.time);
+        firstVoiceKey_ = line.key;
     }
 
     static bool ValidExponent(int exponent) { return exponent >= 0 && exponent <= 12; }
@@ -451,6 +477,8 @@ private:
     ByteReader& in_;
     ExportState& s_;
     Tick systemStart_ = 0;
+    bool keyShown_ = true;
+    int firstVoiceKey_ = 0;  // of the system's first voice, at its first rest or chord
 };
 
 }  // namespace

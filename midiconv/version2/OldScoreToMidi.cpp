@@ -87,6 +87,7 @@ struct Layer {
     // The clef, key (-7..7 sharps) and transposition in force, and the
     // channel of the voice being read.
     StaveTrack sound;
+    int key = 0;
     uint8_t voiceChannel = 0;
 
     Layer() { channel.fill(-1); }
@@ -183,7 +184,7 @@ private:
             for (Layer& l : s.layers) {
                 l.sound.clefShape = s.recordClefShape;
                 l.sound.clefOctave = s.recordClefOctave;
-                l.sound.key = 0;
+                l.key = 0;
                 l.sound.transposition = transposition;
             }
             s.instrument = variant_ == 0 ? index0 : index12;
@@ -284,7 +285,7 @@ private:
                 // The end of the voice.
                 layer.sound.clefShape = stave.recordClefShape;
                 layer.sound.clefOctave = stave.recordClefOctave;
-                layer.sound.key = 0;
+                layer.key = 0;
                 meter_ = Meter{4, 2};
                 break;
             }
@@ -340,7 +341,7 @@ private:
         if (hasMeter)
             meter_ = meter;
         if (key != 15)
-            layer.sound.key = key - 7;
+            layer.key = key - 7;
         if (layerIndex != 0 || !conductor)
             return;
         const Tick at = LatestTime();
@@ -526,7 +527,7 @@ private:
         std::array<uint8_t, 15> keys{};
         size_t count = 0;
         for (uint8_t h : heads) {
-            const std::optional<uint8_t> key = HeadKey(layer.sound, (h & 0x3F) - 32, (h >> 6) - 2);
+            const std::optional<uint8_t> key = HeadKey(layer.sound, layer.key, (h & 0x3F) - 32, (h >> 6) - 2);
             if (key && std::find(keys.begin(), keys.begin() + long(count), *key) == keys.begin() + long(count))
                 keys[count++] = *key;
         }

@@ -428,7 +428,7 @@ void CChord::ParseExtensionBlock(const std::vector<uint8_t>& block)
         case kTagAccidentalShift:
             // Entries naming a head the chord does not have are ignored.
             if (block[pos + 2] < m_nHeadCount)
-                m_heads[block[pos + 2]].SetAccidentalShift(std::clamp<int>(int8_t(block[pos + 3]), -4, 4));
+                m_heads[block[pos + 2]].SetAccidentalShift(std::clamp<int>(int8_t(block[pos + 3]), -CNoteHead::MaxAccidentalShift, CNoteHead::MaxAccidentalShift));
             break;
         case kTagBracket:
             if (block[pos + 2] < m_nHeadCount)

@@ -112,6 +112,15 @@ void CDurationItem::UpdateGraphics()
             object->AdaptToNotes();
 }
 
+void CDurationItem::UpdateGraphicsForChangedNotes()
+{
+    if (!m_pGraphics)
+        return;
+    for (int i = 0; i < m_pGraphics->GetCount(); ++i)
+        if (CGraphicObject* object = m_pGraphics->GetAt(i))
+            object->AdaptToChangedNotes();
+}
+
 void CDurationItem::TransposeChordNames(int semitones)
 {
     if (!m_pGraphics)
@@ -198,6 +207,33 @@ void CDurationItem::CopyDurationPartTo(CDurationItem& target) const
     target.m_tuplet = m_tuplet;
     delete target.m_pGraphics;
     target.m_pGraphics = m_pGraphics ? m_pGraphics->CloneFor(&target) : nullptr;
+}
+
+namespace {
+
+CDurationItem::BreathMarkMaker g_breathMarkMaker = nullptr;
+
+}  // namespace
+
+CDurationItem::BreathMarkMaker CDurationItem::SetBreathMarkMaker(BreathMarkMaker maker)
+{
+    const BreathMarkMaker previous = g_breathMarkMaker;
+    g_breathMarkMaker = maker;
+    return previous;
+}
+
+bool CDurationItem::CanAddBreathMark()
+{
+    return g_breathMarkMaker != nullptr;
+}
+
+bool CDurationItem::AddBreathMark()
+{
+    CGraphicObject* mark = g_breathMarkMaker ? g_breathMarkMaker(this) : nullptr;
+    if (!mark)
+        return false;
+    AddGraphic(mark);
+    return true;
 }
 
 void CDurationItem::AddGraphic(CGraphicObject* object, int index)

@@ -45,6 +45,9 @@ public:
     int GetRightSpace() const override;
     int GetSortRank() const override { return HasNoValue() ? rankNoValue : rankNoteOrRest; }
     void UpdateGraphics() override;
+    // At a re-layout: the attached objects whose spanned notes changed
+    // since the last one fit themselves again.
+    void UpdateGraphicsForChangedNotes();
 
     // A new element with the same note value, tuplet and flags, without
     // lyrics and graphics.
@@ -122,6 +125,14 @@ public:
     // group is deleted. False (and nothing changes) when the object is not
     // an attached group.
     bool UngroupGraphic(CGraphicObject* group);
+
+    // A breath mark: a plain text "," at (64, -80) object units, attached at
+    // the end of the list. The plain-text kind supplies the object through
+    // the maker; without one nothing is attached and the answer is false.
+    bool AddBreathMark();
+    using BreathMarkMaker = CGraphicObject* (*)(CVoiceItem* owner);
+    static BreathMarkMaker SetBreathMarkMaker(BreathMarkMaker maker);
+    static bool CanAddBreathMark();
 
     // Whether one step of the note value is possible (1 one dot step
     // longer, 2 double, -1 one dot step shorter, -2 halve), and with apply

@@ -4,6 +4,7 @@
 #include "platform/archive/Archive.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -16,6 +17,17 @@ int Degree(int step)
 }  // namespace
 
 bool CNoteHead::Respell(int direction)
+{
+    // Spelling moves a head by one step at most; at either end of the step
+    // range that step would wrap around.
+    CNoteHead moved = *this;
+    if (!moved.RespellUnguarded(direction) || std::abs(moved.GetStep() - GetStep()) > 1)
+        return false;
+    *this = moved;
+    return true;
+}
+
+bool CNoteHead::RespellUnguarded(int direction)
 {
     const int d = Degree(GetStep());
     const int a = GetAlteration();
@@ -53,6 +65,15 @@ bool CNoteHead::Respell(int direction)
 }
 
 bool CNoteHead::SwitchEnharmonic()
+{
+    CNoteHead moved = *this;
+    if (!moved.SwitchUnguarded() || std::abs(moved.GetStep() - GetStep()) > 1)
+        return false;
+    *this = moved;
+    return true;
+}
+
+bool CNoteHead::SwitchUnguarded()
 {
     const int a = GetAlteration();
     if (a < -1 || a > 1)

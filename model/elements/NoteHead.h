@@ -32,7 +32,9 @@ public:
     void SetAlteration(int alteration) { SetBits(13, 3, alteration); }
     int GetShape() const { return int((m_dwWord >> 26) & 0x0F); }
     void SetShape(int shape) { SetBits(26, 4, shape); }
-    // Horizontal shift of the accidental, -4 ... +4.
+    // Horizontal shift of the accidental in quarter staff spaces,
+    // -MaxAccidentalShift ... +MaxAccidentalShift.
+    static constexpr int MaxAccidentalShift = 16;
     int GetAccidentalShift() const { return m_nShift; }
     void SetAccidentalShift(int shift) { m_nShift = int8_t(shift); }
     bool IsSilent() const { return (m_dwWord >> 23) & 1; }
@@ -74,9 +76,10 @@ public:
 
     // Spells the head on the neighbouring step: direction -1 towards flats,
     // +1 towards sharps. False (nothing changed) when the alteration would
-    // leave -2 ... +2.
+    // leave -2 ... +2 or the step its range.
     bool Respell(int direction);
-    // Switches to the other common spelling; false for double accidentals.
+    // Switches to the other common spelling; false for double accidentals
+    // and at the ends of the step range.
     bool SwitchEnharmonic();
 
     // Two bytes; the shift and the brackets travel in the chord's extension
@@ -87,6 +90,9 @@ public:
     friend bool operator==(const CNoteHead&, const CNoteHead&) = default;
 
 private:
+    // The spellings without the guard at the ends of the step range.
+    bool RespellUnguarded(int direction);
+    bool SwitchUnguarded();
     int GetSigned(int shift, int bits) const
     {
         const uint32_t v = (m_dwWord >> shift) & ((1u << bits) - 1);

@@ -1083,6 +1083,12 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int s
     const QPoint from = source->Dev(sx, sy);
     // A copy of the part, so that a context may blit from its own surface.
     QImage part = image->copy(QRect(from, QSize(width, height)));
+    if (part.format() == QImage::Format_Mono || part.format() == QImage::Format_MonoLSB) {
+        // A monochrome bitmap takes its colours from the target: 0 bits the
+        // text colour, 1 bits the background colour.
+        part.setColorTable({ToQColor(m_state.textColor).rgb(), ToQColor(m_state.bkColor).rgb()});
+        part = part.convertToFormat(QImage::Format_RGB32);
+    }
     if (!m_facts.raster && mix == DcMix::And) {
         // Paper and vector files cannot AND: leave out the white pixels
         // (which would leave the target alone) and lay the rest on top.

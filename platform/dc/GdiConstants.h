@@ -113,6 +113,9 @@ constexpr int FW_HEAVY = 900;
 constexpr uint8_t ANSI_CHARSET = 0;
 constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SYMBOL_CHARSET = 2;
+// Font families of a LOGFONT's pitch-and-family byte.
+constexpr uint8_t FF_ROMAN = 0x10;
+constexpr uint8_t FF_SWISS = 0x20;
 
 // System colours indexes.
 constexpr int COLOR_WINDOW = 5;

@@ -239,15 +239,18 @@ GLYPHS = {
     0xE3: head("noteheads.s0", 384, 0.92),
     0xE4: head("noteheads.s1", 307, 0.95),
     0xE5: head("noteheads.s2", 307, 0.96),
-    # head shapes 1-5: triangle, circled cross, cross, diamond, slash
+    # head shapes 1-5 (rhombus, cross, cross/rhombus, triangle, square),
+    # open for whole and half notes, black for the shorter ones: triangle
+    # open and black, rhombus open and black, cross, circled cross, square
+    # open and black
     0xEE: head("noteheads.s1do", 307, 1.1),
     0xEF: head("noteheads.s2do", 307, 1.1),
-    0xF0: head("noteheads.s2xcircle", 307, 0.85),
-    0xF1: head("noteheads.s2cross", 307, 0.96),
-    0xF2: head("noteheads.s2mi", 307, 1.1),
-    0xF3: head("noteheads.s1mi", 307, 1.1),
-    0xF4: head("noteheads.s1slash", 307, 0.75),
-    0xF5: head("noteheads.s2slash", 307, 0.75),
+    0xF0: head("noteheads.s1mi", 307, 1.1),
+    0xF1: head("noteheads.s2mi", 307, 1.1),
+    0xF2: head("noteheads.s2cross", 307, 0.96),
+    0xF3: head("noteheads.s2xcircle", 307, 0.85),
+    0xF4: head("noteheads.s1la", 307, 0.96),
+    0xF5: head("noteheads.s2la", 307, 0.96),
 
     # -- tuplet digits
     **{0xF6 + i: tuplet_digit(n)

@@ -338,7 +338,7 @@ bool DrawPicture(QPainter& p, unsigned id)
         p.drawLine(2, 3, 13, 3);
         p.drawText(QRect(3, 4, 8, 9), Qt::AlignCenter, QStringLiteral("1."));
         return true;
-    case 32864:                                                              // guitar diagram
+    case 32865:                                                              // guitar diagram
         for (int i = 0; i < 4; ++i)
             p.drawLine(3 + 3 * i, 3, 3 + 3 * i, 12);
         for (int j = 0; j < 4; ++j)

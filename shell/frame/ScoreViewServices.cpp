@@ -136,7 +136,9 @@ private:
             return;
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
-            m_view->GetPlaybackCommandState(id, enabled, check)) {
+            m_view->GetPlaybackCommandState(id, enabled, check) ||
+            m_view->GetNoteCommandState(id, enabled, check) ||
+            m_view->GetGraphicsCommandState(id, enabled, check)) {
             ui.Enable(enabled);
             ui.SetCheck(check);
             return;
@@ -174,8 +176,15 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
+            // The note commands.
+            ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
+            ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
+            ScoreView::IdIrregularDivision, ScoreView::IdNotesRests, ScoreView::IdBeamSlope, ScoreView::IdNoteColour,
+            ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
             ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
         };
+        // The Graphics menu, its keys and the gallery keys.
+        v.insert(v.end(), ScoreView::GraphicsCommandIds().begin(), ScoreView::GraphicsCommandIds().end());
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;

@@ -44,6 +44,10 @@ bool WellFormed(const unsigned char* midi, size_t size)
 
 }  // namespace
 
+// The font lookups of arbitrary font names leave fontconfig patterns in
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const uint8_t choice = size > 8 ? data[size - 1] : 0;

@@ -72,6 +72,10 @@ void Exercise(std::span<const uint8_t> bytes, int revision, Make make)
 
 // The template system measures its stave names with the font system, which
 // needs a GUI application.
+// The font lookups of arbitrary font names leave fontconfig patterns in
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -39,6 +39,10 @@ std::string Trim(std::string s)
 
 }  // namespace
 
+// The font lookups of arbitrary font names leave fontconfig patterns in
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::string section = Name(data, size);

@@ -23,6 +23,10 @@ std::vector<uint8_t> Write(CTemplateSystem& ts)
 
 }  // namespace
 
+// The font lookups of arbitrary font names leave fontconfig patterns in
+// Qt's font caches, which are never freed at exit; that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Name measuring needs fonts, and fonts need the application object.

@@ -173,6 +173,52 @@ TEST(ExportFileLayout, KeyMovesTheTonicOfTheSteps)
     EXPECT_EQ(notes[1].key, 80);
 }
 
+TEST(ExportFileLayout, AKeyHoldsInItsOwnVoiceAndSystemOnly)
+{
+    // System 1: G major in voice 1, none in voice 2 of the same staff.
+    // System 2: no key signature. System 3: D major in voice 1, none in
+    // voice 2. Every voice starts each system in C major, as the score
+    // spells it; step 0 is the tonic under the key in force.
+    Score s = ScoreWith({{Key(1), Note(kQuarter, 0)}});
+    s.systems[0].staves[0].voices.push_back(Voice{{Note(kQuarter, 0)}});
+    System second = SimpleScore(1).systems[0];
+    second.staves[0].voices[0].elements.push_back(Note(kQuarter, 0));
+    s.systems.push_back(second);
+    System third = SimpleScore(1).systems[0];
+    third.staves[0].voices[0].elements.push_back(Key(2));
+    third.staves[0].voices[0].elements.push_back(Note(kQuarter, 0));
+    third.staves[0].voices.push_back(Voice{{Note(kQuarter, 0)}});
+    s.systems.push_back(third);
+
+    const smf::File f = Export(s);
+    std::vector<std::pair<uint64_t, int>> heard;
+    for (const Sounding& n : Notes(f.tracks[1]))
+        heard.emplace_back(n.on, n.key);
+    EXPECT_EQ(heard, (std::vector<std::pair<uint64_t, int>>{
+                         {0, 79}, {0, 72},      // G5 in voice 1, C5 in voice 2
+                         {240, 72},             // C5: G major ended with its system
+                         {480, 74}, {480, 72},  // D5, and C5 in voice 2
+                     }));
+    // The conductor follows the first voice: G, C for the system without
+    // key signature, D.
+    std::vector<std::pair<uint64_t, Bytes>> keys;
+    for (const smf::Event* e : Metas(f.tracks[0], 0x59))
+        keys.emplace_back(e->tick, e->data);
+    EXPECT_EQ(keys, (std::vector<std::pair<uint64_t, Bytes>>{{0, {1, 0}}, {240, {0, 0}}, {480, {2, 0}}}));
+
+    // A second staff in another key (a transposing instrument) gives its key
+    // once and not again in every system, where the first staff stays in C.
+    Score horn = ScoreWith({{Note(kQuarter, 0)}, {Key(-1), Note(kQuarter, 0)}});
+    horn.systems.push_back(horn.systems[0]);
+    const smf::File g = Export(horn);
+    const auto hornKeys = Metas(g.tracks[0], 0x59);
+    ASSERT_EQ(hornKeys.size(), 1u);
+    EXPECT_EQ(hornKeys[0]->data, (Bytes{0xFF, 0}));
+    EXPECT_EQ(NoteOnTicks(g.tracks[2]), (std::vector<uint64_t>{0, 240}));
+    for (const Sounding& n : Notes(g.tracks[2]))
+        EXPECT_EQ(n.key, 77);  // F5 both times
+}
+
 TEST(ExportFileLayout, ClefsAndTranspositionSetTheKeys)
 {
     struct Case {

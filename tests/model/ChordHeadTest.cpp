@@ -112,6 +112,10 @@ TEST(ChordHead, SwitchEnharmonicByDegree)
         {-7, 0, true, -8, 1},  // degrees count below the tonic too
         {1, 2, false, 1, 2},
         {1, -2, false, 1, -2},
+        // No spelling wraps past the ends of the step range.
+        {63, 1, false, 63, 1},    // the top step, raised: one step up
+        {-64, -1, false, -64, -1}, // the lowest step (degree 6), lowered: one down
+        {-64, 0, true, -63, -1},
     };
     for (const Case& c : cases) {
         CNoteHead head;
@@ -140,6 +144,10 @@ TEST(ChordHead, RespellTowardsFlatsAndSharps)
         {1, 0, 1, true, 0, 2},     // D -> C double sharp
         {1, 1, 1, false, 1, 1},
         {1, 0, 0, false, 1, 0},
+        // No spelling wraps past the ends of the step range.
+        {63, 0, -1, false, 63, 0},
+        {-64, 0, 1, false, -64, 0},
+        {-63, 0, 1, true, -64, 1},
     };
     for (const Case& c : cases) {
         CNoteHead head;

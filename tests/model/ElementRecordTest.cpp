@@ -107,6 +107,24 @@ TEST(ElementRecord, BracketedAccidentalWritesForcedBitAndTagTwo)
     EXPECT_EQ(back->GetHead(0).GetAccidentalShift(), -3);
 }
 
+TEST(ElementRecord, AccidentalShiftsOfTheWholeEditingRangeComeBack)
+{
+    // The editing keys and the Heads page shift up to 16 quarter spaces;
+    // a stored byte beyond that is cut to the range.
+    for (int shift : {-16, -5, 4, 16}) {
+        CChord chord(CDurationItem::Quarter, 0, 2, 1);
+        chord.GetHead(0).SetAccidentalShift(shift);
+        auto back = ReadAs<CChord>(WriteRecord(chord), CVoiceItem::typeChord);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetHead(0).GetAccidentalShift(), shift);
+    }
+    CChord chord(CDurationItem::Quarter, 0, 2, 1);
+    chord.GetHead(0).SetAccidentalShift(40);
+    auto back = ReadAs<CChord>(WriteRecord(chord), CVoiceItem::typeChord);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetHead(0).GetAccidentalShift(), 16);
+}
+
 TEST(ElementRecord, RepeatedAndUnsortedHeadsReadAsSortedSet)
 {
     // Heads 5, 2, 5.

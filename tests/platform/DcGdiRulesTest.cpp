@@ -333,6 +333,34 @@ TEST(DcGdiRules, BlitsFromAMemoryContext)
     EXPECT_EQ(memory.SelectObject(static_cast<CBitmap*>(nullptr)), &bitmap);
 }
 
+TEST(DcGdiRules, AMonochromeBitmapTakesTheTextAndBackgroundColours)
+{
+    QImage target(4, 1, QImage::Format_RGB32);
+    target.fill(qRgb(9, 9, 9));
+    CImageDC dc(target, DeviceKind::WindowSurface);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&dc));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(3, 1, QImage::Format_Mono));
+    QImage& bits = bitmap.Image();
+    bits.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    bits.setPixel(0, 0, 0);
+    bits.setPixel(1, 0, 1);
+    bits.setPixel(2, 0, 0);
+    memory.SelectObject(&bitmap);
+    // Whatever the bitmap's own palette says: 0 bits take the text colour,
+    // 1 bits the background colour.
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkColor(RGB(0, 0, 128));
+    dc.BitBlt(1, 0, 3, 1, &memory, 0, 0, SRCCOPY);
+    dc.Flush();
+    EXPECT_EQ(target.pixel(0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(target.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(2, 0), qRgb(0, 0, 128));
+    EXPECT_EQ(target.pixel(3, 0), qRgb(255, 255, 255));
+    memory.SelectObject(static_cast<CBitmap*>(nullptr));
+}
+
 TEST(DcGdiRules, ClippingSaveAndRestore)
 {
     QImage image = White(10, 4);

@@ -315,7 +315,9 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_INFO_BEEP: QApplication::beep(); return true;
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
-    default: return OnPlaybackCommand(id) || OnFormatCommand(id) || OnKeyScrollCommand(id) || CMapView::OnCommand(id);
+    default:
+        return OnPlaybackCommand(id) || OnFormatCommand(id) || OnNoteCommand(id) || OnKeyScrollCommand(id)
+               || OnGraphicsCommand(id) || CMapView::OnCommand(id);
     }
 }
 

@@ -158,6 +158,50 @@ public:
     bool OnFormatCommand(unsigned id);
     bool GetFormatCommandState(unsigned id, bool& enabled, int& check) const;
 
+    // ---- note commands (ScoreViewNoteCommands.cpp, ScoreViewNotesSheet.cpp,
+    // ScoreViewNoteColour.cpp): spelling, note values, tuplets, the
+    // Notes/Rests sheet, beam slope, colour, repeat, tie, breath mark and
+    // grace notes. True when id is one of them.
+    static constexpr unsigned IdRespellUp = 32954;        // Alt+Left
+    static constexpr unsigned IdRespellByKey = 32955;
+    static constexpr unsigned IdRespellDown = 32956;      // Alt+Right
+    static constexpr unsigned IdEnharmonicChange = 32933; // Shift+Ctrl+E
+    static constexpr unsigned IdDoubleNote = 32936;       // '>'
+    static constexpr unsigned IdHalveNote = 32937;        // '<'
+    static constexpr unsigned IdTriplet = 33007;          // Ctrl+F5
+    static constexpr unsigned IdIrregularDivision = 32931;  // F5
+    static constexpr unsigned IdNotesRests = 32848;       // Shift+Ctrl+N
+    static constexpr unsigned IdBeamSlope = 33053;
+    static constexpr unsigned IdNoteColour = 33054;
+    static constexpr unsigned IdRepeatChord = 32934;      // '/'
+    static constexpr unsigned IdTie = 32938;              // '='
+    static constexpr unsigned IdBreathMark = 32935;       // '!'
+    static constexpr unsigned IdGraceNote = 33069;        // Shift+Ctrl+Y
+    bool OnNoteCommand(unsigned id);
+    bool GetNoteCommandState(unsigned id, bool& enabled, int& check) const;
+    // The selected head spelt with the next note name up (-1) or down (+1).
+    void RespellSelectedHead(int direction);
+    void EnharmonicChange();
+    // Every rest and chord of the range doubled or halved, or the one at a
+    // plain cursor lengthened or shortened by a dot step.
+    void ChangeNoteValues(bool lengthen);
+    // Ctrl+F5: triplets on the range, or back to the regular division when
+    // all are triplets; with brackets in one voice.
+    void ApplyTriplets();
+    // The sheet's tuplet on its range: every rest and chord gets it, and in
+    // one voice the brackets are made anew.
+    void ApplySheetTuplet(const CSelection& range, CTuplet tuplet);
+    void OnFormatNotesRests();
+    void OnIrregularDivision();
+    void OnBeamSlope();
+    void OnNoteColour();
+    // The element left of the cursor once more at the cursor, with the
+    // entry note value; tie: joined to it by a tie.
+    void RepeatChord(bool tie);
+    void AddBreathMarkLeft();
+    void MakeGraceNotes();
+    // ---- end of note commands
+
     // Mouse (client pixels, MK_ flags).
     void OnLButtonDown(unsigned flags, CPoint point);
     void OnMouseMove(unsigned flags, CPoint point);
@@ -203,6 +247,39 @@ public:
     // Delete with objects marked: each goes as one step.
     void DeleteMarkedObjects();
     // ---- end of marked graphic objects
+
+    // ---- graphics commands (ScoreViewGraphics*.cpp): inserting objects at
+    // the cursor, grouping, editing, mirroring and fitting them, their
+    // stacking order, transposable symbols and the gallery. Each change is
+    // one undo step.
+    static constexpr unsigned IdFirstInsertGraphic = 32851;  // ... 32868
+    static constexpr unsigned IdLastInsertGraphic = 32868;
+    static constexpr unsigned IdFirstGalleryKey = 33331;     // ... 33360
+    static constexpr unsigned IdLastGalleryKey = 33360;
+    // True when id is one of them (then it has run).
+    bool OnGraphicsCommand(unsigned id);
+    // The item's enabling and check mark; false for other ids.
+    bool GetGraphicsCommandState(unsigned id, bool& enabled, int& check) const;
+    // The ids, for the command target.
+    static const std::vector<unsigned>& GraphicsCommandIds();
+    void OnInsertGraphic(unsigned id);
+    void OnEditObjects();
+    void OnMirrorSlur();
+    void OnAdaptToNotes();
+    void OnOrderCommand(unsigned id);
+    void OnCreateTransposingObject();
+    void OnArrangeTransposingObjects();
+    // The gallery (ScoreViewGallery.cpp).
+    void OnGallery(bool openedByCopy = false);
+    void OnCopyToGallery();
+    void OnInsertGalleryObject(int index);
+    // The object a one-object command acts on: the marked one, else the
+    // context object; and the object of the stacking-order commands: the
+    // marked one, else, while the pointer is over an object, the object at
+    // the last mouse point.
+    CGraphicObject* CommandObject() const;
+    CGraphicObject* OrderObject() const;
+    // ---- end of graphics commands
 
     // ---- the context menu (ScoreViewContextMenu.cpp)
     // What an item's command answers when the menu shows (its update

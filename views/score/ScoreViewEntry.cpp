@@ -59,7 +59,12 @@ int StaveTransposition(const CVoice* voice)
     return staff ? staff->GetTemplate().m_nTransposition : 0;
 }
 
-ScoreView::CharCommandHook g_charCommandHook;
+// The view's own note commands until another hook is installed.
+ScoreView::CharCommandHook g_charCommandHook = [](ScoreView& view, char command, const ScoreAddress&) {
+    view.OnNoteCommand(command == '/'   ? ScoreView::IdRepeatChord
+                       : command == '=' ? ScoreView::IdTie
+                                        : ScoreView::IdBreathMark);
+};
 
 }  // namespace
 

@@ -1,0 +1,118 @@
+// The note commands in the started program: the frame's menu items reach
+// the active score view, enable and check as its selection says, carry
+// their keys, and Edit/Undo names their steps.
+#include "SettingsEnvironment.h"
+
+#include "dialogs/ModalRunner.h"
+#include "document/Score.h"
+#include "model/containers/ContainerEnvironment.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
+#include "model/elements/NoteHead.h"
+#include "shell/MainApp.h"
+#include "shell/frame/ChildFrame.h"
+#include "shell/frame/CommandManager.h"
+#include "shell/frame/MainFrame.h"
+#include "shell/startup/AppShell.h"
+#include "shell/startup/ProgramFolders.h"
+#include "views/score/ScoreView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+
+namespace {
+
+class NoteCommandsMenu : public SettingsEnvironment {
+protected:
+    void SetUp() override
+    {
+        SettingsEnvironment::SetUp();
+        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+        setenv("MELVORA_NO_SOUND", "1", 1);
+        InstallContainerEnvironment();
+        m_app = std::make_unique<CMainApp>();
+        CChildFrame::ResetFirstChild(true);
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        if (GetAppShell())
+            m_app->ExitInstance();
+        m_app.reset();
+        SetItemEnvironment(nullptr);
+        unsetenv("MELVORA_NO_SOUND");
+        SettingsEnvironment::TearDown();
+    }
+    ScoreView* Start()
+    {
+        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
+            return nullptr;
+        frame = GetAppShell()->frame.get();
+        frame->showNormal();
+        frame->resize(1000, 700);
+        QApplication::processEvents();
+        return dynamic_cast<ScoreView*>(frame->FindActiveView());
+    }
+    QAction* Updated(unsigned id)
+    {
+        frame->Commands().UpdateCommand(id);
+        return frame->Commands().FindAction(id);
+    }
+
+    std::unique_ptr<CMainApp> m_app;
+    CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    CVoice* voice = score->GetVoice(0, 0, 0);
+    const int first = voice->GetCount();
+    for (int n = 0; n < 3; ++n)
+        voice->InsertElement(new CChord(CDurationItem::Quarter + 1, 0, n));
+    score->GetSystem(0)->Format();
+    score->UpdateAllViews(nullptr);
+
+    // A plain cursor before the signatures: the chord commands are off.
+    QAction* triplet = Updated(ScoreView::IdTriplet);
+    ASSERT_NE(triplet, nullptr);
+    EXPECT_FALSE(triplet->isEnabled());
+    EXPECT_FALSE(Updated(ScoreView::IdEnharmonicChange)->isEnabled());
+    EXPECT_FALSE(Updated(ScoreView::IdNoteColour)->isEnabled());
+
+    view->GetPrevSelection() = view->GetSelection();
+    view->GetSelection().GetAnchor().Set(0, 0, 0, first);
+    view->GetSelection().GetEnd().Set(0, 0, 0, first + 3);
+    view->UpdateSelectionDisplay();
+    EXPECT_TRUE(Updated(ScoreView::IdTriplet)->isEnabled());
+    EXPECT_FALSE(Updated(ScoreView::IdTriplet)->isChecked());
+    ASSERT_TRUE(frame->Commands().Execute(ScoreView::IdTriplet));
+    EXPECT_TRUE(Updated(ScoreView::IdTriplet)->isChecked());
+    EXPECT_EQ(Updated(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo: Triplets\tCtrl+Z"));
+
+    ASSERT_TRUE(frame->Commands().Execute(ScoreView::IdEnharmonicChange));
+    EXPECT_EQ(static_cast<CChord*>(voice->GetAt(first))->GetHead(0).GetAlteration(), 1);  // B sharp
+    EXPECT_EQ(Updated(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo: Swap enharmonics\tCtrl+Z"));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
+    EXPECT_EQ(static_cast<CChord*>(score->GetVoice(0, 0, 0)->GetAt(first))->GetHead(0).GetAlteration(), 0);
+
+    // The keys of the commands.
+    struct Key {
+        unsigned id;
+        const char* sequence;
+    };
+    for (const Key k : {Key{ScoreView::IdRespellUp, "Alt+Left"}, Key{ScoreView::IdRespellDown, "Alt+Right"},
+                        Key{ScoreView::IdEnharmonicChange, "Shift+Ctrl+E"}, Key{ScoreView::IdTriplet, "Ctrl+F5"},
+                        Key{ScoreView::IdIrregularDivision, "F5"}, Key{ScoreView::IdNotesRests, "Shift+Ctrl+N"},
+                        Key{ScoreView::IdGraceNote, "Shift+Ctrl+Y"}}) {
+        QAction* action = frame->Commands().FindAction(k.id);
+        ASSERT_NE(action, nullptr) << k.sequence;
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(k.sequence)))) << k.sequence;
+    }
+}
