@@ -19,6 +19,8 @@ PACKAGES=(
   poppler-utils
   # Screenshots of the real program under a virtual display.
   xvfb imagemagick xdotool openbox
+  # Independent checks of the printed PDF files: structure and rendering.
+  qpdf poppler-utils
 )
 
 missing=()

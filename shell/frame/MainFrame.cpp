@@ -235,10 +235,11 @@ bool CMainFrame::LoadFrame()
     m_pRichEdit = new QTextDocument(this);
     m_pRichEdit->setObjectName(QStringLiteral("71456"));
     m_bFlat = ReadSettingInt("Toolbars", "Flat", 1) ? 1 : 0;
-    if (!CreateBars())
+    if (!m_bWithoutBars && !CreateBars())
         return false;
     CreateStatusBar();
-    CreateMenus();
+    if (!m_bWithoutBars)
+        CreateMenus();
     m_bTemplateMode = 0;
     CreatePositionTip();
     CreatePiano();
@@ -327,7 +328,7 @@ void CMainFrame::CreateMenus() { SetMenuResource(128); }
 
 void CMainFrame::SetMenuResource(int menuId)
 {
-    if (menuId != 128 && menuId != 129 && menuId != 145)
+    if (m_bWithoutBars || (menuId != 128 && menuId != 129 && menuId != 145))
         return;
     m_nMenu = menuId;
     QMenuBar* bar = FrameResources::BuildMenuBar(menuId, *m_commands);
