@@ -294,7 +294,12 @@ bool CMainFrame::CreateBars()
 
 void CMainFrame::CreateStatusBar()
 {
-    m_pStatusBar = new CMainStatusBar(FrameResources::StatusGlyphBitmap(), this);
+    // The keyboard indicators are a setting of the program's settings file.
+    const bool fileSelected = IsSettingsFileSelected();
+    UseSettingsFile(1);
+    const bool indicators = ReadSettingInt("Settings", "Indicators", 0) != 0;
+    UseSettingsFile(fileSelected ? 1 : 0);
+    m_pStatusBar = new CMainStatusBar(FrameResources::StatusGlyphBitmap(), indicators, this);
     setStatusBar(m_pStatusBar);
     m_pStatusBar->m_onPaneClicked = [this](int pane) { OnPaneClicked(pane); };
     // Long operations show their message and progress bar in pane 0; the
