@@ -260,6 +260,18 @@ bool CMainFrame::CreateBars()
                          FrameResources::ToolBarButtons(info.resourceId));
         bar->SetFlatLook(m_bFlat != 0);
         bar->AttachTo(*m_commands);
+        // Menus and other users of the action's icon get the sharp 2x picture
+        // on high-density screens.
+        for (unsigned id : FrameResources::ToolBarButtons(info.resourceId)) {
+            const QImage large = FrameResources::ButtonPicture(id, 2);
+            if (!id || large.isNull())
+                continue;
+            QPixmap pixmap = QPixmap::fromImage(large);
+            pixmap.setDevicePixelRatio(2);
+            QIcon icon(QPixmap::fromImage(FrameResources::ButtonPicture(id, 1)));
+            icon.addPixmap(pixmap);
+            m_commands->Action(id)->setIcon(icon);
+        }
         // The bars keep the classic face colour their buttons are drawn in.
         QPalette palette = bar->palette();
         palette.setColor(QPalette::Window, BarColors().buttonFace);
