@@ -135,33 +135,28 @@ QString Code(int c) { return QString(QChar(c)); }
 // Music font codes.
 constexpr int Dot = 0x2E, Flat = 0x51, DoubleFlat = 0x50, Natural = 0x52, Sharp = 0x53, DoubleSharp = 0x54;
 constexpr int Breve = 0x55, WholeHead = 0xE3, BlackHead = 0xE5;
-constexpr int HalfUp = 0xAE, QuarterUp = 0xA2, EighthUp = 0xA4, SixteenthUp = 0xA6, ThirtySecondUp = 0xA8;
+constexpr int EighthUp = 0xA4;
 constexpr int GClef = 0x41, Tenuto = 0xC8, Segno = 0x25, RestQuarter = 0x4B, RestEighth = 0x4C;
-constexpr int Flag64 = 0xE9, Flag128 = 0xDF;
+constexpr int HalfHead = 0xE4, Flag8 = 0xE6, Flag16 = 0xE7, Flag32 = 0xE8, Flag64 = 0xE9, Flag128 = 0xDF;
 
-// A quarter-sized note of value -1 (breve) .. 7 (1/128), head left at x,
-// head centre on y; em chooses the size.
+// A note of value -1 (breve) .. 7 (1/128), head left at x, head centre on
+// y; em chooses the size. Heads and flags come from the music font; the
+// stem is one whole pixel wide so that it stays sharp at 1x.
 void Note(Pen& d, int value, double x, double y, double em, const QColor& c = Ink)
 {
-    switch (value) {
-    case -1: d.Music(Code(Breve), x, y, em, c); return;
-    case 0: d.Music(Code(WholeHead), x, y, em, c); return;
-    case 1: d.Music(Code(HalfUp), x, y, em, c); return;
-    case 2: d.Music(Code(QuarterUp), x, y, em, c); return;
-    case 3: d.Music(Code(EighthUp), x, y, em, c); return;
-    case 4: d.Music(Code(SixteenthUp), x, y, em, c); return;
-    case 5: d.Music(Code(ThirtySecondUp), x, y, em, c); return;
-    default: {
-        // 1/64 and 1/128: head, a longer stem and the flags of the font.
-        const double space = em / 4;
-        const double stemX = x + 307.0 / 256 * space;
-        const double top = y - (value == 6 ? 4.2 : 4.6) * space;
-        d.Music(Code(BlackHead), x, y, em, c);
-        d.P().fillRect(QRectF(stemX - 0.12 * space - 0.6, top, 0.12 * space + 0.6, y - top - 0.2), c);
-        d.Music(Code(value == 6 ? Flag64 : Flag128), stemX, top, em, c);
+    if (value <= 0) {
+        d.Music(Code(value < 0 ? Breve : WholeHead), x, y, em, c);
         return;
     }
-    }
+    const double space = em / 4;
+    d.Music(Code(value == 1 ? HalfHead : BlackHead), x, y, em, c);
+    const double stem = std::floor(x + 307.0 / 256 * space - 0.6);
+    const double length = (value <= 4 ? 3.5 : 3.5 + 0.5 * (value - 4)) * space;
+    const double top = std::round(y - length);
+    d.Fill(stem, top, 1, y - top - 0.5, c);
+    static const int flags[] = {0, 0, 0, Flag8, Flag16, Flag32, Flag64, Flag128};
+    if (value >= 3)
+        d.Music(Code(flags[value]), stem + 1, top, em, c);
 }
 
 // Two eighths under one beam (subgroup: a second, short beam; split: a gap).
@@ -518,12 +513,17 @@ QImage Picture(unsigned id, int scale, bool* drawn)
     // The bars cut the pictures out of a strip by its light grey ground
     // (0xC0C0C0): a pixel of exactly that grey (a grey line smoothed over
     // white, say) would vanish, so it is moved off it.
+    // At 1x every pixel is either drawn or ground, as the bars' embossed
+    // look of a disabled button takes every pixel not of the ground as ink.
     QImage result = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < result.height(); ++y)
         for (int x = 0; x < result.width(); ++x) {
-            const QRgb px = result.pixel(x, y);
+            QRgb px = result.pixel(x, y);
+            if (scale == 1)
+                px = qAlpha(px) >= 80 ? (px | 0xFF000000u) : 0u;
             if (qAlpha(px) && (px & 0xFFFFFFu) == 0xC0C0C0u)
-                result.setPixel(x, y, qRgba(200, 200, 200, qAlpha(px)));
+                px = qRgba(200, 200, 200, qAlpha(px));
+            result.setPixel(x, y, px);
         }
     return result;
 }

@@ -95,6 +95,15 @@ TEST(ToolbarPictures, BarsLookRight)
         }
         p.end();
         EXPECT_IMAGE_MATCHES(sheet, "toolbars@" + std::to_string(scale) + "x");
+        if (scale == 1) {
+            // Disabled, every button embossed: smoothed edges would turn
+            // each picture into a blob.
+            for (int y = 0; y < sheet.height(); y += 22)
+                for (int x = 0; x < sheet.width(); x += 23)
+                    DrawDisabledImage(sheet, QRect(x, y, 23, 22), QColor(192, 192, 192), QColor(255, 255, 255),
+                                      QColor(128, 128, 128));
+            EXPECT_IMAGE_MATCHES(sheet, "toolbars-disabled@1x");
+        }
     }
 }
 }  // namespace
