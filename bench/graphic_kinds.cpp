@@ -1,5 +1,6 @@
-// The graphic kinds at work: a full repaint of an A4 page carrying 50 plain
-// texts, 20 text fields and 10 pictures of 1000 metafile records each, at
+// The graphic kinds at work: a full repaint of an A4 page carrying 200
+// slurs, 50 plain texts, 20 text fields and 10 pictures of 1000 metafile
+// records each, at
 // 100 % and 400 %, with the text fields' layouts laid out afresh (cold) or
 // taken from the layout cache (warm); and loading and saving a score of
 // 2000 objects with their picture and RTF blocks.
@@ -8,6 +9,7 @@
 #include "graphics/GraphicObjectList.h"
 #include "graphics/MetafileObject.h"
 #include "graphics/PlainTextObject.h"
+#include "graphics/SlurObject.h"
 #include "graphics/TextFieldObject.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
@@ -15,6 +17,7 @@
 #include "model/containers/Voice.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
+#include "model/font/MusicFont.h"
 #include "model/signs/Barline.h"
 #include "platform/archive/Archive.h"
 #include "platform/dc/DC.h"
@@ -22,6 +25,7 @@
 #include "platform/dc/metafile/MetafileDC.h"
 #include "platform/richedit/RichTextLayoutCache.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -80,8 +84,8 @@ CTextFieldObject* Field(CChord* owner, int n)
 }
 
 // Systems of one staff, each with bars of four quarter notes; objects
-// spread over the notes in turn: plain texts, text fields, pictures.
-std::unique_ptr<Score> MakeScore(int systems, int texts, int fields, int pictures)
+// spread over the notes in turn: slurs, pictures, text fields, plain texts.
+std::unique_ptr<Score> MakeScore(int systems, int texts, int fields, int pictures, int slurs = 0)
 {
     auto score = std::make_unique<Score>();
     score->OnNewDocument();
@@ -104,6 +108,14 @@ std::unique_ptr<Score> MakeScore(int systems, int texts, int fields, int picture
     }
     size_t next = 0;
     auto note = [&] { return notes[next++ % notes.size()]; };
+    // Slurs over two to four notes, each ending inside its own system (16
+    // notes a system): system i % systems, from note (i / systems) % 12.
+    for (int i = 0; i < slurs; ++i) {
+        const size_t at = size_t(i % systems) * 16 + size_t(i / systems % 12);
+        auto* slur = new CSlurObject;
+        notes[at]->AddGraphic(slur);
+        slur->SetAnchorOffset(1 + i % 3);
+    }
     for (int i = 0; i < pictures; ++i) {
         CChord* owner = note();
         auto* picture = new CMetafileObject(owner, Picture());
@@ -120,6 +132,9 @@ std::unique_ptr<Score> MakeScore(int systems, int texts, int fields, int picture
         text->SetOffset(CPoint(0, 96));
         owner->AddGraphic(text);
     }
+    // The format fits the slurs to their notes.
+    for (CSystem* system : score->GetSystems())
+        system->Format();
     const PageLayout::ArrangeView view{true, 30000};
     PageLayout::LayoutPages(*score, true);
     PageLayout::ArrangePages(*score, &view);
@@ -129,8 +144,13 @@ std::unique_ptr<Score> MakeScore(int systems, int texts, int fields, int picture
 // Arguments: zoom in 1/100 %, warm (1) or cold (0) text-field layouts.
 void BM_RepaintPageWithObjects(benchmark::State& state)
 {
+    // The benchmark sits in the program folder, beside the music font.
+    if (!InstallMusicFont(QCoreApplication::applicationDirPath().toStdString() + "/", "Melvora3")) {
+        state.SkipWithError("music font missing");
+        return;
+    }
     // Ten systems fill the page; the objects go onto its notes.
-    auto score = MakeScore(10, 50, 20, 10);
+    auto score = MakeScore(10, 50, 20, 10, 200);
     const int zoom = int(state.range(0));
     const bool warm = state.range(1) != 0;
     CViewMapping mapping;
@@ -150,6 +170,7 @@ void BM_RepaintPageWithObjects(benchmark::State& state)
         dc.Flush();
     }
     state.counters["pages"] = score->GetPageCount();
+    state.counters["slurs"] = 200;
 }
 BENCHMARK(BM_RepaintPageWithObjects)
     ->Args({10000, 0})

@@ -3,16 +3,10 @@
 #include "document/ScoreStrings.h"
 #include "platform/ui/MessageBox.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -141,163 +135,10 @@ bool HasBackupExtension(const std::string& path)
 
 // Crash-safe writing.
 
-namespace {
-ScoreFileFaultHook& FaultHook()
-{
-    static ScoreFileFaultHook hook;
-    return hook;
-}
-
-// Whether a test wants this step to fail; it then fails as the disk would.
-bool Injected(ScoreFileStep step)
-{
-    if (FaultHook() && FaultHook()(step)) {
-        errno = EIO;
-        return true;
-    }
-    return false;
-}
-
-std::string Describe(const std::string& what, const std::string& path, int err)
-{
-    return what + " \"" + path + "\": " + std::strerror(err);
-}
-
-// A second name for an existing file: a hard link, or a copy where the
-// file system has none.
-bool KeepUnderName(const std::string& from, const std::string& to, ScoreFileStep step)
-{
-    if (Injected(step))
-        return false;
-    if (::link(from.c_str(), to.c_str()) == 0)
-        return true;
-    std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-        errno = ec.value() ? ec.value() : EIO;
-        return false;
-    }
-    return true;
-}
-
-bool Rename(const std::string& from, const std::string& to, ScoreFileStep step)
-{
-    if (Injected(step))
-        return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-void SyncFolder(const std::string& target)
-{
-    const fs::path folder = fs::path(target).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A name in the target's folder that no file has.
-int CreateTemporary(const std::string& target, std::string& name)
-{
-    name = target + ".tmpXXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    if (Injected(ScoreFileStep::createTemporary))
-        return -1;
-    const int fd = ::mkstemp(buffer.data());
-    if (fd >= 0)
-        name.assign(buffer.data());
-    return fd;
-}
-}  // namespace
-
-ScoreFileFaultHook SetScoreFileFaultHook(ScoreFileFaultHook hook)
-{
-    return std::exchange(FaultHook(), std::move(hook));
-}
-
 bool WriteFileSafely(const std::string& target, std::span<const uint8_t> bytes, bool keepBackup,
                      std::string& error)
 {
-    std::string temp;
-    const int fd = CreateTemporary(target, temp);
-    if (fd < 0) {
-        error = Describe("Cannot create", target, errno);
-        return false;
-    }
-    auto fail = [&](const std::string& what, int err, std::initializer_list<std::string> remove) {
-        error = Describe(what, target, err);
-        for (const std::string& f : remove)
-            ::unlink(f.c_str());
-        return false;
-    };
-
-    // The data, in pieces as a buffered stream writes them.
-    constexpr size_t chunk = 64 * 1024;
-    for (size_t done = 0; done < bytes.size();) {
-        const size_t n = std::min(chunk, bytes.size() - done);
-        ssize_t wrote = Injected(ScoreFileStep::write) ? -1 : ::write(fd, bytes.data() + done, n);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0 || (wrote == 0 && n > 0)) {
-            const int err = wrote < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return fail("Cannot write", err, {temp});
-        }
-        done += size_t(wrote);
-    }
-    if (Injected(ScoreFileStep::sync) || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail("Cannot write", err, {temp});
-    }
-    // The new file keeps the permissions of the one it replaces, or gets
-    // those of any new file.
-    struct stat previousStat;
-    if (::stat(target.c_str(), &previousStat) == 0) {
-        ::fchmod(fd, previousStat.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    if (Injected(ScoreFileStep::close) || ::close(fd) != 0)
-        return fail("Cannot write", errno, {temp});
-
-    std::error_code ec;
-    const bool rotate = keepBackup && fs::exists(target, ec);
-    const std::string backup = MakeBackupPath(target);
-    std::string previous, oldBackup;
-    if (rotate) {
-        // Both the previous file and the old ".bak" keep a second name
-        // until the new file is in place, so either can be put back.
-        previous = temp + ".prev";
-        if (!KeepUnderName(target, previous, ScoreFileStep::keepPrevious))
-            return fail("Cannot make the backup of", errno, {temp, previous});
-        if (fs::exists(backup, ec)) {
-            oldBackup = temp + ".oldbak";
-            if (!KeepUnderName(backup, oldBackup, ScoreFileStep::keepOldBackup))
-                return fail("Cannot make the backup of", errno, {temp, previous, oldBackup});
-        }
-        if (!Rename(previous, backup, ScoreFileStep::rotateBackup)) {
-            const int err = errno;
-            return fail("Cannot make the backup of", err, {temp, previous, oldBackup});
-        }
-    }
-    if (!Rename(temp, target, ScoreFileStep::replace)) {
-        const int err = errno;
-        if (rotate) {
-            // Put the old ".bak" back (or remove the copy that took its
-            // name when there was none).
-            if (!oldBackup.empty())
-                std::rename(oldBackup.c_str(), backup.c_str());
-            else
-                ::unlink(backup.c_str());
-        }
-        return fail("Cannot write", err, {temp, oldBackup});
-    }
-    if (!oldBackup.empty())
-        ::unlink(oldBackup.c_str());
-    SyncFolder(target);
-    return true;
+    CReplacingFile file;
+    return file.Open(target, keepBackup ? &MakeBackupPath : nullptr, error) && file.Write(bytes, error) &&
+           file.Commit(error);
 }

@@ -2,6 +2,8 @@
 // The score file at the top level: the kind check of a file about to be
 // opened, the progress of a read or write in progress, the name of the
 // ".bak" copy, and the crash-safe writing of a file.
+#include "platform/files/ReplacingFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -68,25 +70,12 @@ std::string MakeBackupPath(const std::string& path);
 // Whether the file name's extension is ".bak", in any case.
 bool HasBackupExtension(const std::string& path);
 
-// The steps of a crash-safe write, each one call to the system.
-enum class ScoreFileStep {
-    createTemporary,
-    write,
-    sync,
-    close,
-    keepPrevious,   // a second name for the file about to become the ".bak"
-    keepOldBackup,  // a second name for the old ".bak", to restore it
-    rotateBackup,   // previous file -> ".bak"
-    replace,        // temporary file -> target
-};
-// Tests: asked before each step; answering true makes the step fail.
-using ScoreFileFaultHook = std::function<bool(ScoreFileStep)>;
-ScoreFileFaultHook SetScoreFileFaultHook(ScoreFileFaultHook hook);
-
 // Writes the bytes to a temporary file in the target's folder, syncs it
-// and renames it over the target. With keepBackup and an existing target,
+// and renames it over the target (CReplacingFile: links followed, a file
+// the user may not write refused). With keepBackup and an existing target,
 // the previous file becomes MakeBackupPath(target) first. A failure at any
 // step leaves the target and its ".bak" as they were and removes what this
-// call created; error then holds the system's message.
+// call created; error then holds the system's message. Tests fail its
+// steps through SetFileFaultHook.
 bool WriteFileSafely(const std::string& target, std::span<const uint8_t> bytes, bool keepBackup,
                      std::string& error);

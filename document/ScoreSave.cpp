@@ -5,6 +5,7 @@
 
 #include "model/app/AppState.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/ReplacingFile.h"
 #include "platform/ui/MessageBox.h"
 
 #include <chrono>
@@ -88,7 +89,9 @@ bool Score::OnSaveDocument(const std::string& path)
     }
     std::error_code ec;
     const bool keepBackup = GetAppState().m_bBackup && fs::exists(path, ec);
-    if (keepBackup && HasBackupExtension(path)) {
+    // A link to a ".bak" file would make the file its own backup.
+    int linkError = 0;
+    if (keepBackup && (HasBackupExtension(path) || HasBackupExtension(ResolveFileLinks(path, linkError)))) {
         ShowMessageBox(IDS_BAK_EXTENSION, MB_OK | MB_ICONSTOP);
         return false;
     }

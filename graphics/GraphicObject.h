@@ -114,6 +114,9 @@ public:
     }
     // Fits the object to the notes it spans.
     virtual void AdaptToNotes() {}
+    // At a re-layout of its voice: fits the object again when the notes it
+    // spans changed since the last re-layout (slurs, tuplet brackets).
+    virtual void AdaptToChangedNotes() {}
 
     // Flags word.
     uint16_t GetFlags() const { return m_wFlags; }

@@ -174,7 +174,10 @@ bool CSlurObject::Draw(CDC& dc, const CViewMapping& mapping, const CPoint* posit
     const bool dashed = IsDashed();
 
     // Black solid slurs are smoothed on screen, as beams are.
+    // A slur wholly outside the visible area is not worth a surface: the
+    // plain outline is clipped away at no cost.
     int64_t boxWidth = 0, boxHeight = 0;
+    bool visible = true;
     {
         int64_t left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
         for (const CPoint& q : p) {
@@ -183,12 +186,18 @@ bool CSlurObject::Draw(CDC& dc, const CViewMapping& mapping, const CPoint* posit
             top = std::min<int64_t>(top, q.y);
             bottom = std::max<int64_t>(bottom, q.y);
         }
+        const int64_t reach = std::max(b, f) + 2;
         boxWidth = right - left + 1;
-        boxHeight = bottom - top + 2 * std::max(b, f) + 3;
+        boxHeight = bottom - top + 2 * reach - 1;
+        CRect clip;
+        dc.GetClipBox(clip);
+        if (!clip.IsRectEmpty())
+            visible = left <= clip.right && right >= clip.left && top - reach <= clip.bottom &&
+                      bottom + reach >= clip.top;
     }
     const bool smooth = !dashed && color == 0 && SmoothSlursEnabled() && dc.IsRaster() && !dc.IsPrinting() &&
                         !dc.IsMetafile() && !IsRenderingForExport() && !MetafileClipInForce() &&
-                        boxWidth * boxHeight <= kMaxSmoothPixels;
+                        boxWidth * boxHeight <= kMaxSmoothPixels && visible;
     if (smooth) {
         DrawSlurAntiAliased(&dc, p[0], p[1], p[2], p[3], b, f, kSmoothTolerance);
         return true;
@@ -335,6 +344,15 @@ void CSlurObject::AdaptToNotes()
     if (!CollectSpannedNotes(*this, input))
         return;
     input.FitSlur(m_points[0], m_points[1], m_points[2], m_points[3]);
+}
+
+void CSlurObject::AdaptToChangedNotes()
+{
+    NoteFitInput input;
+    if (!CollectSpannedNotes(*this, input) || !m_notesSeen.Changed(input))
+        return;
+    if (g_bAdjustSlurs && !KeepsShape())
+        input.FitSlur(m_points[0], m_points[1], m_points[2], m_points[3]);
 }
 
 void CSlurObject::Mirror()

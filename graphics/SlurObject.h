@@ -6,6 +6,7 @@
 // itself to the notes it spans, and be mirrored between above and below
 // the notes.
 #include "graphics/GraphicObject.h"
+#include "graphics/NoteSpan.h"
 #include "graphics/GraphicTracker.h"
 #include "platform/Color.h"
 
@@ -44,6 +45,7 @@ public:
     // Fits the four points to the spanned notes, unless adjusting slurs is
     // off or the slur keeps its shape.
     void AdaptToNotes() override;
+    void AdaptToChangedNotes() override;
 
     // Flips the slur between above and below the notes.
     void Mirror();
@@ -92,6 +94,8 @@ private:
     uint8_t m_nDashSpace = 0;
     uint8_t m_nDashFlags = 100;
     COLORREF m_color = 0;
+    // What the last re-layout saw of the notes (not stored).
+    CNoteSpanKey m_notesSeen;
 };
 
 // The slur's handles: 1 the start point, 2 and 3 the control points, 4 the

@@ -17,13 +17,23 @@
 
 namespace {
 
-// A segment's smoothing surface is its box; one longer than any screen
-// (only damaged geometry makes one) goes out as the beam's plain polygon.
-constexpr int kMaxSmoothExtent = 8192;
+// A segment's smoothing surface is its box, as large as a slur's at most;
+// a larger one (only damaged geometry or extreme zoom makes one), or one
+// that lies outside the visible area, goes out as the beam's plain polygon,
+// which the device clips at no cost.
+constexpr int64_t kMaxSmoothPixels = 4096 * 2048;
 
 void DrawSegment(CDC& dc, CPoint a, CPoint b, int thickness, COLORREF color)
 {
-    if (std::abs(int64_t(b.x) - a.x) <= kMaxSmoothExtent && std::abs(int64_t(b.y) - a.y) <= kMaxSmoothExtent) {
+    const int64_t width = std::abs(int64_t(b.x) - a.x) + 1;
+    const int64_t height = std::abs(int64_t(b.y) - a.y) + std::max(thickness, 1) + 1;
+    CRect clip;
+    dc.GetClipBox(clip);
+    const CRect box(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                    std::max(a.y, b.y) + std::max(thickness, 1) + 1);
+    CRect shown;
+    const bool visible = clip.IsRectEmpty() || shown.IntersectRect(clip, box);
+    if (width * height <= kMaxSmoothPixels && visible) {
         DrawBeam(&dc, a.x, a.y, b.x, b.y, thickness, 0, 0, color);
         return;
     }
@@ -131,8 +141,19 @@ void CTupletBracketObject::AdaptToNotes()
     if (!g_bAdjustTupletBrackets)
         return;
     NoteFitInput input;
-    if (!CollectSpannedNotes(*this, input))
-        return;
+    if (CollectSpannedNotes(*this, input))
+        Fit(input);
+}
+
+void CTupletBracketObject::AdaptToChangedNotes()
+{
+    NoteFitInput input;
+    if (CollectSpannedNotes(*this, input) && m_notesSeen.Changed(input) && g_bAdjustTupletBrackets)
+        Fit(input);
+}
+
+void CTupletBracketObject::Fit(const NoteFitInput& input)
+{
     input.FitBracketEnds(m_start, m_end);
     if (m_nPlacement != placeNone)
         m_nPlacement = input.stemUp[0] ? placeAbove : placeBelow;

@@ -4,6 +4,7 @@
 // two-point object with the line's geometry and tracker; it can place
 // itself at the notes it spans.
 #include "graphics/LineObject.h"
+#include "graphics/NoteSpan.h"
 
 class CTupletBracketObject : public CLineObject {
 public:
@@ -27,6 +28,7 @@ public:
     // and the last spanned note, above or below as the first stem points,
     // while adjusting tuplet brackets is on.
     void AdaptToNotes() override;
+    void AdaptToChangedNotes() override;
 
     int GetPlacement() const { return m_nPlacement; }
     void SetPlacement(int placement) { m_nPlacement = uint8_t(placement); }
@@ -41,6 +43,10 @@ protected:
     CTupletBracketObject(const CTupletBracketObject& other) = default;
 
 private:
+    void Fit(const NoteFitInput& input);
+
     uint8_t m_nPlacement = placeAbove;
     uint8_t m_nNumber = 3;
+    // What the last re-layout saw of the notes (not stored).
+    CNoteSpanKey m_notesSeen;
 };

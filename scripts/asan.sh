@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the score document's test program with AddressSanitizer and
-# UndefinedBehaviorSanitizer (clang) into build-asan and runs the randomised
-# undo test and the tests of actions that must find their objects again
-# after later steps replaced or deleted them.
+# Builds the program, the library and every test program with
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang) into build-asan and
+# runs each test program whole, in one process, so that what one test leaves
+# behind for the next (freed objects still reachable, state never reset) is
+# caught too. Leaks are reported as failures.
 #
-#   scripts/asan.sh [extra gtest arguments]
+#   scripts/asan.sh [extra gtest arguments for every program]
+#   MELVORA_ASAN_TESTS="test_shell test_document" scripts/asan.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${MELVORA_ASAN_BUILD_DIR:-build-asan}
@@ -23,9 +25,29 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DMELVORA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target test_document -j"${MELVORA_ASAN_JOBS:-$(nproc)}"
+cmake --build "$build" -j"${MELVORA_ASAN_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
-"$build/bin/test_document" --gtest_filter='Seeds/*Random*:UndoActions.*:*Structure*:Signature*' "$@"
+
+if [ -n "${MELVORA_ASAN_TESTS:-}" ]; then
+  read -r -a programs <<<"$MELVORA_ASAN_TESTS"
+else
+  programs=()
+  for t in "$build"/bin/test_*; do
+    [ -x "$t" ] && programs+=("$(basename "$t")")
+  done
+fi
+status=0
+for t in "${programs[@]}"; do
+  start=$SECONDS
+  if "$build/bin/$t" --gtest_brief=1 "$@" >"$build/$t.asan.log" 2>&1; then
+    echo "asan: $t passed in $((SECONDS - start)) s"
+  else
+    echo "asan: $t FAILED after $((SECONDS - start)) s (log: $build/$t.asan.log)"
+    tail -80 "$build/$t.asan.log"
+    status=1
+  fi
+done
+exit $status

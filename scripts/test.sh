@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs each fuzz target briefly
-# on its seed corpus, the playback tests under ThreadSanitizer, the undo tests
-# under AddressSanitizer, and then every test through CTest.
+# on its seed corpus, the playback tests under ThreadSanitizer, every test
+# program under AddressSanitizer and UBSan, and then every test through CTest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${MELVORA_BUILD_DIR:-$ROOT/build}"
@@ -16,7 +16,7 @@ fi
 if [ "${MELVORA_SKIP_TSAN:-0}" != 1 ]; then
   "$ROOT/scripts/tsan.sh" || status=$?
 fi
-# Random edit sequences and their undo under AddressSanitizer.
+# Every test program, each whole in one process, under AddressSanitizer.
 if [ "${MELVORA_SKIP_ASAN:-0}" != 1 ]; then
   "$ROOT/scripts/asan.sh" || status=$?
 fi

@@ -10,7 +10,9 @@ bool NewFromModelPending = false;
 
 namespace {
 
-// The innermost living application object.
+// The living application objects, oldest first: each links to the one
+// made before it and the one made after it, so that any of them may die
+// first and the newest living one stays the current one.
 CMainApp* g_pCurrentApp = nullptr;
 
 // Without a living application object the state is that of the default
@@ -35,22 +37,21 @@ CMainApp& GetMainApp()
 CMainApp::CMainApp()
 {
     m_pPrevious = g_pCurrentApp;
+    if (m_pPrevious)
+        m_pPrevious->m_pNext = this;
     g_pCurrentApp = this;
 }
 
 CMainApp::~CMainApp()
 {
-    if (g_pCurrentApp == this) {
+    // Unlinked wherever it stands: an object replaced by a newer one (made
+    // before the old one dies) must not stay behind as anyone's previous.
+    if (m_pPrevious)
+        m_pPrevious->m_pNext = m_pNext;
+    if (m_pNext)
+        m_pNext->m_pPrevious = m_pPrevious;
+    if (g_pCurrentApp == this)
         g_pCurrentApp = m_pPrevious;
-        return;
-    }
-    // One that goes before a newer one (a replaced unique_ptr makes the
-    // new object first) leaves the chain, so no one is left pointing at it.
-    for (CMainApp* app = g_pCurrentApp; app; app = app->m_pPrevious)
-        if (app->m_pPrevious == this) {
-            app->m_pPrevious = m_pPrevious;
-            break;
-        }
 }
 
 int CMainApp::GetEntryNoteValue() const

@@ -214,9 +214,12 @@ public:
 
 private:
     unsigned m_nSettingsRead = 0;
+    // The living objects made just before and just after this one.
     CMainApp* m_pPrevious = nullptr;
+    CMainApp* m_pNext = nullptr;
 };
 
 // The one application object: the most recently constructed CMainApp that
-// still lives; a default one is made on first use when none exists.
+// still lives, whatever order the others die in; a default one is made on
+// first use when none exists.
 CMainApp& GetMainApp();

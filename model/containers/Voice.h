@@ -134,11 +134,14 @@ public:
     // order: start times and the clef, key and meter in force; indexes,
     // cleared beam bookkeeping and each element's own layout; signature
     // bar-line flags, computed bar markers, automatic beam groups and the
-    // shown accidentals. LayoutBeams runs after the horizontal spacing.
+    // shown accidentals. LayoutBeams runs after the horizontal spacing,
+    // and last the chords' vertical extents, after which the slurs and
+    // tuplet brackets whose notes changed fit themselves to them.
     void ComputeTimes();
     void UpdateElements();
     void ComputeBarsAndBeams();
     void LayoutBeams();
+    void FitGraphicsToNotes();
 
     // Structural edits.
     int RemoveRedundantSignatures(CElementRemover* remover = nullptr);

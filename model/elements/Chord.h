@@ -113,10 +113,13 @@ public:
     int GetFirstFlippedHead() const { return int((m_dwMarks >> 8) & 0xFF); }
     int GetLastFlippedHead() const { return int((m_dwMarks >> 16) & 0xFF); }
     void SetFlippedHeads(bool any, int first, int last);
-    // Upper and lower end, 1/32 staff space downward; set when drawn.
+    // Upper and lower end, 1/32 staff space downward; set by the layout
+    // and again when drawn.
     int GetTop() const { return m_nTop; }
     int GetBottom() const { return m_nBottom; }
     void SetTopBottom(int top, int bottom) { m_nTop = int16_t(top); m_nBottom = int16_t(bottom); }
+    // Top and bottom from the head heights and, when shown, the stem.
+    void UpdateTopBottom(bool stemShown);
 
     // Ties: which 0 = a tie ends here, 1 = a tie begins here.
     bool IsTied(int which) const { return (m_dwMarks >> (which ? 26 : 25)) & 1; }

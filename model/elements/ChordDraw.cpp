@@ -167,8 +167,7 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
     DrawTies(dc, mapping, s, origin.x, headsY);
 
     // 5. and 6. Extent, stem and flag.
-    int top = -m_nHighestHeight * 16;
-    int bottom = -m_nLowestHeight * 16;
+    UpdateTopBottom(visible);
     const int stemLength = GetStemLength();
     int stemEndY = up ? heightY(m_nHighestHeight + stemLength) : heightY(m_nLowestHeight - stemLength);
     if (IsInBeamGroup())
@@ -176,10 +175,6 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
     const CPoint stemPoint = GetStemPoint(up);
     const int stemDevX = mapping.DocToDeviceX(X + stemPoint.x);
     if (visible && GetStemDirection() != kNoStem) {
-        if (up)
-            top = -(stemLength + m_nHighestHeight) * 16;
-        else
-            bottom = (stemLength - m_nLowestHeight) * 16;
         if (m_nNoteValue > 0) {
             const int width = std::max(1, mapping.ScaleX((s * GetAppState().m_nLineWidth[0] + 128) / 256));
             const int headY = mapping.DocToDeviceY(heightY(up ? m_nLowestHeight : m_nHighestHeight) - stemPoint.y);
@@ -193,7 +188,6 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
             }
         }
     }
-    SetTopBottom(top, bottom);
 
     // 4. Articulation (it needs the stem end).
     if (visible && GetArticulation() > 0) {

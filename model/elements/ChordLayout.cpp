@@ -56,6 +56,21 @@ int CChord::GetStemLength() const
     return IsSmall() ? (b * 2 + 1) / 3 : b;
 }
 
+void CChord::UpdateTopBottom(bool stemShown)
+{
+    constexpr int noStem = 3;
+    int top = -m_nHighestHeight * 16;
+    int bottom = -m_nLowestHeight * 16;
+    if (stemShown && GetStemDirection() != noStem) {
+        const int stemLength = GetStemLength();
+        if (IsStemUp())
+            top = -(stemLength + m_nHighestHeight) * 16;
+        else
+            bottom = (stemLength - m_nLowestHeight) * 16;
+    }
+    SetTopBottom(top, bottom);
+}
+
 bool CChord::GetCrossStaffOffset(int& clefOffset, int& verticalOffset) const
 {
     CCrossStaffTarget target;

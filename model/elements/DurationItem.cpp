@@ -112,6 +112,15 @@ void CDurationItem::UpdateGraphics()
             object->AdaptToNotes();
 }
 
+void CDurationItem::UpdateGraphicsForChangedNotes()
+{
+    if (!m_pGraphics)
+        return;
+    for (int i = 0; i < m_pGraphics->GetCount(); ++i)
+        if (CGraphicObject* object = m_pGraphics->GetAt(i))
+            object->AdaptToChangedNotes();
+}
+
 void CDurationItem::TransposeChordNames(int semitones)
 {
     if (!m_pGraphics)

@@ -45,6 +45,9 @@ public:
     int GetRightSpace() const override;
     int GetSortRank() const override { return HasNoValue() ? rankNoValue : rankNoteOrRest; }
     void UpdateGraphics() override;
+    // At a re-layout: the attached objects whose spanned notes changed
+    // since the last one fit themselves again.
+    void UpdateGraphicsForChangedNotes();
 
     // A new element with the same note value, tuplet and flags, without
     // lyrics and graphics.

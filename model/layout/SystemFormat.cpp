@@ -1,7 +1,7 @@
 // The whole layout of a system, in the order each step needs the one
 // before: times, element layout, bars and beam groups, spacing,
-// justification, rest centring, then the beams on the final x positions
-// and the score's bar numbers.
+// justification, rest centring, then the beams on the final x positions,
+// the objects that follow their notes, and the score's bar numbers.
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
@@ -38,6 +38,9 @@ void CSystem::RunFormat()
     for (CStaff* staff : m_staves)
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
             staff->GetVoice(v)->LayoutBeams();
+    for (CStaff* staff : m_staves)
+        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+            staff->GetVoice(v)->FitGraphicsToNotes();
 
     if (m_pOwner && m_pOwner->ShowsBarNumbers() && GetBarCount() != barCount)
         m_pOwner->RenumberBars();

@@ -1128,6 +1128,7 @@ bool CDC::StartPage() { return m_provider && m_provider->StartPage(); }
 bool CDC::EndPage() { return m_provider && m_provider->EndPage(); }
 bool CDC::EndDoc() { return m_provider && m_provider->EndDoc(); }
 bool CDC::AbortDoc() { return m_provider && m_provider->AbortDoc(); }
+std::string CDC::GetFailureReason() const { return m_provider ? m_provider->FailureReason() : std::string(); }
 
 // ---------------------------------------------------------------- concrete contexts
 

@@ -228,6 +228,9 @@ public:
     bool EndPage();
     bool EndDoc();
     bool AbortDoc();
+    // Why the last of those steps failed (the system's reason where there
+    // is one); empty when none failed.
+    std::string GetFailureReason() const;
 
     // Finishes pending drawing so the surface can be read or shown.
     void Flush();
@@ -307,7 +310,10 @@ public:
 };
 
 // A context over a printer (or a PDF file). Call StartDoc/StartPage/EndPage/
-// EndDoc around the pages.
+// EndDoc around the pages; every step answers whether it succeeded. A file
+// is written under a temporary name and takes its own name only when
+// EndDoc has made it complete, so a failed print leaves a file that was
+// there as it was.
 class CPrinterDC : public CDC {
 public:
     explicit CPrinterDC(QPrinter& printer);

@@ -82,4 +82,7 @@ public:
     virtual bool EndPage() { return true; }
     virtual bool EndDoc() { return true; }
     virtual bool AbortDoc() { return true; }
+    // Why the last document or page step failed, for the user; empty when
+    // none failed.
+    virtual std::string FailureReason() const { return std::string(); }
 };

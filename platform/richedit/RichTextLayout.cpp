@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -379,20 +380,35 @@ void CRichTextLayout::Draw(CDC& dc, const CRect& target, int heightTwips) const
     const int saved = dc.SaveDC();
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+    // Each word starts at its place from the layout, but never before the
+    // end of the word before it and its spaces as the device draws them: a
+    // hinted screen font can be wider than the unhinted layout, and words
+    // placed by the layout alone would then touch.
+    int line = -1;
+    int end = INT_MIN;
     for (const CRichTextRun& run : m_runs) {
         if (size_t(run.line) >= fit)
             break;
+        if (run.line != line) {
+            line = run.line;
+            end = INT_MIN;
+        }
         LOGFONT lf = run.font;
         lf.lfHeight = -std::max(1, int(std::lround(-run.font.lfHeight * sy)));
         dc.SelectObject(CFont(lf));
         dc.SetTextColor(run.color == kRichAutoColor ? RGB(0, 0, 0) : run.color);
-        const int x = target.left + int(std::lround(run.x * sx));
+        const int x = std::max(target.left + int(std::lround(run.x * sx)), end);
         const int y = target.top + int(std::lround(run.baseline * sy));
-        if (lf.lfCharSet == SYMBOL_CHARSET || InCodePage(run.text))
-            dc.TextOut(x, y, lf.lfCharSet == SYMBOL_CHARSET ? SymbolBytes(run.text) : ToCp1252(run.text));
-        else
+        if (lf.lfCharSet == SYMBOL_CHARSET || InCodePage(run.text)) {
+            const std::string bytes = lf.lfCharSet == SYMBOL_CHARSET ? SymbolBytes(run.text) : ToCp1252(run.text);
+            dc.TextOut(x, y, bytes);
+            end = x + dc.GetTextExtent(bytes).cx;
+        } else {
             dc.ExtTextOutW(x, y, 0, nullptr, std::u16string_view(reinterpret_cast<const char16_t*>(run.text.utf16()),
                                                                  size_t(run.text.size())));
+            // Measured by the layout: the facade measures single-byte text.
+            end = INT_MIN;
+        }
     }
     dc.RestoreDC(saved);
 }

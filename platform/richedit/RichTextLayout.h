@@ -14,8 +14,10 @@
 // rectangle in device pixels: every word goes out with TextOut at its
 // place from the layout, in a font of its size scaled to the device, so a
 // window, a printer, a PDF, an SVG file and a metafile recording all show
-// the same lines at the same places. Only the lines that fit into the height
-// are drawn (the first always).
+// the same lines at the same places. Where the device's font is wider than
+// the layout's (hinting at screen sizes), a word moves right just enough to
+// keep the space after the word before it. Only the lines that fit into the
+// height are drawn (the first always).
 #include "platform/Geometry.h"
 #include "platform/dc/GdiObjects.h"
 #include "platform/richedit/RichTextFormat.h"

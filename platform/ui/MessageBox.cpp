@@ -4,10 +4,12 @@
 #include "platform/text/Cp1252.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -15,6 +17,14 @@ MessageBoxHook& Hook()
 {
     static MessageBoxHook hook;
     return hook;
+}
+
+bool g_echo = false;
+
+void WriteToErrorStream(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", FromCp1252(text).toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 QMessageBox::StandardButton ToQt(int button)
@@ -67,7 +77,8 @@ int ShowDialog(const MessageBoxRequest& request)
     // Without a widget application there is nobody to ask: say it on the
     // error stream and take the default button.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n", FromCp1252(request.text).toLocal8Bit().constData());
+        if (!g_echo)
+            WriteToErrorStream(request.text);
         return DefaultMessageBoxButton(request.style);
     }
     QMessageBox box(IconOf(request.style),
@@ -109,6 +120,8 @@ int DefaultMessageBoxButton(unsigned style)
 int ShowMessageBox(const std::string& text, unsigned style, const std::string& caption)
 {
     MessageBoxRequest request{text, caption, style};
+    if (g_echo)
+        WriteToErrorStream(text);
     if (Hook())
         return Hook()(request);
     return ShowDialog(request);
@@ -117,6 +130,19 @@ int ShowMessageBox(const std::string& text, unsigned style, const std::string& c
 int ShowMessageBox(unsigned stringId, unsigned style, const std::string& caption)
 {
     return ShowMessageBox(LoadString(stringId), style, caption);
+}
+
+bool SetMessageBoxEcho(bool on)
+{
+    return std::exchange(g_echo, on);
+}
+
+bool CanShowMessageBoxes()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)

@@ -51,6 +51,14 @@ std::vector<int> MessageBoxButtons(unsigned style);
 // The button a box of this style closes with by default (Enter).
 int DefaultMessageBoxButton(unsigned style);
 
+// While on, every message is also written to standard error (runs that a
+// script started and reads: the shell's print commands). Returns the
+// previous setting.
+bool SetMessageBoxEcho(bool on);
+// Whether a box can be shown to someone: a widget application on a
+// platform with a display (not the offscreen or minimal one).
+bool CanShowMessageBoxes();
+
 // While a hook is set, it answers every message box instead of the dialog.
 // Returns the previous hook; an empty function restores the dialog.
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;

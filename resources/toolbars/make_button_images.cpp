@@ -479,7 +479,7 @@ bool Draw(Pen& d, unsigned id)
         d.Text(QStringLiteral("1."), QRectF(3, 3, 9, 9), 9, true, Ink, true);
         return true;
     case 32863: Bracket(d, QStringLiteral("3")); d.Line(1, 12, 14, 12, Grey); return true;  // triplet bracket
-    case 32864:  // guitar diagram
+    case 32865:  // guitar diagram
         for (int i = 0; i < 4; ++i)
             d.Line(3 + 3 * i, 2, 3 + 3 * i, 13);
         d.Fill(3, 1, 10, 2);

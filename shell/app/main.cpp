@@ -7,21 +7,23 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
+#include "shell/startup/ShellCommand.h"
 #include "sound/convert/MidiCommands.h"
 
 #include <QApplication>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    // A print run needs no display: without one it draws offscreen.
-    bool printRun = false;
+    std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        printRun = printRun || std::strcmp(argv[i], "/p") == 0 || std::strcmp(argv[i], "/pt") == 0;
+        args.emplace_back(argv[i]);
+    // A print run needs no display: without one it draws offscreen.
+    const CCommandLineInfo::Command command = ParseCommandLine(args).m_nShellCommand;
+    const bool printRun = command == CCommandLineInfo::Command::Print || command == CCommandLineInfo::Command::PrintTo;
     if (printRun && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qapp(argc, argv);
@@ -31,9 +33,6 @@ int main(int argc, char** argv)
     // Elements ask their staff, voice and score through this environment.
     InstallContainerEnvironment();
     CMainApp& app = GetMainApp();
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
     int result = 0;
     // As the framework does, exit work follows a start-up that gave up.
     if (app.InitInstance(args)) {

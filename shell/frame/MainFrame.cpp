@@ -43,6 +43,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 CMainFrame* g_pMainFrame = nullptr;
@@ -150,7 +151,16 @@ CMainFrame::~CMainFrame()
     // The document windows go while the frame is whole: their going
     // activates others, and that must not reach a half-destroyed frame.
     QObject::disconnect(MdiArea(), nullptr, this, nullptr);
-    delete m_pLastPopup;
+    // Every pane popup still open goes now too, not only the last one: the
+    // going of each tells this frame, which must still be whole then.
+    if (m_pStatusBar) {
+        std::vector<CPanePopup*> popups;
+        for (QObject* child : m_pStatusBar->children())
+            if (auto* popup = dynamic_cast<CPanePopup*>(child))
+                popups.push_back(popup);
+        for (CPanePopup* popup : popups)
+            delete popup;
+    }
     if (CToolTipWnd::Get() == m_pPositionTip)
         CToolTipWnd::Install(m_pPreviousTip);
     for (CChildFrame* child : ChildFrames())

@@ -137,7 +137,8 @@ private:
         }
         if (m_view->GetFormatCommandState(id, enabled, check) ||
             m_view->GetPlaybackCommandState(id, enabled, check) ||
-            m_view->GetNoteCommandState(id, enabled, check)) {
+            m_view->GetNoteCommandState(id, enabled, check) ||
+            m_view->GetGraphicsCommandState(id, enabled, check)) {
             ui.Enable(enabled);
             ui.SetCheck(check);
             return;
@@ -182,6 +183,8 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
             ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
         };
+        // The Graphics menu, its keys and the gallery keys.
+        v.insert(v.end(), ScoreView::GraphicsCommandIds().begin(), ScoreView::GraphicsCommandIds().end());
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;

@@ -20,6 +20,7 @@ class CAppCommands;
 class CDocTemplate;
 class CIdleLoop;
 class CMainFrame;
+class CPrintRunReporter;
 class CRemoteControlServer;
 class QWidget;
 class Score;
@@ -42,6 +43,8 @@ struct CAppShell {
     bool fontInstalled = false;
     bool recentFilesRead = false;
     bool lastPrintOk = false;
+    // While a print run lasts: its messages also on standard error.
+    std::unique_ptr<CPrintRunReporter> printRun;
     // The last automatic refresh of each document (ms of the steady clock).
     std::map<const Score*, int64_t> lastAutoRefresh;
     // Counts the automatic refreshes (tests read it).

@@ -23,6 +23,7 @@
 #include "shell/startup/DesktopIntegration.h"
 #include "shell/startup/Help.h"
 #include "shell/startup/IdleLoop.h"
+#include "shell/startup/PrintRun.h"
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
@@ -126,6 +127,9 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         if (SendRemoteMessage(request, payload, RemoteControlName(), 300))
             info.m_nShellCommand = CCommandLineInfo::Command::Forward;
     }
+    if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
+        info.m_nShellCommand == CCommandLineInfo::Command::PrintTo)
+        shell.printRun = std::make_unique<CPrintRunReporter>();
     m_bQuietStart = info.IsQuiet();
     m_bUnregisterRun = info.m_nShellCommand == CCommandLineInfo::Command::Unregister;
     if (info.m_nShellCommand == CCommandLineInfo::Command::Forward)

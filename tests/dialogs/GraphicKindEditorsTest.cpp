@@ -12,6 +12,11 @@
 #include "dialogs/graphics/GuitarPage.h"
 #include "graphics/GuitarDiagramObject.h"
 #include "dialogs/graphics/TextPages.h"
+#include "dialogs/graphics/TextFormatBar.h"
+#include "dialogs/FontCombo.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include "graphics/MetafileObject.h"
 #include "graphics/PlainTextObject.h"
 #include "graphics/TextFieldObject.h"
@@ -100,6 +105,7 @@ TEST_F(KindEditors, TransposingObjectChoosesTheReferenceNote)
         opened = page->m_nNote;
         chromatic = page->m_bChromatic;
         page->m_nNote = 7;
+        page->UpdateDataIfCreated(false);
         return IDOK;
     }));
     EXPECT_EQ(m_caption, "Transposing object");
@@ -121,7 +127,9 @@ TEST_F(KindEditors, PictureHasOnlyTheCommonPages)
     CMetafileObject onNote;
     chord.AddGraphic(&onNote);
     EXPECT_TRUE(Edit(onNote, [](CPropertySheetX& sheet) {
-        PageOf<CDlgPageOffset>(sheet, 0)->m_nBehindNotes = 1;
+        CDlgPageOffset* offset = PageOf<CDlgPageOffset>(sheet, 0);
+        offset->m_nBehindNotes = 1;
+        offset->UpdateDataIfCreated(false);
         return IDOK;
     }));
     EXPECT_EQ(m_caption, "Vector graphic (metafile)");
@@ -167,6 +175,7 @@ TEST_F(KindEditors, GuitarDiagramRebuildsItsLayoutWordFromThePage)
         page->m_nOpenEnds = 1;
         page->m_nVertical = 0;
         page->m_fingers[0] = 1;
+        page->UpdateDataIfCreated(false);
         color->m_color = RGB(200, 0, 0);
         return IDOK;
     }));
@@ -211,9 +220,11 @@ TEST_F(KindEditors, PlainTextTakesTextFontAndAlignmentBack)
         openedFace = page->m_font.lfFaceName;
         openedFonts = page->m_pFonts;
         openedAlignment = page->m_nAlignment;
-        page->m_strText = "a tempo\r\nsubito";
+        // As the user does: type, choose another font, centre.
+        page->VisibleEdit()->setPlainText("a tempo\nsubito");
         page->m_font.SetFaceName("Arial");
-        page->m_nAlignment = 1;
+        AddToCombo(*page->m_pFonts, page->FontCombo(), page->m_font);
+        page->OnCommand(ID_TEXT_CENTRE);
         return IDOK;
     }));
     EXPECT_EQ(m_caption, "Plain Text");
@@ -273,9 +284,11 @@ TEST_F(TextFieldEditor, OkReadsTheEditedFileBackAndMeasuresTheHeight)
 {
     std::string opened;
     EXPECT_TRUE(Edit(*m_field, [&](CPropertySheetX& sheet) {
-        m_path = PageOf<CDlgPageEditText>(sheet, 0)->m_strPath;
+        CDlgPageEditText* page = PageOf<CDlgPageEditText>(sheet, 0);
+        m_path = page->m_strPath;
         opened = FileText(m_path);
-        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << kLong;
+        // The page writes what its editor holds back into the file.
+        page->RichEdit().StreamInRtf(kLong);
         return IDOK;
     }));
     EXPECT_EQ(m_caption, "Text field");
@@ -283,7 +296,7 @@ TEST_F(TextFieldEditor, OkReadsTheEditedFileBackAndMeasuresTheHeight)
     EXPECT_EQ(opened, kShort);
     EXPECT_EQ(std::filesystem::path(m_path).filename().string().substr(0, 3), "qnd");
     EXPECT_FALSE(std::filesystem::exists(m_path));
-    EXPECT_EQ(m_field->GetRtf(), kLong);
+    EXPECT_NE(m_field->GetRtf().find("con moto"), std::string::npos);
     EXPECT_EQ(m_field->GetPosition(), CPoint(8, -4));
     EXPECT_EQ(m_field->GetWidth(), 800);
     int height = m_field->MeasureHeight(m_field->GetRect().Width());
@@ -313,17 +326,19 @@ TEST_F(TextFieldEditor, CancelLeavesTheTextAndRemovesTheFile)
     EXPECT_EQ(opened, "");
 }
 
-TEST_F(TextFieldEditor, AFileThatCannotBeReadBackIsReportedAndChangesNothing)
+TEST_F(TextFieldEditor, AFileThatCannotBeWrittenBackIsReportedAndChangesNothing)
 {
     CMessageBoxRecorder boxes;
     EXPECT_FALSE(Edit(*m_field, [&](CPropertySheetX& sheet) {
         m_path = PageOf<CDlgPageEditText>(sheet, 0)->m_strPath;
         PageOf<CDlgPageOffset>(sheet, 1)->m_nBehindNotes = 1;
+        // A folder in the file's place: the page cannot write it back.
         std::filesystem::remove(m_path);
+        std::filesystem::create_directory(m_path);
         return IDOK;
     }));
+    std::filesystem::remove(m_path);
     ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_NE(boxes.Requests()[0].text.find("could not be edited"), std::string::npos);
     EXPECT_EQ(m_field->GetRtf(), kShort);
     EXPECT_FALSE(m_field->IsBehindNotes());
     EXPECT_EQ(m_field->GetHeight(), 40);

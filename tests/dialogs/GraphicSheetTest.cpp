@@ -94,6 +94,7 @@ TEST_F(GraphicSheet, OkWithNoVisibilityAndTheAnchorFlagGivesFlags01)
         for (int* v : {&visibility->m_nStemUp, &visibility->m_nStemDown, &visibility->m_nUpperVoice,
                        &visibility->m_nMainVoice, &visibility->m_nLowerVoice})
             *v = 0;
+        offset->UpdateDataIfCreated(false);
         return IDOK;
     });
     EXPECT_TRUE(ok);
@@ -120,6 +121,7 @@ TEST_F(GraphicSheet, PagesOpenWithTheObjectsValuesAndOkWritesThemBack)
         pages->m_nFirstPage = 0;
         pages->m_nOddPages = 1;
         pages->m_nBehindNotes = 1;
+        pages->UpdateDataIfCreated(false);
         return IDOK;
     });
     EXPECT_TRUE(ok);
@@ -193,7 +195,9 @@ TEST_F(GraphicSheet, EditPropertiesOpensTheSheetOfTheRegisteredEditor)
     SetModalRunner([&](QDialog& dialog) {
         auto& sheet = dynamic_cast<CPropertySheetX&>(dialog);
         m_caption = sheet.GetWindowText();
-        PageOf<CDlgPageOffset>(sheet, 0)->m_nBehindNotes = 1;
+        CDlgPageOffset* offset = PageOf<CDlgPageOffset>(sheet, 0);
+        offset->m_nBehindNotes = 1;
+        offset->UpdateDataIfCreated(false);
         return IDOK;
     });
     EXPECT_TRUE(object.EditProperties());

@@ -208,6 +208,7 @@ TEST_F(LineKindEditors, ShapeBytesOfWavyLineBracketHairpinSlurAndTrill)
             length = form.m_nWavelength;
             form.m_nFit = 0;
             form.m_nWavelength = 48;
+            form.UpdateDataIfCreated(false);
             PageOf<CDlgPageColor>(sheet, 1).m_color = RGB(0, 0, 255);
             return IDOK;
         }));
@@ -226,6 +227,7 @@ TEST_F(LineKindEditors, ShapeBytesOfWavyLineBracketHairpinSlurAndTrill)
             number = general.m_nNumber;
             general.m_nPlacement = 1;
             general.m_nNumber = 0;  // "none"
+            general.UpdateDataIfCreated(false);
             return IDOK;
         }));
         EXPECT_EQ(placement, 0);
@@ -242,6 +244,7 @@ TEST_F(LineKindEditors, ShapeBytesOfWavyLineBracketHairpinSlurAndTrill)
             direction = wedge.m_nDirection;
             wedge.m_nOpening = 48;
             wedge.m_nDirection = 1;
+            wedge.UpdateDataIfCreated(false);
             return IDOK;
         }));
         EXPECT_EQ(opening, 32);
@@ -264,6 +267,7 @@ TEST_F(LineKindEditors, ShapeBytesOfWavyLineBracketHairpinSlurAndTrill)
             shape.m_nDashSpace = 32;
             shape.m_nLineLength = 75;
             shape.m_nKeepDirection = 0;
+            shape.UpdateDataIfCreated(false);
             return IDOK;
         }));
         EXPECT_EQ(keep, 1);
@@ -280,6 +284,7 @@ TEST_F(LineKindEditors, ShapeBytesOfWavyLineBracketHairpinSlurAndTrill)
         EXPECT_TRUE(Edit(trill, [&](CPropertySheetX& sheet) {
             sign = PageOf<CDlgPageTrill>(sheet, 0).m_nSign;
             PageOf<CDlgPageTrill>(sheet, 0).m_nSign = 1;
+            PageOf<CDlgPageTrill>(sheet, 0).UpdateDataIfCreated(false);
             return IDOK;
         }));
         EXPECT_EQ(sign, 0);
@@ -342,6 +347,7 @@ TEST_F(LineKindEditors, RepeatBoxNumberingBothWays)
             shape.m_nNumbering = c.chosenNumbering;
             shape.m_nLeftClosing = 0;
             shape.m_nOpenUpward = 1;
+            shape.UpdateDataIfCreated(false);
             return IDOK;
         }));
         EXPECT_EQ(numbering, c.numbering) << c.first << "-" << c.last;

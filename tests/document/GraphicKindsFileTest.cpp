@@ -1,33 +1,56 @@
-// A score carrying an object of each kind built so far on its notes (a
-// group of a text and a guitar diagram, a chromatic chord name, a picture,
-// a text field, a guitar diagram) and the page text "Page #" on the page
-// anchor: the file is what the writer makes of that score (it is also a
-// seed of the score-file fuzz target; MELVORA_UPDATE_REFERENCES=1 writes it
-// afresh), it opens, draws on screen and on paper as its reference images
-// show, prints into a PDF file and saves back byte for byte.
+// A score carrying one object of every kind on its notes (a group of a line
+// and a text, a chromatic chord name, a picture, a plain text, a text
+// field, a line whose end anchor is three notes on, a hairpin, an ellipse,
+// a polygon, stave lines, a slur and a tuplet bracket fitted to a triplet,
+// a wavy line, a guitar diagram, a trill line and a repeat box) and the
+// page text "Page #" on the page anchor. The file is what the writer makes
+// of that score (it is also a seed of the score-file fuzz target, and
+// Midlane's tests convert it; MELVORA_UPDATE_REFERENCES=1 writes it
+// afresh). It opens, draws on screen at 100 % and 400 % and on paper as its
+// reference images show, prints into a PDF file that looks as the paper
+// does, and saves back byte for byte. The two older object fixtures of
+// Midlane's export corpus open, draw and save back unchanged too.
 #include "ScoreTestSupport.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
 #include "tests/support/RenderCompare.h"
 
 #include "document/PageLayout.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/GroupObject.h"
 #include "graphics/GuitarDiagramObject.h"
+#include "graphics/HairpinObject.h"
+#include "graphics/LineObject.h"
 #include "graphics/MetafileObject.h"
 #include "graphics/PlainTextObject.h"
+#include "graphics/PolygonObject.h"
+#include "graphics/RectangleObject.h"
+#include "graphics/RepeatBoxObject.h"
+#include "graphics/SlurObject.h"
+#include "graphics/StaveLinesObject.h"
 #include "graphics/TextFieldObject.h"
 #include "graphics/TransposingObject.h"
+#include "graphics/TrillLineObject.h"
+#include "graphics/TupletBracketObject.h"
+#include "graphics/WavyLineObject.h"
 #include "model/containers/Voice.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/PageAnchor.h"
 #include "model/font/MusicFont.h"
+#include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/metafile/Metafile.h"
 #include "platform/dc/metafile/MetafileDC.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
+#ifdef MELVORA_HAVE_QT_PDF
+#include <QPdfDocument>
+#endif
+
+#include <set>
 
 namespace {
 
@@ -54,49 +77,131 @@ CEnhMetaFile Picture()
     return CEnhMetaFile::FromBits(WriteEmf(dc.Recording(), CRect(0, 0, 1200, 600), "fixture", CScreenReference{}));
 }
 
-// The score of the fixture: one system of six quarter notes and the
-// objects, laid out on pages in page view.
+// Hangs the object on the note with the anchor offset.
+template <class T>
+T* Hang(CChord* note, T* object, int offset = 0)
+{
+    note->AddGraphic(object);
+    object->SetAnchorOffset(offset);
+    return object;
+}
+
+// The score of the fixture: one system of four bars of quarter notes and
+// the objects, laid out on pages in page view.
 void MakeFixture(Score& score)
 {
     score.OnNewDocument();
-    CVoice& voice = *score.GetSystems()[0]->GetStaff(0)->GetVoice(0);
-    CChord* notes[6];
-    for (int i = 0; i < 6; ++i) {
-        notes[i] = new CChord(CDurationItem::Quarter, 0, (i * 3) % 7, 0);
-        voice.InsertElement(notes[i]);
+    CSystem& system = *score.GetSystems()[0];
+    CVoice& voice = *system.GetStaff(0)->GetVoice(0);
+    static const int steps[16] = {0, 2, 4, 1, 3, 5, 2, -1, 1, 2, 3, 4, 6, 5, 3, 1};
+    CChord* n[16];
+    for (int i = 0; i < 16; ++i) {
+        n[i] = new CChord(CDurationItem::Quarter, 0, steps[i], 0);
+        voice.InsertElement(n[i]);
     }
-    // A group of a text and a guitar diagram.
-    auto* group = new CGroupObject;
+    // The objects that fit themselves need the notes laid out.
+    system.Format();
+
+    // Bar 1: an underlined "sfz" (a group of a text and a line), a chord
+    // name on D with its twelve variants, a picture, a plain text.
+    auto* group = Hang(n[0], new CGroupObject);
     group->AddMember(Text("sfz", CPoint(-8, 120)));
-    group->AddMember(new CGuitarDiagramObject);
-    notes[0]->AddGraphic(group);
-    // A chord name on D with its twelve variants.
+    auto* underline = new CLineObject;
+    underline->SetStart(CPoint(-8, 136));
+    underline->SetEnd(CPoint(40, 136));
+    group->AddMember(underline);
     static const char* const names[12] = {"Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#"};
-    auto* chordName = new CTransposingObject;
+    auto* chordName = Hang(n[1], new CTransposingObject);
     chordName->SetChromatic(true);
     for (int i = 0; i < 12; ++i)
         chordName->SetVariant(4 + i, Text(names[i], CPoint(16, -88), 1));
     chordName->SetStep(2);
-    notes[1]->AddGraphic(chordName);
-    // A picture, a text field, a guitar diagram.
-    auto* picture = new CMetafileObject(notes[2], Picture());
-    notes[2]->AddGraphic(picture);
+    auto* picture = Hang(n[2], new CMetafileObject(n[2], Picture()));
     picture->Offset(-200, -1500);
-    auto* field = new CTextFieldObject(notes[3]);
+    Hang(n[3], Text("dolce", CPoint(0, 120)));
+
+    // Bar 2: a line from its note to the note three on, a crescendo under
+    // the first three, an ellipse round a note, a filled triangle under one,
+    // two lines of an ossia staff.
+    auto* line = Hang(n[4], new CLineObject, 3);
+    line->SetStart(CPoint(-16, -176));
+    line->SetEnd(CPoint(16, -144));
+    line->SetColor(RGB(0, 0, 160));
+    auto* hairpin = Hang(n[4], new CHairpinObject(nullptr, false), 2);
+    hairpin->SetStart(CPoint(0, 112));
+    hairpin->SetEnd(CPoint(16, 112));
+    auto* ellipse = Hang(n[5], new CRectangleObject(nullptr, -1));
+    ellipse->SetStart(CPoint(-20, -32));
+    ellipse->SetEnd(CPoint(52, 32));
+    ellipse->SetFilled(false);
+    ellipse->SetColor(RGB(192, 0, 0));
+    auto* triangle = Hang(n[6], new CPolygonObject(n[6], 3));
+    triangle->SetFilled(true);
+    triangle->SetFillColor(RGB(160, 200, 255));
+    triangle->Offset(0, 1200);
+    auto* ossia = Hang(n[7], new CStaveLinesObject);
+    ossia->SetLeftOffset(-32);
+    ossia->SetRightOffset(48);
+    ossia->SetHeight(192);
+    ossia->GetLineSet().SetLine(-2, CStaffLineSet::dotted);
+
+    // Bar 3: a triplet with its slur and bracket, both fitted to the
+    // notes; a wavy line on to the next bar; a guitar diagram.
+    Hang(n[8], new CSlurObject, 2)->AdaptToNotes();
+    Hang(n[8], new CTupletBracketObject, 2)->AdaptToNotes();
+    auto* wavy = Hang(n[11], new CWavyLineObject, 1);
+    wavy->SetStart(CPoint(40, 16));
+    wavy->SetEnd(CPoint(-16, -48));
+    auto* guitar = Hang(n[10], new CGuitarDiagramObject);
+    guitar->SetFinger(0, 1);
+    guitar->SetFinger(3, 3);
+
+    // Bar 4: a first and second ending over the bar, a trill line with its
+    // sign under it, and a text field under the bar's first notes.
+    Hang(n[13], new CTrillLineObject, 2)->SetTrillSign(true);
+    auto* ending = Hang(n[12], new CRepeatBoxObject, 3);
+    ending->SetNumbers(1, 2);
+    ending->SetHeight(-256);
+    auto* field = Hang(n[12], new CTextFieldObject(n[12]));
     field->SetRtf(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs20 \b Andante\b0  \i con moto\i0\par})");
     field->SetGeometry(CPoint(0, 120), 300, 0);
     int height = field->MeasureHeight(field->GetRect().Width());
     field->DocToUnits(height);
     field->SetGeometry(CPoint(0, 120), 300, height);
-    notes[3]->AddGraphic(field);
-    auto* guitar = new CGuitarDiagramObject;
-    guitar->SetFinger(0, 1);
-    guitar->SetFinger(3, 3);
-    notes[5]->AddGraphic(guitar);
+
     // The page text, centred at the top of every page.
     score.GetPageAnchor()->AddGraphic(Text("Page #", CPoint(1360, -40), 1));
-    score.GetSystems()[0]->Format();
+    system.Format();
     PageLayout::LayoutPages(score, true);
+}
+
+// How many pixels of the image are not white.
+int InkPixels(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return ink;
+}
+
+// The types of the objects of a list, and of those on the notes of a voice.
+std::set<int> TypesIn(const CGraphicObjectList& list)
+{
+    std::set<int> types;
+    for (const CGraphicObject* object : list.GetObjects())
+        types.insert(object->GetType());
+    return types;
+}
+
+std::set<int> TypesOnNotes(const CVoice& voice)
+{
+    std::set<int> types;
+    for (const CVoiceItem* element : voice.GetElements())
+        if (element->IsNoteOrRest())
+            if (const CGraphicObjectList* list = static_cast<const CDurationItem*>(element)->GetGraphics())
+                types.merge(TypesIn(*list));
+    return types;
 }
 
 class GraphicKindsFile : public ::testing::Test {
@@ -156,6 +261,11 @@ protected:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(path));
+            // As the print command sets a printer up: it paints the whole
+            // printable area, which on a PDF file is the whole sheet.
+            QPageLayout layout = printer.pageLayout();
+            layout.setMargins(layout.minimumMargins());
+            printer.setPageLayout(layout);
             CPrinterDC dc(printer);
             EXPECT_TRUE(dc.StartDoc(name));
             EXPECT_TRUE(dc.StartPage());
@@ -192,18 +302,47 @@ TEST_F(GraphicKindsFile, OpensAndSavesBackByteForByte)
 {
     Score score;
     ASSERT_TRUE(Open(score));
-    const CVoice& voice = *score.GetSystems()[0]->GetStaff(0)->GetVoice(0);
-    int kinds = 0;
-    for (const CVoiceItem* element : voice.GetElements())
-        if (element->IsNoteOrRest())
-            if (const CGraphicObjectList* list = static_cast<const CDurationItem*>(element)->GetGraphics())
-                kinds += list->GetCount();
-    EXPECT_EQ(kinds, 5);
+    std::set<int> every;
+    for (int type = 0; type < GraphicTypeCount; ++type)
+        every.insert(type);
+    EXPECT_EQ(TypesOnNotes(*score.GetSystems()[0]->GetStaff(0)->GetVoice(0)), every);
     ASSERT_NE(score.GetPageAnchor()->GetGraphics(), nullptr);
 
     const std::string saved = m_folder.File("saved.qnd");
     ASSERT_TRUE(score.OnSaveDocument(saved));
     EXPECT_EQ(ReadBytes(saved), ReadBytes(FixturePath().string()));
+}
+
+// Older fixtures of Midlane's export corpus with lines, texts, slurs,
+// brackets and repeat boxes, written before the kinds were read here.
+TEST_F(GraphicKindsFile, MidlaneObjectFixturesOpenDrawAndSaveBackUnchanged)
+{
+    for (const char* name : {"graphics.qnd", "repeats.qnd"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = fs::path(MELVORA_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "midlane_export" / name;
+        Score score;
+        CMessageBoxRecorder boxes;
+        ASSERT_TRUE(score.OnOpenDocument(path.string()));
+        EXPECT_TRUE(boxes.Requests().empty());
+        std::set<int> types = TypesIn(score.GetGallery());
+        if (const CGraphicObjectList* page = score.GetPageAnchor()->GetGraphics())
+            types.merge(TypesIn(*page));
+        for (const CSystem* system : score.GetSystems())
+            for (int s = 0; s < system->GetStaffCount(); ++s)
+                for (int v = 0; v < system->GetStaff(s)->GetVoiceCount(); ++v)
+                    types.merge(TypesOnNotes(*system->GetStaff(s)->GetVoice(v)));
+        EXPECT_FALSE(types.empty());
+
+        const PageLayout::ArrangeView view{true, 30000};
+        PageLayout::ArrangePages(score, &view);
+        const QImage page = DrawTop(score, 10000, DeviceKind::WindowSurface, false);
+        EXPECT_GT(InkPixels(page), 2000);
+        EXPECT_IMAGE_MATCHES(page, std::string("midlane_") + fs::path(name).stem().string() + "_page");
+
+        const std::string saved = m_folder.File(name);
+        ASSERT_TRUE(score.OnSaveDocument(saved));
+        EXPECT_EQ(ReadBytes(saved), ReadBytes(path.string()));
+    }
 }
 
 TEST_F(GraphicKindsFile, DrawsOnScreenAndOnPaperAsItsReferences)
@@ -216,17 +355,36 @@ TEST_F(GraphicKindsFile, DrawsOnScreenAndOnPaperAsItsReferences)
     EXPECT_IMAGE_MATCHES(DrawTop(score, 15625, DeviceKind::Printer, true), "graphic_kinds_page_printed");
 }
 
-TEST_F(GraphicKindsFile, PrintsIntoAPdfFile)
+TEST_F(GraphicKindsFile, PrintsIntoAPdfFileThatLooksAsThePaper)
 {
     Score score;
     ASSERT_TRUE(Open(score));
     const QByteArray printed = PrintPdf(score, "printed.pdf");
-    EXPECT_TRUE(printed.startsWith("%PDF"));
+    ASSERT_TRUE(printed.startsWith("%PDF"));
     // The texts (with their fonts), the picture and the diagrams make the
     // page far more than the empty page of a new score.
     Score blank;
     ASSERT_TRUE(blank.OnNewDocument());
     EXPECT_GT(printed.size(), 3 * PrintPdf(blank, "blank.pdf").size());
+#ifdef MELVORA_HAVE_QT_PDF
+    // The top of the printed page at 150 dpi, as the PDF renderer shows it.
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(QString::fromStdString(m_folder.File("printed.pdf"))), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    const QSizeF points = pdf.pagePointSize(0);
+    const QSize pixels(qRound(points.width() * 150 / 72), qRound(points.height() * 150 / 72));
+    const QImage page = pdf.render(0, pixels);
+    ASSERT_FALSE(page.isNull());
+    // The renderer leaves the paper transparent: lay the page on white.
+    QImage top = testsupport::WhiteImage(page.width(), MulDiv(7000, 150, 2540));
+    {
+        QPainter painter(&top);
+        painter.drawImage(0, 0, page);
+    }
+    EXPECT_IMAGE_MATCHES(top, "graphic_kinds_page_pdf");
+#else
+    GTEST_SKIP() << "built without Qt's PDF renderer (qt6-pdf-dev)";
+#endif
 }
 
 }  // namespace

@@ -381,9 +381,9 @@ TEST_F(ScoreFile, FailureAtAnyStepKeepsThePreviousFileAndItsBak)
                 else
                     fs::remove(bak);
                 int calls = 0;
-                auto hook = SetScoreFileFaultHook([&](ScoreFileStep) { return calls++ == failAt; });
+                auto hook = SetFileFaultHook([&](FileWriteStep) { return calls++ == failAt; });
                 const bool saved = score.OnSaveDocument(song);
-                SetScoreFileFaultHook(hook);
+                SetFileFaultHook(hook);
                 if (saved) {
                     EXPECT_EQ(ReadBytes(song), ScoreBytes(score));
                     if (backups) {
@@ -420,13 +420,13 @@ TEST_F(ScoreFile, LargeFilesFailSafelyAtEveryWrite)
     for (int failAt = 0;; ++failAt) {
         int calls = 0;
         writes = 0;
-        auto hook = SetScoreFileFaultHook([&](ScoreFileStep step) {
-            writes += step == ScoreFileStep::write;
+        auto hook = SetFileFaultHook([&](FileWriteStep step) {
+            writes += step == FileWriteStep::write;
             return calls++ == failAt;
         });
         std::string error;
         const bool ok = WriteFileSafely(target, data, true, error);
-        SetScoreFileFaultHook(hook);
+        SetFileFaultHook(hook);
         if (ok)
             break;
         EXPECT_FALSE(error.empty());

@@ -116,6 +116,41 @@ TEST_F(LineKindDrawing, TupletWithoutNumberOrBracket)
     EXPECT_TRUE(Of<meta::FillPathRecord>(numberOnly).empty());
 }
 
+// A bracket far larger than any screen (damaged geometry) still shows the
+// part of its segment that falls on the surface, and one wholly outside it
+// leaves the surface as it was.
+TEST_F(LineKindDrawing, TupletBracketLargerThanTheScreenShowsWhatFallsOnIt)
+{
+    CTupletBracketObject* bracket = Hang(new CTupletBracketObject, 3);
+    bracket->SetNumber(CTupletBracketObject::NoNumber);
+    bracket->SetStart(CPoint(0, -160));
+    bracket->SetEnd(CPoint(30000, 7840));
+    QImage image = testsupport::WhiteImage(600, 400);
+    {
+        CImageDC dc(image);
+        bracket->Draw(dc, m_mapping, nullptr);
+    }
+    const CPoint s = Device(bracket->GetStartPoint()), e = Device(bracket->GetEndPoint());
+    ASSERT_GT(e.x - s.x, 8192);
+    for (int x = s.x + 4; x < s.x + 200; x += 7) {
+        SCOPED_TRACE(x);
+        const int y = s.y + int(int64_t(x - s.x) * (e.y - s.y) / (e.x - s.x));
+        bool inked = false;
+        for (int dy = -1; dy <= 3; ++dy)
+            inked = inked || qGray(image.pixel(x, y + dy)) < 128;
+        EXPECT_TRUE(inked);
+    }
+
+    bracket->SetStart(CPoint(-60000, -160));
+    bracket->SetEnd(CPoint(-50000, -8160));
+    QImage outside = testsupport::WhiteImage(600, 400);
+    {
+        CImageDC dc(outside);
+        bracket->Draw(dc, m_mapping, nullptr);
+    }
+    EXPECT_EQ(outside, testsupport::WhiteImage(600, 400));
+}
+
 TEST_F(LineKindDrawing, TrillSignThenWaveCharactersUpToTheRightEnd)
 {
     for (bool sign : {true, false}) {
@@ -262,6 +297,51 @@ TEST_F(LineKindDrawing, GreyedVoicesDrawEveryPartInTheGreyedColour)
 
 // A dashed slur on a vector device is its crescent under a clip of the
 // dash stripes: no picture, and the same pixels as on the screen.
+// A smoothed slur drawn under a clip shows inside it exactly what the
+// unclipped drawing shows there, also with a moved viewport origin; under a
+// clip that misses it, nothing.
+TEST_F(LineKindDrawing, ClippedSlurShowsWhatTheWholeDrawingShowsThere)
+{
+    CSlurObject* slur = Hang(new CSlurObject, 2);
+    auto draw = [&](CPoint origin, const CRect* clip) {
+        QImage image = testsupport::WhiteImage(600, 400);
+        CImageDC dc(image);
+        dc.SetViewportOrg(origin);
+        if (clip)
+            dc.IntersectClipRect(*clip);
+        slur->Draw(dc, m_mapping, nullptr);
+        dc.Flush();
+        return image;
+    };
+    const QImage whole = draw(CPoint(0, 0), nullptr);
+    CRect box = slur->GetRect();
+    m_mapping.DocToDeviceRect(box);
+    box.NormalizeRect();
+    ASSERT_GT(box.Width(), 20);
+    for (const CPoint origin : {CPoint(0, 0), CPoint(40, -25)}) {
+        SCOPED_TRACE(origin.x);
+        // The left half of the slur, in logical pixels.
+        CRect half(box.left - 4, box.top - 20, box.CenterPoint().x, box.bottom + 20);
+        half.OffsetRect(-origin.x, -origin.y);
+        const QImage clipped = draw(origin, &half);
+        int inked = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const CPoint logical(x - origin.x, y - origin.y);
+                const int wx = logical.x, wy = logical.y;
+                const bool inside = half.PtInRect(logical) && wx >= 0 && wy >= 0 && wx < 600 && wy < 400;
+                const QRgb expected = inside ? whole.pixel(wx, wy) : qRgb(255, 255, 255);
+                ASSERT_EQ(clipped.pixel(x, y), expected) << x << "," << y;
+                inked += expected != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(inked, 20);
+
+        CRect away(0, 0, 20, 20);
+        away.OffsetRect(box.right + 40 - origin.x, box.bottom + 40 - origin.y);
+        EXPECT_EQ(draw(origin, &away), testsupport::WhiteImage(600, 400));
+    }
+}
+
 TEST_F(LineKindDrawing, DashedSlurIsClippedVectorsOnVectorDevices)
 {
     CSlurObject* slur = Hang(new CSlurObject, 2);

@@ -29,7 +29,7 @@ TEST(ProgramFixtures, ScoreWithEveryGraphicKindConverts)
     for (const auto& track : file.tracks)
         for (const auto& event : track.events)
             notes += event.IsNoteOn();
-    EXPECT_EQ(notes, 6);
+    EXPECT_EQ(notes, 16);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,46 @@ TEST_F(RichTextDraw, OnlyTheLinesThatFitAreDrawn)
     CMetafileDC tiny(QRect(0, 0, 400, 400));
     m_ctrl.Draw(tiny, CRect(0, 0, 100, 2), kWidth, 30);
     EXPECT_FALSE(tiny.Recording().Empty());
+}
+
+// At screen sizes the hinted font of a word can be wider than the word in
+// the unhinted layout; the next word keeps its space after it all the
+// same, at every small size.
+TEST_F(RichTextDraw, WordsKeepTheirSpaceAtScreenSizes)
+{
+    for (const char* size : {"16", "20", "24"}) {
+        SCOPED_TRACE(size);
+        CRichEditCtrl ctrl;
+        ctrl.StreamInRtf(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0\\fs") + size +
+                         " \\b Andante\\b0  \\i con\\i0\\par}");
+        const int height = ctrl.MeasureHeight(kWidth);
+        const CRect target(4, 4, 4 + MulDiv(kWidth, 96, 1440), 4 + MulDiv(height, 96, 1440));
+        QImage image = testsupport::WhiteImage(target.right + 4, target.bottom + 4);
+        {
+            CImageDC dc(image, DeviceKind::WindowSurface);
+            ctrl.Draw(dc, target, kWidth, height);
+            dc.Flush();
+        }
+        // The widest run of blank columns between the first and the last
+        // ink: the space between the two words.
+        std::vector<bool> inked(size_t(image.width()), false);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != Qt::white)
+                    inked[size_t(x)] = true;
+        int widest = 0, run = 0, first = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (inked[size_t(x)]) {
+                if (first >= 0)
+                    widest = std::max(widest, run);
+                first = first < 0 ? x : first;
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        EXPECT_GE(widest, 2);
+    }
 }
 
 TEST_F(RichTextDraw, TheContextIsLeftAsItWas)

@@ -602,7 +602,7 @@ TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
     rightClick(onBox);
     EXPECT_TRUE(items["Delete"]);
     EXPECT_EQ(items.count("Edit..."), 1u);
-    EXPECT_FALSE(items["Edit..."]) << "a command not built stays disabled";
+    EXPECT_TRUE(items["Edit..."]);
     EXPECT_EQ(items.count("Mirror"), 1u);
 
     choose = 32839;

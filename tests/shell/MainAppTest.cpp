@@ -5,6 +5,7 @@
 #include "platform/settings/ProfileStore.h"
 #include "SettingsEnvironment.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -68,6 +69,32 @@ TEST_F(MainApp, InstancesNest)
     EXPECT_EQ(&GetMainApp(), newer.get());
     newer.reset();
     EXPECT_EQ(&GetMainApp(), &outer);
+}
+
+TEST_F(MainApp, AnyInstanceMayDieFirst)
+{
+    CMainApp& fallback = GetMainApp();
+    // Replacing an object: the new one is made before the old one dies.
+    auto app = std::make_unique<CMainApp>();
+    CMainApp* first = app.get();
+    app = std::make_unique<CMainApp>();
+    EXPECT_NE(app.get(), first);
+    EXPECT_EQ(&GetMainApp(), app.get());
+    app.reset();
+    EXPECT_EQ(&GetMainApp(), &fallback);
+    // Three at once, the middle one and then the newest dying first.
+    auto a = std::make_unique<CMainApp>();
+    auto b = std::make_unique<CMainApp>();
+    auto c = std::make_unique<CMainApp>();
+    b.reset();
+    EXPECT_EQ(&GetMainApp(), c.get());
+    c.reset();
+    EXPECT_EQ(&GetMainApp(), a.get());
+    auto d = std::make_unique<CMainApp>();
+    a.reset();
+    EXPECT_EQ(&GetMainApp(), d.get());
+    d.reset();
+    EXPECT_EQ(&GetMainApp(), &fallback);
 }
 
 TEST_F(MainApp, WithoutAnInstanceTheDefaultStateServes)

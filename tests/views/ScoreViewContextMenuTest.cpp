@@ -84,15 +84,15 @@ TEST_F(ContextMenuTest, AnObjectsMenuHasTheItemsOfItsKind)
     FourNotes();
     CBox* box = AddBox(3);
     const std::vector<std::string> head = {
-        "Edit... *",
+        "Edit...",
         "Order",
-        "  Behind notes *",
+        "  Behind notes",
         "  -",
         "  In front of notes *",
         "  One level up *",
         "  To background *",
         "  One level back *",
-        "Copy to Gallery... *",
+        "Copy to Gallery...",
     };
     const std::vector<std::string> tail = {"-", "Delete"};
     struct Case {
@@ -101,9 +101,9 @@ TEST_F(ContextMenuTest, AnObjectsMenuHasTheItemsOfItsKind)
         std::vector<std::string> extra;
     };
     const Case cases[] = {
-        {graphicSlur, false, {"Mirror *", "Adapt to notes *"}},
-        {graphicTupletBracket, false, {"Adapt to notes *"}},
-        {graphicGroup, true, {"Ungroup *"}},
+        {graphicSlur, false, {"Mirror", "Adapt to notes"}},
+        {graphicTupletBracket, false, {"Adapt to notes"}},
+        {graphicGroup, true, {"Ungroup"}},
         {graphicLine, false, {}},
     };
     const std::string dir = MELVORA_TEST_OUTPUT_DIR;
@@ -141,7 +141,7 @@ TEST_F(ContextMenuTest, WithObjectsMarkedTheMenuIsTheMarkedObjects)
     Click(Centre(first));
     RightClick(Centre(other));
     EXPECT_EQ(GetScoreViewShared().contextObject, first);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Mirror *"), 0) << "not the slur's menu";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Mirror"), 0) << "not the slur's menu";
     EXPECT_FALSE(GetScoreViewShared().hoverWanted);
 
     // Delete chosen: the marked object goes, not the one under the pointer.
@@ -158,7 +158,7 @@ TEST_F(ContextMenuTest, WithObjectsMarkedTheMenuIsTheMarkedObjects)
     Click(Centre(ChordAt(3)->GetGraphicAt(1)), Qt::ShiftModifier);
     ASSERT_EQ(view->GetMarkedCount(), 2);
     RightClick(Pixel(At(2)->GetPosition()));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Group *"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Group"}));
 }
 
 TEST_F(ContextMenuTest, DeleteOnAnObjectsMenuTakesThatObjectNotANote)

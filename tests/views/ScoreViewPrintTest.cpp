@@ -3,6 +3,7 @@
 // generated score printed into a PDF file.
 #include "tests/views/ScoreViewFixture.h"
 
+#include "platform/ui/MessageBox.h"
 #include "views/score/ScoreViewPrint.h"
 
 #include <QFile>
@@ -205,8 +206,18 @@ TEST_F(ScoreViewPrintTest, ThePrintToCommandFormWritesAPdfWithoutAPrinter)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("to.pdf"));
-    // A printer that is not there prints nothing.
+    // A printer that is not there prints nothing and says so.
+    CMessageBoxRecorder boxes;
     EXPECT_FALSE(PrintViewDirect(*view, "No such printer 4711", ""));
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text,
+              "The score could not be printed.\nThe printer \"No such printer 4711\" is not available.");
     ASSERT_TRUE(PrintViewDirect(*view, "PDF", path.toStdString()));
+    EXPECT_EQ(ReadPdfPages(path).count, 2);
+    // A file that cannot be written: the reason is the system's.
+    boxes.Clear();
+    EXPECT_FALSE(PrintViewDirect(*view, "PDF", dir.filePath(QStringLiteral("no/to.pdf")).toStdString()));
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_NE(boxes.Requests()[0].text.find("No such file or directory"), std::string::npos);
     EXPECT_EQ(ReadPdfPages(path).count, 2);
 }

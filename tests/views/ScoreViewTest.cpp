@@ -62,7 +62,8 @@ TEST_F(ScoreViewTest, TheFirstActivationPutsTheCursorOnTheFirstNote)
 
     // Without notes the cursor stands behind the signatures.
     auto* second = MakeView(QRect(0, 0, 300, 200));
-    Voice()->RemoveElementAt(2, 3);
+    for (CVoiceItem* note : Voice()->DetachElements(2, 3))
+        delete note;
     second->OnActivateView(true, second, view);
     EXPECT_EQ(second->GetSelection().GetEnd().element, Voice()->GetCount());
 }

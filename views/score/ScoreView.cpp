@@ -317,7 +317,7 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_EDIT_REDO: OnEditRedo(); return true;
     default:
         return OnPlaybackCommand(id) || OnFormatCommand(id) || OnNoteCommand(id) || OnKeyScrollCommand(id)
-               || CMapView::OnCommand(id);
+               || OnGraphicsCommand(id) || CMapView::OnCommand(id);
     }
 }
 

@@ -248,6 +248,39 @@ public:
     void DeleteMarkedObjects();
     // ---- end of marked graphic objects
 
+    // ---- graphics commands (ScoreViewGraphics*.cpp): inserting objects at
+    // the cursor, grouping, editing, mirroring and fitting them, their
+    // stacking order, transposable symbols and the gallery. Each change is
+    // one undo step.
+    static constexpr unsigned IdFirstInsertGraphic = 32851;  // ... 32868
+    static constexpr unsigned IdLastInsertGraphic = 32868;
+    static constexpr unsigned IdFirstGalleryKey = 33331;     // ... 33360
+    static constexpr unsigned IdLastGalleryKey = 33360;
+    // True when id is one of them (then it has run).
+    bool OnGraphicsCommand(unsigned id);
+    // The item's enabling and check mark; false for other ids.
+    bool GetGraphicsCommandState(unsigned id, bool& enabled, int& check) const;
+    // The ids, for the command target.
+    static const std::vector<unsigned>& GraphicsCommandIds();
+    void OnInsertGraphic(unsigned id);
+    void OnEditObjects();
+    void OnMirrorSlur();
+    void OnAdaptToNotes();
+    void OnOrderCommand(unsigned id);
+    void OnCreateTransposingObject();
+    void OnArrangeTransposingObjects();
+    // The gallery (ScoreViewGallery.cpp).
+    void OnGallery(bool openedByCopy = false);
+    void OnCopyToGallery();
+    void OnInsertGalleryObject(int index);
+    // The object a one-object command acts on: the marked one, else the
+    // context object; and the object of the stacking-order commands: the
+    // marked one, else, while the pointer is over an object, the object at
+    // the last mouse point.
+    CGraphicObject* CommandObject() const;
+    CGraphicObject* OrderObject() const;
+    // ---- end of graphics commands
+
     // ---- the context menu (ScoreViewContextMenu.cpp)
     // What an item's command answers when the menu shows (its update
     // handler), and its run when chosen.

@@ -200,7 +200,8 @@ void ScoreView::ShowContextMenu(CGraphicObject* context)
             int check = 0;
             if (GetStructureCommandState(id, enabled)) {
                 state.enabled = enabled;
-            } else if (GetFormatCommandState(id, enabled, check) || GetPlaybackCommandState(id, enabled, check)) {
+            } else if (GetFormatCommandState(id, enabled, check) || GetPlaybackCommandState(id, enabled, check)
+                       || GetGraphicsCommandState(id, enabled, check)) {
                 state.enabled = enabled;
                 state.checkSet = true;
                 state.check = check;

@@ -5,6 +5,7 @@
 
 #include "document/PageMetrics.h"
 #include "platform/dc/DC.h"
+#include "platform/ui/MessageBox.h"
 #include "views/score/ScoreView.h"
 
 #include <QMarginsF>
@@ -221,13 +222,23 @@ bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std:
     Score* score = view.GetScore();
     if (!score)
         return false;
+    // A print that fails says why, as a save does.
+    auto fail = [](const std::string& reason) {
+        ShowMessageBox("The score could not be printed.\n" + reason, MB_OK | MB_ICONSTOP);
+        return false;
+    };
     QPrinter printer(QPrinter::HighResolution);
     if (!SetUpPrinter(printer, printerName, portName, score->IsLandscape()))
-        return false;
+        return fail(printerName.empty() ? std::string("There is no printer.")
+                                        : "The printer \"" + printerName + "\" is not available.");
     CQtPrinterSource source(printer);
     CPrintInfo info;
     info.m_bDirect = true;
     info.m_pPrinter = &source;
     CPrinterDC dc(printer);
-    return RunPrintLoop(view, dc, info, score->GetTitle());
+    if (RunPrintLoop(view, dc, info, score->GetTitle()))
+        return true;
+    const std::string reason = dc.GetFailureReason();
+    // Without a reason the loop printed nothing on purpose (no pages).
+    return reason.empty() ? false : fail(reason);
 }

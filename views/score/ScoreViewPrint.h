@@ -57,7 +57,9 @@ bool RunPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std::string&
 
 // Prints the view's document on a Qt printer without a dialog: the printer
 // name "PDF" with a port writes the PDF file the port names, another name
-// selects that printer, none the default one.
+// selects that printer, none the default one. A printer that is not there
+// or fails at any step is reported in a message box with the reason; a
+// file that was at the port's path then stays as it was.
 bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std::string& portName);
 // The same printer set-up for a caller that brings its own QPrinter; false
 // when the named or default printer is not there.

@@ -161,6 +161,8 @@ inline Graphic Kind(int kind)
 
 inline void WriteGraphicList(ByteWriter& out, const std::vector<Graphic>& list);
 
+constexpr int kTransposingStep = -3;
+
 inline void WriteLineRecord(ByteWriter& out, const Graphic& g)
 {
     out.Point(-16, -128);
@@ -177,7 +179,9 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
     // Base record: attribute bytes, step, flags word.
     for (uint8_t b : {0, 0, 0, 0x3E})
         out.Byte(b);
-    out.Signed(0);
+    // A transposing object stores its step twice, here and after its
+    // variants, as the program writes it.
+    out.Signed(g.kind == kTransposing ? kTransposingStep : 0);
     out.Word(0xE000);
     switch (g.kind) {
     case kGroup:
@@ -189,7 +193,7 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
         out.Byte(12);  // chromatic: twelve variants
         std::vector<Graphic> variants(12, Kind(kLine));
         WriteGraphicList(out, variants);
-        out.Signed(-3);
+        out.Signed(kTransposingStep);
         break;
     }
     case kMetafile:

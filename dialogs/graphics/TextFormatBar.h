@@ -1,0 +1,71 @@
+#pragma once
+// The formatting bar of the two text pages: a flat toolbar at the top of
+// the page whose buttons run the page's own commands (font, music font,
+// bold, italic, underline, larger, smaller, raise, base line, lower, the
+// three alignments, music symbol, new line). The button pictures are those
+// of bitmap 543, drawn in code; the tooltips are the string-table entries
+// of the commands. The page sets the check states; the bar repaints the
+// buttons whose state changed.
+#include "dialogs/bars/BarCommands.h"
+
+#include <QImage>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CToolBarEx;
+class QAction;
+class QWidget;
+
+// The commands and their images in bitmap 543.
+constexpr unsigned ID_TEXT_BOLD = 33008;
+constexpr unsigned ID_TEXT_ITALIC = 33009;
+constexpr unsigned ID_TEXT_UNDERLINE = 33010;
+constexpr unsigned ID_TEXT_BASELINE = 33011;
+constexpr unsigned ID_TEXT_RAISE = 33012;
+constexpr unsigned ID_TEXT_LOWER = 33013;
+constexpr unsigned ID_TEXT_MUSIC_FONT = 33014;
+constexpr unsigned ID_TEXT_LEFT = 33015;
+constexpr unsigned ID_TEXT_CENTRE = 33016;
+constexpr unsigned ID_TEXT_RIGHT = 33017;
+constexpr unsigned ID_TEXT_SYMBOL = 33018;
+constexpr unsigned ID_TEXT_FONT = 33019;
+constexpr unsigned ID_TEXT_LARGER = 33020;
+constexpr unsigned ID_TEXT_SMALLER = 33021;
+constexpr unsigned ID_TEXT_NEW_LINE = 33022;
+
+// A button's tooltip: the string-table entry of its command.
+std::string TextBarToolTip(unsigned id);
+// The image of a command in bitmap 543; -1 for none.
+int TextBarImageIndex(unsigned id);
+// The 15 images of bitmap 543 side by side (16 x 15 each).
+QImage TextBarStrip();
+
+class CTextFormatBar : public CBarCommands {
+public:
+    // ids: the buttons in order, 0 for a separator. handler runs a
+    // command.
+    CTextFormatBar(QWidget* page, const std::vector<unsigned>& ids, std::function<void(unsigned id)> handler);
+    ~CTextFormatBar();
+
+    CToolBarEx* Bar() const { return m_bar; }
+    // 0 off, 1 on, 2 indeterminate; repainted when it changed.
+    void SetCheck(unsigned id, int check);
+    int GetCheck(unsigned id) const;
+    // Presses a button as a click would.
+    void Press(unsigned id);
+    // The bar's height in pixels.
+    int Height() const;
+
+    QAction* Action(unsigned id) override;
+    bool UpdateCommand(unsigned id) override;
+    void AddIdleClient(std::function<void()> client) override;
+
+private:
+    CToolBarEx* m_bar;
+    std::map<unsigned, QAction*> m_actions;
+    std::function<void(unsigned)> m_handler;
+};

@@ -1,0 +1,599 @@
+// The graphic objects' pages as the user works them: their buttons,
+// presets and range checks, the chord grid, the numbering combos, the keys
+// of the reference note, the transform page's star check, the text pages'
+// size and bold steps, the music symbol cards. Every page is also saved as
+// a picture for a look.
+#include "dialogs/ModalRunner.h"
+#include "dialogs/PropertySheetX.h"
+#include "dialogs/graphics/CommonGraphicPages.h"
+#include "dialogs/graphics/DrawnFrame.h"
+#include "dialogs/graphics/GalleryDialog.h"
+#include "dialogs/graphics/GuitarPage.h"
+#include "dialogs/graphics/MusicSymbolsDialog.h"
+#include "dialogs/graphics/NewPolygonDialog.h"
+#include "dialogs/graphics/RefnotePage.h"
+#include "dialogs/graphics/ShapePages.h"
+#include "dialogs/graphics/TextFormatBar.h"
+#include "dialogs/graphics/TextPages.h"
+#include "graphics/GraphicObjectList.h"
+#include "graphics/LineObject.h"
+#include "model/app/AppState.h"
+#include "model/font/MusicFont.h"
+#include "model/fonts/FontTable.h"
+#include "tests/shell/SettingsEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GraphicPages : public SettingsEnvironment {
+protected:
+    void TearDown() override
+    {
+        SetModalRunner({});
+        SettingsEnvironment::TearDown();
+    }
+
+    // Runs a sheet of the pages; script acts on the open sheet and answers.
+    // The first page is saved as a picture under shot when given.
+    int RunSheet(std::vector<CPropertyPageX*> pages, const std::function<int(CPropertySheetX&)>& script,
+                 const std::string& shot = {})
+    {
+        CPropertySheetX sheet(std::string("Object"), nullptr);
+        for (CPropertyPageX* page : pages)
+            sheet.AddPage(page);
+        SetModalRunner([&](QDialog& dialog) {
+            // A dialog the page opens.
+            if (&dialog != &sheet)
+                return nested ? nested(dialog) : int(IDCANCEL);
+            auto& open = dynamic_cast<CPropertySheetX&>(dialog);
+            if (!shot.empty())
+                Save(open, shot);
+            return script(open);
+        });
+        return sheet.DoModal();
+    }
+
+    static void Save(QWidget& window, const std::string& name)
+    {
+        QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+        window.adjustSize();
+        window.grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/" + QString::fromStdString(name) + ".png");
+    }
+    static void SetText(CPropertyPageX& page, int id, const char* text)
+    {
+        page.GetDlgItemAs<QLineEdit>(id)->setText(QString::fromLatin1(text));
+    }
+    static void Click(CPropertyPageX& page, int id) { page.GetDlgItemAs<QAbstractButton>(id)->click(); }
+    static std::string Text(const CPropertyPageX& page, int id)
+    {
+        if (auto* edit = page.GetDlgItemAs<QLineEdit>(id))
+            return edit->text().toStdString();
+        if (auto* combo = page.GetDlgItemAs<QComboBox>(id))
+            return combo->currentText().toStdString();
+        return {};
+    }
+    static bool Enabled(const CPropertyPageX& page, int id) { return page.GetDlgItem(id)->isEnabled(); }
+    // OK on a sheet whose check refuses a value: the message shown, the
+    // sheet left open.
+    std::string Refusal(CPropertySheetX& sheet)
+    {
+        m_messages.Clear();
+        sheet.OnOK();
+        return m_messages.Requests().empty() ? std::string() : m_messages.Requests().back().text;
+    }
+
+    std::function<int(QDialog&)> nested;
+};
+
+TEST_F(GraphicPages, SlurWedgeFormAndWavePresetsAndRanges)
+{
+    CDlgPageSlur slur;
+    slur.m_nEndThickness = 3;
+    slur.m_nMiddleThickness = 3;
+    slur.m_nDashSpace = 16;
+    slur.m_nLineLength = 25;
+    std::string middleRefused;
+    EXPECT_EQ(RunSheet({&slur}, [&](CPropertySheetX& sheet) {
+        Click(slur, CDlgPageSlur::IDC_NORMAL);
+        EXPECT_EQ(Text(slur, CDlgPageSlur::IDC_END) + Text(slur, CDlgPageSlur::IDC_MIDDLE) +
+                      Text(slur, CDlgPageSlur::IDC_SPACE) + "/" + Text(slur, CDlgPageSlur::IDC_LENGTH),
+                  "060/100");
+        SetText(slur, CDlgPageSlur::IDC_MIDDLE, "0");
+        middleRefused = Refusal(sheet);
+        SetText(slur, CDlgPageSlur::IDC_MIDDLE, "6");
+        return int(IDOK);
+    }, "page-slur"), IDOK);
+    EXPECT_EQ(middleRefused, "Please enter an integer between 1 and 255.");
+    EXPECT_EQ(slur.m_nEndThickness, 0);
+    EXPECT_EQ(slur.m_nMiddleThickness, 6);
+    EXPECT_EQ(slur.m_nDashSpace, 0);
+    EXPECT_EQ(slur.m_nLineLength, 100);
+
+    DlgPageWedge wedge;
+    wedge.m_nOpening = 32;
+    wedge.m_nDirection = 0;
+    std::string openingRefused, notANumber;
+    RunSheet({&wedge}, [&](CPropertySheetX& sheet) {
+        SetText(wedge, DlgPageWedge::IDC_OPENING, "100");
+        openingRefused = Refusal(sheet);
+        SetText(wedge, DlgPageWedge::IDC_OPENING, "wide");
+        notANumber = Refusal(sheet);
+        Click(wedge, DlgPageWedge::IDC_FIRST_PRESET + 2);
+        return int(IDOK);
+    }, "page-wedge");
+    EXPECT_EQ(openingRefused, "Please enter an integer between 8 and 96.");
+    EXPECT_EQ(notANumber, "Please enter an integer.");
+    EXPECT_EQ(wedge.m_nOpening, 48);
+
+    CDlgPageRectForm form;
+    form.m_nShape = 1;
+    form.m_nRadius = 32;
+    bool radiusEnabled = true;
+    std::string radius;
+    RunSheet({&form}, [&](CPropertySheetX&) {
+        radiusEnabled = Enabled(form, CDlgPageRectForm::IDC_RADIUS);
+        radius = Text(form, CDlgPageRectForm::IDC_RADIUS);
+        return int(IDCANCEL);
+    }, "page-rectangle");
+    EXPECT_FALSE(radiusEnabled);
+    EXPECT_EQ(radius, "32");
+
+    CDlgPageWavyLine wave;
+    wave.m_nFit = 0;
+    wave.m_nWavelength = 32;
+    std::string waveRefused;
+    RunSheet({&wave}, [&](CPropertySheetX& sheet) {
+        SetText(wave, CDlgPageWavyLine::IDC_WAVELENGTH, "7");
+        waveRefused = Refusal(sheet);
+        return int(IDCANCEL);
+    }, "page-wavy-line");
+    EXPECT_EQ(waveRefused, "Please enter an integer between 8 and 240.");
+
+    CDlgPageTrill trill;
+    trill.m_nSign = 0;
+    RunSheet({&trill}, [&](CPropertySheetX&) {
+        Click(trill, CDlgPageTrill::IDC_WITH + 1);
+        return int(IDOK);
+    }, "page-trill");
+    EXPECT_EQ(trill.m_nSign, 1);
+}
+
+TEST_F(GraphicPages, GuitarGridClicksSetAndClearMarksAndKeepThoseBeyondTheStrings)
+{
+    CDlgPageGuitar guitar;
+    guitar.m_nStrings = 3;  // six strings
+    guitar.m_nFrets = 1;    // four frets
+    guitar.m_nStringSpacing = 1;
+    guitar.m_fingers[7] = 3;  // beyond six strings
+    int distance = 0;
+    RunSheet({&guitar}, [&](CPropertySheetX&) {
+        CDrawnFrame* frame = guitar.GridFrame();
+        frame->grab();  // draws the grid and lays it out
+        distance = guitar.StringDistance();
+        const CPoint o = guitar.GridOrigin();
+        const int s = guitar.StringDistance(), f = guitar.FretDistance();
+        // String 2, the second fret space: a dot (value 3); again: none.
+        const CPoint dot(o.x + 2 * s, o.y + f + f / 2);
+        guitar.HitGrid(dot);
+        EXPECT_EQ(guitar.m_fingers[2], 3);
+        guitar.HitGrid(dot);
+        EXPECT_EQ(guitar.m_fingers[2], 0);
+        // Above the nut: the open string.
+        guitar.HitGrid(CPoint(o.x + 4 * s, o.y - f / 2));
+        EXPECT_EQ(guitar.m_fingers[4], 1);
+        // Fewer strings and back: the mark of string 7 is still there.
+        guitar.GetDlgItemAs<QComboBox>(CDlgPageGuitar::IDC_STRINGS)->setCurrentIndex(5);
+        frame->grab();
+        EXPECT_EQ(guitar.m_fingers[7], 3);
+        // The horizontal view: a click on the lowest line drawn marks string 0.
+        guitar.GetDlgItemAs<QAbstractButton>(CDlgPageGuitar::IDC_VERTICAL)->setChecked(false);
+        const QImage picture = frame->grab().toImage();
+        picture.save(QString(MELVORA_TEST_OUTPUT_DIR) + "/page-guitar-horizontal-grid.png");
+        int lowest = -1, left = picture.width(), right = -1;
+        for (int y = 4; y < picture.height() - 4; ++y)
+            for (int x = 4; x < picture.width() - 4; ++x)
+                if (qGray(picture.pixel(x, y)) < 64) {
+                    lowest = y;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GT(lowest, 0);
+        const std::array<uint8_t, 8> before = guitar.m_fingers;
+        guitar.HitGrid(CPoint((left + right) / 2, lowest));
+        EXPECT_NE(guitar.m_fingers[0], before[0]);
+        for (size_t i = 1; i < 8; ++i)
+            EXPECT_EQ(guitar.m_fingers[i], before[i]) << i;
+        guitar.HitGrid(CPoint((left + right) / 2, lowest));
+        EXPECT_EQ(guitar.m_fingers[0], before[0]);
+        guitar.GetDlgItemAs<QAbstractButton>(CDlgPageGuitar::IDC_VERTICAL)->setChecked(true);
+        return int(IDOK);
+    }, "page-guitar");
+    EXPECT_GT(distance, 0);
+    EXPECT_LE(distance, CDlgPageGuitar::StartDistance);
+    EXPECT_EQ(guitar.m_nStrings, 5);
+    EXPECT_EQ(guitar.m_fingers[4], 1);
+    EXPECT_EQ(guitar.m_fingers[7], 3);
+}
+
+TEST_F(GraphicPages, VoltaNumberingCombosFollowEachOther)
+{
+    CDlgPageVolta volta;
+    volta.m_nNumbering = 1;
+    // As the opener maps a box numbered 2 to 2.
+    volta.m_nSingleNumber = 1;  // "2."
+    volta.m_nFirstNumber = 0;
+    volta.m_nLastNumber = 1;
+    std::string single, from, to, movedTo;
+    RunSheet({&volta}, [&](CPropertySheetX&) {
+        single = Text(volta, CDlgPageVolta::IDC_SINGLE);
+        Click(volta, CDlgPageVolta::IDC_NONE + 2);
+        from = Text(volta, CDlgPageVolta::IDC_FIRST);
+        to = Text(volta, CDlgPageVolta::IDC_LAST);
+        auto* last = volta.GetDlgItemAs<QComboBox>(CDlgPageVolta::IDC_LAST);
+        last->setCurrentIndex(2);  // "3."
+        volta.GetDlgItemAs<QComboBox>(CDlgPageVolta::IDC_FIRST)->setCurrentIndex(4);  // "5."
+        movedTo = Text(volta, CDlgPageVolta::IDC_LAST);
+        return int(IDOK);
+    }, "page-volta");
+    EXPECT_EQ(single, "2.");
+    EXPECT_EQ(from, "1.");
+    EXPECT_EQ(to, "2.");
+    EXPECT_EQ(movedTo, "5.");
+    EXPECT_EQ(volta.m_nNumbering, 2);
+    EXPECT_EQ(volta.m_nFirstNumber, 4);
+    EXPECT_EQ(volta.m_nLastNumber, 4);
+
+    CDlgPageBracket bracket;
+    bracket.m_nPlacement = 0;
+    bracket.m_nNumber = 0;  // "none"
+    std::string number;
+    RunSheet({&bracket}, [&](CPropertySheetX&) {
+        Click(bracket, CDlgPageBracket::IDC_NO_BRACKET);
+        number = Text(bracket, CDlgPageBracket::IDC_NUMBER);
+        return int(IDOK);
+    }, "page-bracket");
+    EXPECT_EQ(number, "3");
+    EXPECT_EQ(bracket.m_nPlacement, 2);
+    EXPECT_EQ(bracket.m_nNumber, 2);
+}
+
+TEST_F(GraphicPages, AChromaticReferenceNoteOffersOnlyTheTwelveNames)
+{
+    CDlgPageRefnote note;
+    note.m_bChromatic = 1;
+    note.m_nNote = 8;  // C
+    std::vector<int> disabled;
+    RunSheet({&note}, [&](CPropertySheetX&) {
+        for (int value = 0; value < CDlgPageRefnote::NoteCount; ++value)
+            if (!Enabled(note, CDlgPageRefnote::IDC_FIRST_NOTE + value))
+                disabled.push_back(value);
+        // The black key between F and G.
+        const QWidget* key = note.GetDlgItem(1811);
+        note.HitKeys(key->geometry().center());
+        return int(IDOK);
+    }, "page-refnote");
+    // F flat, C flat, G flat, D flat and E sharp, B sharp and the sharps
+    // outside A flat ... C sharp.
+    EXPECT_EQ(disabled, (std::vector<int>{0, 1, 2, 3, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(note.m_nNote, 14);  // F sharp
+}
+
+TEST_F(GraphicPages, TheTransformPageChecksTheStarAndItsRanges)
+{
+    CDlgPageScale scale;
+    scale.m_nCorners = 5;
+    scale.m_nForm = 1;
+    scale.m_nNotch = 30;
+    scale.m_nMirror = 0;
+    scale.m_nWidthNum = scale.m_nWidthDen = scale.m_nHeightNum = scale.m_nHeightDen = 100;
+    std::string star, rotation, height;
+    bool cornersFocused = false;
+    std::string proportional;
+    RunSheet({&scale}, [&](CPropertySheetX& sheet) {
+        Click(scale, CDlgPageScale::IDC_STAR);
+        SetText(scale, CDlgPageScale::IDC_CORNERS, "7");
+        star = Refusal(sheet);
+        cornersFocused = sheet.focusWidget() == scale.GetDlgItem(CDlgPageScale::IDC_CORNERS);
+        SetText(scale, CDlgPageScale::IDC_CORNERS, "8");
+        SetText(scale, CDlgPageScale::IDC_ROTATION, "360");
+        rotation = Refusal(sheet);
+        SetText(scale, CDlgPageScale::IDC_ROTATION, "-359");
+        SetText(scale, CDlgPageScale::IDC_WIDTH_NUM, "150");
+        proportional = Text(scale, CDlgPageScale::IDC_HEIGHT_NUM);
+        // Unticked, the two scales differ.
+        Click(scale, CDlgPageScale::IDC_PROPORTIONAL);
+        SetText(scale, CDlgPageScale::IDC_WIDTH_DEN, "2000000");
+        SetText(scale, CDlgPageScale::IDC_HEIGHT_DEN, "2000000");
+        height = Refusal(sheet);
+        SetText(scale, CDlgPageScale::IDC_HEIGHT_DEN, "100");
+        return int(IDOK);
+    }, "page-transform");
+    EXPECT_EQ(star, "Specify number of angles for the star!");
+    EXPECT_TRUE(cornersFocused);
+    EXPECT_EQ(rotation.substr(0, 30), "Please enter an integer betwee");
+    EXPECT_EQ(proportional, "150");
+    EXPECT_FALSE(height.empty());
+    EXPECT_EQ(scale.m_nForm, 2);
+    EXPECT_EQ(scale.m_nCorners, 8);
+    EXPECT_EQ(scale.m_nRotation, -359);
+    EXPECT_EQ(scale.m_nWidthDen, 2000000);
+    EXPECT_EQ(scale.m_nHeightNum, 150);
+
+    CNewPolygonDialog polygon;
+    polygon.m_nCorners = 3;
+    SetModalRunner([&](QDialog& dialog) {
+        Save(dialog, "new-polygon");
+        return int(IDOK);
+    });
+    EXPECT_EQ(polygon.DoModal(), IDOK);
+    EXPECT_EQ(polygon.m_nCorners, 3);
+}
+
+TEST_F(GraphicPages, PlainTextSizesStepWithinTheirBoundsAndBoldToggles)
+{
+    struct Case {
+        int from, larger, smaller;
+    };
+    const Case cases[] = {{12000, 13000, 11000}, {3000, 4000, 3000}, {127000, 128000, 115000}, {128000, 128000, 116000}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CDlgPageC2Text::StepSize(c.from, true), c.larger) << c.from;
+        EXPECT_EQ(CDlgPageC2Text::StepSize(c.from, false), c.smaller) << c.from;
+    }
+
+    CFontTable fonts;
+    CDlgPageC2Text text;
+    text.m_pFonts = &fonts;
+    text.m_strText = "rit.";
+    text.m_nAlignment = 0;
+    text.m_font.SetFaceName("Times New Roman");
+    text.m_font.lfWeight = 600;
+    std::vector<int> weights;
+    std::string centred;
+    int caret = -1;
+    RunSheet({&text}, [&](CPropertySheetX&) {
+        text.FormatBar()->Press(ID_TEXT_BOLD);
+        weights.push_back(text.m_font.lfWeight);
+        text.FormatBar()->Press(ID_TEXT_BOLD);
+        weights.push_back(text.m_font.lfWeight);
+        QPlainTextEdit* left = text.VisibleEdit();
+        QTextCursor cursor = left->textCursor();
+        cursor.setPosition(2);
+        left->setTextCursor(cursor);
+        text.FormatBar()->Press(ID_TEXT_CENTRE);
+        centred = text.VisibleEdit()->toPlainText().toStdString();
+        caret = text.VisibleEdit()->textCursor().position();
+        return int(IDOK);
+    }, "page-plain-text");
+    EXPECT_EQ(weights, (std::vector<int>{700, 400}));
+    EXPECT_EQ(centred, "rit.");
+    EXPECT_EQ(caret, 2);
+    EXPECT_EQ(text.m_nAlignment, 1);
+    EXPECT_EQ(text.m_strText, "rit.");
+}
+
+TEST_F(GraphicPages, RichTextSelectionFormatsAreMixedAndStepTogether)
+{
+    const std::string path = (m_root / "field.rtf").string();
+    std::ofstream(path, std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs48 ab{\\b cd}ef\\par}";
+    CDlgPageEditText page;
+    page.m_strPath = path;
+    std::vector<int> bold;
+    std::vector<int> sizes;
+    std::vector<std::string> offsets;
+    RunSheet({&page}, [&](CPropertySheetX&) {
+        page.SetSelection(0, 6);
+        page.Refresh();
+        bold.push_back(page.FormatBar()->GetCheck(ID_TEXT_BOLD));
+        page.FormatBar()->Press(ID_TEXT_BOLD);
+        bold.push_back(page.FormatBar()->GetCheck(ID_TEXT_BOLD));
+        page.FormatBar()->Press(ID_TEXT_BOLD);
+        bold.push_back(page.FormatBar()->GetCheck(ID_TEXT_BOLD));
+        page.FormatBar()->Press(ID_TEXT_LARGER);
+        sizes.push_back(page.RichEdit().GetSelectionCharFormat().sizeTwips.value_or(-1));
+        page.FormatBar()->Press(ID_TEXT_SMALLER);
+        page.FormatBar()->Press(ID_TEXT_SMALLER);
+        sizes.push_back(page.RichEdit().GetSelectionCharFormat().sizeTwips.value_or(-1));
+        page.FormatBar()->Press(ID_TEXT_RAISE);
+        page.FormatBar()->Press(ID_TEXT_RAISE);
+        offsets.push_back(page.GetDlgItem(CDlgPageEditText::IDC_OFFSET)->property("text").toString().toStdString());
+        page.FormatBar()->Press(ID_TEXT_BASELINE);
+        offsets.push_back(page.GetDlgItem(CDlgPageEditText::IDC_OFFSET)->property("text").toString().toStdString());
+        return int(IDOK);
+    }, "page-rich-text");
+    EXPECT_EQ(bold, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(sizes, (std::vector<int>{530, 440}));
+    EXPECT_EQ(offsets, (std::vector<std::string>{"2", "0"}));
+}
+
+TEST_F(GraphicPages, MusicSymbolCardsComeFromTheSettingsFile)
+{
+    // No "Symbols" section: one card with the character A only.
+    WriteFile(ProgramDat(), "[Other]\nx=1\n");
+    std::string title;
+    std::vector<bool> enabled;
+    SetModalRunner([&](QDialog& dialog) {
+        auto& symbols = dynamic_cast<CMusicSymbolsDialog&>(dialog);
+        Save(dialog, "music-symbols-empty");
+        title = symbols.GetCard(0)->Title();
+        for (int i = 0; i < CDlgPagePalette::Positions; ++i)
+            enabled.push_back(symbols.GetCard(0)->GetDlgItem(CDlgPagePalette::IDC_FIRST_SYMBOL + i)->isEnabled());
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(RunMusicSymbolsDialog(), 0);
+    EXPECT_EQ(title, "\"Melvora.dat\" not found or corrupt");
+    ASSERT_EQ(enabled.size(), 20u);
+    EXPECT_TRUE(enabled[0]);
+    EXPECT_EQ(std::count(enabled.begin(), enabled.end(), true), 1);
+
+    // Two cards; the second shown and cancelled is where the next run opens;
+    // the letter B chooses the second symbol. The symbols in the music font,
+    // as the program shows them.
+    ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+    WriteFile(ProgramDat(), "[Symbols]\nN=2\nSeparator=|\n1=Clefs|ACEGHI\n2=Dynamics, soft|pfm\n");
+    int cards = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        auto& symbols = dynamic_cast<CMusicSymbolsDialog&>(dialog);
+        cards = symbols.GetCardCount();
+        symbols.GetSheet()->SetActivePage(1);
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(RunMusicSymbolsDialog(), 0);
+    EXPECT_EQ(cards, 2);
+    int opened = -1;
+    SetModalRunner([&](QDialog& dialog) {
+        auto& symbols = dynamic_cast<CMusicSymbolsDialog&>(dialog);
+        opened = symbols.GetSheet()->GetActiveIndex();
+        Save(dialog, "music-symbols");
+        CDlgPagePalette* card = symbols.GetCard(1);
+        card->GetDlgItem(CDlgPagePalette::IDC_FIRST_SYMBOL)->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QApplication::sendEvent(card->GetDlgItem(CDlgPagePalette::IDC_FIRST_SYMBOL), &press);
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(RunMusicSymbolsDialog(), uint8_t('f'));
+    EXPECT_EQ(opened, 1);
+    RemoveMusicFont();
+}
+
+TEST_F(GraphicPages, FromSideTwoAndTheCommonPagesPictures)
+{
+    CDlgPagePagerange pages;
+    pages.m_nFirstPage = 1;
+    RunSheet({&pages}, [&](CPropertySheetX&) {
+        Click(pages, CDlgPagePagerange::IDC_FIRST_PRESET + 4);
+        return int(IDOK);
+    }, "page-pages");
+    EXPECT_EQ(pages.m_nFirstPage, 0);
+    EXPECT_EQ(pages.m_nOddPages, 1);
+    EXPECT_EQ(pages.m_nEvenPages, 1);
+
+    CDlgPageOffset offset;
+    offset.m_nHorzRef = 0;
+    offset.m_nVertRef = 1;
+    offset.m_nMinDistance = 3;
+    CDlgPageVisibility visibility;
+    RunSheet({&offset, &visibility}, [&](CPropertySheetX& sheet) {
+        sheet.SetActivePage(1);
+        Save(sheet, "page-visibility");
+        return int(IDOK);
+    }, "page-position");
+    EXPECT_EQ(offset.m_nMinDistance, 3);
+
+    CGraphicObjectList objects;
+    objects.Add(new CLineObject(nullptr));
+    std::vector<std::string> names = {"line"};
+    CGalleryDialog gallery(objects, names);
+    SetModalRunner([&](QDialog& dialog) {
+        Save(dialog, "gallery");
+        return int(IDCANCEL);
+    });
+    gallery.DoModal();
+    objects.DeleteAll();
+}
+
+
+TEST_F(GraphicPages, ANewRichTextStartsInTimesAndASymbolChangesOnlyItsOwnCharacter)
+{
+    const std::string path = (m_root / "new.rtf").string();
+    std::ofstream(path, std::ios::binary).flush();
+    CDlgPageEditText page;
+    page.m_strPath = path;
+    std::string face, symbolFace, neighbourFace;
+    int size = 0, symbolSize = 0;
+    RunSheet({&page}, [&](CPropertySheetX&) {
+        QTextEdit* editor = page.Editor();
+        editor->insertPlainText(QStringLiteral("abc"));
+        page.SetSelection(0, 3);
+        const CRichCharFormat typed = [&] {
+            page.Refresh();
+            return page.RichEdit().GetSelectionCharFormat();
+        }();
+        face = typed.faceName.value_or("");
+        size = typed.sizeTwips.value_or(0);
+        // The symbol goes in between "a" and "bc".
+        page.SetSelection(1, 1);
+        nested = [](QDialog& dialog) {
+            dynamic_cast<CMusicSymbolsDialog&>(dialog).GetCard(0)->Choose(0);
+            return int(IDOK);
+        };
+        page.FormatBar()->Press(ID_TEXT_SYMBOL);
+        page.SetSelection(1, 2);
+        page.Refresh();
+        const CRichCharFormat symbol = page.RichEdit().GetSelectionCharFormat();
+        symbolFace = symbol.faceName.value_or("");
+        symbolSize = symbol.sizeTwips.value_or(0);
+        page.SetSelection(2, 4);
+        page.Refresh();
+        neighbourFace = page.RichEdit().GetSelectionCharFormat().faceName.value_or("mixed");
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(face, "Times New Roman");
+    EXPECT_EQ(size, 240);
+    EXPECT_EQ(symbolFace, "Melvora3");
+    EXPECT_EQ(symbolSize, 480);
+    EXPECT_EQ(neighbourFace, "Times New Roman");
+}
+
+
+TEST_F(GraphicPages, AMusicSymbolMakesTheWholePlainTextMusicFont)
+{
+    CFontTable fonts;
+    CDlgPageC2Text text;
+    text.m_pFonts = &fonts;
+    text.m_strText = "ff";
+    text.m_nAlignment = 0;
+    text.m_font.SetFaceName("Times New Roman");
+    text.m_font.SetSize(12000);
+    RunSheet({&text}, [&](CPropertySheetX&) {
+        QTextCursor cursor = text.VisibleEdit()->textCursor();
+        cursor.setPosition(2);
+        text.VisibleEdit()->setTextCursor(cursor);
+        nested = [](QDialog& dialog) {
+            dynamic_cast<CMusicSymbolsDialog&>(dialog).GetCard(0)->Choose(0);
+            return int(IDOK);
+        };
+        text.FormatBar()->Press(ID_TEXT_SYMBOL);
+        return int(IDOK);
+    });
+    EXPECT_EQ(text.m_strText, "ffA");
+    EXPECT_EQ(std::string(text.m_font.lfFaceName), "Melvora3");
+    EXPECT_EQ(text.m_font.GetSize(), 18000);
+}
+
+
+TEST_F(GraphicPages, TheHiddenDistanceComboUsesTheLocaleSeparatorAndPassesItsValueThrough)
+{
+    CAppState state;
+    state.m_decimalChar = ',';
+    for (int distance : {3, 20}) {
+        CDlgPageOffset offset;
+        offset.m_nHorzRef = 0;
+        offset.m_nVertRef = 0;
+        offset.m_nMinDistance = distance;
+        std::vector<std::string> entries;
+        RunSheet({&offset}, [&](CPropertySheetX&) {
+            auto* combo = offset.GetDlgItemAs<QComboBox>(CDlgPageOffset::IDC_MIN_DISTANCE);
+            for (int i = 0; i < 4; ++i)
+                entries.push_back(combo->itemText(i).toStdString());
+            EXPECT_FALSE(combo->isVisible());
+            return int(IDOK);
+        });
+        EXPECT_EQ(entries, (std::vector<std::string>{"0", "0,5", "1", "1,5"}));
+        EXPECT_EQ(offset.m_nMinDistance, distance);
+    }
+}
+
+}  // namespace

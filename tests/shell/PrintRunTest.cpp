@@ -1,0 +1,211 @@
+// The shell's print commands with files that cannot be printed and targets
+// that cannot be written: every message also on standard error, an end with
+// a failure status, no output file, and no wait for an answer where no
+// display could show a box. Tried in this process and on the program itself.
+#include "SettingsEnvironment.h"
+
+#include "platform/ui/MessageBox.h"
+#include "shell/MainApp.h"
+#include "shell/frame/ChildFrame.h"
+#include "shell/startup/AppShell.h"
+#include "shell/startup/PrintRun.h"
+#include "shell/startup/ProgramFolders.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files a print run cannot open, and the messages each one gives.
+struct BadFile {
+    const char* kind;
+    std::string bytes;  // empty with missing: no file at all
+    bool missing;
+    std::vector<std::string> messages;
+};
+
+std::vector<BadFile> BadFiles()
+{
+    return {
+        {"damaged", std::string("qnd3-v:a\x01\x02", 10), false, {"Invalid file format!"}},
+        {"empty", std::string(), false, {"Invalid file format!"}},
+        {"missing", std::string(), true, {"File not found!", "Invalid file format!"}},
+        {"foreign", std::string("%PDF-1.4 not a score"), false, {"Invalid file format!"}},
+    };
+}
+
+class PrintRun : public SettingsEnvironment {
+protected:
+    void SetUp() override
+    {
+        SettingsEnvironment::SetUp();
+        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+        setenv("MELVORA_NO_SOUND", "1", 1);
+        m_app = std::make_unique<CMainApp>();
+        CChildFrame::ResetFirstChild(true);
+    }
+    void TearDown() override
+    {
+        if (GetAppShell())
+            m_app->ExitInstance();
+        SetPrintRunTestHooks({});
+        m_app.reset();
+        unsetenv("MELVORA_NO_SOUND");
+        SettingsEnvironment::TearDown();
+    }
+    std::string Place(const BadFile& f)
+    {
+        const std::string path = (m_root / (std::string(f.kind) + ".qnd")).string();
+        if (!f.missing)
+            WriteFile(path, f.bytes);
+        return path;
+    }
+    std::vector<std::string> MessageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : m_messages.Requests())
+            texts.push_back(r.text);
+        return texts;
+    }
+    // One print run from start to end: its exit status and what it wrote
+    // on standard error.
+    int Run(const std::vector<std::string>& args, std::string& errors)
+    {
+        testing::internal::CaptureStderr();
+        m_app->InitInstance(args);
+        const int status = m_app->ExitInstance();
+        errors = testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    std::unique_ptr<CMainApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(PrintRun, WithADisplayTheBoxIsAnsweredAndTheRunEndsWithStatusOne)
+{
+    std::vector<int> ends;
+    SetPrintRunTestHooks({[&](int status) { ends.push_back(status); }, true});
+    const std::string pdf = (m_root / "out.pdf").string();
+    for (const BadFile& f : BadFiles())
+        for (const char* command : {"/pt", "/p"}) {
+            SCOPED_TRACE(std::string(f.kind) + " " + command);
+            m_messages.Clear();
+            m_app = std::make_unique<CMainApp>();
+            std::vector<std::string> args = {command, Place(f)};
+            if (std::string(command) == "/pt")
+                args.insert(args.end(), {"PDF", "", pdf});
+            std::string errors;
+            EXPECT_EQ(Run(args, errors), 1);
+            EXPECT_EQ(MessageTexts(), f.messages);
+            for (const std::string& m : f.messages)
+                EXPECT_NE(errors.find(m + "\n"), std::string::npos) << errors;
+            EXPECT_FALSE(fs::exists(pdf));
+        }
+    EXPECT_TRUE(ends.empty());
+    // Outside print runs the messages stay in their boxes.
+    m_messages.Clear();
+    m_app = std::make_unique<CMainApp>();
+    std::string errors;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(m_app->InitInstance({}));
+    EXPECT_EQ(m_app->OpenDocumentFile(Place(BadFiles()[0])), nullptr);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Invalid file format!"});
+    EXPECT_EQ(errors.find("Invalid file format!"), std::string::npos);
+}
+
+TEST_F(PrintRun, WithoutADisplayTheFirstMessageEndsTheRun)
+{
+    std::vector<int> ends;
+    SetPrintRunTestHooks({[&](int status) { ends.push_back(status); }, false});
+    const BadFile missing = BadFiles()[2];
+    std::string errors;
+    Run({"/pt", Place(missing), "PDF", "", (m_root / "out.pdf").string()}, errors);
+    // The test's end returns; the program's own ends the process there.
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends[0], CPrintRunReporter::UnansweredStatus);
+    EXPECT_NE(errors.find("File not found!"), std::string::npos);
+}
+
+TEST_F(PrintRun, APdfThatCannotBeWrittenIsReportedAndKeepsTheFileThere)
+{
+    SetPrintRunTestHooks({nullptr, true});
+    const std::string score = (m_root / "score.qnd").string();
+    ASSERT_TRUE(WriteNewScoreFile(score));
+    const fs::path locked = m_root / "locked";
+    fs::create_directories(locked);
+    WriteFile(locked / "out.pdf", "%PDF-1.4 an earlier print\n%%EOF\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing folder", (m_root / "no" / "out.pdf").string(), "No such file or directory"},
+        {"read-only folder", (locked / "out.pdf").string(), "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        m_app = std::make_unique<CMainApp>();
+        std::string errors;
+        EXPECT_EQ(Run({"/pt", score, "PDF", "", c.target}, errors), 1);
+        const std::string expected = "The score could not be printed.\nCannot create \"" + c.target + "\": " + c.reason;
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{expected});
+        EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    }
+    EXPECT_EQ(ReadFile(locked / "out.pdf"), "%PDF-1.4 an earlier print\n%%EOF\n");
+    EXPECT_FALSE(fs::exists(m_root / "no"));
+    ::chmod(locked.c_str(), 0755);
+}
+
+// The program itself, as a script starts it: on the offscreen platform, and
+// with no display at all (the program then picks the offscreen platform).
+TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
+{
+    struct Case {
+        std::string kind;
+        std::string arguments;  // after the program's name
+        std::string target;     // the file the run must not write
+        std::string message;
+    };
+    const std::string pdf = (m_root / "out.pdf").string();
+    std::vector<Case> cases;
+    for (const BadFile& f : BadFiles()) {
+        const std::string file = Place(f);
+        cases.push_back({f.kind, "/pt '" + file + "' PDF '' '" + pdf + "'", pdf, f.messages[0]});
+        cases.push_back({std::string(f.kind) + " on the default printer", "/p '" + file + "'", pdf, f.messages[0]});
+    }
+    const std::string score = (m_root / "score.qnd").string();
+    ASSERT_TRUE(WriteNewScoreFile(score));
+    const std::string unwritable = (m_root / "no" / "out.pdf").string();
+    cases.push_back({"unwritable target", "/pt '" + score + "' PDF '' '" + unwritable + "'", unwritable,
+                     "The score could not be printed."});
+    for (const char* environment : {"QT_QPA_PLATFORM=offscreen", "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.kind + " with " + environment);
+            // A run that waited for an answer would be stopped by the
+            // timeout with its own status.
+            const std::string command =
+                std::string("env ") + environment + " timeout 60 '" MELVORA_PROGRAM "' " + c.arguments + " 2>&1";
+            FILE* pipe = ::popen(command.c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::string output;
+            char buffer[512];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+                output.append(buffer, n);
+            const int status = ::pclose(pipe);
+            ASSERT_TRUE(WIFEXITED(status)) << output;
+            EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+            EXPECT_NE(output.find(c.message), std::string::npos) << output;
+            EXPECT_FALSE(fs::exists(c.target));
+        }
+}
