@@ -270,12 +270,15 @@ bool CMainFrame::CreateBars()
                          FrameResources::ToolBarButtons(info.resourceId));
         bar->SetFlatLook(m_bFlat != 0);
         bar->AttachTo(*m_commands);
-        // Menus and other users of the action's icon get the sharp 2x picture
-        // on high-density screens.
-        for (unsigned id : FrameResources::ToolBarButtons(info.resourceId)) {
+        // The buttons, and the menus and other users of the action's icon,
+        // get the sharp 2x picture on high-density screens.
+        for (int b = 0; b < bar->ButtonCount(); ++b) {
+            CToolBarExButton* button = bar->Button(b);
+            const unsigned id = button->CommandId();
             const QImage large = FrameResources::ButtonPicture(id, 2);
-            if (!id || large.isNull())
+            if (large.isNull())
                 continue;
+            button->SetLargeImage(large);
             QPixmap pixmap = QPixmap::fromImage(large);
             pixmap.setDevicePixelRatio(2);
             QIcon icon(QPixmap::fromImage(FrameResources::ButtonPicture(id, 1)));

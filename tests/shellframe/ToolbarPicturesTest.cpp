@@ -1,5 +1,9 @@
 #include "dialogs/bars/BarDrawing.h"
+#include "dialogs/bars/ToolBarEx.h"
+#include "shell/MainApp.h"
 #include "shell/frame/FrameResources.h"
+#include "shell/frame/MainFrame.h"
+#include "tests/shellframe/MainFrameTestSupport.h"
 #include "tests/support/RenderCompare.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +110,25 @@ TEST(ToolbarPictures, BarsLookRight)
         }
     }
 }
+TEST(ToolbarPictures, FrameButtonsDrawTheirLargePictureAtTwiceTheDensity)
+{
+    CIsolatedProfile profile;
+    CMainApp app;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    for (int b = 0; b < CMainFrame::BarCount; ++b) {
+        const CToolBarEx* bar = frame.ToolBar(CMainFrame::Bar(b));
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            const CToolBarExButton* button = bar->Button(i);
+            ASSERT_EQ(button->LargeImage().size(), QSize(32, 30)) << button->CommandId();
+            const QImage small = button->Render(false, 1);
+            const QImage large = button->Render(false, 2);
+            ASSERT_EQ(large.size(), small.size() * 2) << button->CommandId();
+            // Drawn afresh at 2x, not the 1x button enlarged.
+            EXPECT_NE(large, small.scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation))
+                << button->CommandId();
+        }
+    }
+}
+
 }  // namespace
