@@ -242,8 +242,8 @@ bool Draw(Pen& d, unsigned id)
     // Accidentals of the next note.
     case 34030: d.MusicCentred(Code(DoubleFlat), 8, 7, 18); return true;
     case 34031: d.MusicCentred(Code(Flat), 8, 7, 18); return true;
-    case 34032: d.MusicCentred(Code(Natural), 8, 7.5, 18); return true;
-    case 34033: d.MusicCentred(Code(Sharp), 8, 7.5, 18); return true;
+    case 34032: d.MusicCentred(Code(Natural), 8, 7.5, 21); return true;
+    case 34033: d.MusicCentred(Code(Sharp), 8, 7.5, 21); return true;
     case 34034: d.MusicCentred(Code(DoubleSharp), 8, 7.5, 20); return true;
     // Dots of the next note: none, one, two.
     case 34035: Note(d, 2, 5, 12.5, 13); return true;
@@ -344,8 +344,8 @@ bool Draw(Pen& d, unsigned id)
         return true;
     case 32786: d.MusicCentred(Code(GClef), 5.5, 7.5, 11); d.Line(12, 1, 12, 13); d.Line(14, 1, 14, 13, Ink, 1); return true;
     case 32788:  // key: two sharps
-        d.MusicCentred(Code(Sharp), 4.5, 6, 13);
-        d.MusicCentred(Code(Sharp), 10.5, 8.5, 13);
+        d.MusicCentred(Code(Sharp), 4.5, 6, 16);
+        d.MusicCentred(Code(Sharp), 11, 8.5, 16);
         return true;
     case 32789:  // time signature
         d.Text(QStringLiteral("3"), QRectF(3, -1, 10, 9), 9, true, Ink, true);
