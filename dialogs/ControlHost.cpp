@@ -340,12 +340,14 @@ void CControlHost::RefreshCtlColors()
         if (!label)
             continue;
         const COLORREF color = OnCtlColor(GetControlId(label), label);
+        const QPalette& host = HostWindow()->palette();
         QPalette palette = label->palette();
-        if (color == 0xFFFFFFFF) {
-            palette.setColor(QPalette::WindowText, HostWindow()->palette().color(QPalette::WindowText));
-        } else {
-            palette.setColor(QPalette::WindowText, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-        }
+        const QColor text = color == 0xFFFFFFFF ? host.color(QPalette::Active, QPalette::WindowText)
+                                                : QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+        palette.setColor(QPalette::Active, QPalette::WindowText, text);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+        // A disabled text is greyed whatever its colour.
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, host.color(QPalette::Disabled, QPalette::WindowText));
         label->setPalette(palette);
     }
 }

@@ -8,6 +8,8 @@
 #include <QPrinterInfo>
 #include <QRect>
 
+#include <utility>
+
 namespace {
 
 constexpr int32_t UnitsPerInch = 2540;  // 1/100 mm
@@ -72,9 +74,20 @@ bool CQtPrinterSource::GetPrinterPage(CPrinterPage& page) const
 
 bool CSystemPrinterSource::GetPrinterPage(CPrinterPage& page) const
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinterInfo info = m_strPrinter.empty() ? QPrinterInfo() : QPrinterInfo::printerInfo(QString::fromStdString(m_strPrinter));
     if (info.isNull())
-        return false;
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        // Without a printer the stand-in sheet still turns, so that a
+        // landscape score shows landscape pages.
+        page = NoPrinterPage;
+        if (m_bLandscape) {
+            std::swap(page.paperWidth, page.paperHeight);
+            std::swap(page.printableWidth, page.printableHeight);
+            std::swap(page.offsetX, page.offsetY);
+        }
+        return true;
+    }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageOrientation(m_bLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     return ReadQtPrinter(printer, page);

@@ -5,6 +5,7 @@
 // (1/100 mm). Sources are interchangeable so that the document never depends
 // on the printers a machine happens to have.
 #include <cstdint>
+#include <string>
 
 class QPrinter;
 
@@ -79,16 +80,23 @@ private:
     const QPrinter& m_printer;
 };
 
-// The system's default printer, asked anew each time, in the orientation set
-// here (the application's printer setup keeps it up to date).
+// The application's printer setup: the printer chosen last (in the print
+// dialog or Print setup; none: the system's default printer), asked anew
+// each time, in the orientation set here. Without any printer it answers
+// the stand-in sheet in that orientation.
 class CSystemPrinterSource : public CPrinterPageSource {
 public:
     bool GetPrinterPage(CPrinterPage& page) const override;
     void SetLandscape(bool landscape) { m_bLandscape = landscape; }
     bool IsLandscape() const { return m_bLandscape; }
+    // A printer name of the system; a name no longer there falls back to
+    // the default printer.
+    void SetPrinterName(const std::string& name) { m_strPrinter = name; }
+    const std::string& GetPrinterName() const { return m_strPrinter; }
 
 private:
     bool m_bLandscape = false;
+    std::string m_strPrinter;
 };
 
 // The source a document asks when no printer is named: the system's default

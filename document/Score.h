@@ -98,6 +98,24 @@ public:
     using StyleLoader = std::function<void(const std::string& name)>;
     static StyleLoader SetStyleLoader(StyleLoader loader);
 
+    // Page setup and score format commands (ScoreCommands.cpp; the dialogs
+    // come through the runners of ScoreCommands.h).
+    // File/Page setup: margins, first page number and orientation, not
+    // recorded for undo; margins inside the printer's unprintable border
+    // bring a question whose Yes opens the dialog again.
+    void OnFilePageSetup();
+    // Format/Score: one undo step "Format score" of a bar-numbering and a
+    // layout action.
+    void OnFormatScore();
+    // The same sheet opened at its bar-numbering page.
+    void OnExtrasBarNumbering();
+    // Clears the undo history; the modified flag stays.
+    void OnClearUndo();
+    // Applies an orientation: the flag, the application's printer, the
+    // page metrics read again, every system reformatted, the pages laid out
+    // without re-placing staves and every view repainted.
+    void SetLandscape(bool landscape);
+
     // Idle work: one step; true while more remains.
     bool OnIdle();
     void SetActiveSystem(int system, int staff);
@@ -146,6 +164,11 @@ public:
     bool PermitsCompression() const override { return m_bCompression != 0; }
     void GetBeamSlopes(int slopes[4]) const override;
     bool ShowsBarNumbers() const override { return m_bShowBarNumbers != 0; }
+    // Where and how the systems draw their bar numbers.
+    int GetBarNumberX() const override { return m_nBarNumberX; }
+    int GetBarNumberY() const override { return m_nBarNumberY; }
+    int GetBarNumberFrame() const override { return m_nBarNumberFrame; }
+    const CFontHandle* GetBarNumberFont() const override { return &m_barNumberFont; }
     void RenumberBars() override;
 
     // Hit testing and cursor navigation (ScoreHitTest*.cpp).

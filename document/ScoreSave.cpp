@@ -76,6 +76,14 @@ bool Score::OnOpenDocument(const std::string& path)
         ShowMessageBox(IDS_INVALID_FORMAT, MB_OK | MB_ICONSTOP);
         return false;
     }
+    // The file's orientation reaches the printer and the page. The systems
+    // were laid out on the page as it was; only a page that changed lays
+    // them out again.
+    const CPageMetrics before = GetPageMetrics();
+    GetSystemPrinterSource().SetLandscape(IsLandscape());
+    UpdatePageMetrics();
+    if (GetPageMetrics() != before)
+        SetLandscape(IsLandscape());
     SetPathName(path);
     SetModifiedFlag(false);
     return true;

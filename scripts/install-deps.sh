@@ -15,6 +15,8 @@ PACKAGES=(
   python3-mido timidity
   # Independent readers of the exported TIFF files.
   libtiff-tools python3-pil
+  # Page counts of the printed PDF files.
+  poppler-utils
   # Screenshots of the real program under a virtual display.
   xvfb imagemagick xdotool openbox
 )

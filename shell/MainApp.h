@@ -128,6 +128,9 @@ public:
     // The life of the program around its event loop (shell/startup). The
     // start-up runs its steps in a fixed order; false ends the program
     // (ExitInstance still follows, and writes back only what was read).
+    // Extras/Part extraction: a new score of the voices ticked in the
+    // dialog; null after Cancel or when the copy failed (shell/files).
+    Score* ExtractParts(Score& score);
     bool InitInstance(const std::vector<std::string>& args);
     bool ProcessShellCommand(CCommandLineInfo& info);
     // One step of idle work; true while more is wanted.

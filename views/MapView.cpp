@@ -415,3 +415,13 @@ void CMapView::OnKillFocus()
     CView::OnKillFocus();
     m_bHasFocus = 0;
 }
+
+bool CMapView::OnZoomBarNotify(int, int32_t)
+{
+    return false;
+}
+
+int32_t CMapView::GetZoomFitAt(int) const
+{
+    return 10000;
+}

@@ -69,6 +69,13 @@ public:
     CSize GetLineStep() const { return m_lineStep; }
     CSize GetPageStep() const { return m_pageStep; }
 
+    // The zoom bar's notifications (views/ZoomBarCodes.h); true when the
+    // view handled the code. The base handles none.
+    virtual bool OnZoomBarNotify(int code, int32_t zoom);
+    // The zoom of a page-fit entry of the zoom box (list positions 8 to
+    // 13); 100 % for a view without pages.
+    virtual int32_t GetZoomFitAt(int position) const;
+
     bool IsActive() const { return m_bActive != 0; }
     bool HasFocus() const { return m_bHasFocus != 0; }
     bool IsColorInfo() const { return m_bColorInfo != 0; }

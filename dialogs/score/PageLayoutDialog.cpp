@@ -35,14 +35,17 @@ void Build(CControlHost& h)
 
 const CDialogTemplateRegistrar pageLayoutTemplate({IDD_PAGE_LAYOUT, "Page layout", {210, 141}, Build});
 
-// A margin in its range. The dialog edits one page and has no mixed value,
-// so an emptied edit is refused like any length outside the range rather
-// than handed on as a negative margin.
-void ExchangeMargin(CDataExchange* pDX, int id, int& margin)
+// A margin in its range. An edit the user emptied keeps the margin the
+// opener filled in: the dialog edits one page and has no mixed value, and
+// an empty length would otherwise pass the range check as a negative
+// margin.
+void ExchangeMargin(CDataExchange* pDX, int id, int& margin, int& filledIn)
 {
+    if (!pDX->m_bSaveAndValidate)
+        filledIn = margin;
     DDX_Length(pDX, id, margin);
     if (pDX->m_bSaveAndValidate && margin == NoLength)
-        margin = CPageLayoutDialog::MaxMargin + 1;
+        margin = filledIn;
     DDV_LengthRange(pDX, margin, 0, CPageLayoutDialog::MaxMargin);
 }
 
@@ -61,14 +64,14 @@ void CPageLayoutDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Int(pDX, IDC_FIRST_PAGE, m_nFirstPage);
     DDV_MinMaxInt(pDX, m_nFirstPage, 1, 999);
     DDX_Radio(pDX, IDC_PORTRAIT, m_nOrientation);
-    ExchangeMargin(pDX, IDC_LEFT, m_nLeftMargin);
-    ExchangeMargin(pDX, IDC_RIGHT, m_nRightMargin);
+    ExchangeMargin(pDX, IDC_LEFT, m_nLeftMargin, m_filledIn[0]);
+    ExchangeMargin(pDX, IDC_RIGHT, m_nRightMargin, m_filledIn[2]);
     if (pDX->m_bSaveAndValidate && m_nLeftMargin + m_nRightMargin > m_nPageWidth) {
         ShowMessageBox(IDS_MARGINS_TOO_WIDE, MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
-    ExchangeMargin(pDX, IDC_TOP, m_nTopMargin);
-    ExchangeMargin(pDX, IDC_BOTTOM, m_nBottomMargin);
+    ExchangeMargin(pDX, IDC_TOP, m_nTopMargin, m_filledIn[1]);
+    ExchangeMargin(pDX, IDC_BOTTOM, m_nBottomMargin, m_filledIn[3]);
     if (pDX->m_bSaveAndValidate && m_nTopMargin + m_nBottomMargin > m_nPageHeight) {
         ShowMessageBox(IDS_MARGINS_TOO_DEEP, MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();

@@ -28,4 +28,9 @@ public:
     // The paper, set by the opener.
     int m_nPageWidth = 0;
     int m_nPageHeight = 0;
+
+private:
+    // The margins as the controls were loaded (left, top, right, bottom):
+    // what an emptied edit keeps.
+    int m_filledIn[4] = {};
 };

@@ -17,6 +17,7 @@
 class CArchive;
 class CDC;
 class CGraphicObject;
+class CInterval;
 class CStaff;
 class CViewMapping;
 class CVoice;
@@ -142,6 +143,19 @@ public:
     void ComputeBarsAndBeams();
     void LayoutBeams();
     void FitGraphicsToNotes();
+
+    // Transposition of elements start ... end - 1 (end may be the count)
+    // through their key signatures: the heads keep their steps relative to
+    // the key, only a tonic passing C moves them by an octave. A key
+    // signature is put at the start when none is there, and one with the
+    // old key after the end unless the range reaches the voice's end.
+    // False when some chord cannot take it (a step would leave -64 ... 63);
+    // the applying forms still move the others, the check forms change
+    // nothing (VoiceTranspose.cpp).
+    bool TransposeBySemitones(int start, int end, int n, bool preferSharps, bool checkOnly = false);
+    bool TransposeByInterval(int start, int end, CInterval interval, bool checkOnly = false);
+    bool CanTransposeBySemitones(int start, int end, int n, bool preferSharps) const;
+    bool CanTransposeByInterval(int start, int end, CInterval interval) const;
 
     // Structural edits.
     int RemoveRedundantSignatures(CElementRemover* remover = nullptr);

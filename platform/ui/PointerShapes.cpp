@@ -24,22 +24,6 @@ void DrawArrow(QPainter& p)
     p.drawPolygon(arrow);
 }
 
-// A small four-way arrow at the lower right: the body moves.
-void DrawMoveBadge(QPainter& p)
-{
-    const QPointF c(23, 23);
-    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x() + 6, c.y()));
-    p.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    const double h = 4;
-    p.drawPolygon(QPolygonF{{c.x() - 8, c.y()}, {c.x() - 8 + h, c.y() - h}, {c.x() - 8 + h, c.y() + h}});
-    p.drawPolygon(QPolygonF{{c.x() + 8, c.y()}, {c.x() + 8 - h, c.y() - h}, {c.x() + 8 - h, c.y() + h}});
-    p.drawPolygon(QPolygonF{{c.x(), c.y() - 8}, {c.x() - h, c.y() - 8 + h}, {c.x() + h, c.y() - 8 + h}});
-    p.drawPolygon(QPolygonF{{c.x(), c.y() + 8}, {c.x() - h, c.y() + 8 - h}, {c.x() + h, c.y() + 8 - h}});
-}
-
 // A ship's anchor at the lower right: the object goes to another note.
 void DrawAnchorBadge(QPainter& p)
 {
@@ -88,17 +72,41 @@ void DrawVoiceBadge(QPainter& p, int voice, bool current)
     p.drawText(box, Qt::AlignCenter, QString::number(voice + 1));
 }
 
+// The pointing hand: the index finger up, its tip the hot spot.
+constexpr QPoint HandHotSpot(10, 1);
+
+QCursor DrawnHand()
+{
+    QImage image(Side, Side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        const QPolygonF hand{{9, 1},   {11, 1},  {12, 2},  {12, 11}, {13, 10}, {15, 10}, {16, 11},
+                             {16, 12}, {17, 11}, {19, 11}, {20, 12}, {20, 13}, {21, 12}, {23, 12},
+                             {24, 13}, {24, 22}, {22, 27}, {12, 27}, {5, 20},  {4, 17},  {5, 16},
+                             {7, 16},  {8, 17},  {8, 2}};
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(hand);
+        // The folded fingers.
+        p.drawLine(QPointF(12, 11), QPointF(12, 15));
+        p.drawLine(QPointF(16, 12), QPointF(16, 15));
+        p.drawLine(QPointF(20, 13), QPointF(20, 15));
+    }
+    return QCursor(QPixmap::fromImage(image), HandHotSpot.x(), HandHotSpot.y());
+}
+
 QCursor Drawn(int id)
 {
+    if (id == pointer::PointingHand)
+        return DrawnHand();
     QImage image(Side, Side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         DrawArrow(p);
         p.setRenderHint(QPainter::Antialiasing, true);
-        if (id == pointer::Move)
-            DrawMoveBadge(p);
-        else if (id == pointer::Anchor)
+        if (id == pointer::Anchor)
             DrawAnchorBadge(p);
         else if (id == pointer::Object)
             DrawObjectBadge(p);

@@ -23,6 +23,7 @@ inline constexpr int Object = 226;           // over a graphic object not marked
 inline constexpr int OtherVoice = 228;       // + i: over voice band i, not the current voice (i 0-5)
 inline constexpr int CurrentVoice = 234;     // + i: over the band of current voice i (i 0-5)
 inline constexpr int Move = 241;             // over (or dragging) the body of a marked object
+inline constexpr int PointingHand = 241;     // the same pointing hand: over a box of the beam graph
 inline constexpr int EntryOnChord = 337;     // mouse entry over a chord
 inline constexpr int EntryBetween = 363;     // mouse entry between two elements
 inline constexpr int EntryOtherElement = 364;  // mouse entry over an element that is not a chord

@@ -231,12 +231,38 @@ void CCommandManager::SetAcceleratorWindow(QWidget* window)
     m_acceleratorWindow = window;
 }
 
+namespace {
+
+// Whether the widget, or one it lies in, keeps this key for itself.
+bool KeepsKey(const QWidget* widget, int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        break;
+    default:
+        return false;
+    }
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (w->property(CCommandManager::KeysFirstProperty).toBool())
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && m_acceleratorWindow) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == m_acceleratorWindow &&
-            TranslateAccelerator(*static_cast<QKeyEvent*>(event)))
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == m_acceleratorWindow && !KeepsKey(widget, key->key()) &&
+            TranslateAccelerator(*key))
             return true;
     }
     return QObject::eventFilter(watched, event);

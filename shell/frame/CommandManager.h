@@ -73,6 +73,10 @@ public:
     // update pass first and drops the command when it is disabled. True
     // when the key was an accelerator (taken, even when dropped).
     bool TranslateAccelerator(const QKeyEvent& event);
+    // A widget with this property set keeps Enter, Escape, Tab and the
+    // Up and Down arrows for itself (and its children) while it has the
+    // focus: they are not translated as accelerators.
+    static constexpr const char* KeysFirstProperty = "keysBeforeAccelerators";
     // The window whose keys TranslateAccelerator sees (through an event
     // filter); other windows (dialogs, the piano) keep their keys.
     void SetAcceleratorWindow(QWidget* window);

@@ -17,6 +17,7 @@
 #include "shell/frame/ScoreViewServices.h"
 #include "shell/frame/StatusPopups.h"
 #include "shell/frame/WindowListDialog.h"
+#include "shell/frame/ZoomToolBar.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundEvents.h"
@@ -263,7 +264,9 @@ bool CMainFrame::CreateBars()
 {
     for (int i = 0; i < BarCount; ++i) {
         const BarInfo& info = Bars[i];
-        auto* bar = new CToolBarEx(Text(info.captionId), true, this);
+        // The View bar carries the zoom box.
+        CZoomToolBar* zoomBar = i == BarView ? new CZoomToolBar(Text(info.captionId), this) : nullptr;
+        CToolBarEx* bar = zoomBar ? zoomBar : new CToolBarEx(Text(info.captionId), true, this);
         bar->setObjectName(QString::fromLatin1(info.objectName));
         bar->setProperty("controlId", info.controlId);
         bar->LoadToolBar(*m_commands, FrameResources::ToolBarStrip(info.resourceId),
@@ -284,6 +287,11 @@ bool CMainFrame::CreateBars()
             QIcon icon(QPixmap::fromImage(FrameResources::ButtonPicture(id, 1)));
             icon.addPixmap(pixmap);
             m_commands->Action(id)->setIcon(icon);
+        }
+        if (zoomBar) {
+            zoomBar->CreateZoomBox();
+            zoomBar->SetActiveViewLookup([this] { return FindActiveView(); });
+            zoomBar->AttachZoomUpdate(*m_commands);
         }
         // The bars keep the classic face colour their buttons are drawn in.
         QPalette palette = bar->palette();

@@ -1,18 +1,19 @@
 #include "shell/frame/ScoreViewServices.h"
 
 #include "document/Score.h"
+#include "document/ScoreCommands.h"
 #include "model/time/Duration.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/MessagePane.h"
 #include "views/MapViewCommands.h"
+#include "views/score/ScoreDocumentDialogs.h"
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
+#include "views/score/ScoreViewPrintDialog.h"
 
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <algorithm>
 #include <map>
@@ -42,21 +43,6 @@ constexpr unsigned ID_FILE_CLOSE = 57602;
 constexpr unsigned ID_FILE_SAVE = 57603;
 constexpr unsigned ID_FILE_SAVE_AS = 57604;
 constexpr unsigned ID_FILE_PRINT = 57607;
-
-// File/Print: until the program's own print dialog exists, the system's
-// dialog chooses the printer (or a PDF file) and the whole score prints.
-void PrintWithSystemDialog(ScoreView& view)
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, view.window());
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        PrintViewDirect(view, "PDF", printer.outputFileName().toLocal8Bit().toStdString());
-    else
-        PrintViewDirect(view, printer.printerName().toLocal8Bit().toStdString(), std::string());
-}
 
 // File/Close: the window closes through its frame, which asks to save.
 void CloseViewWindow(ScoreView& view)
@@ -91,9 +77,17 @@ public:
             else if (id == ID_FILE_SAVE_AS && score)
                 score->OnFileSaveAs();
             else if (id == ID_FILE_PRINT)
-                PrintWithSystemDialog(*m_view);
+                PrintViewWithDialog(*m_view);
             else if (id == ID_FILE_CLOSE)
                 CloseViewWindow(*m_view);
+            else if (id == ID_FILE_PAGE_SETUP && score)
+                score->OnFilePageSetup();
+            else if (id == ID_FORMAT_SCORE && score)
+                score->OnFormatScore();
+            else if (id == ID_EXTRAS_BAR_NUMBERING && score)
+                score->OnExtrasBarNumbering();
+            else if (id == ID_CLEAR_UNDO && score)
+                score->OnClearUndo();
             else if (const ScoreViewCommand* command = FindInstalledCommand(id))
                 (*command)(*m_view);
             else if (!m_view->OnStructureCommand(id))
@@ -131,7 +125,8 @@ private:
         }
         bool enabled = true;
         int check = 0;
-        if (m_view->GetStructureCommandState(id, enabled)) {
+        if (m_view->GetStructureCommandState(id, enabled) || m_view->GetClipboardCommandState(id, enabled)
+            || m_view->GetScoreCommandState(id, enabled)) {
             ui.Enable(enabled);
             return;
         }
@@ -166,6 +161,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_VIEW_ZOOM, ID_ZOOM_SHORTCUT_1, ID_ZOOM_SHORTCUT_2, ID_ZOOM_SHORTCUT_3, ID_INFO_BEEP,
             ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
             ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
+            ID_FILE_PAGE_SETUP, ID_FORMAT_SCORE, ID_EXTRAS_BAR_NUMBERING, ID_CLEAR_UNDO,
             32839, 32840, 32841, 32842,  // Delete, split, join, delete voice
             ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO, ID_TOGGLE_HOTKEY_ARTICULATION, ID_TOGGLE_INVISIBLE,
             ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
@@ -176,6 +172,9 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
             32819, 32820, 32821, 32822,
+            ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
+            ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
+            ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
             // The note commands.
             ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
             ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
@@ -239,6 +238,8 @@ CFrameViewServices ScoreViewServices()
 
 void InstallScoreViewHooks()
 {
+    InstallScoreDocumentDialogs();
+    InstallPrintDialog();
     ScoreView::SetCursorPositionHook([](CDuration time, int page, int system) {
         CMainFrame* frame = CMainFrame::Instance();
         if (!frame)

@@ -10,6 +10,7 @@
 #include "shell/startup/Help.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/PrintDirect.h"
+#include "shell/startup/PrintSetup.h"
 #include "views/score/ScoreView.h"
 
 #include "platform/text/Cp1252.h"
@@ -56,11 +57,7 @@ CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
         else if (action)
             ui.SetText(ToCp1252(action->property("menuText").toString()));
     });
-    OnCommand(ID_FILE_PRINT_SETUP, [](unsigned) {
-        static QPrinter printer;
-        QPageSetupDialog dialog(&printer);
-        dialog.exec();
-    });
+    OnCommand(ID_FILE_PRINT_SETUP, [this](unsigned) { RunPrintSetupCommand(m_app); });
 
     OnCommand(ID_OPTIONS, [this](unsigned) { RunOptionsCommand(m_app); });
 

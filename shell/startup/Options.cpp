@@ -5,6 +5,7 @@
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
+#include "shell/startup/OptionsSheet.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace {
 
 OptionsSheetRunner& Runner()
 {
-    static OptionsSheetRunner runner;
+    static OptionsSheetRunner runner = RunOptionsSheet;
     return runner;
 }
 
@@ -21,7 +22,7 @@ OptionsSheetRunner& Runner()
 OptionsSheetRunner SetOptionsSheetRunner(OptionsSheetRunner runner)
 {
     OptionsSheetRunner old = std::move(Runner());
-    Runner() = std::move(runner);
+    Runner() = runner ? std::move(runner) : OptionsSheetRunner(RunOptionsSheet);
     return old;
 }
 

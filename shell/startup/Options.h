@@ -1,8 +1,8 @@
 #pragma once
 // Extras/Options: the values its five pages (General, Note entry, Colours,
 // Zoom, Sound) edit, taken from the application and given back on OK. The
-// sheet itself is a runner the dialogs install; it edits the values and
-// answers OK or Cancel.
+// sheet itself is a runner (OptionsSheet.h; tests install their own); it
+// edits the values and answers OK or Cancel.
 #include "shell/MainApp.h"
 
 #include <array>
@@ -54,7 +54,8 @@ void ApplyOptions(CMainApp& app, const COptionsValues& values);
 constexpr int OptionsPageCount = 5;
 constexpr int OptionsSoundPageCount = 3;
 // The sheet: edits the values, may change the two page indexes (the start
-// pages on entry, the pages last shown on return); true for OK.
+// pages on entry, the pages last shown on return); true for OK. An empty
+// runner puts the program's sheet back.
 using OptionsSheetRunner = std::function<bool(COptionsValues& values, int& page, int& soundPage)>;
 OptionsSheetRunner SetOptionsSheetRunner(OptionsSheetRunner runner);
 // The whole command: collect, run, apply on OK, remember the pages after OK

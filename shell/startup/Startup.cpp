@@ -190,6 +190,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                                                           CChildFrame::Kind::TemplateSystem);
     m_pScoreTemplate = shell.scoreTemplate.get();
     m_pLayoutTemplate = shell.layoutTemplate.get();
+    ScoreView::SetPartExtractionHook([this](Score& score) { ExtractParts(score); });
     if (!m_bUnregisterRun)
         RegisterDesktopFiles(QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
 
@@ -500,6 +501,7 @@ int CMainApp::ExitInstance()
         shell->midiIn.reset();
         shell->midiOut.reset();
         shell->commands.reset();
+        ScoreView::SetPartExtractionHook({});
         shell->scoreTemplate.reset();
         shell->layoutTemplate.reset();
         if (shell->fontInstalled)

@@ -3,7 +3,7 @@
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TabMemory.h"
 #include "dialogs/midi/MidiImportPages.h"
-#include "document/PageMetrics.h"
+#include "dialogs/score/ScoreGeneralPage.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "model/containers/System.h"
@@ -77,20 +77,6 @@ Score* NewImportDocument()
 {
     CDocTemplate* score = GetMainApp().m_pScoreTemplate;
     return score ? score->OpenDocumentFile(nullptr) : nullptr;
-}
-
-// The orientation, as opening a file applies it: the flag, the printer's
-// orientation and page, every system formatted again, the pages laid out
-// and the views repainted.
-void ApplyOrientation(Score& score, bool landscape)
-{
-    score.SetLandscapeFlag(landscape);
-    GetSystemPrinterSource().SetLandscape(landscape);
-    score.UpdatePageMetrics();
-    for (CSystem* system : score.GetSystems())
-        system->Format();
-    score.LayoutPages(true);
-    score.UpdateAllViews(nullptr);
 }
 
 }  // namespace
@@ -194,7 +180,7 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     CTemplateSystem& templates = score.GetTemplate();
     templates.m_bRedundantKeys = settings.redundantKeys != 0;
     templates.m_bModernDouble = settings.doubleNote != 0;
-    ApplyOrientation(score, settings.landscape != 0);
+    score.SetLandscape(settings.landscape != 0);
     templates.NameStavesByInstrument();
 }
 
@@ -215,8 +201,8 @@ Score* ImportMidiFile(const std::string& path, Score* document)
         return document;
     }
 
-    // The sheet. Until the Dimensions and Score Format pages come, the
-    // keys of those pages pass through unchanged.
+    // The sheet. Until the Dimensions page comes (before Score Format),
+    // the keys of that page pass through unchanged.
     MidiImportSettings settings = MidiImportSettings::Read();
     CPropertySheetX sheet(IDS_MIDI_IMPORT, CMainFrame::Instance());
     CDlgMidiImport basic;
@@ -225,12 +211,18 @@ Score* ImportMidiFile(const std::string& path, Score* document)
     basic.m_nShortestNote = settings.minDuration;
     basic.m_nBarsPerSystem = BarsPerSystemIndex(settings.barsPerSys);
     basic.m_strSource = path;
+    CDlgScore scoreFormat(IDS_SCORE_FORMAT);
+    scoreFormat.m_bSystemDivider = settings.sysSep;
+    scoreFormat.m_bRedundantNaturals = settings.redundantKeys;
+    scoreFormat.m_nBreveForm = settings.doubleNote ? 1 : 0;
+    scoreFormat.m_nJustify = settings.pageAdjust;
     CDlgPageMidiImportOptions further;
     further.m_bLandscape = settings.landscape;
     further.m_bMargins = settings.adjSys;
     further.m_bBarNumbering = settings.barNumbers;
     further.m_nBeamMode = settings.beamMode;
     sheet.AddPage(&basic);
+    sheet.AddPage(&scoreFormat);
     sheet.AddPage(&further);
     if (CTabMemoryRun(sheet, CardsKey).DoModal() != IDOK)
         return nullptr;
@@ -241,6 +233,12 @@ Score* ImportMidiFile(const std::string& path, Score* document)
         settings.minDuration = basic.m_nShortestNote;
     if (basic.m_nBarsPerSystem >= 0)
         settings.barsPerSys = BarsPerSystemValue(basic.m_nBarsPerSystem);
+    settings.sysSep = scoreFormat.m_bSystemDivider;
+    settings.redundantKeys = scoreFormat.m_bRedundantNaturals;
+    if (scoreFormat.m_nBreveForm >= 0)
+        settings.doubleNote = scoreFormat.m_nBreveForm;
+    if (scoreFormat.m_nJustify >= 0)
+        settings.pageAdjust = scoreFormat.m_nJustify;
     settings.landscape = further.m_bLandscape;
     settings.adjSys = further.m_bMargins;
     settings.barNumbers = further.m_bBarNumbering;

@@ -105,7 +105,8 @@ TEST_F(SmallDialogs, PageLayoutRefusesWhatDoesNotFit)
         {{"10", "150", "10", "147,01", "1"}, {"Margins are too deep"}},
         {{"10", "150", "10", "147", "1"}, {}},
         {{"1001", "15", "10", "10", "1"}, {"Give a value between 0 mm and 1000 mm !"}},
-        {{"", "15", "10", "10", "1"}, {"Give a value between 0 mm and 1000 mm !"}},
+        // An emptied margin keeps the one filled in: no message.
+        {{"", "15", "10", "10", "1"}, {}},
         {{"10", "15", "10", "10", "0"}, {"Please enter an integer between 1 and 999."}},
         {{"10", "15", "10", "10", "first"}, {"Please enter an integer."}},
         {{"10 pt", "15", "10", "10", "1"},
@@ -126,6 +127,22 @@ TEST_F(SmallDialogs, PageLayoutRefusesWhatDoesNotFit)
         EXPECT_EQ(Messages(), c.messages) << c.edit[0] << " " << c.edit[1] << " " << c.edit[2] << " " << c.edit[3];
         EXPECT_EQ(stayedOpen, !c.messages.empty()) << c.edit[0];
     }
+}
+
+TEST_F(SmallDialogs, PageLayoutEmptiedMarginKeepsTheValueFilledIn)
+{
+    CPageLayoutDialog dlg;
+    FillA4(dlg);
+    EXPECT_EQ(Run(dlg, [](CDialogX& d) {
+                  d.SetDlgItemText(1301, "");
+                  d.SetDlgItemText(1304, " ");
+                  d.SetDlgItemText(1303, "12,5");
+                  return IDOK;
+              }),
+              IDOK);
+    EXPECT_EQ(dlg.m_nLeftMargin, 2000);
+    EXPECT_EQ(dlg.m_nBottomMargin, 1000);
+    EXPECT_EQ(dlg.m_nRightMargin, 1250);
 }
 
 TEST_F(SmallDialogs, BracketsAndBarlinesInAndOut)

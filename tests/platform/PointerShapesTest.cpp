@@ -44,7 +44,8 @@ TEST(PointerShapes, ProgramPointersAreDistinctImagesWithTheArrowsHotSpot)
         ASSERT_TRUE(IsKnownPointer(id)) << id;
         const QCursor cursor = PointerCursor(id);
         EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << id;
-        EXPECT_EQ(cursor.hotSpot(), QPoint(1, 1)) << id;
+        // The hand points with its finger tip; the others with the arrow's.
+        EXPECT_EQ(cursor.hotSpot(), id == pointer::PointingHand ? QPoint(10, 1) : QPoint(1, 1)) << id;
         images.push_back(cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32));
     }
     for (size_t a = 0; a < images.size(); ++a)

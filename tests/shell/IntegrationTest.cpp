@@ -615,6 +615,7 @@ TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
     choose = 0;
     rightClick(onBox);
     EXPECT_EQ(items.count("Score..."), 1u);
-    EXPECT_FALSE(items["Score..."]);
+    // Format/Score is the document's and enabled.
+    EXPECT_TRUE(items["Score..."]);
     ScoreView::SetContextMenuRunner({});
 }

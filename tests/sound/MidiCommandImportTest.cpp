@@ -7,6 +7,7 @@
 #include "dialogs/TabMemory.h"
 #include "dialogs/midi/MidiExportDialog.h"
 #include "dialogs/midi/MidiImportPages.h"
+#include "dialogs/score/ScoreGeneralPage.h"
 #include "document/PageMetrics.h"
 #include "model/containers/System.h"
 #include "platform/StringTable.h"
@@ -21,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -126,7 +129,7 @@ TEST_F(MidiImportCommand, FormatZeroFileBecomesANewScoreWithItsProgress)
 
     EXPECT_TRUE(m_view.shown);
     EXPECT_EQ(m_view.caption, "MIDI Import");
-    EXPECT_EQ(m_view.pages, 2);
+    EXPECT_EQ(m_view.pages, 3);
     EXPECT_EQ(m_view.source, path);
     EXPECT_EQ(m_view.shortest, 7);  // stored default: automatic
     EXPECT_TRUE(m_view.noteEnabled);
@@ -377,9 +380,12 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         WriteSettingInt("MIDI-Import", "doubleNote", on);
         WriteCardIndex("MIDI-Import", 0);
         bool landscapeShown = !on;
+        int furtherIndex = -1;
         RunSheet(true, [&](CDlgMidiImport&, CPropertySheetX& sheet) {
-            sheet.SetActivePage(1);
-            auto* further = dynamic_cast<CDlgPageMidiImportOptions*>(sheet.GetPage(1));
+            // The further options are the last page.
+            furtherIndex = sheet.GetPageCount() - 1;
+            sheet.SetActivePage(furtherIndex);
+            auto* further = dynamic_cast<CDlgPageMidiImportOptions*>(sheet.GetPage(furtherIndex));
             landscapeShown = further && further->GetDlgItemAs<QCheckBox>(1701)->isChecked();
         });
         Score* score = ImportMidiFile(path, nullptr);
@@ -389,8 +395,46 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         EXPECT_EQ(score->GetTemplate().m_bRedundantKeys, on != 0);
         EXPECT_EQ(score->GetTemplate().m_bModernDouble, on != 0);
         // The page last shown is remembered for the next sheet.
-        EXPECT_EQ(ReadCardIndex("MIDI-Import"), 1);
+        EXPECT_EQ(ReadCardIndex("MIDI-Import"), furtherIndex);
     }
+    GetSystemPrinterSource().SetLandscape(false);
+}
+
+TEST_F(MidiImportCommand, ScoreFormatPageShowsTheStoredChoicesAndKeepsTheNewOnes)
+{
+    const std::string path = WriteMidi("piano.mid", PianoFile(96));
+    WriteSettingInt("MIDI-Import", "sysSep", 0);
+    WriteSettingInt("MIDI-Import", "redundantKeys", 1);
+    WriteSettingInt("MIDI-Import", "doubleNote", 0);
+    WriteSettingInt("MIDI-Import", "pageAdjust", 2);
+    WriteCardIndex("MIDI-Import", 0);
+    std::string title;
+    bool shownAsStored = false;
+    RunSheet(true, [&](CDlgMidiImport&, CPropertySheetX& sheet) {
+        // After the basic page, before the further options.
+        auto* page = dynamic_cast<CDlgScore*>(sheet.GetPage(1));
+        ASSERT_NE(page, nullptr);
+        sheet.SetActivePage(1);
+        title = sheet.GetTabControl()->tabText(1).toStdString();
+        shownAsStored = !page->GetDlgItemAs<QCheckBox>(1703)->isChecked()
+                        && page->GetDlgItemAs<QCheckBox>(1701)->isChecked()
+                        && page->GetDlgItemAs<QRadioButton>(1401)->isChecked()
+                        && page->GetDlgItemAs<QRadioButton>(1405)->isChecked();
+        page->GetDlgItemAs<QCheckBox>(1703)->click();
+        page->GetDlgItemAs<QCheckBox>(1701)->click();
+        page->GetDlgItemAs<QRadioButton>(1402)->click();
+        page->GetDlgItemAs<QRadioButton>(1404)->click();
+    });
+    Score* score = ImportMidiFile(path, nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(title, "Score Format");
+    EXPECT_TRUE(shownAsStored);
+    EXPECT_EQ(ReadSettingInt("MIDI-Import", "sysSep", -1), 1);
+    EXPECT_EQ(ReadSettingInt("MIDI-Import", "redundantKeys", -1), 0);
+    EXPECT_EQ(ReadSettingInt("MIDI-Import", "doubleNote", -1), 1);
+    EXPECT_EQ(ReadSettingInt("MIDI-Import", "pageAdjust", -1), 1);
+    EXPECT_FALSE(score->GetTemplate().m_bRedundantKeys);
+    EXPECT_TRUE(score->GetTemplate().m_bModernDouble);
     GetSystemPrinterSource().SetLandscape(false);
 }
 

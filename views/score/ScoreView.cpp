@@ -316,8 +316,8 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
     default:
-        return OnPlaybackCommand(id) || OnFormatCommand(id) || OnNoteCommand(id) || OnKeyScrollCommand(id)
-               || OnGraphicsCommand(id) || CMapView::OnCommand(id);
+        return OnPlaybackCommand(id) || OnClipboardCommand(id) || OnScoreCommand(id) || OnFormatCommand(id)
+               || OnNoteCommand(id) || OnKeyScrollCommand(id) || OnGraphicsCommand(id) || CMapView::OnCommand(id);
     }
 }
 

@@ -54,6 +54,18 @@ constexpr unsigned ID_ZOOM_SHORTCUT_3 = 33052;  // Ctrl+F12
 constexpr unsigned ID_INFO_BEEP = 34046;
 constexpr unsigned ID_EDIT_UNDO = 57643;
 constexpr unsigned ID_EDIT_REDO = 57644;
+constexpr unsigned ID_EDIT_COPY = 57634;   // Ctrl+C
+constexpr unsigned ID_EDIT_CUT = 57635;    // Ctrl+X
+constexpr unsigned ID_EDIT_PASTE = 57637;  // Ctrl+V
+// The commands over the whole score.
+constexpr unsigned ID_EDIT_UNDO_STEPS = 34007;
+constexpr unsigned ID_FORMAT_TRANSPOSE = 32932;  // Alt+F5
+constexpr unsigned ID_TRANSPOSE_AGAIN = 32953;   // Ctrl+W
+constexpr unsigned ID_EDIT_SEARCH = 33391;       // Ctrl+F
+constexpr unsigned ID_EDIT_FIND_NEXT = 33392;    // Shift+F3
+constexpr unsigned ID_FILE_INFO = 32906;         // Ctrl+I
+constexpr unsigned ID_VIEW_REFRESH = 34001;      // F9
+constexpr unsigned ID_PART_EXTRACTION = 32943;
 // Direct formatting of the marked notes.
 constexpr unsigned ID_TOGGLE_STACCATO = 32980;            // Shift+Ctrl+C
 constexpr unsigned ID_TOGGLE_TENUTO = 32981;              // Shift+Ctrl+T
@@ -140,11 +152,52 @@ public:
     bool GetStructureCommandState(unsigned id, bool& enabled) const;
     // ---- end of structure commands
 
+    // ---- the clipboard (ScoreViewClipboard.cpp)
+    // Copy and Cut take one marked graphic object, a range of one voice or
+    // whole systems; Cut deletes only what Copy handed to the clipboard.
+    // Paste takes systems before notes before a graphic object.
+    bool OnClipboardCommand(unsigned id);
+    bool GetClipboardCommandState(unsigned id, bool& enabled) const;
+    bool OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // ---- end of the clipboard
+
+    // ---- the commands over the whole score (ScoreViewCommands.cpp and
+    // the file of each command)
+    bool OnScoreCommand(unsigned id);
+    bool GetScoreCommandState(unsigned id, bool& enabled) const;
+    // Edit/Undo/Redo steps: the steps chosen in the dialog, one at a time.
+    void OnEditUndoSteps();
+    // Format/Transposition through the wizard, or with repeat the stored
+    // choices without it (ScoreViewTranspose.cpp).
+    void OnTranspose(bool repeat);
+    // Edit/Search: the melody and the options in the search sheet, then
+    // Find next; Find next marks the next match or beeps
+    // (ScoreViewSearch.cpp).
+    void OnEditSearch();
+    void OnFindNext();
+    // View/Refresh screen; with Shift held every system is formatted and
+    // the pages laid out again first.
+    void OnRefreshScreen();
+    // File/Info: the score information sheet (ScoreViewInfo.cpp).
+    void OnFileInfo();
+    // Extras/Part extraction hands the document to the application, which
+    // installs the hook; without it the command stays disabled.
+    using PartExtractionHook = std::function<void(Score& score)>;
+    static PartExtractionHook SetPartExtractionHook(PartExtractionHook hook);
+    // ---- end of the commands over the whole score
+
     // Zoom.
     int32_t GetZoomAllPages() const;
     int32_t GetZoomPagesAcross(int n) const;
     void OnViewZoom();
     void ApplyZoom(int32_t zoom);
+    // The zoom bar: a zoom chosen in its box is applied (the pages arranged
+    // for it, the cursor scrolled into view); Enter gives the focus back.
+    bool OnZoomBarNotify(int code, int32_t zoom) override;
+    // Page width, full page, all pages, 2, 3 and 4 pages side by side.
+    int32_t GetZoomFitAt(int position) const override;
 
     // Undo and redo.
     void OnEditUndo();

@@ -168,6 +168,11 @@ bool RunPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std::string&
 {
     if (!view.OnPreparePrinting(&info))
         return false;
+    return RunPreparedPrintLoop(view, dc, info, documentName);
+}
+
+bool RunPreparedPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std::string& documentName)
+{
     view.OnBeginPrinting(&dc, &info);
     bool ok = dc.StartDoc(documentName);
     for (unsigned n = info.GetFromPage(); ok && n <= info.GetToPage() && info.m_bContinuePrinting; ++n) {

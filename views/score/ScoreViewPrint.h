@@ -32,6 +32,9 @@ struct CPrintInfo {
     // The printer the pages go to, for the document's page metrics; null:
     // the default printer.
     const CPrinterPageSource* m_pPrinter = nullptr;
+    // The printer a print dialog sets up (its choice of printer or file,
+    // its copies); null when there is none to set up.
+    QPrinter* m_pQtPrinter = nullptr;
 
     void SetMinPage(unsigned page) { m_nMinPage = page; }
     void SetMaxPage(unsigned page) { m_nMaxPage = page; }
@@ -54,6 +57,14 @@ bool DoPreparePrinting(CPrintInfo& info);
 // The whole loop on a printer context that has not started its document.
 // False when the preparation printed nothing or the printer failed.
 bool RunPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std::string& documentName);
+// The loop after a preparation that succeeded (OnPreparePrinting), for a
+// caller whose printer context can only be made once the dialog chose.
+bool RunPreparedPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std::string& documentName);
+
+// File/Print: the print dialog chooses the printer (or a PDF file), the
+// pages and the copies, then the pages print. False when cancelled or the
+// printer failed.
+bool PrintViewWithDialog(ScoreView& view);
 
 // Prints the view's document on a Qt printer without a dialog: the printer
 // name "PDF" with a port writes the PDF file the port names, another name

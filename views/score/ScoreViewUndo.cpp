@@ -1,9 +1,11 @@
 // Undo and Redo of the score view: the document's history does the work;
 // the view drops what may name swapped objects and keeps its cursor inside
-// the score.
+// the score. Undo/Redo steps runs several at once, chosen in a dialog.
 #include "views/score/ScoreView.h"
 
+#include "dialogs/undo/UndoStepsDialog.h"
 #include "platform/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -55,4 +57,37 @@ bool ScoreView::GetUndoMenuText(bool redo, std::string& text) const
     text = "&" + LoadString(redo ? IDS_REDO : IDS_UNDO) + ": " + (enabled ? name : LoadString(IDS_NOT_POSSIBLE)) +
            "\t" + LoadString(IDS_CTRL) + (redo ? "+Y" : "+Z");
     return enabled;
+}
+
+void ScoreView::OnEditUndoSteps()
+{
+    Score* score = GetScore();
+    if (!score)
+        return;
+    const CUndoManager& history = score->GetUndoManager();
+    CUndoStepsDialog dialog(window());
+    dialog.m_nDropped = history.GetDroppedCount();
+    std::string name;
+    for (int i = 0; i < history.GetUndoCount(); ++i) {
+        history.GetUndoNameAt(i, name);
+        dialog.m_undoNames.push_back(name);
+    }
+    for (int i = 0; i < history.GetRedoCount(); ++i) {
+        history.GetRedoNameAt(i, name);
+        dialog.m_redoNames.push_back(name);
+    }
+    if (dialog.DoModal() != IDOK || dialog.m_nSteps == 0)
+        return;
+    DropObjectStateOfViews(*score);
+    UpdateCaret(false);
+    const bool redo = dialog.m_nSteps < 0;
+    for (int n = redo ? -dialog.m_nSteps : dialog.m_nSteps; n > 0; --n) {
+        if (!(redo ? score->Redo(m_selection.GetEnd()) : score->Undo(m_selection.GetEnd())))
+            break;
+        score->ClampCursor(m_selection.GetEnd());
+        m_selection.SetAnchor(m_selection.GetEnd());
+    }
+    UpdateCaret(true);
+    ScrollCursorIntoView();
+    ShowCursorInfo();
 }

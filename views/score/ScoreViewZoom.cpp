@@ -5,6 +5,7 @@
 #include "document/PageLayout.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
+#include "views/ZoomBarCodes.h"
 #include "views/score/ZoomFits.h"
 
 namespace {
@@ -79,4 +80,32 @@ void ScoreView::OnViewZoom()
         return;  // closed without a choice
     UpdateCaret(false);
     ApplyZoom(zoom);
+}
+
+bool ScoreView::OnZoomBarNotify(int code, int32_t zoom)
+{
+    if (code == ZBN_APPLYZOOM) {
+        UpdateCaret(false);
+        ApplyZoom(zoom);
+        return true;
+    }
+    if (code == ZBN_RETURN) {
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+int32_t ScoreView::GetZoomFitAt(int position) const
+{
+    switch (position) {
+    case ZoomChoicePageWidth: return GetZoomPagesAcross(1);
+    case ZoomChoiceFullPage: return GetZoomPagesAcross(0);
+    case ZoomChoiceAllPages: return GetZoomAllPages();
+    case 11:
+    case 12:
+    case 13: return GetZoomPagesAcross(position - 9);
+    default: return 10000;
+    }
 }

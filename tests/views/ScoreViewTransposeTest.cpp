@@ -1,0 +1,182 @@
+// Format/Transposition and Ctrl+W from the score view: the cursor's whole
+// voice or the marked range, with or without key change or by scale
+// degrees, the choices kept in the settings for a later repetition, the
+// ending that only adjusts, one step "Transposition", and nothing at all
+// when a note would leave the staff.
+#include "dialogs/ModalRunner.h"
+#include "dialogs/PropertySheetX.h"
+#include "dialogs/transpose/TransposePages.h"
+#include "model/app/AdaptFlags.h"
+#include "model/signs/KeySig.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/views/ScoreViewFixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+namespace {
+
+class ScoreViewTranspose : public ScoreViewTest {
+protected:
+    void TearDown() override
+    {
+        SetModalRunner({});
+        g_bAdjustSlurs = g_bAdjustTupletBrackets = true;
+        ScoreViewTest::TearDown();
+    }
+    // The voice as "K<key> n<step>..." from its key signatures and notes.
+    std::string Show() const
+    {
+        std::string s;
+        for (const CVoiceItem* e : Voice()->GetElements()) {
+            if (e->GetType() == CVoiceItem::typeKeySig)
+                s += "K" + std::to_string(static_cast<const CKeySig*>(e)->GetCode().GetCode()) + " ";
+            else if (const auto* chord = dynamic_cast<const CChord*>(e))
+                s += "n" + std::to_string(chord->GetHead(0).GetStep()) + " ";
+        }
+        return s;
+    }
+    int FirstNote() const
+    {
+        for (int i = 0; i < Voice()->GetCount(); ++i)
+            if (Voice()->GetAt(i)->IsChord())
+                return i;
+        return -1;
+    }
+    void StoreChoices(const std::string& fields) { WriteSettingString("General", "Transp", fields); }
+    // Ctrl+W: the wizard must not show.
+    void Repeat()
+    {
+        SetModalRunner([](QDialog&) {
+            ADD_FAILURE() << "the wizard showed";
+            return IDCANCEL;
+        });
+        view->OnCommand(ID_TRANSPOSE_AGAIN);
+        SetModalRunner({});
+    }
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < score->GetUndoManager().GetStepCount(); ++i)
+            names.push_back(score->GetUndoManager().GetStep(i).GetName());
+        return names;
+    }
+    CMessageBoxRecorder messages;
+};
+
+TEST_F(ScoreViewTranspose, APlainCursorTransposesItsWholeVoiceAndKeepsItsTime)
+{
+    AddNotes({0, 2, 4, 5});
+    const int at = FirstNote() + 2;
+    Select(view, at, at);
+    const CDuration time = Voice()->GetTimeAt(at);
+    // Step 1 with key change and sharps, step 2 two semitones up.
+    SetModalRunner([](QDialog& d) {
+        auto& sheet = static_cast<CPropertySheetX&>(d);
+        CPropertyPageX* type = sheet.GetActivePage();
+        type->GetDlgItemAs<QAbstractButton>(1401)->click();
+        auto* option = type->GetDlgItemAs<QComboBox>(1601);
+        option->setCurrentIndex(1);
+        emit option->activated(1);
+        sheet.PressButton(PSBTN_NEXT);
+        CPropertyPageX* interval = sheet.GetActivePage();
+        interval->GetDlgItemAs<QAbstractButton>(CDlgPageTranspInterval::FirstSemitone + 2)->click();
+        interval->GetDlgItemAs<QAbstractButton>(CDlgPageTranspInterval::IdUp)->click();
+        return IDOK;
+    });
+    view->OnCommand(ID_FORMAT_TRANSPOSE);
+    EXPECT_EQ(Show(), "K9 n0 n2 n4 n5 ");
+    EXPECT_EQ(Steps(), std::vector<std::string>{"Transposition"});
+    // The key signature went in before it: the cursor is found by its time.
+    EXPECT_EQ(view->GetSelection().GetEnd().element, at + 1);
+    EXPECT_EQ(Voice()->GetTimeAt(view->GetSelection().GetEnd().element).GetTicks(), time.GetTicks());
+    // No choice stored before: both adjust boxes started off.
+    EXPECT_EQ(ReadSettingString("General", "Transp", ""), "0,1,0,0,0,-1,2,-1,-1,0,0,0");
+
+    // Ctrl+W repeats it from the settings, as after a restart.
+    Repeat();
+    EXPECT_EQ(Show(), "K11 n0 n2 n4 n5 ");
+    view->OnEditUndo();
+    view->OnEditUndo();
+    EXPECT_EQ(Show(), "n0 n2 n4 n5 ");
+}
+
+struct RepeatCase {
+    const char* name;
+    const char* choices;  // General/Transp
+    bool markSecondBar;   // else the cursor's whole voice
+    const char* expected;
+};
+
+class ScoreViewTransposeRepeat : public ScoreViewTranspose, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(ScoreViewTransposeRepeat, ChangesTheMusicAsTheStoredChoicesSay)
+{
+    const RepeatCase& c = GetParam();
+    AddNotes({0, 1, 2, 3});
+    // A key change to G before the last two notes.
+    Voice()->InsertElement(new CKeySig(8), FirstNote() + 2);
+    score->GetSystem(0)->Format();
+    if (c.markSecondBar)
+        Select(view, FirstNote() + 2, Voice()->GetCount());
+    else
+        Select(view, FirstNote(), FirstNote());
+    StoreChoices(c.choices);
+    Repeat();
+    EXPECT_EQ(Show(), c.expected);
+    EXPECT_EQ(Steps(), std::vector<std::string>{"Transposition"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ScoreViewTransposeRepeat,
+    ::testing::Values(
+        // By degrees: index 1 up is two steps, index 0 down one step.
+        RepeatCase{"DiatonicTwoStepsUp", "2,0,0,0,0,0,0,0,0,0,0,1", false, "n2 n3 K8 n4 n5 "},
+        RepeatCase{"DiatonicOneStepDown", "2,0,0,0,0,0,0,0,0,0,1,0", false, "n-1 n0 K8 n1 n2 "},
+        // Without key change by a major second: the keys stay, the heads
+        // move a step.
+        RepeatCase{"WithoutKeyChangeMajorSecondUp", "1,0,0,0,0,4,2,3,1,0,0,0", false, "n1 n2 K8 n3 n4 "},
+        // With key change by a major second: the key change inside the
+        // range moves too.
+        RepeatCase{"WithKeyChangeAcrossAKeySignature", "0,0,0,0,0,4,2,3,1,0,0,0", false, "K9 n0 n1 K10 n2 n3 "},
+        // Only the marked bar; the music after it keeps its key.
+        RepeatCase{"WithKeyChangeInTheMarkedRange", "0,0,0,0,0,4,2,3,1,0,0,0", true, "n0 n1 K10 n2 n3 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreViewTranspose, AdjustingOnlyMovesNoNoteAndSetsTheAdjustFlags)
+{
+    AddNotes({0, 1, 2});
+    StoreChoices("0,0,0,0,1,4,2,3,1,0,0,0");
+    SetModalRunner([](QDialog& d) {
+        CPropertyPageX* type = static_cast<CPropertySheetX&>(d).GetActivePage();
+        type->GetDlgItemAs<QAbstractButton>(1701)->click();  // slurs off
+        type->GetDlgItemAs<QAbstractButton>(1702)->click();  // tuplet brackets on
+        type->GetDlgItemAs<QAbstractButton>(1501)->click();
+        return IDCANCEL;
+    });
+    view->OnCommand(ID_FORMAT_TRANSPOSE);
+    EXPECT_EQ(Show(), "n0 n1 n2 ");
+    EXPECT_FALSE(g_bAdjustSlurs);
+    EXPECT_TRUE(g_bAdjustTupletBrackets);
+    EXPECT_EQ(Steps(), std::vector<std::string>{"Transposition"});
+    // The wizard's own choices are stored, not the prime of this run.
+    EXPECT_EQ(ReadSettingString("General", "Transp", ""), "0,0,0,1,0,4,2,3,1,0,0,0");
+}
+
+TEST_F(ScoreViewTranspose, ANoteLeavingTheStaffChangesNothingAndCancelNeither)
+{
+    AddNotes({0, 62});
+    StoreChoices("2,0,0,0,0,0,0,0,0,0,0,2");
+    Repeat();
+    EXPECT_EQ(Show(), "n0 n62 ");
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_FALSE(score->IsModified());
+    SetModalRunner([](QDialog&) { return IDCANCEL; });
+    view->OnCommand(ID_FORMAT_TRANSPOSE);
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(ReadSettingString("General", "Transp", ""), "2,0,0,0,0,0,0,0,0,0,0,2");
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+}  // namespace
