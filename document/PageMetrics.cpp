@@ -16,14 +16,10 @@ constexpr int32_t UnitsPerInch = 2540;  // 1/100 mm
 
 const CPrinterPageSource* g_pDefaultSource = nullptr;
 
-bool ReadQtPrinter(const QPrinter& printer, CPrinterPage& page)
+bool ReadPageLayout(QPageLayout layout, int dpi, CPrinterPage& page)
 {
-    if (!printer.isValid())
-        return false;
-    const int dpi = printer.resolution();
     if (dpi <= 0)
         return false;
-    QPageLayout layout = printer.pageLayout();
     const QRect paper = layout.fullRectPixels(dpi);
     // The printable area is what the device can reach, not the margins the
     // user chose for this printer.
@@ -39,6 +35,13 @@ bool ReadQtPrinter(const QPrinter& printer, CPrinterPage& page)
     page.dpiX = dpi;
     page.dpiY = dpi;
     return true;
+}
+
+bool ReadQtPrinter(const QPrinter& printer, CPrinterPage& page)
+{
+    if (!printer.isValid())
+        return false;
+    return ReadPageLayout(printer.pageLayout(), printer.resolution(), page);
 }
 
 }  // namespace
@@ -70,6 +73,18 @@ bool CFixedPrinterSource::GetPrinterPage(CPrinterPage& page) const
 bool CQtPrinterSource::GetPrinterPage(CPrinterPage& page) const
 {
     return ReadQtPrinter(m_printer, page);
+}
+
+CPageLayoutSource::CPageLayoutSource(const QPageLayout& layout, int dpi)
+    : m_layout(std::make_unique<QPageLayout>(layout)), m_dpi(dpi)
+{
+}
+
+CPageLayoutSource::~CPageLayoutSource() = default;
+
+bool CPageLayoutSource::GetPrinterPage(CPrinterPage& page) const
+{
+    return ReadPageLayout(*m_layout, m_dpi, page);
 }
 
 bool CSystemPrinterSource::GetPrinterPage(CPrinterPage& page) const

@@ -6,7 +6,9 @@
 // on the printers a machine happens to have.
 #include <cstdint>
 #include <string>
+#include <memory>
 
+class QPageLayout;
 class QPrinter;
 
 // A printer page in device pixels, with the device's resolution per axis.
@@ -78,6 +80,19 @@ public:
 
 private:
     const QPrinter& m_printer;
+};
+
+// A page layout at a resolution, as a printer with that layout reports it:
+// the page of a PDF file written without a printer.
+class CPageLayoutSource : public CPrinterPageSource {
+public:
+    CPageLayoutSource(const QPageLayout& layout, int dpi);
+    ~CPageLayoutSource() override;
+    bool GetPrinterPage(CPrinterPage& page) const override;
+
+private:
+    std::unique_ptr<QPageLayout> m_layout;
+    int m_dpi;
 };
 
 // The application's printer setup: the printer chosen last (in the print

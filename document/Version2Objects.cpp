@@ -140,14 +140,14 @@ CGraphicObject* CVersion2ObjectMaker::MakeBreathMark()
 
 void PlaceVersion2Picture(CGraphicObject& object)
 {
-    if (object.GetType() != graphicMetafile)
+    // The maker may be another than the program's: only a real picture
+    // object is placed, whatever type code the object gives.
+    auto* picture = dynamic_cast<CMetafileObject*>(&object);
+    if (!picture || !picture->GetPicture().IsValid())
         return;
-    auto& picture = static_cast<CMetafileObject&>(object);
-    if (!picture.GetPicture().IsValid())
-        return;
-    const CPoint a = picture.GetAnchorPoint(false);
-    const CSize frame = picture.GetPicture().GetHeader().FrameSize();
-    picture.SetRect(CRect(a.x, a.y, a.x + frame.cx, a.y + frame.cy));
+    const CPoint a = picture->GetAnchorPoint(false);
+    const CSize frame = picture->GetPicture().GetHeader().FrameSize();
+    picture->SetRect(CRect(a.x, a.y, a.x + frame.cx, a.y + frame.cy));
 }
 
 namespace {

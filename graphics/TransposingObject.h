@@ -11,6 +11,7 @@
 #include "graphics/GroupObject.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 
 class CTransposingObject : public CGraphicObject {
@@ -48,8 +49,14 @@ public:
 
     bool IsChromatic() const { return m_bChromatic != 0; }
     void SetChromatic(bool on) { m_bChromatic = on ? 1 : 0; }
-    // The slot the step shows (step + 8); may lie outside 0 ... 20.
-    int GetCurrentSlot() const { return m_nStep + StepToSlot; }
+    // The slot the step shows (step + 8); may lie outside 0 ... 20. A step
+    // read from a file may be as large as the int allows: the slot then
+    // stays the largest int rather than wrapping.
+    int GetCurrentSlot() const
+    {
+        return m_nStep > std::numeric_limits<int>::max() - StepToSlot ? std::numeric_limits<int>::max()
+                                                                       : m_nStep + StepToSlot;
+    }
     // The variant of a slot; null for an empty slot or one outside 0 ... 20.
     CGraphicObject* GetVariant(int slot) const;
     CGraphicObject* GetCurrentVariant() const { return GetVariant(GetCurrentSlot()); }

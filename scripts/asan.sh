@@ -28,6 +28,7 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build" -j"${MELVORA_ASAN_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/support/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 
@@ -39,14 +40,32 @@ else
     [ -x "$t" ] && programs+=("$(basename "$t")")
   done
 fi
-status=0
-for t in "${programs[@]}"; do
-  start=$SECONDS
-  if "$build/bin/$t" --gtest_brief=1 "$@" >"$build/$t.asan.log" 2>&1; then
+# The programs run side by side (MELVORA_ASAN_TEST_JOBS at a time); each
+# one's output goes to its own log, shown in full at the end when it failed.
+jobs_max=${MELVORA_ASAN_TEST_JOBS:-$(nproc)}
+run_program() {
+  local t="$1" start=$SECONDS
+  if "$build/bin/$t" --gtest_brief=1 "${extra[@]}" >"$build/$t.asan.log" 2>&1; then
     echo "asan: $t passed in $((SECONDS - start)) s"
   else
     echo "asan: $t FAILED after $((SECONDS - start)) s (log: $build/$t.asan.log)"
-    tail -80 "$build/$t.asan.log"
+    return 1
+  fi
+}
+extra=("$@")
+pids=()
+for t in "${programs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+    wait -n || true
+  done
+  run_program "$t" &
+  pids+=($!)
+done
+status=0
+for i in "${!programs[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "asan: --- end of ${programs[$i]}'s log ---"
+    tail -80 "$build/${programs[$i]}.asan.log"
     status=1
   fi
 done

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
   # The tests render printed PDF files to compare them with references.
   qt6-pdf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,8 +19,8 @@ PACKAGES=(
   poppler-utils
   # Screenshots of the real program under a virtual display.
   xvfb imagemagick xdotool openbox
-  # Printed PDF pages rendered for the tests that look at them.
-  poppler-utils
+  # Independent checks of the printed PDF files: structure and rendering.
+  qpdf poppler-utils
 )
 
 missing=()

@@ -58,10 +58,11 @@ CToolBarExButton::CToolBarExButton(CToolBarEx* bar, QAction* action, unsigned id
     setFocusPolicy(Qt::NoFocus);
 }
 
-QImage CToolBarExButton::Render(bool hot) const
+QImage CToolBarExButton::Render(bool hot, int scale) const
 {
+    scale = scale >= 2 ? 2 : 1;
     const CBarColors& c = BarColors();
-    QImage image(size(), QImage::Format_ARGB32);
+    QImage image(size() * scale, QImage::Format_ARGB32);
     image.fill(c.buttonFace);
     QAction* action = defaultAction();
     const int check = action ? ActionCheckState(action) : 0;
@@ -71,7 +72,9 @@ QImage CToolBarExButton::Render(bool hot) const
     const int index = m_bar->CommandToIndex(m_nID);
     {
         QPainter painter(&image);
-        QRect r = image.rect();
+        // Frames and dither in button pixels; the picture in image pixels.
+        painter.scale(scale, scale);
+        QRect r(QPoint(0, 0), size());
         if (enabled) {
             if (pressed)
                 Draw3dRect(painter, r, c.buttonShadow, c.buttonHighlight);
@@ -90,7 +93,12 @@ QImage CToolBarExButton::Render(bool hot) const
         if (!m_image.isNull()) {
             const int dx = (width() - m_image.width()) / 2 + (pressed ? 1 : 0);
             const int dy = (height() - m_image.height()) / 2 + (pressed ? 1 : 0);
-            painter.drawImage(dx, dy, m_image);
+            if (scale == 2 && !m_large.isNull()) {
+                painter.resetTransform();
+                painter.drawImage(2 * dx, 2 * dy, m_large);
+            } else {
+                painter.drawImage(dx, dy, m_image);
+            }
         }
     }
     if (!enabled)
@@ -105,7 +113,10 @@ void CToolBarExButton::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, Render(underMouse()));
+    const int scale = devicePixelRatioF() >= 1.5 && !m_large.isNull() ? 2 : 1;
+    QImage image = Render(underMouse(), scale);
+    image.setDevicePixelRatio(scale);
+    painter.drawImage(0, 0, image);
 }
 
 bool CToolBarExButton::event(QEvent* event)

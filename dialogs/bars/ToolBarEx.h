@@ -25,9 +25,13 @@ public:
 
     unsigned CommandId() const { return m_nID; }
     const QImage& Image() const { return m_image; }
-    // The button as the flat look draws it, at its current size. hot: the
-    // mouse is over it.
-    QImage Render(bool hot) const;
+    // The same picture at twice the size (32 x 30, transparent ground) for
+    // screens of twice the density; without one the 1x image is enlarged.
+    void SetLargeImage(const QImage& image) { m_large = image; }
+    const QImage& LargeImage() const { return m_large; }
+    // The button as the flat look draws it, at its current size times
+    // scale (1 or 2) in pixels. hot: the mouse is over it.
+    QImage Render(bool hot, int scale = 1) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +41,7 @@ private:
     CToolBarEx* m_bar;
     unsigned m_nID;
     QImage m_image;
+    QImage m_large;
 };
 
 class CToolBarEx : public QToolBar {

@@ -53,6 +53,17 @@ CAppState::CAppState()
 
 CAppState::~CAppState()
 {
-    if (g_pCurrentState == this)
+    // States need not end in the reverse order of their start: one that
+    // ends under a newer one is taken out of the chain, so that the newer
+    // one, when it ends, hands over to a living state and not to this.
+    if (g_pCurrentState == this) {
         g_pCurrentState = m_pPreviousState;
+        return;
+    }
+    for (CAppState* s = g_pCurrentState; s; s = s->m_pPreviousState) {
+        if (s->m_pPreviousState == this) {
+            s->m_pPreviousState = m_pPreviousState;
+            break;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/dc/DC.h"
 
 #include "platform/dc/PainterProvider.h"
+#include "platform/dc/PdfFileProvider.h"
 #include "platform/dc/PrinterProvider.h"
 #include "platform/dc/SvgProvider.h"
 #include "platform/text/Cp1252.h"
@@ -1138,5 +1139,10 @@ CImageDC::CImageDC(QImage& image, DeviceKind kind, int dpiX, int dpiY)
 }
 
 CPrinterDC::CPrinterDC(QPrinter& printer) : CDC(std::make_unique<CPrinterProvider>(printer)) {}
+
+CPdfFileDC::CPdfFileDC(const std::string& path, bool landscape)
+    : CDC(std::make_unique<CPdfFileProvider>(path, PdfFilePageLayout(landscape), PdfFileDpi))
+{
+}
 
 CSvgDC::CSvgDC(QSvgGenerator& generator) : CDC(std::make_unique<CSvgProvider>(generator)) {}

@@ -319,6 +319,13 @@ public:
     explicit CPrinterDC(QPrinter& printer);
 };
 
+// A context over a PDF file written without a printer (see PdfFileProvider.h),
+// with the same steps and the same safety as a printer context.
+class CPdfFileDC : public CDC {
+public:
+    CPdfFileDC(const std::string& path, bool landscape);
+};
+
 // A context over an SVG generator; the file is complete after EndDoc (or
 // when the context goes away).
 class CSvgDC : public CDC {

@@ -3,6 +3,7 @@
 #include "dialogs/UiText.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/toolbars/ButtonImageData.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/StatusPanes.h"
 
@@ -27,9 +28,6 @@ constexpr const char* AccelText =
 constexpr const char* BarText =
 #include "resources/toolbars/Toolbars.inc"
     ;
-constexpr const char* ImageText =
-#include "resources/toolbars/ButtonImages.inc"
-    ;
 
 char MenuLetter(int menuId)
 {
@@ -52,21 +50,6 @@ std::vector<std::string> Lines(const char* text)
     return lines;
 }
 
-const std::map<unsigned, std::string>& ImageLabels()
-{
-    static const std::map<unsigned, std::string> labels = [] {
-        std::map<unsigned, std::string> m;
-        for (const std::string& line : Lines(ImageText)) {
-            std::istringstream in(line);
-            unsigned id = 0;
-            std::string label;
-            if (in >> id >> label)
-                m[id] = label;
-        }
-        return m;
-    }();
-    return labels;
-}
 }  // namespace
 
 namespace FrameResources {
@@ -189,215 +172,31 @@ std::vector<unsigned> ToolBarButtons(int resourceId)
     return {};
 }
 
-namespace {
-// A note of value -1 (breve) .. 7 (1/128) with its head at (x, y).
-void DrawNote(QPainter& p, int x, int y, int value)
+QImage ButtonPicture(unsigned id, int scale)
 {
-    p.setPen(Qt::black);
-    if (value <= 0) {
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(x, y - 2, 6, 4);
-        if (value < 0) {
-            p.drawLine(x - 2, y - 4, x - 2, y + 3);
-            p.drawLine(x + 8, y - 4, x + 8, y + 3);
-        }
-        return;
+    for (int i = 0; i < ButtonImageCount; ++i) {
+        const CButtonImageData& d = ButtonImageTable[i];
+        if (d.id != id)
+            continue;
+        QImage image;
+        if (scale == 2)
+            image.loadFromData(d.png2x, int(d.size2x), "PNG");
+        else
+            image.loadFromData(d.png1x, int(d.size1x), "PNG");
+        return image.convertToFormat(QImage::Format_ARGB32);
     }
-    p.setBrush(value >= 2 ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
-    p.drawEllipse(x, y - 2, 5, 3);
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(x + 5, y, x + 5, y - 11);
-    for (int f = 0; f < value - 2 && f < 5; ++f)
-        p.drawLine(x + 5, y - 11 + 2 * f, x + 8, y - 8 + 2 * f);
+    return QImage();
 }
-
-void DrawSharp(QPainter& p, int x, int y)
-{
-    p.drawLine(x + 2, y - 4, x + 2, y + 5);
-    p.drawLine(x + 5, y - 5, x + 5, y + 4);
-    p.drawLine(x, y - 1, x + 7, y - 2);
-    p.drawLine(x, y + 2, x + 7, y + 1);
-}
-
-void DrawFlat(QPainter& p, int x, int y)
-{
-    p.drawLine(x, y - 6, x, y + 4);
-    p.drawLine(x, y + 4, x + 4, y + 1);
-    p.drawLine(x + 4, y + 1, x + 3, y - 1);
-    p.drawLine(x + 3, y - 1, x, y);
-}
-
-// The drawn pictures; false for a command that shows its label instead.
-bool DrawPicture(QPainter& p, unsigned id)
-{
-    p.setPen(Qt::black);
-    if (id >= 32911 && id <= 32919) {
-        DrawNote(p, 4, 11, int(id) - 32912);
-        return true;
-    }
-    switch (id) {
-    case 34030: DrawFlat(p, 3, 8); DrawFlat(p, 9, 8); return true;
-    case 34031: DrawFlat(p, 6, 8); return true;
-    case 34032:  // natural
-        p.drawLine(5, 2, 5, 10);
-        p.drawLine(9, 5, 9, 13);
-        p.drawLine(5, 6, 9, 5);
-        p.drawLine(5, 10, 9, 9);
-        return true;
-    case 34033: DrawSharp(p, 4, 7); return true;
-    case 34034:
-        p.drawLine(4, 4, 10, 10);
-        p.drawLine(10, 4, 4, 10);
-        p.fillRect(3, 3, 2, 2, Qt::black);
-        p.fillRect(10, 3, 2, 2, Qt::black);
-        p.fillRect(3, 10, 2, 2, Qt::black);
-        p.fillRect(10, 10, 2, 2, Qt::black);
-        return true;
-    case 34035: DrawNote(p, 5, 11, 2); return true;
-    case 34036: DrawNote(p, 3, 11, 2); p.fillRect(11, 9, 2, 2, Qt::black); return true;
-    case 34037:
-        DrawNote(p, 2, 11, 2);
-        p.fillRect(9, 9, 2, 2, Qt::black);
-        p.fillRect(13, 9, 2, 2, Qt::black);
-        return true;
-    case 57600:  // a blank sheet
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)}));
-        p.drawLine(10, 1, 10, 4);
-        p.drawLine(10, 4, 13, 4);
-        return true;
-    case 57601:  // an open folder
-        p.setBrush(QColor(255, 255, 0));
-        p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(5, 4), QPoint(6, 5), QPoint(12, 5), QPoint(12, 13), QPoint(1, 13)}));
-        return true;
-    case 57603:  // a disk
-        p.setBrush(QColor(0, 0, 128));
-        p.drawRect(2, 1, 12, 12);
-        p.fillRect(5, 2, 7, 5, Qt::white);
-        p.fillRect(5, 9, 6, 4, QColor(192, 192, 192).darker(110));
-        return true;
-    case 57607:  // a printer
-        p.setBrush(Qt::white);
-        p.drawRect(4, 1, 8, 5);
-        p.setBrush(QColor(128, 128, 128));
-        p.drawRect(1, 6, 14, 6);
-        return true;
-    case 57635:  // scissors
-        p.drawEllipse(2, 9, 4, 4);
-        p.drawEllipse(9, 9, 4, 4);
-        p.drawLine(5, 9, 10, 1);
-        p.drawLine(10, 9, 5, 1);
-        return true;
-    case 57634:  // two sheets
-        p.setBrush(Qt::white);
-        p.drawRect(1, 1, 8, 9);
-        p.drawRect(6, 4, 8, 10);
-        return true;
-    case 57637:  // a clipboard with a sheet
-        p.setBrush(QColor(160, 110, 40));
-        p.drawRect(1, 2, 10, 12);
-        p.setBrush(Qt::white);
-        p.drawRect(6, 6, 8, 8);
-        return true;
-    case 57643:
-    case 57644: {  // a bent arrow back or on
-        const bool undo = id == 57643;
-        QPainterPath path;
-        path.moveTo(undo ? 12 : 3, 12);
-        path.cubicTo(undo ? 13 : 2, 4, undo ? 6 : 9, 3, undo ? 4 : 11, 6);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        const int tx = undo ? 3 : 12;
-        p.setBrush(Qt::black);
-        p.drawPolygon(QPolygon({QPoint(tx, 3), QPoint(tx, 9), QPoint(undo ? tx + 5 : tx - 5, 7)}));
-        return true;
-    }
-    case 32851: p.drawLine(2, 12, 13, 2); return true;                       // line
-    case 32852: p.drawPolygon(QPolygon({QPoint(2, 12), QPoint(8, 2), QPoint(13, 12)})); return true;
-    case 32853: p.drawRect(2, 3, 11, 8); return true;                       // rectangle
-    case 32854: p.drawEllipse(1, 3, 13, 8); return true;                    // ellipse
-    case 32857: {                                                            // wavy line
-        QPainterPath path;
-        path.moveTo(1, 8);
-        for (int x = 1; x < 14; x += 4)
-            path.cubicTo(x + 1, 4, x + 3, 12, x + 4, 8);
-        p.drawPath(path);
-        return true;
-    }
-    case 32859: {                                                            // slur
-        QPainterPath path;
-        path.moveTo(1, 11);
-        path.cubicTo(4, 3, 11, 3, 14, 11);
-        p.drawPath(path);
-        return true;
-    }
-    case 32860: p.drawLine(13, 3, 2, 7); p.drawLine(2, 7, 13, 11); return true;   // crescendo
-    case 32861: p.drawLine(2, 3, 13, 7); p.drawLine(13, 7, 2, 11); return true;   // decrescendo
-    case 32862:                                                              // repeat box
-        p.drawLine(2, 12, 2, 3);
-        p.drawLine(2, 3, 13, 3);
-        p.drawText(QRect(3, 4, 8, 9), Qt::AlignCenter, QStringLiteral("1."));
-        return true;
-    case 32865:                                                              // guitar diagram
-        for (int i = 0; i < 4; ++i)
-            p.drawLine(3 + 3 * i, 3, 3 + 3 * i, 12);
-        for (int j = 0; j < 4; ++j)
-            p.drawLine(3, 3 + 3 * j, 12, 3 + 3 * j);
-        p.fillRect(5, 7, 2, 2, Qt::black);
-        return true;
-    case 32910:                                                              // chord mode
-        p.setBrush(Qt::black);
-        p.drawEllipse(4, 10, 4, 3);
-        p.drawEllipse(4, 6, 4, 3);
-        p.drawEllipse(4, 2, 4, 3);
-        p.drawLine(8, 11, 8, 0);
-        return true;
-    case 33049:                                                              // mouse entry
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(4, 4, 8, 10, 3, 3);
-        p.drawLine(8, 4, 8, 8);
-        p.drawLine(8, 4, 10, 0);
-        return true;
-    case 32929:                                                              // MIDI keyboard
-        p.setBrush(Qt::white);
-        p.drawRect(1, 3, 14, 9);
-        for (int k = 1; k < 5; ++k)
-            p.drawLine(1 + 3 * k - 1, 8, 1 + 3 * k - 1, 12);
-        for (int k : {3, 6, 11})
-            p.fillRect(k, 3, 2, 5, Qt::black);
-        return true;
-    case 32771:                                                              // zoom: a lens
-        p.drawEllipse(2, 1, 8, 8);
-        p.drawLine(9, 9, 13, 13);
-        p.drawLine(10, 9, 14, 13);
-        return true;
-    default: return false;
-    }
-}
-}  // namespace
 
 QImage ButtonImage(unsigned id)
 {
     QImage image(16, 15, QImage::Format_RGB32);
     image.fill(StatusGlyphs::Transparent);
-    bool drawn = false;
-    {
+    const QImage picture = ButtonPicture(id, 1);
+    if (!picture.isNull()) {
         QPainter p(&image);
-        drawn = DrawPicture(p, id);
+        p.drawImage(0, 0, picture);
     }
-    if (drawn)
-        return image;
-    const auto& labels = ImageLabels();
-    const auto it = labels.find(id);
-    const QString label = it == labels.end() ? QStringLiteral("?") : QString::fromLatin1(it->second.c_str());
-    QPainter p(&image);
-    QFont font(QStringLiteral("Sans"));
-    font.setPixelSize(label.size() > 2 ? 7 : label.size() > 1 ? 9 : 12);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, label);
     return image;
 }
 

@@ -40,8 +40,12 @@ std::vector<unsigned> MenuCommands(int menuId);
 std::vector<unsigned> ToolBarButtons(int resourceId);
 // The image strip of a toolbar resource: one 16 x 15 image per button.
 QImage ToolBarStrip(int resourceId);
-// The image of one command's button.
+// The image of one command's button on the light grey ground (16 x 15);
+// a command without a picture gets the ground alone.
 QImage ButtonImage(unsigned id);
+// The same picture on a transparent ground at 16 x 15 (scale 1) or 32 x 30
+// (scale 2); null for a command without a picture.
+QImage ButtonPicture(unsigned id, int scale);
 // The status bar's glyph bitmap (82 x 51).
 QImage StatusGlyphBitmap();
 // The application and document icons.

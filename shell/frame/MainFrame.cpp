@@ -235,10 +235,11 @@ bool CMainFrame::LoadFrame()
     m_pRichEdit = new QTextDocument(this);
     m_pRichEdit->setObjectName(QStringLiteral("71456"));
     m_bFlat = ReadSettingInt("Toolbars", "Flat", 1) ? 1 : 0;
-    if (!CreateBars())
+    if (!m_bWithoutBars && !CreateBars())
         return false;
     CreateStatusBar();
-    CreateMenus();
+    if (!m_bWithoutBars)
+        CreateMenus();
     m_bTemplateMode = 0;
     CreatePositionTip();
     CreatePiano();
@@ -276,6 +277,21 @@ bool CMainFrame::CreateBars()
                          FrameResources::ToolBarButtons(info.resourceId));
         bar->SetFlatLook(m_bFlat != 0);
         bar->AttachTo(*m_commands);
+        // The buttons, and the menus and other users of the action's icon,
+        // get the sharp 2x picture on high-density screens.
+        for (int b = 0; b < bar->ButtonCount(); ++b) {
+            CToolBarExButton* button = bar->Button(b);
+            const unsigned id = button->CommandId();
+            const QImage large = FrameResources::ButtonPicture(id, 2);
+            if (large.isNull())
+                continue;
+            button->SetLargeImage(large);
+            QPixmap pixmap = QPixmap::fromImage(large);
+            pixmap.setDevicePixelRatio(2);
+            QIcon icon(QPixmap::fromImage(FrameResources::ButtonPicture(id, 1)));
+            icon.addPixmap(pixmap);
+            m_commands->Action(id)->setIcon(icon);
+        }
         if (zoomBar) {
             zoomBar->CreateZoomBox();
             zoomBar->SetActiveViewLookup([this] { return FindActiveView(); });
@@ -315,7 +331,12 @@ bool CMainFrame::CreateBars()
 
 void CMainFrame::CreateStatusBar()
 {
-    m_pStatusBar = new CMainStatusBar(FrameResources::StatusGlyphBitmap(), this);
+    // The keyboard indicators are a setting of the program's settings file.
+    const bool fileSelected = IsSettingsFileSelected();
+    UseSettingsFile(1);
+    const bool indicators = ReadSettingInt("Settings", "Indicators", 0) != 0;
+    UseSettingsFile(fileSelected ? 1 : 0);
+    m_pStatusBar = new CMainStatusBar(FrameResources::StatusGlyphBitmap(), indicators, this);
     setStatusBar(m_pStatusBar);
     m_pStatusBar->m_onPaneClicked = [this](int pane) { OnPaneClicked(pane); };
     // Long operations show their message and progress bar in pane 0; the
@@ -327,7 +348,7 @@ void CMainFrame::CreateMenus() { SetMenuResource(128); }
 
 void CMainFrame::SetMenuResource(int menuId)
 {
-    if (menuId != 128 && menuId != 129 && menuId != 145)
+    if (m_bWithoutBars || (menuId != 128 && menuId != 129 && menuId != 145))
         return;
     m_nMenu = menuId;
     QMenuBar* bar = FrameResources::BuildMenuBar(menuId, *m_commands);

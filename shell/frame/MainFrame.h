@@ -92,6 +92,10 @@ public:
     // apply the stored window rectangle (PreCreateWindow) first.
     bool LoadFrame();
     bool IsLoaded() const { return m_bLoaded; }
+    // Before LoadFrame: a frame for a run that never shows its window and
+    // takes no keys (a print run) makes no tool bars, menus or
+    // accelerators; its documents' windows, status bar and commands work.
+    void SetWithoutBars(bool without) { m_bWithoutBars = without; }
     // The stored rectangle when it is usable: positive size and both
     // corners inside desktop; else an empty rectangle (default place).
     static CRect CreationRect(const CRect& stored, const CRect& desktop);
@@ -312,6 +316,7 @@ private:
     int m_nGraphicsRepaint = 5;
     bool m_bAppActive = true;
     bool m_bLoaded = false;
+    bool m_bWithoutBars = false;
     bool m_bClosed = false;
     bool m_bClosing = false;
     bool m_bSettingTitle = false;

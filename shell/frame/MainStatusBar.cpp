@@ -6,7 +6,10 @@
 #include "shell/MainApp.h"
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/StatusPanes.h"
+#include "platform/ui/KeyLocks.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -71,28 +74,86 @@ private:
     int m_nIndex;
 };
 
-CMainStatusBar::CMainStatusBar(const QImage& glyphs, QWidget* parent) : QStatusBar(parent), m_glyphs(glyphs)
+namespace {
+// The string ids of the indicator panes' names.
+constexpr unsigned IndicatorTextIds[CMainStatusBar::IndicatorPaneCount] = {59137, 59138, 59139};
+}  // namespace
+
+CMainStatusBar::CMainStatusBar(const QImage& glyphs, bool indicators, QWidget* parent)
+    : QStatusBar(parent), m_glyphs(glyphs)
 {
     setSizeGripEnabled(true);
     m_pMessage = new CMessagePane(this);
     addWidget(m_pMessage, 1);
     const QFontMetrics metrics(font());
     auto textWidth = [&](unsigned id) { return metrics.horizontalAdvance(FromCp1252(LoadString(id))); };
-    const int widths[PaneCount] = {0, textWidth(59400) + 19, textWidth(59401) + 16, textWidth(59402) + 22,
+    const int widths[GlyphPaneCount] = {0, textWidth(59400) + 19, textWidth(59401) + 16, textWidth(59402) + 22,
                                    34, 12, 13, 13};
-    for (int i = 1; i < PaneCount; ++i) {
+    for (int i = 1; i < GlyphPaneCount; ++i) {
         m_panes[i] = new CStatusGlyphPane(this, i, widths[i]);
         addPermanentWidget(m_panes[i]);
     }
     m_panes[3]->m_bRaised = false;
+    if (indicators) {
+        // Sunken panes as wide as their names, empty while the lock is off.
+        for (int i = 0; i < IndicatorPaneCount; ++i) {
+            auto* label = new QLabel(this);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setAlignment(Qt::AlignCenter);
+            label->setFixedWidth(textWidth(IndicatorTextIds[i]) + 2 * label->frameWidth() + 6);
+            m_indicators[i] = label;
+            addPermanentWidget(label);
+        }
+        qApp->installEventFilter(this);
+        UpdateKeyIndicators();
+    }
     m_pMessage->SetMessageText(LoadString(57345));
+}
+
+QString CMainStatusBar::PaneText(int index) const
+{
+    const int i = index - GlyphPaneCount;
+    if (i < 0 || i >= IndicatorPaneCount || !m_indicators[i])
+        return {};
+    return m_indicators[i]->text();
+}
+
+void CMainStatusBar::UpdateKeyIndicators()
+{
+    if (!m_indicators[0])
+        return;
+    const CKeyLockState state = KeyLocks();
+    const bool on[IndicatorPaneCount] = {state.capsLock, state.numLock, state.scrollLock};
+    for (int i = 0; i < IndicatorPaneCount; ++i) {
+        const QString text = on[i] ? FromCp1252(LoadString(IndicatorTextIds[i])) : QString();
+        if (m_indicators[i]->text() != text)
+            m_indicators[i]->setText(text);
+    }
+}
+
+bool CMainStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A lock key changes its state on its press or release; another program
+    // may have changed it while ours had no focus.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        UpdateKeyIndicators();
+        break;
+    default: break;
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 QWidget* CMainStatusBar::Pane(int index) const
 {
     if (index == 0)
         return m_pMessage;
-    return index > 0 && index < PaneCount ? m_panes[index] : nullptr;
+    if (index >= GlyphPaneCount && index < GlyphPaneCount + IndicatorPaneCount)
+        return m_indicators[index - GlyphPaneCount];
+    return index > 0 && index < GlyphPaneCount ? m_panes[index] : nullptr;
 }
 
 void CMainStatusBar::ShowCursorPosition(const std::string& timeText, int pageIndex, int systemIndex)
@@ -115,7 +176,7 @@ void CMainStatusBar::InvalidateEntryPanes()
 
 void CMainStatusBar::SetIndicatorPane(int pane, bool on)
 {
-    if (pane < 1 || pane >= PaneCount)
+    if (pane < 1 || pane >= GlyphPaneCount)
         return;
     m_panes[pane]->m_bRaised = !on;
     m_panes[pane]->update();
@@ -123,7 +184,7 @@ void CMainStatusBar::SetIndicatorPane(int pane, bool on)
 
 bool CMainStatusBar::IsPaneRaised(int pane) const
 {
-    return pane >= 1 && pane < PaneCount && m_panes[pane]->m_bRaised;
+    return pane >= 1 && pane < GlyphPaneCount && m_panes[pane]->m_bRaised;
 }
 
 void CMainStatusBar::ClickPane(int pane)

@@ -21,6 +21,7 @@ class CDocTemplate;
 class CIdleLoop;
 class CMainFrame;
 class CPrintRunReporter;
+class CPrinterPageSource;
 class CRemoteControlServer;
 class QWidget;
 class Score;
@@ -45,6 +46,12 @@ struct CAppShell {
     bool lastPrintOk = false;
     // While a print run lasts: its messages also on standard error.
     std::unique_ptr<CPrintRunReporter> printRun;
+    // A print run to a PDF file asks no print system for a default printer:
+    // the score is opened as on a machine without printers (and laid out
+    // for the PDF page when it prints), so the file does not depend on the
+    // printers installed. The source the run replaced comes back at its end.
+    std::unique_ptr<CPrinterPageSource> printPage;
+    const CPrinterPageSource* replacedPage = nullptr;
     // The last automatic refresh of each document (ms of the steady clock).
     std::map<const Score*, int64_t> lastAutoRefresh;
     // Counts the automatic refreshes (tests read it).

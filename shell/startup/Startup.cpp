@@ -4,6 +4,7 @@
 #include "dialogs/DialogX.h"
 #include "dialogs/UiText.h"
 #include "dialogs/graphics/GraphicEditorRegistry.h"
+#include "document/PageMetrics.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
@@ -31,6 +32,7 @@
 #include "shell/startup/RemoteControl.h"
 #include "shell/startup/RemoteRequests.h"
 #include "views/score/ScoreView.h"
+#include "views/score/ScoreViewPrint.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -67,7 +69,11 @@ CChildFrame::ViewFactory ScoreViewFactory()
 }  // namespace
 
 CAppShell::CAppShell() = default;
-CAppShell::~CAppShell() = default;
+CAppShell::~CAppShell()
+{
+    if (printPage)
+        SetDefaultPrinterSource(replacedPage);
+}
 
 CAppShell* GetAppShell()
 {
@@ -132,6 +138,12 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
         info.m_nShellCommand == CCommandLineInfo::Command::PrintTo)
         shell.printRun = std::make_unique<CPrintRunReporter>();
+    if (info.m_nShellCommand == CCommandLineInfo::Command::PrintTo && info.m_strPrinterName == "PDF" &&
+        !info.m_strPortName.empty() && !PdfThroughPrinter() &&
+        &GetDefaultPrinterSource() == &GetSystemPrinterSource()) {
+        shell.printPage = std::make_unique<CNoPrinterSource>();
+        shell.replacedPage = SetDefaultPrinterSource(shell.printPage.get());
+    }
     m_bQuietStart = info.IsQuiet();
     m_bUnregisterRun = info.m_nShellCommand == CCommandLineInfo::Command::Unregister;
     if (info.m_nShellCommand == CCommandLineInfo::Command::Forward)
@@ -193,12 +205,16 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     m_pScoreTemplate = shell.scoreTemplate.get();
     m_pLayoutTemplate = shell.layoutTemplate.get();
     ScoreView::SetPartExtractionHook([this](Score& score) { ExtractParts(score); });
-    if (!m_bUnregisterRun)
+    // A print run only prints: it leaves the desktop's file types and the
+    // program's registration to the runs that a user sees.
+    const bool printRun = shell.printRun != nullptr;
+    if (!m_bUnregisterRun && !printRun)
         RegisterDesktopFiles(QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
 
     // 13. The main frame.
     if (HasWindows()) {
         shell.frame = std::make_unique<CMainFrame>();
+        shell.frame->SetWithoutBars(printRun);
         if (!shell.frame->LoadFrame()) {
             shell.frame.reset();
             ShowMessageBox(IDS_MAIN_WINDOW_FAILED, MB_OK | MB_ICONSTOP);
@@ -285,8 +301,9 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         };
     }
 
-    // 14. The program's registration; an unregistration leaves it out.
-    if (!m_bUnregisterRun) {
+    // 14. The program's registration; an unregistration leaves it out, and
+    // a print run, which ends as soon as it has printed, takes no requests.
+    if (!m_bUnregisterRun && !printRun) {
         CRegistryKey top;
         if (top.Open("Software\\ovk\\Melvora", false))
             top.WriteString("Current Version", "4.0");

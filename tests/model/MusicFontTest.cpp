@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRawFont>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -328,7 +329,10 @@ TEST(MusicFontGeneration, GivesTheSameBytesOnEveryRun)
 {
     if (std::system("python3 -c 'pass' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no python3 to run the generator";
-    std::filesystem::path out = std::filesystem::temp_directory_path() / "melvora-font-regenerated.ttf";
+    // A folder of this run's own: other test runs on the machine regenerate too.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    std::filesystem::path out = std::filesystem::path(scratch.path().toStdString()) / "regenerated.ttf";
     std::string command = "python3 '" + std::string(MELVORA_SOURCE_DIR) +
                           "/resources/fonts/make_music_font.py' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -1,6 +1,7 @@
 // Loading font files for this process only.
 #include "platform/fonts/ApplicationFont.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,8 +32,10 @@ TEST(ApplicationFont, FailuresGiveTheirReason)
     EXPECT_EQ(LoadApplicationFont("/nonexistent/folder/None.ttf", &error), -1);
     EXPECT_EQ(error, FONT_ERROR_FILE_NOT_FOUND);
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "melvora-font-test";
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: other test runs on the machine use theirs.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    std::filesystem::path dir = scratch.path().toStdString();
     std::filesystem::path junk = dir / "Junk.ttf";
     std::ofstream(junk, std::ios::binary) << "this is not a font";
     error = 0;
@@ -42,7 +45,6 @@ TEST(ApplicationFont, FailuresGiveTheirReason)
     error = 0;
     EXPECT_EQ(LoadApplicationFont(dir.string(), &error), -1);
     EXPECT_EQ(error, FONT_ERROR_FILE_NOT_FOUND);
-    std::filesystem::remove_all(dir);
 
     EXPECT_FALSE(UnloadApplicationFont(12345));
 }

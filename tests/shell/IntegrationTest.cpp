@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <filesystem>
@@ -457,8 +458,10 @@ TEST_F(WholeProgram, SaveAsThroughTheMenusWritesAScoreThatOpensAgain)
     ASSERT_EQ(ChordCount(*score), before + 1);
     ASSERT_TRUE(score->IsModified());
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "melvora-save-as-test.qnd";
-    std::filesystem::remove(path);
+    // A folder of this run's own: other test runs on the machine save too.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::filesystem::path path = std::filesystem::path(scratch.path().toStdString()) / "SaveAs.qnd";
     std::vector<CFileDialogRequest> asked;
     SetFileDialogHook([&](const CFileDialogRequest& request) -> std::optional<std::string> {
         asked.push_back(request);

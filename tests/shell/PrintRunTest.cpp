@@ -4,6 +4,7 @@
 // display could show a box. Tried in this process and on the program itself.
 #include "SettingsEnvironment.h"
 
+#include "document/PageMetrics.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
 #include "shell/frame/ChildFrame.h"
@@ -165,6 +166,29 @@ TEST_F(PrintRun, APdfThatCannotBeWrittenIsReportedAndKeepsTheFileThere)
     EXPECT_EQ(ReadFile(locked / "out.pdf"), "%PDF-1.4 an earlier print\n%%EOF\n");
     EXPECT_FALSE(fs::exists(m_root / "no"));
     ::chmod(locked.c_str(), 0755);
+}
+
+// A print run only prints: it writes the PDF, registers nothing with the
+// desktop, and gives the documents their default page source back at its end
+// (the run puts a source of its own in place while it lasts).
+TEST_F(PrintRun, APrintToPdfPrintsAndLeavesTheRestAsItWas)
+{
+    SetPrintRunTestHooks({nullptr, true});
+    const std::string score = (m_root / "score.qnd").string();
+    ASSERT_TRUE(WriteNewScoreFile(score));
+    const fs::path pdf = m_root / "out.pdf";
+    std::string errors;
+    EXPECT_EQ(Run({"/pt", score, "PDF", "", pdf.string()}, errors), 0) << errors;
+    EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(fs::exists(m_data / "applications" / "melvora.desktop"));
+    EXPECT_EQ(&GetDefaultPrinterSource(), &GetSystemPrinterSource());
+    // A source a caller installed stays in place through the run.
+    const CFixedPrinterSource fixed(NoPrinterPage);
+    const CPrinterPageSource* before = SetDefaultPrinterSource(&fixed);
+    m_app = std::make_unique<CMainApp>();
+    EXPECT_EQ(Run({"/pt", score, "PDF", "", pdf.string()}, errors), 0) << errors;
+    EXPECT_EQ(&GetDefaultPrinterSource(), &fixed);
+    SetDefaultPrinterSource(before);
 }
 
 // The program itself, as a script starts it: on the offscreen platform, and

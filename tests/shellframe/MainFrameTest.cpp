@@ -67,6 +67,25 @@ TEST(MainFrameCreationRect, StoredRectangleOnlyWhenInsideTheDesktop)
     }
 }
 
+TEST_F(MainFrameFixture, IndicatorsSettingGivesTheStatusBarItsLockPanes)
+{
+    Load();
+    ASSERT_NE(frame->StatusBar(), nullptr);
+    EXPECT_EQ(frame->StatusBar()->PaneCount(), 8);
+
+    for (const auto& [value, panes] : std::vector<std::pair<int, int>>{{1, 11}, {-3, 11}, {0, 8}}) {
+        UseSettingsFile(1);
+        WriteSettingInt("Settings", "Indicators", value);
+        UseSettingsFile(0);
+        frame.reset();
+        Load();
+        EXPECT_EQ(frame->StatusBar()->PaneCount(), panes) << value;
+        EXPECT_EQ(frame->StatusBar()->Pane(10) != nullptr, panes == 11) << value;
+        // Reading it leaves the profile selected.
+        EXPECT_FALSE(IsSettingsFileSelected());
+    }
+}
+
 TEST_F(MainFrameFixture, TheMousePianoShowsAndHidesInItsPlace)
 {
     // A stored piano at a usable place, in zebra mode.

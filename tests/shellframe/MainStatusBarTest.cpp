@@ -2,8 +2,13 @@
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/StatusPanes.h"
+#include "platform/ui/KeyLocks.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -46,6 +51,41 @@ TEST(MainStatusBar, PanesFollowCursorAndModes)
     EXPECT_EQ(clicked, (std::vector<int>{1, 4}));
     app.m_bChordMode = chord;
     app.m_bMouseEntry = mouse;
+}
+
+TEST(MainStatusBar, KeyIndicatorsShowTheirNamesWhileTheLockIsOn)
+{
+    QImage glyphs(StatusGlyphs::BitmapWidth, StatusGlyphs::BitmapHeight, QImage::Format_RGB32);
+    glyphs.fill(StatusGlyphs::Transparent);
+    // Offscreen the system cannot tell: every lock reads off.
+    EXPECT_EQ(ReadSystemKeyLocks(), CKeyLockState{});
+
+    CKeyLockState state{true, false, true};
+    SetKeyLockReader([&state] { return state; });
+    CMainStatusBar bar(glyphs, true);
+    EXPECT_EQ(bar.PaneCount(), 11);
+    EXPECT_EQ(bar.PaneText(8), QStringLiteral("UF"));
+    EXPECT_EQ(bar.PaneText(9), QString());
+    EXPECT_EQ(bar.PaneText(10), QStringLiteral("RF"));
+    for (int pane = 8; pane <= 10; ++pane)
+        EXPECT_GT(bar.Pane(pane)->width(), 0) << pane;
+    EXPECT_EQ(bar.Pane(11), nullptr);
+
+    // A key event anywhere in the program reads the locks again.
+    state = {false, true, false};
+    QLineEdit edit;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_NumLock, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_EQ(bar.PaneText(8), QString());
+    EXPECT_EQ(bar.PaneText(9), QStringLiteral("NUM"));
+    EXPECT_EQ(bar.PaneText(10), QString());
+
+    // Without the setting there are no indicator panes to update.
+    CMainStatusBar plain(glyphs);
+    EXPECT_EQ(plain.PaneCount(), 8);
+    EXPECT_EQ(plain.Pane(8), nullptr);
+    EXPECT_EQ(plain.PaneText(9), QString());
+    SetKeyLockReader({});
 }
 
 }  // namespace

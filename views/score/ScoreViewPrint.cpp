@@ -5,6 +5,7 @@
 
 #include "document/PageMetrics.h"
 #include "platform/dc/DC.h"
+#include "platform/dc/PdfFileProvider.h"
 #include "platform/ui/MessageBox.h"
 #include "views/score/ScoreView.h"
 
@@ -14,6 +15,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -222,6 +224,12 @@ bool SetUpPrinter(QPrinter& printer, const std::string& printerName, const std::
     return true;
 }
 
+bool PdfThroughPrinter()
+{
+    const char* value = std::getenv("MELVORA_PDF_THROUGH_PRINTER");
+    return value && *value && std::string(value) != "0";
+}
+
 bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std::string& portName)
 {
     Score* score = view.GetScore();
@@ -232,6 +240,19 @@ bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std:
         ShowMessageBox("The score could not be printed.\n" + reason, MB_OK | MB_ICONSTOP);
         return false;
     };
+    if (printerName == "PDF" && !portName.empty() && !PdfThroughPrinter()) {
+        // A PDF file needs no printer: the same pages, written directly.
+        const bool landscape = score->IsLandscape();
+        CPageLayoutSource source(PdfFilePageLayout(landscape), PdfFileDpi);
+        CPrintInfo info;
+        info.m_bDirect = true;
+        info.m_pPrinter = &source;
+        CPdfFileDC dc(portName, landscape);
+        if (RunPrintLoop(view, dc, info, score->GetTitle()))
+            return true;
+        const std::string reason = dc.GetFailureReason();
+        return reason.empty() ? false : fail(reason);
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!SetUpPrinter(printer, printerName, portName, score->IsLandscape()))
         return fail(printerName.empty() ? std::string("There is no printer.")

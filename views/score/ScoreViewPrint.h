@@ -70,8 +70,13 @@ bool PrintViewWithDialog(ScoreView& view);
 // name "PDF" with a port writes the PDF file the port names, another name
 // selects that printer, none the default one. A printer that is not there
 // or fails at any step is reported in a message box with the reason; a
-// file that was at the port's path then stays as it was.
+// file that was at the port's path then stays as it was. The PDF file is
+// written without a printer object (no print system is asked), unless
+// PdfThroughPrinter: then through Qt's PDF printer, as a comparison.
 bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std::string& portName);
+// Whether PDF files go through Qt's PDF printer: the environment variable
+// MELVORA_PDF_THROUGH_PRINTER set to anything but 0.
+bool PdfThroughPrinter();
 // The same printer set-up for a caller that brings its own QPrinter; false
 // when the named or default printer is not there.
 bool SetUpPrinter(QPrinter& printer, const std::string& printerName, const std::string& portName, bool landscape);

@@ -1,0 +1,55 @@
+#pragma once
+// PDF files written straight through Qt's PDF writer, without a printer
+// object: no print-system plugin is loaded and no print server asked, so a
+// print to PDF starts at once. Pages, resolution and output are those of a
+// PDF printer. As with a printer, every document and page step reports
+// whether it was taken, and the file is written under a temporary name that
+// replaces the named file only once the document is complete.
+#include "platform/dc/PainterProvider.h"
+#include "platform/files/ReplacingFile.h"
+
+#include <QPageLayout>
+
+#include <memory>
+#include <string>
+
+class QPdfWriter;
+
+class CPdfFileProvider : public CPainterProvider {
+public:
+    CPdfFileProvider(std::string path, const QPageLayout& layout, int dpi);
+    // A document that was never ended is abandoned: no file is replaced.
+    ~CPdfFileProvider() override;
+    DcDeviceFacts Facts() const override;
+    QImage* Raster() override { return nullptr; }
+
+    bool StartDoc(const std::string& name) override;
+    bool StartPage() override;
+    bool EndPage() override;
+    bool EndDoc() override;
+    bool AbortDoc() override;
+    std::string FailureReason() const override { return m_failure; }
+
+protected:
+    QPaintDevice* Device() override;
+    bool EndsOnSuspend() const override { return false; }
+
+private:
+    bool Fail(const std::string& reason);
+    void Abandon();
+
+    std::string m_path;
+    QPageLayout m_layout;
+    int m_dpi;
+    std::unique_ptr<QPdfWriter> m_writer;  // while a document is open
+    bool m_pageDone = false;
+    bool m_inDoc = false;
+    CReplacingFile m_file;
+    std::string m_failure;
+};
+
+// The page of a PDF file as a PDF printer has it: Qt's default paper (A4)
+// at 1200 dots per inch, the given orientation, no margins (a PDF page can
+// be printed to its edges).
+QPageLayout PdfFilePageLayout(bool landscape);
+inline constexpr int PdfFileDpi = 1200;
