@@ -346,8 +346,8 @@ bool Draw(Pen& d, unsigned id)
     case 32813:  // sound: a loudspeaker
         p.setPen(Ink);
         p.setBrush(Grey);
-        p.drawPolygon(QPolygonF({QPointF(X(1.5), 5.5), QPointF(X(4.5), 5.5), QPointF(X(8.5), 1.5),
-                                 QPointF(X(8.5), 13.5), QPointF(X(4.5), 9.5), QPointF(X(1.5), 9.5)}));
+        p.drawPolygon(QPolygonF({QPointF(1.5, 5.5), QPointF(4.5, 5.5), QPointF(8.5, 1.5), QPointF(8.5, 13.5),
+                                 QPointF(4.5, 9.5), QPointF(1.5, 9.5)}));
         d.Line(11, 4, 11, 11);
         d.Line(13.5, 2, 13.5, 13);
         return true;
