@@ -67,7 +67,7 @@ void BM_DefaultClefChange(benchmark::State& state)
                 if (staff->GetTemplateIndex() != 3)
                     continue;
                 for (int v = 0; v < staff->GetVoiceCount(); ++v) {
-                    ScoreAddress at(n, s, v, 0);
+                    ScoreAddress at{n, s, v, 0};
                     score->SetSignaturesAt(at, clef, Score::NoKeyChange, Score::NoMeterChange);
                 }
             }

@@ -58,7 +58,7 @@ void JoinAll(Score& score)
 {
     // As the command joins: one format at the end.
     for (int j = score.GetSystemCount() - 1; j > 0; --j) {
-        ScoreAddress at(j, 0, 0, 0);
+        ScoreAddress at{j, 0, 0, 0};
         score.JoinSystems(at, false);
     }
     score.GetSystem(0)->Format();

@@ -50,7 +50,7 @@ bool Score::RunScoreWrapAroundUniform(int n, int k)
         const int m = voice->GetBarStarts(&ends);
         if (k >= m || size_t(k) > ends.size())
             break;
-        ScoreAddress at(n, 0, 0, ends[size_t(k - 1)]);
+        ScoreAddress at{n, 0, 0, ends[size_t(k - 1)]};
         if (!SplitSystem(at, false))
             break;
         split = true;
@@ -108,7 +108,7 @@ bool Score::RunScoreWrapAround(int n)
                     std::swap(scores[i], scores[j]);
                     std::swap(candidates[i], candidates[j]);
                 }
-        ScoreAddress at(n, 0, 0, candidates.back());
+        ScoreAddress at{n, 0, 0, candidates.back()};
         if (!SplitSystem(at))
             return false;
         ++n;
@@ -140,7 +140,7 @@ int Score::SplitOverwideSystems()
             if (barline && barline->GetX(false) + barline->GetRightSpace() <= width)
                 chosen = c;
         }
-        ScoreAddress at(n, 0, 0, chosen);
+        ScoreAddress at{n, 0, 0, chosen};
         if (SplitSystem(at))
             ++splits;
     }

@@ -43,7 +43,8 @@ constexpr unsigned IDS_SOUND_MAP = 50484, IDS_LOAD_MAP = 50485, IDS_SAVE_MAP = 5
 // Each row drawn by the dialog.
 class CMapItemDelegate : public QStyledItemDelegate {
 public:
-    explicit CMapItemDelegate(const CSoundMapDialog* dialog) : m_dialog(dialog) {}
+    // Owned by the list it draws for, so that it goes with it.
+    CMapItemDelegate(const CSoundMapDialog* dialog, QObject* owner) : QStyledItemDelegate(owner), m_dialog(dialog) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!m_dialog)
@@ -151,7 +152,7 @@ bool CSoundMapDialog::OnInitDialog()
     SetDlgItemText(IDC_OTHER_TEXT, LoadString(m_nMode == 1 ? IDS_FROM_PLAYBACK : IDS_FROM_PLAYING_IN));
 
     if (auto* list = GetDlgItemAs<QListWidget>(IDC_LIST)) {
-        list->setItemDelegate(new CMapItemDelegate(this));
+        list->setItemDelegate(new CMapItemDelegate(this, list));
         for (int k = 0; k < 128; ++k)
             list->addItem(QString::number(k));
         QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this] {

@@ -149,6 +149,10 @@ CMainFrame::~CMainFrame()
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
     CToolBarEx::SetToolTipFunction(nullptr);
+    // The zoom box loses its focus while the frame goes and then asks for
+    // the active view: by then there is none to ask.
+    if (m_pZoomBar)
+        m_pZoomBar->SetActiveViewLookup(nullptr);
     if (m_pMidiIn && m_pMidiIn->GetOwner() == this)
         m_pMidiIn->Close();
     // The document windows go while the frame is whole: their going
@@ -295,6 +299,7 @@ bool CMainFrame::CreateBars()
         if (zoomBar) {
             zoomBar->CreateZoomBox();
             zoomBar->SetActiveViewLookup([this] { return FindActiveView(); });
+            m_pZoomBar = zoomBar;
             zoomBar->AttachZoomUpdate(*m_commands);
         }
         // The bars keep the classic face colour their buttons are drawn in.

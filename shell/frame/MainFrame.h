@@ -289,6 +289,7 @@ private:
     uint8_t m_bTemplateMode = 0;
     std::array<uint8_t, BarCount> m_bRemembered{};
     CMainStatusBar* m_pStatusBar = nullptr;
+    class CZoomToolBar* m_pZoomBar = nullptr;
     QWidget* m_pPositionTip = nullptr;
     std::unique_ptr<QWidget> m_pOwnTip;   // a top-level tip has no parent
     CToolTipWnd* m_pPreviousTip = nullptr;

@@ -74,7 +74,7 @@ TEST(WrapAroundUniform, FormattingOnceAtTheEndGivesWhatFormattingEverySplitGives
         const int m = stepwise.Voice(n).GetBarStarts(&ends);
         if (m <= 2)
             break;
-        ScoreAddress at(n, 0, 0, ends[1]);
+        ScoreAddress at{n, 0, 0, ends[1]};
         ASSERT_TRUE(stepwise.score.SplitSystem(at));
     }
     EXPECT_EQ(BarsPerSystem(batched.score), (std::vector<int>{2, 2, 2, 2, 1}));

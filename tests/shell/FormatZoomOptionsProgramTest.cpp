@@ -66,6 +66,10 @@ protected:
         m_app = std::make_unique<CMainApp>();
         m_app->m_decimalChar = ',';
         CChildFrame::ResetFirstChild(true);
+        // The application's printer setup outlives a test: each starts on
+        // the default printer in portrait.
+        GetSystemPrinterSource().SetLandscape(false);
+        GetSystemPrinterSource().SetPrinterName({});
     }
     void TearDown() override
     {
@@ -74,6 +78,8 @@ protected:
             m_app->ExitInstance();
         m_app.reset();
         SetItemEnvironment(nullptr);
+        GetSystemPrinterSource().SetLandscape(false);
+        GetSystemPrinterSource().SetPrinterName({});
         unsetenv("MELVORA_NO_SOUND");
         SettingsEnvironment::TearDown();
     }

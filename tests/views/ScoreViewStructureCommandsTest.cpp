@@ -306,7 +306,7 @@ TEST_F(StructureCommands, WrapAroundFromTheCursorsSystemLeavesTheSystemsAbove)
 TEST_F(StructureCommands, WrapAroundRefusesUnevenSystemsAndDifferentVoices)
 {
     Build(2, 2, 2);
-    score->GetVoice(1, 1, 0)->RemoveElementAt(3);
+    delete score->GetVoice(1, 1, 0)->RemoveElementAt(3);
     score->GetSystem(1)->Format();
     const std::vector<uint8_t> before = Bytes();
     WriteSettingString("General", "ScorDiv", "0,0,4");

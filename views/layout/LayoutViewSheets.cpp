@@ -163,7 +163,7 @@ void CLayoutView::OnTemplateSheet(int page)
                     if (staff->GetTemplateIndex() != n)
                         continue;
                     for (int v = 0; v < staff->GetVoiceCount(); ++v) {
-                        ScoreAddress at(y, st, v, 0);
+                        ScoreAddress at{y, st, v, 0};
                         score->SetSignaturesAt(at, newClef.GetCode(), Score::NoKeyChange, Score::NoMeterChange);
                     }
                 }

@@ -104,7 +104,7 @@ void ScoreView::ApplySignatures(uint8_t clef, uint8_t key, uint32_t meter, bool 
                     if (index < 0 || index >= voice->GetCount() ||
                         !IsEqualDuration(voice->GetTimeAt(index), time))
                         continue;
-                    ScoreAddress at(anchor.system, s, v, index);
+                    ScoreAddress at{anchor.system, s, v, index};
                     score->SetSignaturesAt(at, clef, key, meter);
                     // A plain cursor follows what happened in its own voice.
                     if (at.system == end.system && s == end.staff && v == end.voice && anchor == start)

@@ -369,7 +369,7 @@ void ScoreView::OnWrapAround()
     auto action = std::make_unique<CDocumentSnapshotAction>(*score);
     // One format for the joined system, not one for each join.
     for (int j = last; j > first; --j) {
-        ScoreAddress at(j, 0, 0, 0);
+        ScoreAddress at{j, 0, 0, 0};
         score->JoinSystems(at, false);
     }
     score->GetSystem(first)->Format();
@@ -474,7 +474,7 @@ void ScoreView::OnFixedBarline()
                     const int index = voice->FindIndexAtTime(time, rank);
                     if (!IsEqualDuration(voice->GetTimeAt(index), time))
                         continue;
-                    const ScoreAddress place = insertAt(ScoreAddress(anchor.system, s, v, index));
+                    const ScoreAddress place = insertAt(ScoreAddress{anchor.system, s, v, index});
                     if (anchor.system == end.system && s == end.staff && v == end.voice && endBefore == anchor)
                         end.element = place.element;
                 }
