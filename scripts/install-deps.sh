@@ -21,6 +21,8 @@ PACKAGES=(
   xvfb imagemagick xdotool openbox
   # Independent checks of the printed PDF files: structure and rendering.
   qpdf poppler-utils
+  # The PDF writer's font subsetter and deflate.
+  libharfbuzz-dev libdeflate-dev
 )
 
 missing=()
