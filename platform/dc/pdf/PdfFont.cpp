@@ -1,0 +1,466 @@
+#include "platform/dc/pdf/PdfFont.h"
+
+#include <QCryptographicHash>
+
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The tables a PDF viewer reads from an embedded TrueType or OpenType/CFF
+// program. Layout tables (GSUB, GPOS, kern) are left out: the document's
+// text is already shaped into glyph ids.
+constexpr std::array<const char*, 14> EmbeddedTables = {
+    "head", "hhea", "hmtx", "maxp", "glyf", "loca", "cvt ", "fpgm", "prep",
+    "CFF ", "cmap", "post", "name", "OS/2"};
+
+quint16 U16(const QByteArray& t, int at)
+{
+    if (at < 0 || at + 2 > t.size())
+        return 0;
+    return quint16((uchar(t[at]) << 8) | uchar(t[at + 1]));
+}
+
+qint16 S16(const QByteArray& t, int at)
+{
+    return qint16(U16(t, at));
+}
+
+quint32 U32(const QByteArray& t, int at)
+{
+    return (quint32(U16(t, at)) << 16) | U16(t, at + 2);
+}
+
+// The tables of one font, each fetched from the font once.
+struct FontTables {
+    std::map<QByteArray, QByteArray> byTag;
+
+    explicit FontTables(const QRawFont& font)
+    {
+        for (const char* tag : EmbeddedTables) {
+            QByteArray data = font.fontTable(tag);
+            if (!data.isEmpty())
+                byTag.emplace(QByteArray(tag), std::move(data));
+        }
+    }
+    const QByteArray& operator[](const char* tag) const
+    {
+        static const QByteArray none;
+        auto it = byTag.find(QByteArray(tag));
+        return it == byTag.end() ? none : it->second;
+    }
+    bool Has(const char* tag) const { return byTag.count(QByteArray(tag)) != 0; }
+};
+
+struct HbBlobDeleter { void operator()(hb_blob_t* b) const { hb_blob_destroy(b); } };
+struct HbFaceDeleter { void operator()(hb_face_t* f) const { hb_face_destroy(f); } };
+struct HbInputDeleter { void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); } };
+using HbBlob = std::unique_ptr<hb_blob_t, HbBlobDeleter>;
+using HbFace = std::unique_ptr<hb_face_t, HbFaceDeleter>;
+using HbInput = std::unique_ptr<hb_subset_input_t, HbInputDeleter>;
+
+hb_tag_t Tag(const QByteArray& tag)
+{
+    return HB_TAG(tag[0], tag[1], tag[2], tag[3]);
+}
+
+// A face over the fetched tables, as one font file would hold them.
+HbFace FaceOf(const FontTables& tables)
+{
+    HbFace builder(hb_face_builder_create());
+    for (const auto& [tag, data] : tables.byTag) {
+        HbBlob blob(hb_blob_create(data.constData(), unsigned(data.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+        hb_face_builder_add_table(builder.get(), Tag(tag), blob.get());
+    }
+    HbBlob file(hb_face_reference_blob(builder.get()));
+    return HbFace(hb_face_create(file.get(), 0));
+}
+
+QByteArray BytesOf(hb_face_t* face)
+{
+    HbBlob blob(hb_face_reference_blob(face));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob.get(), &length);
+    return data && length ? QByteArray(data, int(length)) : QByteArray();
+}
+
+// PostScript names allow printable ASCII other than the PDF delimiters.
+QByteArray CleanName(const QString& name)
+{
+    QByteArray out;
+    for (QChar c : name) {
+        const ushort u = c.unicode();
+        if (u <= 32 || u >= 127 || std::strchr("()<>[]{}/%#", char(u)))
+            continue;
+        out += char(u);
+    }
+    return out.left(63 - 7);
+}
+
+QString NameRecord(const QByteArray& name, int wantedId)
+{
+    const int count = U16(name, 2);
+    const int strings = U16(name, 4);
+    QString mac;
+    for (int i = 0; i < count; ++i) {
+        const int rec = 6 + i * 12;
+        if (rec + 12 > name.size())
+            break;
+        const int platform = U16(name, rec);
+        const int encoding = U16(name, rec + 2);
+        const int id = U16(name, rec + 6);
+        const int length = U16(name, rec + 8);
+        const int at = strings + U16(name, rec + 10);
+        if (id != wantedId || at + length > name.size())
+            continue;
+        if (platform == 3 || platform == 0) {
+            QString s;
+            for (int k = 0; k + 1 < length; k += 2)
+                s += QChar(U16(name, at + k));
+            if (!s.isEmpty())
+                return s;
+        } else if (platform == 1 && encoding == 0 && mac.isEmpty()) {
+            mac = QString::fromLatin1(name.constData() + at, length);
+        }
+    }
+    return mac;
+}
+
+QByteArray PostScriptName(const QRawFont& font, const QByteArray& name)
+{
+    QByteArray ps = CleanName(NameRecord(name, 6));
+    if (!ps.isEmpty())
+        return ps;
+    QByteArray family = CleanName(font.familyName());
+    const QByteArray style = CleanName(font.styleName());
+    if (family.isEmpty())
+        family = "Font";
+    return style.isEmpty() ? family : family + '-' + style;
+}
+
+// Six upper-case letters that name this glyph set: the same glyphs give the
+// same tag, so one document prints the same file twice.
+QByteArray SubsetTag(const std::map<quint32, QString>& used)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const auto& entry : used) {
+        const quint32 g = entry.first;
+        const char bytes[4] = {char(g >> 24), char(g >> 16), char(g >> 8), char(g)};
+        hash.addData(QByteArrayView(bytes, 4));
+    }
+    const QByteArray digest = hash.result();
+    quint64 n = 0;
+    for (int i = 0; i < 8; ++i)
+        n = (n << 8) | uchar(digest[i]);
+    QByteArray tag(6, 'A');
+    for (int i = 0; i < 6; ++i) {
+        tag[i] = char('A' + n % 26);
+        n /= 26;
+    }
+    return tag;
+}
+
+int Scale(int units, int unitsPerEm)
+{
+    return int(std::lround(double(units) * 1000.0 / unitsPerEm));
+}
+
+QByteArray Hex4(quint32 v)
+{
+    return QByteArray::number(v, 16).toUpper().rightJustified(4, '0');
+}
+
+QByteArray HexText(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        out += Hex4(c.unicode());
+    return out;
+}
+
+// Glyphs with their advances, in 1/1000 em, in glyph order.
+using Widths = std::vector<std::pair<quint32, int>>;
+
+QByteArray WidthArray(const Widths& widths, int defaultWidth)
+{
+    QByteArray out = "[";
+    size_t i = 0;
+    while (i < widths.size()) {
+        if (widths[i].second == defaultWidth) {
+            ++i;
+            continue;
+        }
+        // A run of consecutive glyphs that differ from the default.
+        size_t end = i + 1;
+        while (end < widths.size() && widths[end].first == widths[end - 1].first + 1
+               && widths[end].second != defaultWidth)
+            ++end;
+        bool same = end - i >= 3;
+        for (size_t k = i + 1; same && k < end; ++k)
+            same = widths[k].second == widths[i].second;
+        if (out.size() > 1)
+            out += ' ';
+        if (same) {
+            out += QByteArray::number(widths[i].first) + ' '
+                   + QByteArray::number(widths[end - 1].first) + ' '
+                   + QByteArray::number(widths[i].second);
+        } else {
+            out += QByteArray::number(widths[i].first) + " [";
+            for (size_t k = i; k < end; ++k) {
+                if (k > i)
+                    out += ' ';
+                out += QByteArray::number(widths[k].second);
+            }
+            out += ']';
+        }
+        i = end;
+    }
+    out += ']';
+    return out;
+}
+
+int MostCommonWidth(const Widths& widths)
+{
+    std::map<int, int> count;
+    for (const auto& w : widths)
+        ++count[w.second];
+    int best = 0;
+    int bestCount = 0;
+    for (const auto& [width, n] : count) {
+        if (n > bestCount) {
+            best = width;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
+void FlushBlock(QByteArray& out, const char* kind, const std::vector<QByteArray>& entries)
+{
+    for (size_t at = 0; at < entries.size(); at += 100) {
+        const size_t n = std::min<size_t>(100, entries.size() - at);
+        out += QByteArray::number(qulonglong(n)) + " begin" + kind + '\n';
+        for (size_t k = at; k < at + n; ++k)
+            out += entries[k] + '\n';
+        out += "end";
+        out += kind;
+        out += '\n';
+    }
+}
+
+// A ToUnicode CMap: runs of glyphs that stand for consecutive characters
+// share one bfrange line; the rest, and glyphs that stand for several
+// characters (ligatures, characters beyond the BMP), are bfchar lines.
+QByteArray ToUnicodeCMap(const std::map<quint32, QString>& used)
+{
+    std::vector<std::pair<quint32, QString>> mapped;
+    for (const auto& entry : used) {
+        if (!entry.second.isEmpty() && entry.first <= 0xFFFF)
+            mapped.push_back(entry);
+    }
+    auto single = [](const QString& s) { return s.size() == 1 && !s[0].isSurrogate(); };
+    std::vector<QByteArray> chars;
+    std::vector<QByteArray> ranges;
+    size_t i = 0;
+    while (i < mapped.size()) {
+        size_t end = i + 1;
+        if (single(mapped[i].second)) {
+            const quint32 g0 = mapped[i].first;
+            const ushort c0 = mapped[i].second[0].unicode();
+            // A range keeps the high byte of both the glyph id and the
+            // character, as a bfrange only counts up its last byte.
+            while (end < mapped.size()) {
+                const quint32 g = mapped[end].first;
+                const QString& t = mapped[end].second;
+                const quint32 step = quint32(end - i);
+                if (g != g0 + step || (g >> 8) != (g0 >> 8) || !single(t)
+                    || t[0].unicode() != c0 + step || (t[0].unicode() >> 8) != (c0 >> 8))
+                    break;
+                ++end;
+            }
+        }
+        if (end - i >= 2) {
+            ranges.push_back('<' + Hex4(mapped[i].first) + "> <" + Hex4(mapped[end - 1].first)
+                             + "> <" + HexText(mapped[i].second) + '>');
+        } else {
+            chars.push_back('<' + Hex4(mapped[i].first) + "> <" + HexText(mapped[i].second) + '>');
+        }
+        i = end;
+    }
+    QByteArray out =
+        "/CIDInit /ProcSet findresource begin\n"
+        "12 dict begin\n"
+        "begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n"
+        "/CMapType 2 def\n"
+        "1 begincodespacerange\n"
+        "<0000> <FFFF>\n"
+        "endcodespacerange\n";
+    FlushBlock(out, "bfchar", chars);
+    FlushBlock(out, "bfrange", ranges);
+    out +=
+        "endcmap\n"
+        "CMapName currentdict /CMap defineresource pop\n"
+        "end\n"
+        "end\n";
+    return out;
+}
+
+// Whether the font's character map covers Latin text; the music font maps
+// only its own symbols.
+bool HasLatinCmap(const QRawFont& font, const QByteArray& cmap)
+{
+    const int count = U16(cmap, 2);
+    bool unicode = false;
+    for (int i = 0; i < count; ++i) {
+        const int platform = U16(cmap, 4 + i * 8);
+        const int encoding = U16(cmap, 6 + i * 8);
+        if (platform == 3 && encoding == 0)
+            return false;
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+            unicode = true;
+    }
+    return unicode && font.supportsCharacter(QChar('A')) && font.supportsCharacter(QChar('z'));
+}
+
+constexpr int FlagFixedPitch = 1 << 0;
+constexpr int FlagSerif = 1 << 1;
+constexpr int FlagSymbolic = 1 << 2;
+constexpr int FlagNonsymbolic = 1 << 5;
+constexpr int FlagItalic = 1 << 6;
+
+}  // namespace
+
+CPdfFontSubset::CPdfFontSubset(const QRawFont& font) : m_font(font) {}
+
+void CPdfFontSubset::Use(quint32 glyph, const QString& text)
+{
+    auto [it, added] = m_used.emplace(glyph, text);
+    if (!added && it->second.isEmpty())
+        it->second = text;
+}
+
+bool CPdfFontSubset::Build(Objects& out, QString& error) const
+{
+    if (!m_font.isValid()) {
+        error = QStringLiteral("The font could not be read.");
+        return false;
+    }
+    const FontTables tables(m_font);
+    const bool cff = tables.Has("CFF ");
+    if (!cff && !(tables.Has("glyf") && tables.Has("loca"))) {
+        error = QStringLiteral("The font %1 has no outlines to embed.").arg(m_font.familyName());
+        return false;
+    }
+    const QByteArray& head = tables["head"];
+    const QByteArray& hhea = tables["hhea"];
+    const QByteArray& hmtx = tables["hmtx"];
+    const QByteArray& maxp = tables["maxp"];
+    const QByteArray& os2 = tables["OS/2"];
+    const QByteArray& post = tables["post"];
+    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) {
+        error = QStringLiteral("The font %1 lacks the tables an embedded font needs.")
+                    .arg(m_font.familyName());
+        return false;
+    }
+    // Usage permissions: "restricted licence" alone forbids embedding, as
+    // does "bitmap embedding only" for an outline font.
+    const quint16 fsType = U16(os2, 8);
+    if ((fsType & 0x000F) == 0x0002 || (fsType & 0x0200)) {
+        error = QStringLiteral("The licence of the font %1 does not allow embedding it.")
+                    .arg(m_font.familyName());
+        return false;
+    }
+    const int numGlyphs = U16(maxp, 4);
+    int unitsPerEm = U16(head, 18);
+    if (unitsPerEm < 16 || unitsPerEm > 16384)
+        unitsPerEm = 1000;
+
+    // The subset: the used glyphs under their own ids (and .notdef, which
+    // the subsetter always keeps, with the components of composites).
+    // Hinting stays; some rasterisers hint embedded TrueType at low
+    // resolution.
+    HbFace face = FaceOf(tables);
+    HbInput input(hb_subset_input_create_or_fail());
+    if (!face || !input) {
+        error = QStringLiteral("The font %1 could not be prepared for embedding.")
+                    .arg(m_font.familyName());
+        return false;
+    }
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
+    for (const auto& entry : m_used) {
+        if (entry.first < quint32(numGlyphs))
+            hb_set_add(glyphs, entry.first);
+    }
+    hb_set_clear(hb_subset_input_set(input.get(), HB_SUBSET_SETS_UNICODE));
+    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // Subsetting is forbidden by the licence: embed the whole font instead.
+    const bool whole = (fsType & 0x0100) != 0;
+    QByteArray program;
+    if (whole) {
+        program = BytesOf(face.get());
+    } else {
+        HbFace subset(hb_subset_or_fail(face.get(), input.get()));
+        if (subset)
+            program = BytesOf(subset.get());
+    }
+    if (program.isEmpty()) {
+        error = QStringLiteral("The font %1 could not be subset for embedding.")
+                    .arg(m_font.familyName());
+        return false;
+    }
+
+    Objects result;
+    result.cff = cff;
+    result.fontProgram = std::move(program);
+    result.baseFont = SubsetTag(m_used) + '+' + PostScriptName(m_font, tables["name"]);
+
+    // Advances straight from hmtx: glyphs past the last long metric share
+    // its advance.
+    const int longMetrics = std::min<int>(U16(hhea, 34), int(hmtx.size() / 4));
+    Widths widths;
+    widths.reserve(m_used.size());
+    for (const auto& entry : m_used) {
+        if (entry.first >= quint32(numGlyphs) || longMetrics == 0)
+            continue;
+        const int index = std::min<int>(int(entry.first), longMetrics - 1);
+        widths.emplace_back(entry.first, Scale(U16(hmtx, index * 4), unitsPerEm));
+    }
+    result.defaultWidth = widths.empty() ? (longMetrics ? Scale(U16(hmtx, 0), unitsPerEm) : 0)
+                                         : MostCommonWidth(widths);
+    result.widths = WidthArray(widths, result.defaultWidth);
+    result.toUnicode = ToUnicodeCMap(m_used);
+
+    result.ascent = Scale(S16(hhea, 4), unitsPerEm);
+    result.descent = Scale(S16(hhea, 6), unitsPerEm);
+    const int os2Version = U16(os2, 0);
+    result.capHeight = (os2Version >= 2 && os2.size() >= 90) ? Scale(S16(os2, 88), unitsPerEm)
+                                                               : result.ascent;
+    result.bbox = QRect(QPoint(Scale(S16(head, 36), unitsPerEm), Scale(S16(head, 38), unitsPerEm)),
+                        QPoint(Scale(S16(head, 40), unitsPerEm), Scale(S16(head, 42), unitsPerEm)));
+    const qint32 angle = qint32(U32(post, 4));
+    result.italicAngle = post.size() >= 16 ? int(std::lround(angle / 65536.0)) : 0;
+
+    int flags = HasLatinCmap(m_font, tables["cmap"]) ? FlagNonsymbolic : FlagSymbolic;
+    if (post.size() >= 16 && U32(post, 12) != 0)
+        flags |= FlagFixedPitch;
+    // Panose: Latin text with a serif style (2..10; 11 and up are sans).
+    if (os2.size() >= 42 && uchar(os2[32]) == 2 && uchar(os2[33]) >= 2 && uchar(os2[33]) <= 10)
+        flags |= FlagSerif;
+    if (result.italicAngle != 0 || (U16(head, 44) & 0x0002) || (U16(os2, 62) & 0x0001))
+        flags |= FlagItalic;
+    result.flags = flags;
+    result.stemV = (os2.size() >= 6 && U16(os2, 4) >= 600) ? 140 : 80;
+
+    out = std::move(result);
+    return true;
+}
