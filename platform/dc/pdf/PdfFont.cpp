@@ -315,21 +315,52 @@ QByteArray ToUnicodeCMap(const std::map<quint32, QString>& used)
     return out;
 }
 
-// Whether the font's character map covers Latin text; the music font maps
-// only its own symbols.
-bool HasLatinCmap(const QRawFont& font, const QByteArray& cmap)
+// Whether a Unicode subtable of the character map (format 4 or 12) maps
+// any character of [lo, hi].
+bool CmapCovers(const QByteArray& cmap, quint32 lo, quint32 hi)
 {
     const int count = U16(cmap, 2);
-    bool unicode = false;
     for (int i = 0; i < count; ++i) {
         const int platform = U16(cmap, 4 + i * 8);
         const int encoding = U16(cmap, 6 + i * 8);
-        if (platform == 3 && encoding == 0)
-            return false;
-        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
-            unicode = true;
+        if (!(platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))))
+            continue;
+        const int at = int(U32(cmap, 8 + i * 8));
+        const int format = U16(cmap, at);
+        if (format == 4) {
+            const int segments = U16(cmap, at + 6) / 2;
+            const int ends = at + 14;
+            const int starts = ends + 2 * segments + 2;
+            for (int k = 0; k < segments; ++k) {
+                const quint32 end = U16(cmap, ends + 2 * k);
+                const quint32 start = U16(cmap, starts + 2 * k);
+                if (start != 0xFFFF && start <= hi && end >= lo)
+                    return true;
+            }
+        } else if (format == 12) {
+            const quint32 groups = U32(cmap, at + 12);
+            for (quint32 k = 0; k < groups && at + 16 + int(k) * 12 + 12 <= cmap.size(); ++k) {
+                const int g = at + 16 + int(k) * 12;
+                if (U32(cmap, g) <= hi && U32(cmap, g + 4) >= lo)
+                    return true;
+            }
+        }
     }
-    return unicode && font.supportsCharacter(QChar('A')) && font.supportsCharacter(QChar('z'));
+    return false;
+}
+
+// Whether the font is one of Latin text. A symbol font (the music font
+// among them) has a symbol character map, or repeats its symbols in the
+// private-use row U+F020..U+F0FF that symbol fonts answer on.
+bool HasLatinCmap(const QByteArray& cmap)
+{
+    const int count = U16(cmap, 2);
+    for (int i = 0; i < count; ++i) {
+        if (U16(cmap, 4 + i * 8) == 3 && U16(cmap, 6 + i * 8) == 0)
+            return false;
+    }
+    return CmapCovers(cmap, 'A', 'A') && CmapCovers(cmap, 'z', 'z')
+           && !CmapCovers(cmap, 0xF020, 0xF0FF);
 }
 
 constexpr int FlagFixedPitch = 1 << 0;
@@ -443,14 +474,17 @@ bool CPdfFontSubset::Build(Objects& out, QString& error) const
     result.ascent = Scale(S16(hhea, 4), unitsPerEm);
     result.descent = Scale(S16(hhea, 6), unitsPerEm);
     const int os2Version = U16(os2, 0);
-    result.capHeight = (os2Version >= 2 && os2.size() >= 90) ? Scale(S16(os2, 88), unitsPerEm)
-                                                               : result.ascent;
+    result.capHeight = (os2Version >= 2 && os2.size() >= 90) ? Scale(S16(os2, 88), unitsPerEm) : 0;
     result.bbox = QRect(QPoint(Scale(S16(head, 36), unitsPerEm), Scale(S16(head, 38), unitsPerEm)),
                         QPoint(Scale(S16(head, 40), unitsPerEm), Scale(S16(head, 42), unitsPerEm)));
+    // Fonts without a cap height (symbol fonts) give the top of their
+    // tallest glyph, no higher than the ascent.
+    if (result.capHeight <= 0)
+        result.capHeight = std::min(result.ascent, result.bbox.bottom());
     const qint32 angle = qint32(U32(post, 4));
     result.italicAngle = post.size() >= 16 ? int(std::lround(angle / 65536.0)) : 0;
 
-    int flags = HasLatinCmap(m_font, tables["cmap"]) ? FlagNonsymbolic : FlagSymbolic;
+    int flags = HasLatinCmap(tables["cmap"]) ? FlagNonsymbolic : FlagSymbolic;
     if (post.size() >= 16 && U32(post, 12) != 0)
         flags |= FlagFixedPitch;
     // Panose: Latin text with a serif style (2..10; 11 and up are sans).

@@ -1,0 +1,522 @@
+// Fonts as a PDF file embeds them: the subset program keeps the glyphs a
+// document uses under their own ids and with their own outlines, the W
+// array and the ToUnicode map read back to the font's advances and the
+// document's text, and a font that cannot be embedded says why.
+#include "platform/dc/pdf/PdfFont.h"
+
+#include <QFile>
+#include <QPainterPath>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString SansPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const QString SerifItalicPath = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf";
+const QString MonoPath = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+const QString MusicPath = QString(MELVORA_PROGRAM_DIR) + "/Melvora3.ttf";
+const QString CffPath = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<quint32> GlyphsOf(const QRawFont& font, const QString& text)
+{
+    std::vector<quint32> out;
+    for (quint32 g : font.glyphIndexesForString(text))
+        out.push_back(g);
+    return out;
+}
+
+// Outlines compared point by point, at the font's own unit size.
+bool SameOutline(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.elementCount() != b.elementCount())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const auto ea = a.elementAt(i);
+        const auto eb = b.elementAt(i);
+        if (ea.type != eb.type || std::abs(ea.x - eb.x) > 1e-3 || std::abs(ea.y - eb.y) > 1e-3)
+            return false;
+    }
+    return true;
+}
+
+// The W array read back: glyph -> width, the default for glyphs not listed.
+std::map<quint32, int> ParseWidths(const QByteArray& w)
+{
+    std::map<quint32, int> out;
+    QByteArray s = w.trimmed();
+    EXPECT_TRUE(s.startsWith('[') && s.endsWith(']')) << s.constData();
+    s = s.mid(1, s.size() - 2);
+    s.replace('[', " [ ").replace(']', " ] ");
+    const QList<QByteArray> tokens = s.simplified().split(' ');
+    int i = 0;
+    while (i < tokens.size() && !tokens[i].isEmpty()) {
+        const quint32 first = tokens[i].toUInt();
+        if (i + 1 < tokens.size() && tokens[i + 1] == "[") {
+            i += 2;
+            quint32 g = first;
+            while (i < tokens.size() && tokens[i] != "]")
+                out[g++] = tokens[i++].toInt();
+            ++i;
+        } else {
+            EXPECT_LT(i + 2, tokens.size() + 0) << s.constData();
+            const quint32 last = tokens[i + 1].toUInt();
+            for (quint32 g = first; g <= last; ++g)
+                out[g] = tokens[i + 2].toInt();
+            i += 3;
+        }
+    }
+    return out;
+}
+
+QString FromHex(const QByteArray& hex)
+{
+    QString out;
+    for (int i = 0; i + 4 <= hex.size(); i += 4)
+        out += QChar(ushort(hex.mid(i, 4).toUInt(nullptr, 16)));
+    return out;
+}
+
+// The ToUnicode CMap read back: glyph -> text. Checks that every block holds
+// at most 100 entries and that a range only counts up its last byte.
+std::map<quint32, QString> ParseToUnicode(const QByteArray& cmap)
+{
+    std::map<quint32, QString> out;
+    const QList<QByteArray> lines = cmap.split('\n');
+    int expected = 0;
+    int seen = 0;
+    QByteArray block;
+    static const QRegularExpression entry("^<([0-9A-F]+)> <([0-9A-F]+)>(?: <([0-9A-F]+)>)?$");
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line.endsWith("beginbfchar") || line.endsWith("beginbfrange")) {
+            expected = line.split(' ')[0].toInt();
+            EXPECT_LE(expected, 100);
+            block = line.endsWith("beginbfchar") ? "char" : "range";
+            seen = 0;
+        } else if (line == "endbfchar" || line == "endbfrange") {
+            EXPECT_EQ(seen, expected) << line.constData();
+            block.clear();
+        } else if (!block.isEmpty()) {
+            const auto m = entry.match(QString::fromLatin1(line));
+            EXPECT_TRUE(m.hasMatch()) << line.constData();
+            ++seen;
+            const quint32 g = m.captured(1).toUInt(nullptr, 16);
+            if (block == "char") {
+                out[g] = FromHex(m.captured(2).toLatin1());
+            } else {
+                const quint32 last = m.captured(2).toUInt(nullptr, 16);
+                const QString first = FromHex(m.captured(3).toLatin1());
+                EXPECT_EQ(g >> 8, last >> 8) << line.constData();
+                EXPECT_EQ(first.size(), 1);
+                EXPECT_LE((first[0].unicode() & 0xFF) + (last - g), 0xFFu) << line.constData();
+                for (quint32 k = g; k <= last; ++k)
+                    out[k] = QChar(ushort(first[0].unicode() + (k - g)));
+            }
+        }
+    }
+    return out;
+}
+
+struct Built {
+    CPdfFontSubset::Objects objects;
+    QString error;
+    bool ok = false;
+};
+
+Built Build(const QRawFont& font, const std::map<quint32, QString>& used)
+{
+    CPdfFontSubset subset(font);
+    for (const auto& [glyph, text] : used)
+        subset.Use(glyph, text);
+    Built b;
+    b.ok = subset.Build(b.objects, b.error);
+    return b;
+}
+
+std::map<quint32, QString> UsedFor(const QRawFont& font, const QString& text)
+{
+    std::map<quint32, QString> used;
+    for (QChar c : text)
+        used.emplace(font.glyphIndexesForString(QString(c)).value(0), QString(c));
+    return used;
+}
+
+// The offset of a table in a font file's table directory, -1 if absent.
+int TableRecord(const QByteArray& file, const char* tag)
+{
+    const int count = (uchar(file[4]) << 8) | uchar(file[5]);
+    for (int i = 0; i < count; ++i) {
+        const int rec = 12 + 16 * i;
+        if (file.mid(rec, 4) == QByteArray(tag, 4))
+            return rec;
+    }
+    return -1;
+}
+
+int TableOffset(const QByteArray& file, const char* tag)
+{
+    const int rec = TableRecord(file, tag);
+    if (rec < 0)
+        return -1;
+    return int((uchar(file[rec + 8]) << 24) | (uchar(file[rec + 9]) << 16)
+               | (uchar(file[rec + 10]) << 8) | uchar(file[rec + 11]));
+}
+
+}  // namespace
+
+class PdfFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(SansPath)) << "fonts-liberation2 is missing";
+        ASSERT_TRUE(QFile::exists(MusicPath)) << "the build has no music font";
+    }
+    static QRawFont Load(const QString& path, qreal size = 1000)
+    {
+        return QRawFont(path, size);
+    }
+};
+
+// Both kinds of font the program prints with: the subset loads back, keeps
+// the used glyphs (an accented letter built of components among them) under
+// their ids with the same outlines, drops the unused ones and is a small
+// part of the whole font.
+TEST_F(PdfFontTest, SubsetKeepsTheUsedGlyphsUnderTheirIdsWithTheirOutlines)
+{
+    struct Case {
+        QString path;
+        bool cff;
+        int maxPercent;  // of the whole font file
+    };
+    std::vector<Case> cases = {{SansPath, false, 10}, {MusicPath, false, 50}};
+    if (QFile::exists(CffPath))
+        cases.push_back({CffPath, true, 15});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QRawFont font = Load(c.path);
+        ASSERT_TRUE(font.isValid());
+        std::vector<quint32> used;
+        std::vector<quint32> unused;
+        if (c.path == MusicPath) {
+            // Every other glyph with an outline among the first ones.
+            for (quint32 g = 1; g < 200 && used.size() < 12; ++g) {
+                if (font.pathForGlyph(g).isEmpty())
+                    continue;
+                (g % 2 ? used : unused).push_back(g);
+            }
+        } else {
+            used = GlyphsOf(font, QString::fromUtf8("Hé, Wörld"));
+            unused = GlyphsOf(font, "QXZqxz");
+        }
+        ASSERT_FALSE(used.empty());
+        std::map<quint32, QString> map;
+        for (quint32 g : used)
+            map.emplace(g, QString());
+        const Built b = Build(font, map);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        EXPECT_EQ(b.objects.cff, c.cff);
+        const QByteArray whole = ReadAll(c.path);
+        EXPECT_LT(b.objects.fontProgram.size(), whole.size() * c.maxPercent / 100)
+            << b.objects.fontProgram.size() << " of " << whole.size();
+
+        const QRawFont back = QRawFont(b.objects.fontProgram, 1000);
+        ASSERT_TRUE(back.isValid());
+        for (quint32 g : used)
+            EXPECT_TRUE(SameOutline(font.pathForGlyph(g), back.pathForGlyph(g))) << "glyph " << g;
+        for (quint32 g : unused)
+            EXPECT_TRUE(back.pathForGlyph(g).isEmpty()) << "glyph " << g;
+        EXPECT_TRUE(QRegularExpression("^[A-Z]{6}\\+[!-~]+$")
+                        .match(QString::fromLatin1(b.objects.baseFont))
+                        .hasMatch())
+            << b.objects.baseFont.constData();
+    }
+}
+
+TEST_F(PdfFontTest, SubsetTagFollowsTheGlyphSet)
+{
+    const QRawFont font = Load(SansPath);
+    const Built a = Build(font, UsedFor(font, "abc"));
+    const Built again = Build(font, UsedFor(font, "cab"));
+    const Built other = Build(font, UsedFor(font, "abd"));
+    ASSERT_TRUE(a.ok && again.ok && other.ok);
+    EXPECT_EQ(a.objects.baseFont, again.objects.baseFont);
+    EXPECT_NE(a.objects.baseFont.left(6), other.objects.baseFont.left(6));
+    EXPECT_EQ(a.objects.baseFont.mid(6), "+LiberationSans");
+    EXPECT_EQ(a.objects.fontProgram, again.objects.fontProgram);
+}
+
+// The W array and the ToUnicode map read back to the font's advances and
+// the text each glyph stands for.
+TEST_F(PdfFontTest, WidthsAndToUnicodeReadBackToAdvancesAndText)
+{
+    const QRawFont font = Load(SansPath);
+    const int upem = int(font.unitsPerEm());
+    const QRawFont unitFont = Load(SansPath, upem);
+    const quint32 a = GlyphsOf(font, "a")[0];
+    const quint32 f = GlyphsOf(font, "f")[0];
+    std::map<quint32, QString> hundreds;  // more entries than one block holds
+    for (quint32 g = 3; g < 260; g += 2)
+        hundreds.emplace(g, QString(QChar(ushort(0x4E00 + g * 3))));
+    std::map<quint32, QString> acrossByte;  // ids and characters across a high byte
+    for (quint32 g = 250; g < 262; ++g)
+        acrossByte.emplace(g, QString(QChar(ushort(0x30F8 + (g - 250)))));
+
+    struct Case {
+        const char* name;
+        std::map<quint32, QString> used;
+        std::vector<QByteArray> lines;  // lines the CMap must hold
+    };
+    const std::vector<Case> cases = {
+        {"a range", UsedFor(font, "abcdefg"),
+         {"1 beginbfrange", "<" + QByteArray::number(a, 16).toUpper().rightJustified(4, '0') + "> <"
+                                + QByteArray::number(a + 6, 16).toUpper().rightJustified(4, '0')
+                                + "> <0061>"}},
+        {"a gap", UsedFor(font, "ace"), {"3 beginbfchar"}},
+        {"a ligature and a character above U+FFFF",
+         {{f, "ffi"}, {a, QString::fromUcs4(U"\U0001D11E")}, {a + 1, QString()}},
+         {"<" + QByteArray::number(f, 16).toUpper().rightJustified(4, '0') + "> <006600660069>",
+          "<" + QByteArray::number(a, 16).toUpper().rightJustified(4, '0') + "> <D834DD1E>"}},
+        {"two blocks", hundreds, {"100 beginbfchar", "29 beginbfchar"}},
+        {"across a high byte", acrossByte, {"3 beginbfrange"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Built b = Build(font, c.used);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+
+        std::map<quint32, QString> expectedText;
+        for (const auto& [g, text] : c.used) {
+            if (!text.isEmpty())
+                expectedText[g] = text;
+        }
+        EXPECT_EQ(ParseToUnicode(b.objects.toUnicode), expectedText) << b.objects.toUnicode.constData();
+        const QList<QByteArray> lines = b.objects.toUnicode.split('\n');
+        for (const QByteArray& line : c.lines)
+            EXPECT_TRUE(lines.contains(line)) << line.constData() << "\n" << b.objects.toUnicode.constData();
+
+        const std::map<quint32, int> listed = ParseWidths(b.objects.widths);
+        for (const auto& [g, text] : c.used) {
+            const QList<QPointF> advance = unitFont.advancesForGlyphIndexes(QList<quint32>{g});
+            const int expected = int(std::lround(advance.value(0).x() * 1000.0 / upem));
+            auto it = listed.find(g);
+            EXPECT_EQ(it == listed.end() ? b.objects.defaultWidth : it->second, expected)
+                << "glyph " << g << " in " << b.objects.widths.constData();
+        }
+        for (const auto& [g, w] : listed)
+            EXPECT_TRUE(c.used.count(g)) << "unused glyph " << g << " listed";
+    }
+}
+
+// The W array is compact: the most common width is the default and stays
+// out of the array, a run of one width is one triple.
+TEST_F(PdfFontTest, WidthArrayIsCompact)
+{
+    const QRawFont mono = Load(MonoPath);
+    const Built allSame = Build(mono, UsedFor(mono, "abcdef"));
+    ASSERT_TRUE(allSame.ok);
+    EXPECT_EQ(allSame.objects.widths, "[]");
+    EXPECT_EQ(allSame.objects.defaultWidth, 600);
+
+    const QRawFont sans = Load(SansPath);
+    // In Liberation Sans "a".."e" are 556 wide except "c" (500): "c" alone
+    // is listed.
+    const quint32 c = GlyphsOf(sans, "c")[0];
+    const Built gap = Build(sans, UsedFor(sans, "abcde"));
+    ASSERT_TRUE(gap.ok);
+    EXPECT_EQ(gap.objects.defaultWidth, 556);
+    EXPECT_EQ(gap.objects.widths, "[" + QByteArray::number(c) + " [500]]");
+}
+
+TEST_F(PdfFontTest, DescriptorValuesComeFromTheFontsTables)
+{
+    struct Case {
+        QString path;
+        int flags;
+        bool italic;
+    };
+    const std::vector<Case> cases = {
+        {SansPath, 32, false},          // nonsymbolic
+        {SerifItalicPath, 32 | 2 | 64, true},  // nonsymbolic, serif, italic
+        {MonoPath, 32 | 2 | 1, false},  // nonsymbolic, serif by its Panose, fixed pitch
+        {MusicPath, 4, false},          // symbolic
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QRawFont font = Load(c.path);
+        const Built b = Build(font, UsedFor(font, "A"));
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        const auto& o = b.objects;
+        EXPECT_EQ(o.flags, c.flags);
+        EXPECT_EQ(o.italicAngle != 0, c.italic);
+        // The font is loaded at 1000 pixels to the em.
+        EXPECT_NEAR(o.ascent, font.ascent(), 1);
+        EXPECT_NEAR(o.descent, -font.descent(), 1);
+        EXPECT_GT(o.capHeight, 0);
+        EXPECT_LE(o.capHeight, o.bbox.bottom());
+        EXPECT_LT(o.bbox.left(), o.bbox.right());
+        EXPECT_LT(o.bbox.top(), 0);
+        EXPECT_GT(o.bbox.bottom(), o.ascent / 2);
+        EXPECT_GT(o.stemV, 0);
+    }
+}
+
+// Fonts that cannot be embedded are refused with a reason, from a copy of
+// Liberation Sans with its licence bits or its outline table changed.
+TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
+{
+    const QByteArray original = ReadAll(SansPath);
+    const int os2 = TableOffset(original, "OS/2");
+    ASSERT_GT(os2, 0);
+    auto withFsType = [&](quint16 fsType) {
+        QByteArray file = original;
+        file[os2 + 8] = char(fsType >> 8);
+        file[os2 + 9] = char(fsType);
+        return file;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool ok;
+        const char* reason;
+    };
+    QByteArray noOutlines = original;
+    noOutlines.replace(TableRecord(original, "glyf"), 4, "zzzz");
+    const std::vector<Case> cases = {
+        {"installable", withFsType(0x0000), true, ""},
+        {"restricted licence", withFsType(0x0002), false, "licence"},
+        {"preview and print", withFsType(0x0004), true, ""},
+        {"restricted with print allowed", withFsType(0x0006), true, ""},
+        {"bitmaps only", withFsType(0x0200), false, "licence"},
+        {"no outlines", noOutlines, false, "outlines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRawFont font = QRawFont(c.file, 1000);
+        if (!font.isValid()) {
+            // FreeType refuses the font itself; the subset says so too.
+            EXPECT_FALSE(c.ok);
+        }
+        const Built b = Build(font, UsedFor(font, "Ab"));
+        EXPECT_EQ(b.ok, c.ok) << b.error.toStdString();
+        if (!c.ok && font.isValid()) {
+            EXPECT_TRUE(b.error.contains(c.reason)) << b.error.toStdString();
+        }
+        if (!c.ok) {
+            EXPECT_FALSE(b.error.isEmpty());
+        }
+    }
+
+    // No subsetting allowed: the whole font goes in, glyphs unchanged.
+    const QRawFont whole = QRawFont(withFsType(0x0100), 1000);
+    const Built b = Build(whole, UsedFor(whole, "Ab"));
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const QRawFont back = QRawFont(b.objects.fontProgram, 1000);
+    const quint32 z = GlyphsOf(whole, "z")[0];
+    EXPECT_TRUE(SameOutline(whole.pathForGlyph(z), back.pathForGlyph(z)));
+}
+
+// The objects make a PDF that qpdf finds clean and whose text reads back.
+TEST_F(PdfFontTest, ObjectsMakeAValidPdfWithSearchableText)
+{
+    if (QProcess::execute("sh", {"-c", "command -v qpdf >/dev/null && command -v pdftotext >/dev/null"}) != 0)
+        GTEST_SKIP() << "qpdf or pdftotext missing";
+    const QRawFont font = Load(SansPath);
+    const QString text = QString::fromUtf8("Grüße, Welt");
+    CPdfFontSubset subset(font);
+    QByteArray shown;
+    for (QChar c : text) {
+        const quint32 g = font.glyphIndexesForString(QString(c)).value(0);
+        subset.Use(g, QString(c));
+        shown += QByteArray::number(g, 16).rightJustified(4, '0');
+    }
+    CPdfFontSubset::Objects o;
+    QString error;
+    ASSERT_TRUE(subset.Build(o, error)) << error.toStdString();
+
+    const auto r = o.bbox;
+    const std::vector<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R"
+        " /Resources << /Font << /F1 5 0 R >> >> >>",
+        "", // content stream
+        "<< /Type /Font /Subtype /Type0 /BaseFont /" + o.baseFont
+            + " /Encoding /Identity-H /DescendantFonts [6 0 R] /ToUnicode 8 0 R >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + o.baseFont
+            + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+              " /FontDescriptor 7 0 R /DW " + QByteArray::number(o.defaultWidth) + " /W " + o.widths
+            + " /CIDToGIDMap /Identity >>",
+        "<< /Type /FontDescriptor /FontName /" + o.baseFont + " /Flags " + QByteArray::number(o.flags)
+            + " /FontBBox [" + QByteArray::number(r.left()) + ' ' + QByteArray::number(r.top()) + ' '
+            + QByteArray::number(r.right()) + ' ' + QByteArray::number(r.bottom()) + "] /ItalicAngle "
+            + QByteArray::number(o.italicAngle) + " /Ascent " + QByteArray::number(o.ascent)
+            + " /Descent " + QByteArray::number(o.descent) + " /CapHeight "
+            + QByteArray::number(o.capHeight) + " /StemV " + QByteArray::number(o.stemV)
+            + " /FontFile2 9 0 R >>",
+        "", // ToUnicode
+        "", // font program
+    };
+    auto stream = [](const QByteArray& data) {
+        return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<qsizetype> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        QByteArray body = objects[i];
+        if (i == 3)
+            body = stream("BT /F1 24 Tf 10 40 Td <" + shown + "> Tj ET");
+        else if (i == 7)
+            body = stream(o.toUnicode);
+        else if (i == 8)
+            body = "<< /Length " + QByteArray::number(o.fontProgram.size()) + " /Length1 "
+                   + QByteArray::number(o.fontProgram.size()) + " >>\nstream\n" + o.fontProgram
+                   + "\nendstream";
+        pdf += QByteArray::number(qulonglong(i + 1)) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qulonglong(objects.size() + 1)) + "\n0000000000 65535 f \n";
+    for (qsizetype off : offsets)
+        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(qulonglong(objects.size() + 1))
+           + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font.pdf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
+    }
+    QProcess check;
+    check.start("qpdf", {"--check", path});
+    ASSERT_TRUE(check.waitForFinished());
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().constData()
+                                   << check.readAllStandardError().constData();
+    QProcess read;
+    read.start("pdftotext", {path, "-"});
+    ASSERT_TRUE(read.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(read.readAllStandardOutput()).trimmed(), text)
+        << read.readAllStandardError().constData();
+    QProcess fonts;
+    fonts.start("pdffonts", {path});
+    ASSERT_TRUE(fonts.waitForFinished());
+    const QString listing = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(listing.contains(QString::fromLatin1(o.baseFont))) << listing.toStdString();
+    EXPECT_TRUE(QRegularExpression("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")
+                    .match(listing)
+                    .hasMatch())
+        << listing.toStdString();
+}
