@@ -66,22 +66,61 @@ using HbBlob = std::unique_ptr<hb_blob_t, HbBlobDeleter>;
 using HbFace = std::unique_ptr<hb_face_t, HbFaceDeleter>;
 using HbInput = std::unique_ptr<hb_subset_input_t, HbInputDeleter>;
 
-hb_tag_t Tag(const QByteArray& tag)
+void PutU16(QByteArray& out, quint32 v)
 {
-    return HB_TAG(tag[0], tag[1], tag[2], tag[3]);
+    out += char(v >> 8);
+    out += char(v);
 }
 
-// A face over the fetched tables, as one font file would hold them.
-HbFace FaceOf(const FontTables& tables)
+void PutU32(QByteArray& out, quint32 v)
 {
-    HbFace builder(hb_face_builder_create());
-    for (const auto& [tag, data] : tables.byTag) {
-        HbBlob blob(hb_blob_create(data.constData(), unsigned(data.size()),
-                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-        hb_face_builder_add_table(builder.get(), Tag(tag), blob.get());
+    PutU16(out, v >> 16);
+    PutU16(out, v & 0xFFFF);
+}
+
+// The fetched tables as one font file holds them: a table directory sorted
+// by tag (readers search it by halves), each table on a four-byte boundary.
+// Checksums only where the file is embedded as it stands; the subsetter
+// does not read them.
+QByteArray FontFile(const FontTables& tables, bool cff, bool checksums)
+{
+    const quint32 count = quint32(tables.byTag.size());
+    quint32 power = 1;
+    quint32 log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
     }
-    HbBlob file(hb_face_reference_blob(builder.get()));
-    return HbFace(hb_face_create(file.get(), 0));
+    qsizetype total = 12 + 16 * qsizetype(count);
+    for (const auto& entry : tables.byTag)
+        total += (entry.second.size() + 3) & ~qsizetype(3);
+    QByteArray file;
+    file.reserve(total);
+    PutU32(file, cff ? 0x4F54544F : 0x00010000);  // 'OTTO' or TrueType
+    PutU16(file, count);
+    PutU16(file, power * 16);
+    PutU16(file, log2);
+    PutU16(file, count * 16 - power * 16);
+    quint32 offset = 12 + 16 * count;
+    for (const auto& [tag, data] : tables.byTag) {  // std::map: in tag order
+        quint32 sum = 0;
+        for (qsizetype i = 0; checksums && i < data.size(); i += 4) {
+            quint32 word = 0;
+            for (qsizetype k = 0; k < 4; ++k)
+                word = (word << 8) | (i + k < data.size() ? uchar(data[i + k]) : 0);
+            sum += word;
+        }
+        file += tag;
+        PutU32(file, sum);
+        PutU32(file, offset);
+        PutU32(file, quint32(data.size()));
+        offset += quint32((data.size() + 3) & ~qsizetype(3));
+    }
+    for (const auto& entry : tables.byTag) {
+        file += entry.second;
+        file.append((4 - entry.second.size() % 4) % 4, '\0');
+    }
+    return file;
 }
 
 QByteArray BytesOf(hb_face_t* face)
@@ -416,29 +455,32 @@ bool CPdfFontSubset::Build(Objects& out, QString& error) const
     if (unitsPerEm < 16 || unitsPerEm > 16384)
         unitsPerEm = 1000;
 
-    // The subset: the used glyphs under their own ids (and .notdef, which
-    // the subsetter always keeps, with the components of composites).
-    // Hinting stays; some rasterisers hint embedded TrueType at low
-    // resolution.
-    HbFace face = FaceOf(tables);
+    // Where the licence forbids subsetting, the whole font goes in.
+    const bool whole = (fsType & 0x0100) != 0;
+    const QByteArray file = FontFile(tables, cff, whole);
+    HbBlob blob(hb_blob_create(file.constData(), unsigned(file.size()), HB_MEMORY_MODE_READONLY,
+                               nullptr, nullptr));
+    HbFace face(hb_face_create(blob.get(), 0));
     HbInput input(hb_subset_input_create_or_fail());
     if (!face || !input) {
         error = QStringLiteral("The font %1 could not be prepared for embedding.")
                     .arg(m_font.familyName());
         return false;
     }
+    // The subset: the used glyphs under their own ids (and .notdef, which
+    // the subsetter always keeps, with the components of composites).
+    // Hinting goes: PDF viewers draw embedded fonts unhinted, so the pages
+    // look the same, and it is about two thirds of a text font's subset.
     hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
     for (const auto& entry : m_used) {
         if (entry.first < quint32(numGlyphs))
             hb_set_add(glyphs, entry.first);
     }
     hb_set_clear(hb_subset_input_set(input.get(), HB_SUBSET_SETS_UNICODE));
-    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
-    // Subsetting is forbidden by the licence: embed the whole font instead.
-    const bool whole = (fsType & 0x0100) != 0;
+    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
     QByteArray program;
     if (whole) {
-        program = BytesOf(face.get());
+        program = file;
     } else {
         HbFace subset(hb_subset_or_fail(face.get(), input.get()));
         if (subset)
