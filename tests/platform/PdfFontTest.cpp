@@ -5,12 +5,14 @@
 #include "platform/dc/pdf/PdfFont.h"
 
 #include <QFile>
-#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <hb.h>
+
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -37,18 +39,48 @@ std::vector<quint32> GlyphsOf(const QRawFont& font, const QString& text)
     return out;
 }
 
-// Outlines compared point by point, at the font's own unit size.
-bool SameOutline(const QPainterPath& a, const QPainterPath& b)
+// A glyph's outline as the font file holds it, unhinted (as PDF viewers
+// draw embedded fonts), drawn by HarfBuzz: one entry per drawing step.
+using Outline = std::vector<std::array<float, 7>>;
+
+Outline OutlineOf(const QByteArray& file, quint32 glyph)
 {
-    if (a.elementCount() != b.elementCount())
-        return false;
-    for (int i = 0; i < a.elementCount(); ++i) {
-        const auto ea = a.elementAt(i);
-        const auto eb = b.elementAt(i);
-        if (ea.type != eb.type || std::abs(ea.x - eb.x) > 1e-3 || std::abs(ea.y - eb.y) > 1e-3)
-            return false;
-    }
-    return true;
+    Outline out;
+    hb_blob_t* blob = hb_blob_create(file.constData(), unsigned(file.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    hb_draw_funcs_t* funcs = hb_draw_funcs_create();
+    auto put = [](void* data, std::array<float, 7> step) {
+        static_cast<Outline*>(data)->push_back(step);
+    };
+    hb_draw_funcs_set_move_to_func(
+        funcs, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void* p) {
+            (*static_cast<decltype(put)*>(p))(d, {0, x, y});
+        }, &put, nullptr);
+    hb_draw_funcs_set_line_to_func(
+        funcs, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void* p) {
+            (*static_cast<decltype(put)*>(p))(d, {1, x, y});
+        }, &put, nullptr);
+    hb_draw_funcs_set_quadratic_to_func(
+        funcs, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float cx, float cy, float x, float y,
+                  void* p) { (*static_cast<decltype(put)*>(p))(d, {2, cx, cy, x, y}); },
+        &put, nullptr);
+    hb_draw_funcs_set_cubic_to_func(
+        funcs, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float c1x, float c1y, float c2x,
+                  float c2y, float x, float y, void* p) {
+            (*static_cast<decltype(put)*>(p))(d, {3, c1x, c1y, c2x, c2y, x, y});
+        }, &put, nullptr);
+    hb_draw_funcs_set_close_path_func(
+        funcs, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, void* p) {
+            (*static_cast<decltype(put)*>(p))(d, {4});
+        }, &put, nullptr);
+    hb_font_get_glyph_shape(font, glyph, funcs, &out);
+    hb_draw_funcs_destroy(funcs);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return out;
 }
 
 // The W array read back: glyph -> width, the default for glyphs not listed.
@@ -217,7 +249,7 @@ TEST_F(PdfFontTest, SubsetKeepsTheUsedGlyphsUnderTheirIdsWithTheirOutlines)
                 (g % 2 ? used : unused).push_back(g);
             }
         } else {
-            used = GlyphsOf(font, QString::fromUtf8("Hé, Wörld"));
+            used = GlyphsOf(font, QString::fromUtf8("Hé,Wörld"));
             unused = GlyphsOf(font, "QXZqxz");
         }
         ASSERT_FALSE(used.empty());
@@ -233,10 +265,16 @@ TEST_F(PdfFontTest, SubsetKeepsTheUsedGlyphsUnderTheirIdsWithTheirOutlines)
 
         const QRawFont back = QRawFont(b.objects.fontProgram, 1000);
         ASSERT_TRUE(back.isValid());
-        for (quint32 g : used)
-            EXPECT_TRUE(SameOutline(font.pathForGlyph(g), back.pathForGlyph(g))) << "glyph " << g;
-        for (quint32 g : unused)
+        for (quint32 g : used) {
+            EXPECT_FALSE(back.pathForGlyph(g).isEmpty()) << "glyph " << g;
+            const Outline outline = OutlineOf(whole, g);
+            EXPECT_FALSE(outline.empty()) << "glyph " << g;
+            EXPECT_EQ(OutlineOf(b.objects.fontProgram, g), outline) << "glyph " << g;
+        }
+        for (quint32 g : unused) {
             EXPECT_TRUE(back.pathForGlyph(g).isEmpty()) << "glyph " << g;
+            EXPECT_TRUE(OutlineOf(b.objects.fontProgram, g).empty()) << "glyph " << g;
+        }
         EXPECT_TRUE(QRegularExpression("^[A-Z]{6}\\+[!-~]+$")
                         .match(QString::fromLatin1(b.objects.baseFont))
                         .hasMatch())
@@ -422,9 +460,9 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
     const QRawFont whole = QRawFont(withFsType(0x0100), 1000);
     const Built b = Build(whole, UsedFor(whole, "Ab"));
     ASSERT_TRUE(b.ok) << b.error.toStdString();
-    const QRawFont back = QRawFont(b.objects.fontProgram, 1000);
     const quint32 z = GlyphsOf(whole, "z")[0];
-    EXPECT_TRUE(SameOutline(whole.pathForGlyph(z), back.pathForGlyph(z)));
+    EXPECT_FALSE(OutlineOf(b.objects.fontProgram, z).empty());
+    EXPECT_EQ(OutlineOf(b.objects.fontProgram, z), OutlineOf(original, z));
 }
 
 // The objects make a PDF that qpdf finds clean and whose text reads back.
