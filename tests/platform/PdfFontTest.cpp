@@ -5,6 +5,7 @@
 #include "platform/dc/pdf/PdfFont.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
