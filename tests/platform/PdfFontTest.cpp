@@ -466,96 +466,110 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
     EXPECT_EQ(OutlineOf(b.objects.fontProgram, z), OutlineOf(original, z));
 }
 
-// The objects make a PDF that qpdf finds clean and whose text reads back.
+// The objects make a PDF that qpdf finds clean, whose text reads back and
+// whose font a viewer takes as embedded: TrueType as FontFile2 under a
+// CIDFontType2, CFF outlines as FontFile3 /OpenType under a CIDFontType0.
 TEST_F(PdfFontTest, ObjectsMakeAValidPdfWithSearchableText)
 {
-    if (QProcess::execute("sh", {"-c", "command -v qpdf >/dev/null && command -v pdftotext >/dev/null"}) != 0)
-        GTEST_SKIP() << "qpdf or pdftotext missing";
-    const QRawFont font = Load(SansPath);
-    const QString text = QString::fromUtf8("Grüße, Welt");
-    CPdfFontSubset subset(font);
-    QByteArray shown;
-    for (QChar c : text) {
-        const quint32 g = font.glyphIndexesForString(QString(c)).value(0);
-        subset.Use(g, QString(c));
-        shown += QByteArray::number(g, 16).rightJustified(4, '0');
-    }
-    CPdfFontSubset::Objects o;
-    QString error;
-    ASSERT_TRUE(subset.Build(o, error)) << error.toStdString();
+    if (QProcess::execute("sh", {"-c", "command -v qpdf >/dev/null && command -v pdftotext >/dev/null"
+                                       " && command -v pdffonts >/dev/null"}) != 0)
+        GTEST_SKIP() << "qpdf or poppler-utils missing";
+    std::vector<QString> paths = {SansPath};
+    if (QFile::exists(CffPath))
+        paths.push_back(CffPath);
+    for (const QString& fontPath : paths) {
+        SCOPED_TRACE(fontPath.toStdString());
+        const QRawFont font = Load(fontPath);
+        const QString text = QString::fromUtf8("Grüße, Welt");
+        CPdfFontSubset subset(font);
+        QByteArray shown;
+        for (QChar c : text) {
+            const quint32 g = font.glyphIndexesForString(QString(c)).value(0);
+            subset.Use(g, QString(c));
+            shown += QByteArray::number(g, 16).rightJustified(4, '0');
+        }
+        CPdfFontSubset::Objects o;
+        QString error;
+        ASSERT_TRUE(subset.Build(o, error)) << error.toStdString();
 
-    const auto r = o.bbox;
-    const std::vector<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R"
-        " /Resources << /Font << /F1 5 0 R >> >> >>",
-        "", // content stream
-        "<< /Type /Font /Subtype /Type0 /BaseFont /" + o.baseFont
-            + " /Encoding /Identity-H /DescendantFonts [6 0 R] /ToUnicode 8 0 R >>",
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + o.baseFont
-            + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-              " /FontDescriptor 7 0 R /DW " + QByteArray::number(o.defaultWidth) + " /W " + o.widths
-            + " /CIDToGIDMap /Identity >>",
-        "<< /Type /FontDescriptor /FontName /" + o.baseFont + " /Flags " + QByteArray::number(o.flags)
-            + " /FontBBox [" + QByteArray::number(r.left()) + ' ' + QByteArray::number(r.top()) + ' '
-            + QByteArray::number(r.right()) + ' ' + QByteArray::number(r.bottom()) + "] /ItalicAngle "
-            + QByteArray::number(o.italicAngle) + " /Ascent " + QByteArray::number(o.ascent)
-            + " /Descent " + QByteArray::number(o.descent) + " /CapHeight "
-            + QByteArray::number(o.capHeight) + " /StemV " + QByteArray::number(o.stemV)
-            + " /FontFile2 9 0 R >>",
-        "", // ToUnicode
-        "", // font program
-    };
-    auto stream = [](const QByteArray& data) {
-        return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
-    };
-    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        QByteArray body = objects[i];
-        if (i == 3)
-            body = stream("BT /F1 24 Tf 10 40 Td <" + shown + "> Tj ET");
-        else if (i == 7)
-            body = stream(o.toUnicode);
-        else if (i == 8)
-            body = "<< /Length " + QByteArray::number(o.fontProgram.size()) + " /Length1 "
-                   + QByteArray::number(o.fontProgram.size()) + " >>\nstream\n" + o.fontProgram
+        const auto r = o.bbox;
+        auto num = [](int v) { return QByteArray::number(v); };
+        const std::vector<QByteArray> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R"
+            " /Resources << /Font << /F1 5 0 R >> >> >>",
+            "",  // content stream
+            "<< /Type /Font /Subtype /Type0 /BaseFont /" + o.baseFont
+                + " /Encoding /Identity-H /DescendantFonts [6 0 R] /ToUnicode 8 0 R >>",
+            "<< /Type /Font /Subtype " + QByteArray(o.cff ? "/CIDFontType0" : "/CIDFontType2")
+                + " /BaseFont /" + o.baseFont
+                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                  " /FontDescriptor 7 0 R /DW " + num(o.defaultWidth) + " /W " + o.widths
+                + (o.cff ? "" : " /CIDToGIDMap /Identity") + " >>",
+            "<< /Type /FontDescriptor /FontName /" + o.baseFont + " /Flags " + num(o.flags)
+                + " /FontBBox [" + num(r.left()) + ' ' + num(r.top()) + ' ' + num(r.right()) + ' '
+                + num(r.bottom()) + "] /ItalicAngle " + num(o.italicAngle) + " /Ascent "
+                + num(o.ascent) + " /Descent " + num(o.descent) + " /CapHeight " + num(o.capHeight)
+                + " /StemV " + num(o.stemV) + (o.cff ? " /FontFile3" : " /FontFile2") + " 9 0 R >>",
+            "",  // ToUnicode
+            "",  // font program
+        };
+        auto stream = [](const QByteArray& extra, const QByteArray& data) {
+            return "<< /Length " + QByteArray::number(data.size()) + extra + " >>\nstream\n" + data
                    + "\nendstream";
-        pdf += QByteArray::number(qulonglong(i + 1)) + " 0 obj\n" + body + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(qulonglong(objects.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(qulonglong(objects.size() + 1))
-           + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        };
+        QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<qsizetype> offsets;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            offsets.push_back(pdf.size());
+            QByteArray body = objects[i];
+            if (i == 3)
+                body = stream("", "BT /F1 24 Tf 10 40 Td <" + shown + "> Tj ET");
+            else if (i == 7)
+                body = stream("", o.toUnicode);
+            else if (i == 8)
+                body = stream(o.cff ? QByteArray(" /Subtype /OpenType")
+                                    : " /Length1 " + QByteArray::number(o.fontProgram.size()),
+                              o.fontProgram);
+            pdf += QByteArray::number(qulonglong(i + 1)) + " 0 obj\n" + body + "\nendobj\n";
+        }
+        const qsizetype xref = pdf.size();
+        pdf += "xref\n0 " + QByteArray::number(qulonglong(objects.size() + 1))
+               + "\n0000000000 65535 f \n";
+        for (qsizetype off : offsets)
+            pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size " + QByteArray::number(qulonglong(objects.size() + 1))
+               + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("font.pdf");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pdf);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("font.pdf");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(pdf);
+        }
+        auto run = [](const QString& tool, const QStringList& args, int* exitCode = nullptr) {
+            QProcess p;
+            p.start(tool, args);
+            p.waitForFinished();
+            if (exitCode)
+                *exitCode = p.exitCode();
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        int exitCode = -1;
+        const QString check = run("qpdf", {"--check", path}, &exitCode);
+        EXPECT_EQ(exitCode, 0) << check.toStdString();
+        EXPECT_FALSE(check.contains("WARNING")) << check.toStdString();
+        EXPECT_EQ(run("pdftotext", {path, "-"}).trimmed(), text);
+        // Poppler complains on stderr about fonts it cannot read.
+        const QString listing = run("pdffonts", {path});
+        EXPECT_TRUE(listing.contains(QString::fromLatin1(o.baseFont))) << listing.toStdString();
+        const char* kind = o.cff ? "CID Type 0C \\(OT\\)" : "CID TrueType";
+        EXPECT_TRUE(QRegularExpression(QString(kind) + "\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s")
+                        .match(listing)
+                        .hasMatch())
+            << listing.toStdString();
+        EXPECT_FALSE(listing.contains("Syntax Error")) << listing.toStdString();
     }
-    QProcess check;
-    check.start("qpdf", {"--check", path});
-    ASSERT_TRUE(check.waitForFinished());
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().constData()
-                                   << check.readAllStandardError().constData();
-    QProcess read;
-    read.start("pdftotext", {path, "-"});
-    ASSERT_TRUE(read.waitForFinished());
-    EXPECT_EQ(QString::fromUtf8(read.readAllStandardOutput()).trimmed(), text)
-        << read.readAllStandardError().constData();
-    QProcess fonts;
-    fonts.start("pdffonts", {path});
-    ASSERT_TRUE(fonts.waitForFinished());
-    const QString listing = QString::fromUtf8(fonts.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains(QString::fromLatin1(o.baseFont))) << listing.toStdString();
-    EXPECT_TRUE(QRegularExpression("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes")
-                    .match(listing)
-                    .hasMatch())
-        << listing.toStdString();
 }
