@@ -2,6 +2,7 @@
 
 #include "platform/dc/PainterProvider.h"
 #include "platform/dc/PdfFileProvider.h"
+#include "platform/dc/pdf/PdfWriterProvider.h"
 #include "platform/dc/PrinterProvider.h"
 #include "platform/dc/SvgProvider.h"
 #include "platform/text/Cp1252.h"
@@ -1141,6 +1142,11 @@ CImageDC::CImageDC(QImage& image, DeviceKind kind, int dpiX, int dpiY)
 CPrinterDC::CPrinterDC(QPrinter& printer) : CDC(std::make_unique<CPrinterProvider>(printer)) {}
 
 CPdfFileDC::CPdfFileDC(const std::string& path, bool landscape)
+    : CDC(std::make_unique<CPdfWriterProvider>(path, PdfFilePageLayout(landscape), PdfFileDpi))
+{
+}
+
+CQtPdfFileDC::CQtPdfFileDC(const std::string& path, bool landscape)
     : CDC(std::make_unique<CPdfFileProvider>(path, PdfFilePageLayout(landscape), PdfFileDpi))
 {
 }

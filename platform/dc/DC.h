@@ -319,11 +319,19 @@ public:
     explicit CPrinterDC(QPrinter& printer);
 };
 
-// A context over a PDF file written without a printer (see PdfFileProvider.h),
-// with the same steps and the same safety as a printer context.
+// A context over a PDF file written without a printer by the program's own
+// PDF writer (see pdf/PdfWriterProvider.h), with the same steps and the same
+// safety as a printer context.
 class CPdfFileDC : public CDC {
 public:
     CPdfFileDC(const std::string& path, bool landscape);
+};
+
+// The same file written through Qt's PDF engine (see PdfFileProvider.h):
+// the picture the program's own writer is held to.
+class CQtPdfFileDC : public CDC {
+public:
+    CQtPdfFileDC(const std::string& path, bool landscape);
 };
 
 // A context over an SVG generator; the file is complete after EndDoc (or

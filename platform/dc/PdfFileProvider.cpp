@@ -46,17 +46,19 @@ CPdfFileProvider::~CPdfFileProvider()
 
 QPaintDevice* CPdfFileProvider::Device() { return m_writer.get(); }
 
-DcDeviceFacts CPdfFileProvider::Facts() const
+DcDeviceFacts CPdfFileProvider::Facts() const { return PdfFileFacts(m_layout, m_dpi); }
+
+DcDeviceFacts PdfFileFacts(const QPageLayout& layout, int dpi)
 {
     DcDeviceFacts f;
     f.kind = DeviceKind::Printer;
     f.raster = false;
-    const QRect paint = m_layout.paintRectPixels(m_dpi);
-    const QRect full = m_layout.fullRectPixels(m_dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    const QRect full = layout.fullRectPixels(dpi);
     f.width = paint.width();
     f.height = paint.height();
-    f.dpiX = m_dpi;
-    f.dpiY = m_dpi;
+    f.dpiX = dpi;
+    f.dpiY = dpi;
     f.bitsPerPixel = 24;
     f.physicalWidth = full.width();
     f.physicalHeight = full.height();

@@ -53,3 +53,5 @@ private:
 // be printed to its edges).
 QPageLayout PdfFilePageLayout(bool landscape);
 inline constexpr int PdfFileDpi = 1200;
+// The device of such a page, for every provider that writes PDF files.
+DcDeviceFacts PdfFileFacts(const QPageLayout& layout, int dpi);
