@@ -7,8 +7,9 @@
 
 class CPdfContent {
 public:
-    // A number with at most the given decimals, then a space.
-    void Num(double v, int decimals = 2);
+    // A number with at most the given decimals, then a space. Device
+    // pixels need one: a tenth of a pixel at 1200 dpi is 2 micrometres.
+    void Num(double v, int decimals = 1);
     void Int(long long v);
     // An operator (or any token) and a line end.
     void Op(const char* op);

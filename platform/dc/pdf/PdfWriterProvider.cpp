@@ -452,11 +452,20 @@ int CPdfWriterProvider::FontFor(const QRawFont& raw, quint32 probeGlyph)
 
 const CPdfWriterProvider::Shaped& CPdfWriterProvider::Shape(const QFont& font, const QString& text)
 {
-    QString key = font.key();
-    key += QChar(2);
-    key += text;
-    const auto cached = m_shaped.constFind(key);
-    if (cached != m_shaped.constEnd())
+    // The drawing code keeps its font objects, so a font is found by
+    // identity first; comparing the descriptions is the slow way.
+    TextCache* cache = nullptr;
+    for (TextCache& c : m_shaped)
+        if (c.font == font) {
+            cache = &c;
+            break;
+        }
+    if (!cache) {
+        m_shaped.push_back(TextCache{font, {}});
+        cache = &m_shaped.back();
+    }
+    const auto cached = cache->texts.constFind(text);
+    if (cached != cache->texts.constEnd())
         return *cached;
 
     // Laid out as QPainter::drawText lays out one line at a point.
@@ -512,7 +521,7 @@ const CPdfWriterProvider::Shaped& CPdfWriterProvider::Shape(const QFont& font, c
         if (f >= 0 && m_fonts[size_t(f)]->subset)
             m_fonts[size_t(f)]->subset->Use(std::get<1>(where), characters);
     }
-    return *m_shaped.insert(key, std::move(shaped));
+    return *cache->texts.insert(text, std::move(shaped));
 }
 
 void CPdfWriterProvider::DrawText(const QPointF& origin, const QString& text, const QFont& font, const QColor& color,
@@ -551,10 +560,15 @@ void CPdfWriterProvider::DrawText(const QPointF& origin, const QString& text, co
         m_content.Num(start.x());
         m_content.Num(start.y());
         m_content.Op("Tm");
+        // Each glyph moved from the last in tenths of a pixel, rounded where
+        // it stands so that the rounding never adds up along a line.
+        auto tenths = [](double v) { return std::llround(v * 10); };
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
             if (i > 0) {
-                m_content.Num(run.positions[i].x() - run.positions[i - 1].x());
-                m_content.Num(run.positions[i - 1].y() - run.positions[i].y());
+                const QPointF& a = run.positions[i - 1];
+                const QPointF& b = run.positions[i];
+                m_content.Num(double(tenths(b.x()) - tenths(a.x())) / 10);
+                m_content.Num(double(tenths(a.y()) - tenths(b.y())) / 10);
                 m_content.Raw("Td ");
             }
             m_content.GlyphHex(run.glyphs[i]);

@@ -21,6 +21,7 @@
 #include <QRawFont>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,7 +115,11 @@ private:
 
     std::vector<std::unique_ptr<Font>> m_fonts;
     QHash<QString, int> m_fontIndex;
-    QHash<QString, Shaped> m_shaped;
+    struct TextCache {
+        QFont font;
+        QHash<QString, Shaped> texts;
+    };
+    std::deque<TextCache> m_shaped;  // by font; stays where it is as it grows
     std::map<std::pair<qint64, std::array<int, 4>>, int> m_images;  // (cache key, source) -> object
     std::vector<int> m_imageObjects;
     std::vector<int> m_alphas;  // the ExtGStates used
