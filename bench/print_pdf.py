@@ -9,7 +9,7 @@ A B A B ..., after a warm-up; each pair gives a ratio, and the medians are
 printed per file and over the corpus. Generated scores of 1 to 50 pages show
 the cost of one page, the cost per page and the peak memory.
 
-usage: print_pdf.py BUILD_DIR CORPUS_DIR [RUNS]
+usage: print_pdf.py BUILD_DIR CORPUS_DIR [RUNS]  (the corpus folder or its midi folder)
 """
 import ctypes
 import os
@@ -80,10 +80,14 @@ def main():
         if general:
             print(f"{'file':28} {'pages':>5} {'melvora s':>10} {'cpu s':>7} {'MiB':>6} {'mscore3 s':>10} {'ratio':>7}")
         ratios = []
-        for name in sorted(os.listdir(os.path.join(corpus, "midi"))):
+        # The corpus, or its midi folder itself.
+        midi = os.path.join(corpus, "midi")
+        if not os.path.isdir(midi):
+            midi = corpus
+        for name in sorted(os.listdir(midi)):
             if not name.lower().endswith(".mid"):
                 continue
-            source = os.path.join(corpus, "midi", name)
+            source = os.path.join(midi, name)
             score = os.path.join(work, name[:-4] + ".qnd")
             import_midi(lib, source, score)
             ours = [melvora, "/pt", score, "PDF", "", os.path.join(work, "a.pdf")]
