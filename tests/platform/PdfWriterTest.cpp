@@ -5,6 +5,7 @@
 // image is drawn, text a reader finds, and glyph outlines where a font
 // cannot be embedded.
 #include "platform/dc/PdfFileProvider.h"
+#include "platform/dc/pdf/PdfContent.h"
 #include "platform/dc/pdf/PdfWriterProvider.h"
 #include "tests/shell/ExternalTools.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using externaltools::RunTool;
@@ -319,4 +321,39 @@ TEST_F(PdfWriter, TheDocumentCarriesItsTitleAndPageSize)
     EXPECT_NE(info.find("Étude (No. 2)"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
+}
+
+TEST(PdfContent, NumbersAreShortAndExact)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, "0 "},        {-0.01, 1, "0 "},     {12, 1, "12 "},         {-12, 1, "-12 "},
+        {2400.5, 1, "2400.5 "}, {-0.25, 1, "-0.3 "}, {0.96, 1, "1 "},       {-0.96, 1, "-1 "},
+        {0.06, 6, "0.06 "},  {841.889764, 4, "841.8898 "}, {1.0 / 3, 5, "0.33333 "}, {-1e300, 1, "0 "},
+        {std::nan(""), 2, "0 "}, {123456789.5, 1, "123456789.5 "}, {0.5, 0, "1 "},
+    };
+    for (const Case& c : cases) {
+        CPdfContent content;
+        content.Num(c.value, c.decimals);
+        EXPECT_EQ(content.Bytes(), c.text) << c.value << " to " << c.decimals;
+    }
+}
+
+TEST(PdfContent, ASubpathBackAtItsStartIsClosed)
+{
+    QPainterPath path;
+    path.addRect(QRectF(1, 2, 3, 4));  // closed: ends with a line to its start
+    path.moveTo(10, 10);
+    path.lineTo(20, 10);
+    path.lineTo(10, 10);  // back at its start after one segment: a line, not a shape
+    path.moveTo(30, 30);
+    path.cubicTo(40, 30, 40, 40, 30, 30);
+    CPdfContent content;
+    content.Path(path);
+    EXPECT_EQ(content.Bytes(),
+              "1 2 m\n4 2 l\n4 6 l\n1 6 l\nh\n10 10 m\n20 10 l\n10 10 l\n30 30 m\n40 30 40 40 30 30 c\nh\n");
 }

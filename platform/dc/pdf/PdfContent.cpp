@@ -1,7 +1,7 @@
 #include "platform/dc/pdf/PdfContent.h"
 
 #include <charconv>
-#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -19,27 +19,46 @@ void CPdfContent::Int(long long v)
 
 void CPdfContent::Num(double v, int decimals)
 {
-    if (!std::isfinite(v))
+    // Written by hand: this is the writer's most frequent call.
+    if (!(v > -1e15 && v < 1e15))
         v = 0;
-    const long long scale = kScale[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
-    long long n = std::llround(v * double(scale));
-    char buf[32];
-    char* p = buf;
-    if (n < 0) {
-        *p++ = '-';
-        n = -n;
+    decimals = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
+    const double scaled = v * double(kScale[decimals]);
+    const long long n = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    const bool negative = n < 0;
+    unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    unsigned long long whole, frac;
+    if (decimals == 1) {
+        whole = u / 10;
+        frac = u % 10;
+    } else {
+        whole = u / static_cast<unsigned long long>(kScale[decimals]);
+        frac = u % static_cast<unsigned long long>(kScale[decimals]);
     }
-    p = std::to_chars(p, buf + sizeof buf, n / scale).ptr;
-    long long frac = n % scale;
+    char buf[40];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    *--p = ' ';
     if (frac) {
-        *p++ = '.';
-        for (long long s = scale / 10; s > 0 && frac; s /= 10) {
-            *p++ = char('0' + frac / s);
-            frac %= s;
+        char digits[8];
+        for (int i = decimals - 1; i >= 0; --i) {
+            digits[i] = char('0' + frac % 10);
+            frac /= 10;
         }
+        int length = decimals;
+        while (length > 0 && digits[length - 1] == '0')
+            --length;
+        p -= length;
+        std::memcpy(p, digits, size_t(length));
+        *--p = '.';
     }
-    *p++ = ' ';
-    m_bytes.append(buf, p);
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative && (p[0] != '0' || p[1] != ' '))
+        *--p = '-';
+    m_bytes.append(p, size_t(end - p));
 }
 
 void CPdfContent::Op(const char* op)
@@ -82,7 +101,7 @@ void CPdfContent::Path(const QPainterPath& path)
             break;
         case QPainterPath::LineToElement: {
             const bool last = i + 1 == count || path.elementAt(i + 1).type == QPainterPath::MoveToElement;
-            if (last && i - startIndex > 1 && QPointF(e.x, e.y) == start) {
+            if (last && i - startIndex > 2 && QPointF(e.x, e.y) == start) {
                 Op("h");
             } else {
                 Num(e.x);

@@ -19,8 +19,9 @@ public:
     // Two bytes in hex, for a glyph id of an Identity-H font: <0012>.
     void GlyphHex(unsigned glyph);
 
-    // The subpaths of path as m/l/c operators; a subpath ending where it
-    // started is closed (h), as Qt's stroker joins it.
+    // The subpaths of path as m/l/c operators; a shape ending where it
+    // started (three sides or more, or a curve) is closed (h), so that a
+    // stroke joins its ends.
     void Path(const QPainterPath& path);
     void Rect(double x, double y, double w, double h);
 

@@ -105,6 +105,9 @@ bool CPdfWriterProvider::StartDoc(const std::string& name)
 void CPdfWriterProvider::BeginPage()
 {
     m_content.Clear();
+    // Pages of a score are much alike: room for the last one's size saves
+    // growing the buffer step by step.
+    m_content.Bytes().reserve(m_lastPageSize + m_lastPageSize / 8);
     m_content.Raw(m_pageMatrix);
     m_pageOpen = true;
     ForgetState();
@@ -133,6 +136,7 @@ bool CPdfWriterProvider::FinishPage()
                          std::to_string(m_resources) + " 0 R /Contents " + std::to_string(contents) + " 0 R >>");
     std::string bytes;
     bytes.swap(m_content.Bytes());
+    m_lastPageSize = bytes.size();
     m_file.PutStreamLater(contents, std::string(), std::move(bytes));
     m_pages.push_back(page);
     m_pageOpen = false;

@@ -96,6 +96,7 @@ private:
     int m_catalog = 0, m_pageTree = 0, m_resources = 0, m_info = 0;
     std::vector<int> m_pages;
     CPdfContent m_content;
+    size_t m_lastPageSize = 0;
     std::string m_pageMatrix;  // device pixels to points
 
     // Graphics state of the page as written; unknown after a clip change.
