@@ -232,6 +232,16 @@ TEST_F(PdfWriter, PagesRenderAsQtsPdfEngineDrawsThem)
              p.FillRect(QRect(0, 9000, 6000, 2000), QColor(Qt::black), DcMix::Copy);
              p.SetClip(nullptr);
          }},
+        {"see-through fills around clips",
+         [](CDcProvider& p) {
+             p.FillRect(QRect(300, 300, 3000, 1000), QColor(0, 0, 0, 100), DcMix::Copy);
+             const QRegion box(QRect(300, 2000, 3000, 3000));
+             p.SetClip(&box);
+             p.FillRect(QRect(0, 0, 6000, 4000), QColor(Qt::black), DcMix::Copy);
+             p.FillRect(QRect(0, 4000, 6000, 1000), QColor(0, 0, 0, 60), DcMix::Copy);
+             p.SetClip(nullptr);
+             p.FillRect(QRect(4000, 2000, 1000, 3000), QColor(Qt::black), DcMix::Copy);
+         }},
         {"text at angles",
          [](CDcProvider& p) {
              p.DrawText(QPointF(600, 1000), "Allegro moderato", TextFont(300), QColor(Qt::black), 0);

@@ -110,7 +110,7 @@ void CPdfWriterProvider::BeginPage()
     m_content.Bytes().reserve(m_lastPageSize + m_lastPageSize / 8);
     m_content.Raw(m_pageMatrix);
     m_pageOpen = true;
-    ForgetState();
+    m_gs = GraphicsState();
     m_clipApplied = false;
     m_clipDirty = m_clip.has_value();
 }
@@ -240,14 +240,6 @@ void CPdfWriterProvider::WriteDocumentObjects()
 
 // ---------------------------------------------------------------- graphics state
 
-void CPdfWriterProvider::ForgetState()
-{
-    m_fill.reset();
-    m_strokeColor.reset();
-    m_alpha = 255;
-    m_pen = PenState();
-}
-
 void CPdfWriterProvider::SetClip(const QRegion* clip)
 {
     if (clip)
@@ -263,29 +255,29 @@ void CPdfWriterProvider::ApplyClip()
         return;
     m_clipDirty = false;
     // The clip lives in a saved state of its own: restoring it is the only
-    // way to widen it again. What was set inside is then unknown.
+    // way to widen it again.
     if (m_clipApplied) {
         m_content.Op("Q");
         m_clipApplied = false;
-        ForgetState();
+        m_gs = m_savedGs;
     }
     if (!m_clip)
         return;
     m_content.Op("q");
+    m_savedGs = m_gs;
     if (m_clip->isEmpty())
         m_content.Rect(0, 0, 0, 0);
     for (const QRect& r : *m_clip)
         m_content.Rect(r.x(), r.y(), r.width(), r.height());
     m_content.Op("W n");
     m_clipApplied = true;
-    ForgetState();
 }
 
 void CPdfWriterProvider::SetAlpha(int alpha)
 {
-    if (alpha == m_alpha)
+    if (alpha == m_gs.alpha)
         return;
-    m_alpha = alpha;
+    m_gs.alpha = alpha;
     if (std::find(m_alphas.begin(), m_alphas.end(), alpha) == m_alphas.end())
         m_alphas.push_back(alpha);
     m_content.Raw("/GA" + std::to_string(alpha) + " gs\n");
@@ -295,9 +287,9 @@ void CPdfWriterProvider::SetFill(const QColor& color)
 {
     const QRgb rgb = color.rgb();
     SetAlpha(color.alpha());
-    if (m_fill == rgb)
+    if (m_gs.fill == rgb)
         return;
-    m_fill = rgb;
+    m_gs.fill = rgb;
     m_content.Num(qRed(rgb) / 255.0, 3);
     m_content.Num(qGreen(rgb) / 255.0, 3);
     m_content.Num(qBlue(rgb) / 255.0, 3);
@@ -309,8 +301,8 @@ void CPdfWriterProvider::SetStroke(const QPen& pen)
     const QColor color = pen.color();
     const QRgb rgb = color.rgb();
     SetAlpha(color.alpha());
-    if (m_strokeColor != rgb) {
-        m_strokeColor = rgb;
+    if (m_gs.stroke != rgb) {
+        m_gs.stroke = rgb;
         m_content.Num(qRed(rgb) / 255.0, 3);
         m_content.Num(qGreen(rgb) / 255.0, 3);
         m_content.Num(qBlue(rgb) / 255.0, 3);
@@ -319,26 +311,26 @@ void CPdfWriterProvider::SetStroke(const QPen& pen)
     // A zero width is the thinnest line the device shows, as Qt writes a
     // cosmetic pen.
     const double width = pen.widthF();
-    if (width != m_pen.width) {
-        m_pen.width = width;
+    if (width != m_gs.pen.width) {
+        m_gs.pen.width = width;
         m_content.Num(width);
         m_content.Op("w");
     }
     const int cap = pen.capStyle() == Qt::RoundCap ? 1 : pen.capStyle() == Qt::SquareCap ? 2 : 0;
-    if (cap != m_pen.cap) {
-        m_pen.cap = cap;
+    if (cap != m_gs.pen.cap) {
+        m_gs.pen.cap = cap;
         m_content.Int(cap);
         m_content.Op("J");
     }
     const int join = pen.joinStyle() == Qt::RoundJoin ? 1 : pen.joinStyle() == Qt::BevelJoin ? 2 : 0;
-    if (join != m_pen.join) {
-        m_pen.join = join;
+    if (join != m_gs.pen.join) {
+        m_gs.pen.join = join;
         m_content.Int(join);
         m_content.Op("j");
     }
-    if (join == 0 && pen.miterLimit() != m_pen.miter) {
-        m_pen.miter = pen.miterLimit();
-        m_content.Num(std::max(1.0, m_pen.miter));
+    if (join == 0 && pen.miterLimit() != m_gs.pen.miter) {
+        m_gs.pen.miter = pen.miterLimit();
+        m_content.Num(std::max(1.0, m_gs.pen.miter));
         m_content.Op("M");
     }
     // Dashes are in pen widths, a cosmetic pen's in pixels.
@@ -350,9 +342,9 @@ void CPdfWriterProvider::SetStroke(const QPen& pen)
             dash.push_back(d * unit);
         offset = pen.dashOffset() * unit;
     }
-    if (dash != m_pen.dash || offset != m_pen.dashOffset) {
-        m_pen.dash = dash;
-        m_pen.dashOffset = offset;
+    if (dash != m_gs.pen.dash || offset != m_gs.pen.dashOffset) {
+        m_gs.pen.dash = dash;
+        m_gs.pen.dashOffset = offset;
         m_content.Char('[');
         for (const double d : dash)
             m_content.Num(d);

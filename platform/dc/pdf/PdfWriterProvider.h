@@ -78,7 +78,6 @@ private:
     void SetFill(const QColor& color);
     void SetStroke(const QPen& pen);
     void SetAlpha(int alpha);
-    void ForgetState();
     const Shaped& Shape(const QFont& font, const QString& text);
     int FontFor(const QRawFont& raw, quint32 probeGlyph);
     bool WriteFonts();
@@ -99,17 +98,21 @@ private:
     size_t m_lastPageSize = 0;
     std::string m_pageMatrix;  // device pixels to points
 
-    // Graphics state of the page as written; unknown after a clip change.
-    std::optional<QRgb> m_fill, m_strokeColor;
-    int m_alpha = 255;
+    // The graphics state as the page has it, to write only changes: the
+    // state when the clip's own state was saved comes back with it.
     struct PenState {
         double width = -1;
         int cap = -1, join = -1;
         double miter = -1;
-        std::vector<double> dash;
+        std::vector<double> dash;  // solid, as a page begins
         double dashOffset = 0;
     };
-    PenState m_pen;
+    struct GraphicsState {
+        std::optional<QRgb> fill, stroke;  // unknown until set
+        int alpha = 255;
+        PenState pen;
+    };
+    GraphicsState m_gs, m_savedGs;
     std::optional<QRegion> m_clip;
     bool m_clipDirty = false;
     bool m_clipApplied = false;
