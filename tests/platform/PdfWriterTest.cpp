@@ -72,14 +72,17 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QImage Pattern(QImage::Format format, bool grey)
+// An image of colour or grey steps; with alpha its left third is clear,
+// its middle opaque and its right third see-through, unless the alpha is
+// binary (the right third opaque).
+QImage Pattern(QImage::Format format, bool grey, bool binaryAlpha = false)
 {
     QImage image(60, 40, format);
     image.fill(Qt::transparent);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const int v = (x * 4 + y * 3) % 256;
-            const int alpha = format == QImage::Format_ARGB32 ? (x < 20 ? 0 : x < 40 ? 255 : 128 + y) : 255;
+            const int alpha = format == QImage::Format_ARGB32 ? (x < 20 ? 0 : x < 40 || binaryAlpha ? 255 : 128 + y) : 255;
             image.setPixelColor(x, y, grey ? QColor(v, v, v, alpha) : QColor(v, 255 - v, (x * 9) % 256, alpha));
         }
     return image;
@@ -180,6 +183,7 @@ TEST_F(PdfWriter, PagesRenderAsQtsPdfEngineDrawsThem)
     const QImage rgb = Pattern(QImage::Format_RGB32, false);
     const QImage grey = Pattern(QImage::Format_RGB32, true);
     const QImage alpha = Pattern(QImage::Format_ARGB32, false);
+    const QImage stencilled = Pattern(QImage::Format_ARGB32, true, true);
     struct Case {
         const char* name;
         Scene scene;
@@ -258,6 +262,8 @@ TEST_F(PdfWriter, PagesRenderAsQtsPdfEngineDrawsThem)
              const QImage masked = alpha.scaled(1200, 800);
              p.DrawImage(QPoint(400, 1300), masked, masked.rect(), DcMix::Copy);
              p.DrawImage(QPoint(2000, 1300), masked, QRect(300, 0, 600, 800), DcMix::Copy);
+             const QImage cut = stencilled.scaled(600, 400);
+             p.DrawImage(QPoint(2700, 1500), cut, cut.rect(), DcMix::Copy);
          }},
     };
     for (const Case& c : cases) {
