@@ -493,8 +493,19 @@ const CPdfWriterProvider::Shaped& CPdfWriterProvider::Shape(const QFont& font, c
         shaped.push_back(std::move(g));
     }
 
-    // The characters each glyph stands for, for searching and copying: the
-    // glyphs of each character's cluster, told apart by where they stand.
+    // The characters each glyph stands for, for searching and copying. Most
+    // text has a glyph of its own font for each character, in order.
+    if (shaped.size() == 1 && shaped[0].glyphs.size() == size_t(text.size())) {
+        const QList<quint32> nominal = shaped[0].raw.glyphIndexesForString(text);
+        if (std::equal(nominal.begin(), nominal.end(), shaped[0].glyphs.begin(), shaped[0].glyphs.end())) {
+            if (CPdfFontSubset* subset = m_fonts[size_t(shaped[0].font)]->subset.get())
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    subset->Use(nominal[i], text.mid(i, 1));
+            return *cache->texts.insert(text, std::move(shaped));
+        }
+    }
+    // Otherwise the glyphs of each character's cluster, told apart by where
+    // they stand.
     std::map<std::tuple<int, quint32, qint64, qint64>, QString> glyphText;
     const bool single = text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate());
     for (int i = 0; i < text.size();) {
