@@ -272,6 +272,28 @@ TEST_F(PdfWriter, PagesRenderAsQtsPdfEngineDrawsThem)
     }
 }
 
+TEST_F(PdfWriter, AFaceWithoutItalicOrBoldIsSlantedOrStruckTwiceAsQtDoes)
+{
+    // A face with no italic or bold of its own. Rendered larger and with
+    // edges softened: the two writers embed the same outlines differently,
+    // which moves edge pixels of small glyphs.
+    const QString family = "DejaVu Math TeX Gyre";
+    if (!QFontDatabase::families().contains(family))
+        GTEST_SKIP() << family.toStdString() << " is not installed";
+    Compare({[&](CDcProvider& p) {
+                QFont font(family);
+                font.setPixelSize(400);
+                font.setItalic(true);
+                p.DrawText(QPointF(600, 1000), "Italic text", font, QColor(Qt::black), 0);
+                p.DrawText(QPointF(600, 6000), "turned", font, QColor(Qt::black), 40);
+                font.setItalic(false);
+                font.setBold(true);
+                p.DrawText(QPointF(600, 2000), "Bold text", font, QColor(Qt::black), 0);
+                p.DrawText(QPointF(4000, 6000), "turned", font, QColor(Qt::black), -30);
+            }},
+            150, false, true);
+}
+
 TEST_F(PdfWriter, PagesComeOutInTheirOrderIncludingEmptyOnes)
 {
     std::vector<Scene> pages;

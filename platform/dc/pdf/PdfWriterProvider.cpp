@@ -26,12 +26,50 @@ std::string Num(double v, int decimals)
     return c.Bytes();
 }
 
-// A name for a font's key: faces differ by family, style and weight.
+// A font's face, whatever style Qt was asked for: its names and the
+// checksum and dates of its head table, which differ from file to file.
 QString FaceKey(const QRawFont& raw)
 {
-    return raw.familyName() + QChar(1) + raw.styleName() + QChar(1) + QString::number(raw.weight()) + QChar(1) +
-           QString::number(int(raw.style()));
+    const QByteArray head = raw.fontTable("head");
+    return raw.familyName() + QChar(1) + raw.styleName() + QChar(1) + QString::fromLatin1(head.mid(8, 4).toHex()) +
+           QString::fromLatin1(head.mid(20, 16).toHex());
 }
+
+// Whether the face itself is italic or oblique (its OS/2 selection flags or
+// its head table's style), rather than a slant the font engine adds.
+bool IsItalicFace(const QRawFont& raw)
+{
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 64) {
+        const int selection = (uchar(os2[62]) << 8) | uchar(os2[63]);
+        return (selection & 0x0201) != 0;
+    }
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() >= 46)
+        return (uchar(head[45]) & 0x02) != 0;
+    return raw.style() != QFont::StyleNormal;
+}
+
+// Whether the face itself is bold, or one Qt does not make bolder (a
+// fixed-pitch face).
+bool IsBoldFace(const QRawFont& raw)
+{
+    const QByteArray post = raw.fontTable("post");
+    if (post.size() >= 16 && (post[12] || post[13] || post[14] || post[15]))
+        return true;
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 64) {
+        const int weightClass = (uchar(os2[4]) << 8) | uchar(os2[5]);
+        return (uchar(os2[63]) & 0x20) != 0 || weightClass >= 600;
+    }
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() >= 46)
+        return (uchar(head[45]) & 0x01) != 0;
+    return raw.weight() >= QFont::DemiBold;
+}
+
+// The slant Qt gives an upright face drawn as italic.
+constexpr double kSyntheticSlant = 0.3;
 
 }  // namespace
 
@@ -486,6 +524,8 @@ const CPdfWriterProvider::Shaped& CPdfWriterProvider::Shape(const QFont& font, c
         GlyphRun g;
         g.raw = run.rawFont();
         g.font = FontFor(g.raw, glyphs.front());
+        g.slanted = font.style() != QFont::StyleNormal && !IsItalicFace(g.raw);
+        g.emboldened = font.weight() >= QFont::Bold && !IsBoldFace(g.raw);
         g.glyphs.assign(glyphs.begin(), glyphs.end());
         g.positions.reserve(size_t(positions.size()));
         for (const QPointF& p : positions)
@@ -559,27 +599,41 @@ void CPdfWriterProvider::DrawText(const QPointF& origin, const QString& text, co
         m_content.Raw("/F" + std::to_string(run.font) + " ");
         m_content.Num(run.raw.pixelSize(), 3);
         m_content.Op("Tf");
-        const QPointF start = turn.map(run.positions.front());
-        m_content.Num(c, 5);
-        m_content.Num(-s, 5);
-        m_content.Num(-s, 5);
-        m_content.Num(-c, 5);
-        m_content.Num(start.x());
-        m_content.Num(start.y());
-        m_content.Op("Tm");
-        // Each glyph moved from the last in tenths of a pixel, rounded where
-        // it stands so that the rounding never adds up along a line.
-        auto tenths = [](double v) { return std::llround(v * 10); };
-        for (size_t i = 0; i < run.glyphs.size(); ++i) {
-            if (i > 0) {
-                const QPointF& a = run.positions[i - 1];
-                const QPointF& b = run.positions[i];
-                m_content.Num(double(tenths(b.x()) - tenths(a.x())) / 10);
-                m_content.Num(double(tenths(a.y()) - tenths(b.y())) / 10);
-                m_content.Raw("Td ");
+        // A face made bold is struck twice, the second time half a line's
+        // thickness back, which readers do not take as text of its own.
+        const int strikes = run.emboldened ? 2 : 1;
+        for (int strike = 0; strike < strikes; ++strike) {
+            const double back = strike ? run.raw.lineThickness() / 2 : 0.0;
+            if (strike)
+                m_content.Op("/Span << /ActualText () >> BDC");
+            const QPointF start = turn.map(run.positions.front() - QPointF(back, 0));
+            // Text space: x along the baseline, y up from it, leaning forward
+            // by the slant where the face is not italic of its own.
+            const double slant = run.slanted ? kSyntheticSlant : 0.0;
+            m_content.Num(c, 5);
+            m_content.Num(-s, 5);
+            m_content.Num(-s + slant * c, 5);
+            m_content.Num(-c - slant * s, 5);
+            m_content.Num(start.x());
+            m_content.Num(start.y());
+            m_content.Op("Tm");
+            // Each glyph moved from the last in tenths of a pixel, rounded where
+            // it stands so that the rounding never adds up along a line.
+            auto tenths = [](double v) { return std::llround(v * 10); };
+            for (size_t i = 0; i < run.glyphs.size(); ++i) {
+                if (i > 0) {
+                    const QPointF& a = run.positions[i - 1];
+                    const QPointF& b = run.positions[i];
+                    const double down = double(tenths(b.y()) - tenths(a.y())) / 10;
+                    m_content.Num(double(tenths(b.x()) - tenths(a.x())) / 10 + slant * down);
+                    m_content.Num(-down);
+                    m_content.Raw("Td ");
+                }
+                m_content.GlyphHex(run.glyphs[i]);
+                m_content.Op(" Tj");
             }
-            m_content.GlyphHex(run.glyphs[i]);
-            m_content.Op(" Tj");
+            if (strike)
+                m_content.Op("EMC");
         }
         m_content.Op("ET");
     }

@@ -65,6 +65,8 @@ private:
     struct GlyphRun {
         int font = -1;  // index into m_fonts
         QRawFont raw;   // at the size drawn
+        bool slanted = false;    // an upright face standing in for an italic one
+        bool emboldened = false; // a light face standing in for a bold one
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;  // from the origin, y down, unturned
     };
