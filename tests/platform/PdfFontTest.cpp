@@ -466,6 +466,87 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
     EXPECT_EQ(OutlineOf(b.objects.fontProgram, z), OutlineOf(original, z));
 }
 
+namespace {
+
+// A small CFF table: one font of `glyphs` glyphs, CID-keyed where `ros`,
+// with the charset bytes given (empty: none, offset 0) at its end.
+QByteArray CffTable(bool ros, int glyphs, const QByteArray& charset)
+{
+    auto int32 = [](quint32 v) {
+        return QByteArray("\x1D") + char(v >> 24) + char(v >> 16) + char(v >> 8) + char(v);
+    };
+    const QByteArray head("\x01\x00\x04\x01", 4);
+    const QByteArray names("\x00\x01\x01\x01\x02" "A", 6);
+    const QByteArray stringsAndSubrs(4, '\0');  // two empty INDEXes
+    QByteArray charStrings;
+    charStrings += char(glyphs >> 8);
+    charStrings += char(glyphs);
+    charStrings += '\x01';
+    for (int i = 0; i <= glyphs; ++i)
+        charStrings += char(1 + i);
+    charStrings += QByteArray(glyphs, '\x0E');  // endchar
+    const int dictSize = (ros ? 5 : 0) + 6 + 6;
+    const int charStringsAt = head.size() + names.size() + 5 + dictSize + stringsAndSubrs.size();
+    const int charsetAt = charStringsAt + charStrings.size();
+    QByteArray dict;
+    if (ros)
+        dict += QByteArray("\x8B\x8B\x8B\x0C\x1E", 5);
+    dict += int32(charset.isEmpty() ? 0 : charsetAt) + '\x0F';
+    dict += int32(charStringsAt) + '\x11';
+    QByteArray top("\x00\x01\x01\x01", 4);
+    top += char(1 + dict.size());
+    top += dict;
+    return head + names + top + stringsAndSubrs + charStrings + charset;
+}
+
+QByteArray U16s(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values) {
+        out += char(v >> 8);
+        out += char(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A viewer selects the glyphs of a CID-keyed CFF font by CID, through the
+// charset; the text is written in glyph ids, so such a font only embeds
+// where the used glyphs are their own CIDs.
+TEST_F(PdfFontTest, CffGlyphsAreFoundUnderTheirOwnIds)
+{
+    struct Case {
+        const char* name;
+        QByteArray cff;
+        std::vector<quint32> glyphs;
+        bool expected;
+    };
+    const QByteArray identity0 = '\0' + U16s({1, 2, 3, 4, 5, 6, 7});
+    const QByteArray shifted0 = '\0' + U16s({1, 2, 9, 4, 5, 6, 7});
+    const std::vector<Case> cases = {
+        {"name-keyed", CffTable(false, 8, QByteArray()), {1, 5, 7}, true},
+        {"identity charset, format 0", CffTable(true, 8, identity0), {1, 5, 7}, true},
+        {"identity charset, format 2", CffTable(true, 8, '\x02' + U16s({1, 6})), {2, 7}, true},
+        {"one glyph with another CID, unused", CffTable(true, 8, shifted0), {1, 2, 4}, true},
+        {"one glyph with another CID, used", CffTable(true, 8, shifted0), {1, 3}, false},
+        {"ranges from CID 100", CffTable(true, 8, QByteArray("\x01\x00\x64\x06", 4)), {1}, false},
+        {"no charset", CffTable(true, 8, QByteArray()), {1}, false},
+        {"charset cut short", CffTable(true, 8, identity0.left(9)), {7}, false},
+        {"not a CFF table", QByteArray("\x01\x00\x04", 3), {1}, false},
+        {"index past the end", QByteArray("\x01\x00\x04\x01\x00\x05\x04", 7), {1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CPdfFontSubset::CffSelectsByGlyphId(c.cff, c.glyphs), c.expected);
+    }
+    // A name-keyed font from the system passes.
+    if (QFile::exists(CffPath)) {
+        const QRawFont font = Load(CffPath);
+        EXPECT_TRUE(CPdfFontSubset::CffSelectsByGlyphId(font.fontTable("CFF "), GlyphsOf(font, "Ab")));
+    }
+}
+
 // The objects make a PDF that qpdf finds clean, whose text reads back and
 // whose font a viewer takes as embedded: TrueType as FontFile2 under a
 // CIDFontType2, CFF outlines as FontFile3 /OpenType under a CIDFontType0.
