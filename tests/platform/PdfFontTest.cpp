@@ -296,6 +296,65 @@ TEST_F(PdfFontTest, SubsetTagFollowsTheGlyphSet)
     EXPECT_EQ(a.objects.fontProgram, again.objects.fontProgram);
 }
 
+// The PostScript name after the tag: the font's own (name 6, Windows
+// record before Macintosh), without spaces and PDF delimiters, else family
+// and style. Shown on copies of Liberation Sans with their name records
+// changed.
+TEST_F(PdfFontTest, BaseFontNamesTheFontByItsPostScriptName)
+{
+    const QByteArray original = ReadAll(SansPath);
+    const int name = TableOffset(original, "name");
+    ASSERT_GT(name, 0);
+    auto u16 = [&](const QByteArray& f, int at) { return (uchar(f[at]) << 8) | uchar(f[at + 1]); };
+    const int count = u16(original, name + 2);
+    const int strings = name + u16(original, name + 4);
+    // Changes the name 6 records: platform 1 gets `mac`, platform 3 `windows`
+    // (each as long as the original), or their id becomes 99 where empty.
+    auto withPostScriptName = [&](const QByteArray& mac, const QString& windows) {
+        QByteArray file = original;
+        for (int i = 0; i < count; ++i) {
+            const int rec = name + 6 + 12 * i;
+            if (u16(file, rec + 6) != 6)
+                continue;
+            const int platform = u16(file, rec);
+            const int at = strings + u16(file, rec + 10);
+            const int length = u16(file, rec + 8);
+            if ((platform == 1 && mac.isEmpty()) || (platform == 3 && windows.isEmpty())) {
+                file[rec + 7] = char(99);
+            } else if (platform == 1) {
+                EXPECT_EQ(mac.size(), length);
+                file.replace(at, length, mac);
+            } else if (platform == 3) {
+                EXPECT_EQ(windows.size() * 2, length);
+                for (int k = 0; k < windows.size(); ++k) {
+                    file[at + 2 * k] = char(windows[k].unicode() >> 8);
+                    file[at + 2 * k + 1] = char(windows[k].unicode());
+                }
+            }
+        }
+        return file;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"as it is", original, "LiberationSans"},
+        {"spaces and delimiters", withPostScriptName("MacName (Bold)", "My Font[Bold]/"), "MyFontBold"},
+        {"a Macintosh record only", withPostScriptName("MacintoshPSNam", ""), "MacintoshPSNam"},
+        {"none", withPostScriptName("", ""), "LiberationSans-Regular"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRawFont font(c.file, 1000);
+        ASSERT_TRUE(font.isValid());
+        const Built b = Build(font, UsedFor(font, "Ab"));
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        EXPECT_EQ(b.objects.baseFont.mid(6), "+" + c.expected);
+    }
+}
+
 // The W array and the ToUnicode map read back to the font's advances and
 // the text each glyph stands for.
 TEST_F(PdfFontTest, WidthsAndToUnicodeReadBackToAdvancesAndText)
