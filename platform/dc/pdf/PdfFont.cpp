@@ -141,7 +141,7 @@ QByteArray CleanName(const QString& name)
             continue;
         out += char(u);
     }
-    return out.left(63 - 7);
+    return out;
 }
 
 QString NameRecord(const QByteArray& name, int wantedId)
@@ -173,20 +173,23 @@ QString NameRecord(const QByteArray& name, int wantedId)
     return mac;
 }
 
+// Names stay within the 63 characters PostScript allows, the tag and '+'
+// included.
 QByteArray PostScriptName(const QRawFont& font, const QByteArray& name)
 {
     QByteArray ps = CleanName(NameRecord(name, 6));
-    if (!ps.isEmpty())
-        return ps;
-    QByteArray family = CleanName(font.familyName());
-    const QByteArray style = CleanName(font.styleName());
-    if (family.isEmpty())
-        family = "Font";
-    return style.isEmpty() ? family : family + '-' + style;
+    if (ps.isEmpty()) {
+        QByteArray family = CleanName(font.familyName());
+        const QByteArray style = CleanName(font.styleName());
+        if (family.isEmpty())
+            family = "Font";
+        ps = style.isEmpty() ? family : family + '-' + style;
+    }
+    return ps.left(63 - 7);
 }
 
 // Six upper-case letters that name this glyph set: the same glyphs give the
-// same tag, so one document prints the same file twice.
+// same tag, so printing a document twice gives the same file.
 QByteArray SubsetTag(const std::map<quint32, QString>& used)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
