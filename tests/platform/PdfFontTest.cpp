@@ -471,7 +471,7 @@ TEST_F(PdfFontTest, DescriptorValuesComeFromTheFontsTables)
 }
 
 // Fonts that cannot be embedded are refused with a reason, from a copy of
-// Liberation Sans with its licence bits or its outline table changed.
+// Liberation Sans with its licence bits or its table directory changed.
 TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
 {
     const QByteArray original = ReadAll(SansPath);
@@ -491,6 +491,8 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
     };
     QByteArray noOutlines = original;
     noOutlines.replace(TableRecord(original, "glyf"), 4, "zzzz");
+    QByteArray variable = original;  // any table will do as an 'fvar'
+    variable.replace(TableRecord(original, "FFTM"), 4, "fvar");
     const std::vector<Case> cases = {
         {"installable", withFsType(0x0000), true, ""},
         {"restricted licence", withFsType(0x0002), false, "licence"},
@@ -498,6 +500,7 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
         {"restricted with print allowed", withFsType(0x0006), true, ""},
         {"bitmaps only", withFsType(0x0200), false, "licence"},
         {"no outlines", noOutlines, false, "outlines"},
+        {"variable", variable, false, "variable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -634,6 +634,13 @@ bool CPdfFontSubset::Build(Objects& out, QString& error) const
                     .arg(m_font.familyName());
         return false;
     }
+    // A variable font may be drawn at any of its instances, which QRawFont
+    // does not tell; its tables hold the default one only. Outlines drawn
+    // by the writer show the instance the document uses.
+    if (!m_font.fontTable("fvar").isEmpty()) {
+        error = QStringLiteral("The font %1 is a variable font.").arg(m_font.familyName());
+        return false;
+    }
     std::vector<quint32> usedGlyphs;
     usedGlyphs.reserve(m_used.size());
     for (const auto& entry : m_used)

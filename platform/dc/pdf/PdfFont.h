@@ -37,13 +37,12 @@ public:
         int italicAngle = 0;
         int stemV = 80;
         int flags = 32;            // PDF font flags (symbolic, serif, italic, ...)
-        QRect bbox;
+        QRect bbox;                // xMin, yMin as left(), top(); xMax, yMax as right(), bottom() (y up)
     };
     // False, with the reason, when the font cannot be embedded (no outline
-    // tables, a licence that forbids embedding, CFF glyphs a viewer would
-    // look up by other ids, a subsetter refusal); the writer then draws that
-    // text as outlines. The bbox holds xMin/yMin as left()/top() and
-    // xMax/yMax as right()/bottom() (y up, as in the font).
+    // tables, a licence that forbids embedding, a variable font, CFF glyphs
+    // a viewer would look up by other ids, a subsetter refusal); the writer
+    // then draws that text as outlines.
     bool Build(Objects& out, QString& error) const;
 
     // Whether a PDF viewer finds each of these glyphs of a font with CFF
