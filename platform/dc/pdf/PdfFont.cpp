@@ -598,7 +598,9 @@ CPdfFontSubset::CPdfFontSubset(const QRawFont& font) : m_font(font) {}
 
 void CPdfFontSubset::Use(quint32 glyph, const QString& text)
 {
-    auto [it, added] = m_used.emplace(glyph, text);
+    // The first text a glyph is used with stands; a glyph first seen as a
+    // cluster's follower takes the text it is used with later.
+    auto [it, added] = m_used.try_emplace(glyph, text);
     if (!added && it->second.isEmpty())
         it->second = text;
 }
