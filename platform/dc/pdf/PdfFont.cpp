@@ -367,7 +367,10 @@ bool CmapCovers(const QByteArray& cmap, quint32 lo, quint32 hi)
         const int encoding = U16(cmap, 6 + i * 8);
         if (!(platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))))
             continue;
-        const int at = int(U32(cmap, 8 + i * 8));
+        const quint32 offset = U32(cmap, 8 + i * 8);
+        if (offset >= quint32(cmap.size()))
+            continue;
+        const int at = int(offset);
         const int format = U16(cmap, at);
         if (format == 4) {
             const int segments = U16(cmap, at + 6) / 2;
@@ -380,8 +383,8 @@ bool CmapCovers(const QByteArray& cmap, quint32 lo, quint32 hi)
                     return true;
             }
         } else if (format == 12) {
-            const quint32 groups = U32(cmap, at + 12);
-            for (quint32 k = 0; k < groups && at + 16 + int(k) * 12 + 12 <= cmap.size(); ++k) {
+            const qint64 groups = std::min<qint64>(U32(cmap, at + 12), (cmap.size() - at - 16) / 12);
+            for (qint64 k = 0; k < groups; ++k) {
                 const int g = at + 16 + int(k) * 12;
                 if (U32(cmap, g) <= hi && U32(cmap, g + 4) >= lo)
                     return true;
