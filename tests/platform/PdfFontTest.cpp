@@ -103,7 +103,10 @@ std::map<quint32, int> ParseWidths(const QByteArray& w)
                 out[g++] = tokens[i++].toInt();
             ++i;
         } else {
-            EXPECT_LT(i + 2, tokens.size() + 0) << s.constData();
+            if (i + 2 >= tokens.size()) {
+                ADD_FAILURE() << "a range without its width: " << s.constData();
+                break;
+            }
             const quint32 last = tokens[i + 1].toUInt();
             for (quint32 g = first; g <= last; ++g)
                 out[g] = tokens[i + 2].toInt();
@@ -418,7 +421,7 @@ TEST_F(PdfFontTest, WidthsAndToUnicodeReadBackToAdvancesAndText)
 }
 
 // The W array is compact: the most common width is the default and stays
-// out of the array, a run of one width is one triple.
+// out of the array, a run of one width is one range.
 TEST_F(PdfFontTest, WidthArrayIsCompact)
 {
     const QRawFont mono = Load(MonoPath);
@@ -435,6 +438,14 @@ TEST_F(PdfFontTest, WidthArrayIsCompact)
     ASSERT_TRUE(gap.ok);
     EXPECT_EQ(gap.objects.defaultWidth, 556);
     EXPECT_EQ(gap.objects.widths, "[" + QByteArray::number(c) + " [500]]");
+
+    // The digits set the default; the four accented i's, one after the
+    // other in the font and all 278 wide, are one range.
+    const quint32 i = GlyphsOf(sans, QString::fromUtf8("ì"))[0];
+    ASSERT_EQ(GlyphsOf(sans, QString::fromUtf8("ï"))[0], i + 3);
+    const Built run = Build(sans, UsedFor(sans, QString::fromUtf8("0123456789ìíîï")));
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.objects.widths, "[" + QByteArray::number(i) + ' ' + QByteArray::number(i + 3) + " 278]");
 }
 
 TEST_F(PdfFontTest, DescriptorValuesComeFromTheFontsTables)
