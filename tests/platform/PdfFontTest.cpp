@@ -146,8 +146,11 @@ std::map<quint32, QString> ParseToUnicode(const QByteArray& cmap)
             block.clear();
         } else if (!block.isEmpty()) {
             const auto m = entry.match(QString::fromLatin1(line));
-            EXPECT_TRUE(m.hasMatch()) << line.constData();
             ++seen;
+            if (!m.hasMatch()) {
+                ADD_FAILURE() << "not an entry: " << line.constData();
+                continue;
+            }
             const quint32 g = m.captured(1).toUInt(nullptr, 16);
             if (block == "char") {
                 out[g] = FromHex(m.captured(2).toLatin1());
@@ -155,7 +158,10 @@ std::map<quint32, QString> ParseToUnicode(const QByteArray& cmap)
                 const quint32 last = m.captured(2).toUInt(nullptr, 16);
                 const QString first = FromHex(m.captured(3).toLatin1());
                 EXPECT_EQ(g >> 8, last >> 8) << line.constData();
-                EXPECT_EQ(first.size(), 1);
+                if (first.size() != 1) {
+                    ADD_FAILURE() << "a range to several characters: " << line.constData();
+                    continue;
+                }
                 EXPECT_LE((first[0].unicode() & 0xFF) + (last - g), 0xFFu) << line.constData();
                 for (quint32 k = g; k <= last; ++k)
                     out[k] = QChar(ushort(first[0].unicode() + (k - g)));
