@@ -1,7 +1,8 @@
 // The template-system view's sheet (names, dimensions, stave lines, default
-// clef, sound), its brackets-and-barlines dialog and the sound maps. Values fold over the selected
-// stave templates: where they differ the page shows its mixed value, and a
-// value still mixed after OK leaves each template as it was.
+// clef, sound), its brackets-and-barlines dialog and the sound maps. Values
+// fold over the selected stave templates: where they differ the page shows
+// its mixed value, and a value still mixed after OK leaves each template as
+// it was.
 #include "views/layout/LayoutView.h"
 
 #include "dialogs/PropertySheetX.h"
