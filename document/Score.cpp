@@ -224,13 +224,8 @@ void Score::FormatSystems(int first, int last)
 {
     first = std::max(first, 0);
     last = std::min(last, GetSystemCount() - 1);
-    struct Deferral {
-        Score& score;
-        explicit Deferral(Score& s) : score(s) { ++score.m_nRenumberDeferred; }
-        ~Deferral() { --score.m_nRenumberDeferred; }
-    };
     {
-        Deferral deferral(*this);
+        RenumberDeferral deferral(*this);
         for (int i = first; i <= last; ++i)
             m_systems[size_t(i)]->Format();
     }

@@ -379,9 +379,17 @@ private:
     int32_t m_nIdleState = 0;
     int32_t m_nActiveStaff = 0;
     int32_t m_nIdleStaffCounter = 0;
-    // While FormatSystems runs, renumbering waits for its end.
+    // While a deferral lives, renumbering waits (FormatSystems, the
+    // wrap-around).
     int32_t m_nRenumberDeferred = 0;
     bool m_bRenumberPending = false;
+    struct RenumberDeferral {
+        explicit RenumberDeferral(Score& s) : score(s) { ++score.m_nRenumberDeferred; }
+        ~RenumberDeferral() { --score.m_nRenumberDeferred; }
+        RenumberDeferral(const RenumberDeferral&) = delete;
+        RenumberDeferral& operator=(const RenumberDeferral&) = delete;
+        Score& score;
+    };
     // ---- playback: the lock, then what holds it for the interface thread
     // (released before the lock goes).
     std::recursive_mutex m_scoreLock;

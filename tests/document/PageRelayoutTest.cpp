@@ -1,12 +1,12 @@
 // A score laid out again for another page comes out as the same score laid
 // out for that page from the start: same systems per page, same positions,
 // same bar numbers, same saved bytes.
+#include "CorpusImportSupport.h"
 #include "PageLayoutTestSupport.h"
 
 #include "document/PageMetrics.h"
 #include "graphics/SlurObject.h"
 #include "graphics/TupletBracketObject.h"
-#include "midiconv/midlane.h"
 #include "model/elements/Chord.h"
 #include "model/containers/Voice.h"
 #include "model/elements/VoiceItem.h"
@@ -25,21 +25,6 @@ namespace {
 constexpr CPrinterPage kA4{2481, 3507, 2358, 3407, 65, 50, 300, 300};
 constexpr CPrinterPage kA4Landscape{3507, 2481, 3407, 2358, 50, 65, 300, 300};
 constexpr CPrinterPage kLetter{2550, 3300, 2400, 3200, 75, 50, 300, 300};
-
-std::vector<uint8_t> ImportCorpusFile(const std::string& name)
-{
-    const std::string path = std::string(MELVORA_CORPUS_DIR) + "/midi/" + name;
-    if (!std::ifstream(path))
-        return {};
-    unsigned char* block = nullptr;
-    size_t size = 0;
-    const ConvertResult r =
-        ConvertMIDToQND(path.c_str(), nullptr, nullptr, nullptr, 0, nullptr, &block, &size, nullptr, nullptr, nullptr, 0);
-    std::vector<uint8_t> bytes(block, block + size);
-    MidlaneFree(block);
-    EXPECT_EQ(r, MIDLANE_SUCCESS) << name;
-    return bytes;
-}
 
 // The imported score with a slur and a tuplet bracket over the first notes
 // of every system, fitted as the insert command fits them, saved on page A.
