@@ -109,10 +109,10 @@ std::vector<uint8_t> ImportedScoreOfBars(int bars)
     return bytes;
 }
 
-// About 47 bars of the import fill an A4 page.
+// About 48 bars of the import fill an A4 page; the last page is not full.
 void BM_OpenScoreByPages(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = ImportedScoreOfBars(int(state.range(0)) * 47);
+    const std::vector<uint8_t> bytes = ImportedScoreOfBars(int(state.range(0)) * 48 - 8);
     if (bytes.empty()) {
         state.SkipWithError("the import failed");
         return;
