@@ -103,7 +103,10 @@ std::map<quint32, int> ParseWidths(const QByteArray& w)
                 out[g++] = tokens[i++].toInt();
             ++i;
         } else {
-            EXPECT_LT(i + 2, tokens.size() + 0) << s.constData();
+            if (i + 2 >= tokens.size()) {
+                ADD_FAILURE() << "a range without its width: " << s.constData();
+                break;
+            }
             const quint32 last = tokens[i + 1].toUInt();
             for (quint32 g = first; g <= last; ++g)
                 out[g] = tokens[i + 2].toInt();
@@ -143,8 +146,11 @@ std::map<quint32, QString> ParseToUnicode(const QByteArray& cmap)
             block.clear();
         } else if (!block.isEmpty()) {
             const auto m = entry.match(QString::fromLatin1(line));
-            EXPECT_TRUE(m.hasMatch()) << line.constData();
             ++seen;
+            if (!m.hasMatch()) {
+                ADD_FAILURE() << "not an entry: " << line.constData();
+                continue;
+            }
             const quint32 g = m.captured(1).toUInt(nullptr, 16);
             if (block == "char") {
                 out[g] = FromHex(m.captured(2).toLatin1());
@@ -152,7 +158,10 @@ std::map<quint32, QString> ParseToUnicode(const QByteArray& cmap)
                 const quint32 last = m.captured(2).toUInt(nullptr, 16);
                 const QString first = FromHex(m.captured(3).toLatin1());
                 EXPECT_EQ(g >> 8, last >> 8) << line.constData();
-                EXPECT_EQ(first.size(), 1);
+                if (first.size() != 1) {
+                    ADD_FAILURE() << "a range to several characters: " << line.constData();
+                    continue;
+                }
                 EXPECT_LE((first[0].unicode() & 0xFF) + (last - g), 0xFFu) << line.constData();
                 for (quint32 k = g; k <= last; ++k)
                     out[k] = QChar(ushort(first[0].unicode() + (k - g)));
@@ -296,6 +305,65 @@ TEST_F(PdfFontTest, SubsetTagFollowsTheGlyphSet)
     EXPECT_EQ(a.objects.fontProgram, again.objects.fontProgram);
 }
 
+// The PostScript name after the tag: the font's own (name 6, Windows
+// record before Macintosh), without spaces and PDF delimiters, else family
+// and style. Shown on copies of Liberation Sans with their name records
+// changed.
+TEST_F(PdfFontTest, BaseFontNamesTheFontByItsPostScriptName)
+{
+    const QByteArray original = ReadAll(SansPath);
+    const int name = TableOffset(original, "name");
+    ASSERT_GT(name, 0);
+    auto u16 = [&](const QByteArray& f, int at) { return (uchar(f[at]) << 8) | uchar(f[at + 1]); };
+    const int count = u16(original, name + 2);
+    const int strings = name + u16(original, name + 4);
+    // Changes the name 6 records: platform 1 gets `mac`, platform 3 `windows`
+    // (each as long as the original), or their id becomes 99 where empty.
+    auto withPostScriptName = [&](const QByteArray& mac, const QString& windows) {
+        QByteArray file = original;
+        for (int i = 0; i < count; ++i) {
+            const int rec = name + 6 + 12 * i;
+            if (u16(file, rec + 6) != 6)
+                continue;
+            const int platform = u16(file, rec);
+            const int at = strings + u16(file, rec + 10);
+            const int length = u16(file, rec + 8);
+            if ((platform == 1 && mac.isEmpty()) || (platform == 3 && windows.isEmpty())) {
+                file[rec + 7] = char(99);
+            } else if (platform == 1) {
+                EXPECT_EQ(mac.size(), length);
+                file.replace(at, length, mac);
+            } else if (platform == 3) {
+                EXPECT_EQ(windows.size() * 2, length);
+                for (int k = 0; k < windows.size(); ++k) {
+                    file[at + 2 * k] = char(windows[k].unicode() >> 8);
+                    file[at + 2 * k + 1] = char(windows[k].unicode());
+                }
+            }
+        }
+        return file;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"as it is", original, "LiberationSans"},
+        {"spaces and delimiters", withPostScriptName("MacName (Bold)", "My Font[Bold]/"), "MyFontBold"},
+        {"a Macintosh record only", withPostScriptName("MacintoshPSNam", ""), "MacintoshPSNam"},
+        {"none", withPostScriptName("", ""), "LiberationSans-Regular"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRawFont font(c.file, 1000);
+        ASSERT_TRUE(font.isValid());
+        const Built b = Build(font, UsedFor(font, "Ab"));
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        EXPECT_EQ(b.objects.baseFont.mid(6), "+" + c.expected);
+    }
+}
+
 // The W array and the ToUnicode map read back to the font's advances and
 // the text each glyph stands for.
 TEST_F(PdfFontTest, WidthsAndToUnicodeReadBackToAdvancesAndText)
@@ -359,7 +427,7 @@ TEST_F(PdfFontTest, WidthsAndToUnicodeReadBackToAdvancesAndText)
 }
 
 // The W array is compact: the most common width is the default and stays
-// out of the array, a run of one width is one triple.
+// out of the array, a run of one width is one range.
 TEST_F(PdfFontTest, WidthArrayIsCompact)
 {
     const QRawFont mono = Load(MonoPath);
@@ -376,6 +444,14 @@ TEST_F(PdfFontTest, WidthArrayIsCompact)
     ASSERT_TRUE(gap.ok);
     EXPECT_EQ(gap.objects.defaultWidth, 556);
     EXPECT_EQ(gap.objects.widths, "[" + QByteArray::number(c) + " [500]]");
+
+    // The digits set the default; the four accented i's, one after the
+    // other in the font and all 278 wide, are one range.
+    const quint32 i = GlyphsOf(sans, QString::fromUtf8("ì"))[0];
+    ASSERT_EQ(GlyphsOf(sans, QString::fromUtf8("ï"))[0], i + 3);
+    const Built run = Build(sans, UsedFor(sans, QString::fromUtf8("0123456789ìíîï")));
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.objects.widths, "[" + QByteArray::number(i) + ' ' + QByteArray::number(i + 3) + " 278]");
 }
 
 TEST_F(PdfFontTest, DescriptorValuesComeFromTheFontsTables)
@@ -412,7 +488,7 @@ TEST_F(PdfFontTest, DescriptorValuesComeFromTheFontsTables)
 }
 
 // Fonts that cannot be embedded are refused with a reason, from a copy of
-// Liberation Sans with its licence bits or its outline table changed.
+// Liberation Sans with its licence bits or its table directory changed.
 TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
 {
     const QByteArray original = ReadAll(SansPath);
@@ -432,6 +508,8 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
     };
     QByteArray noOutlines = original;
     noOutlines.replace(TableRecord(original, "glyf"), 4, "zzzz");
+    QByteArray variable = original;  // any table will do as an 'fvar'
+    variable.replace(TableRecord(original, "FFTM"), 4, "fvar");
     const std::vector<Case> cases = {
         {"installable", withFsType(0x0000), true, ""},
         {"restricted licence", withFsType(0x0002), false, "licence"},
@@ -439,6 +517,7 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
         {"restricted with print allowed", withFsType(0x0006), true, ""},
         {"bitmaps only", withFsType(0x0200), false, "licence"},
         {"no outlines", noOutlines, false, "outlines"},
+        {"variable", variable, false, "variable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,6 +543,87 @@ TEST_F(PdfFontTest, FontsThatCannotBeEmbeddedAreRefusedWithTheReason)
     const quint32 z = GlyphsOf(whole, "z")[0];
     EXPECT_FALSE(OutlineOf(b.objects.fontProgram, z).empty());
     EXPECT_EQ(OutlineOf(b.objects.fontProgram, z), OutlineOf(original, z));
+}
+
+namespace {
+
+// A small CFF table: one font of `glyphs` glyphs, CID-keyed where `ros`,
+// with the charset bytes given (empty: none, offset 0) at its end.
+QByteArray CffTable(bool ros, int glyphs, const QByteArray& charset)
+{
+    auto int32 = [](quint32 v) {
+        return QByteArray("\x1D") + char(v >> 24) + char(v >> 16) + char(v >> 8) + char(v);
+    };
+    const QByteArray head("\x01\x00\x04\x01", 4);
+    const QByteArray names("\x00\x01\x01\x01\x02" "A", 6);
+    const QByteArray stringsAndSubrs(4, '\0');  // two empty INDEXes
+    QByteArray charStrings;
+    charStrings += char(glyphs >> 8);
+    charStrings += char(glyphs);
+    charStrings += '\x01';
+    for (int i = 0; i <= glyphs; ++i)
+        charStrings += char(1 + i);
+    charStrings += QByteArray(glyphs, '\x0E');  // endchar
+    const int dictSize = (ros ? 5 : 0) + 6 + 6;
+    const int charStringsAt = head.size() + names.size() + 5 + dictSize + stringsAndSubrs.size();
+    const int charsetAt = charStringsAt + charStrings.size();
+    QByteArray dict;
+    if (ros)
+        dict += QByteArray("\x8B\x8B\x8B\x0C\x1E", 5);
+    dict += int32(charset.isEmpty() ? 0 : charsetAt) + '\x0F';
+    dict += int32(charStringsAt) + '\x11';
+    QByteArray top("\x00\x01\x01\x01", 4);
+    top += char(1 + dict.size());
+    top += dict;
+    return head + names + top + stringsAndSubrs + charStrings + charset;
+}
+
+QByteArray U16s(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values) {
+        out += char(v >> 8);
+        out += char(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A viewer selects the glyphs of a CID-keyed CFF font by CID, through the
+// charset; the text is written in glyph ids, so such a font only embeds
+// where the used glyphs are their own CIDs.
+TEST_F(PdfFontTest, CffGlyphsAreFoundUnderTheirOwnIds)
+{
+    struct Case {
+        const char* name;
+        QByteArray cff;
+        std::vector<quint32> glyphs;
+        bool expected;
+    };
+    const QByteArray identity0 = '\0' + U16s({1, 2, 3, 4, 5, 6, 7});
+    const QByteArray shifted0 = '\0' + U16s({1, 2, 9, 4, 5, 6, 7});
+    const std::vector<Case> cases = {
+        {"name-keyed", CffTable(false, 8, QByteArray()), {1, 5, 7}, true},
+        {"identity charset, format 0", CffTable(true, 8, identity0), {1, 5, 7}, true},
+        {"identity charset, format 2", CffTable(true, 8, '\x02' + U16s({1, 6})), {2, 7}, true},
+        {"one glyph with another CID, unused", CffTable(true, 8, shifted0), {1, 2, 4}, true},
+        {"one glyph with another CID, used", CffTable(true, 8, shifted0), {1, 3}, false},
+        {"ranges from CID 100", CffTable(true, 8, QByteArray("\x01\x00\x64\x06", 4)), {1}, false},
+        {"no charset", CffTable(true, 8, QByteArray()), {1}, false},
+        {"charset cut short", CffTable(true, 8, identity0.left(9)), {7}, false},
+        {"not a CFF table", QByteArray("\x01\x00\x04", 3), {1}, false},
+        {"index past the end", QByteArray("\x01\x00\x04\x01\x00\x05\x04", 7), {1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CPdfFontSubset::CffSelectsByGlyphId(c.cff, c.glyphs), c.expected);
+    }
+    // A name-keyed font from the system passes.
+    if (QFile::exists(CffPath)) {
+        const QRawFont font = Load(CffPath);
+        EXPECT_TRUE(CPdfFontSubset::CffSelectsByGlyphId(font.fontTable("CFF "), GlyphsOf(font, "Ab")));
+    }
 }
 
 // The objects make a PDF that qpdf finds clean, whose text reads back and

@@ -141,7 +141,7 @@ QByteArray CleanName(const QString& name)
             continue;
         out += char(u);
     }
-    return out.left(63 - 7);
+    return out;
 }
 
 QString NameRecord(const QByteArray& name, int wantedId)
@@ -173,20 +173,23 @@ QString NameRecord(const QByteArray& name, int wantedId)
     return mac;
 }
 
+// Names stay within the 63 characters PostScript allows, the tag and '+'
+// included.
 QByteArray PostScriptName(const QRawFont& font, const QByteArray& name)
 {
     QByteArray ps = CleanName(NameRecord(name, 6));
-    if (!ps.isEmpty())
-        return ps;
-    QByteArray family = CleanName(font.familyName());
-    const QByteArray style = CleanName(font.styleName());
-    if (family.isEmpty())
-        family = "Font";
-    return style.isEmpty() ? family : family + '-' + style;
+    if (ps.isEmpty()) {
+        QByteArray family = CleanName(font.familyName());
+        const QByteArray style = CleanName(font.styleName());
+        if (family.isEmpty())
+            family = "Font";
+        ps = style.isEmpty() ? family : family + '-' + style;
+    }
+    return ps.left(63 - 7);
 }
 
 // Six upper-case letters that name this glyph set: the same glyphs give the
-// same tag, so one document prints the same file twice.
+// same tag, so printing a document twice gives the same file.
 QByteArray SubsetTag(const std::map<quint32, QString>& used)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -364,7 +367,10 @@ bool CmapCovers(const QByteArray& cmap, quint32 lo, quint32 hi)
         const int encoding = U16(cmap, 6 + i * 8);
         if (!(platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))))
             continue;
-        const int at = int(U32(cmap, 8 + i * 8));
+        const quint32 offset = U32(cmap, 8 + i * 8);
+        if (offset >= quint32(cmap.size()))
+            continue;
+        const int at = int(offset);
         const int format = U16(cmap, at);
         if (format == 4) {
             const int segments = U16(cmap, at + 6) / 2;
@@ -377,8 +383,8 @@ bool CmapCovers(const QByteArray& cmap, quint32 lo, quint32 hi)
                     return true;
             }
         } else if (format == 12) {
-            const quint32 groups = U32(cmap, at + 12);
-            for (quint32 k = 0; k < groups && at + 16 + int(k) * 12 + 12 <= cmap.size(); ++k) {
+            const qint64 groups = std::min<qint64>(U32(cmap, at + 12), (cmap.size() - at - 16) / 12);
+            for (qint64 k = 0; k < groups; ++k) {
                 const int g = at + 16 + int(k) * 12;
                 if (U32(cmap, g) <= hi && U32(cmap, g + 4) >= lo)
                     return true;
@@ -402,6 +408,187 @@ bool HasLatinCmap(const QByteArray& cmap)
            && !CmapCovers(cmap, 0xF020, 0xF0FF);
 }
 
+// A CFF INDEX: where its items' data start and where the INDEX ends.
+struct CffIndex {
+    int count = 0;
+    int offSize = 0;
+    int offsets = 0;  // the offset array
+    int data = 0;     // item offsets count from one before this
+    int end = 0;
+};
+
+quint32 CffOffset(const QByteArray& cff, int at, int size)
+{
+    quint32 v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | uchar(cff[at + i]);
+    return v;
+}
+
+bool ReadCffIndex(const QByteArray& cff, int at, CffIndex& index)
+{
+    if (at < 0 || at + 2 > cff.size())
+        return false;
+    index.count = U16(cff, at);
+    if (index.count == 0) {
+        index.end = at + 2;
+        return true;
+    }
+    if (at + 3 > cff.size())
+        return false;
+    index.offSize = uchar(cff[at + 2]);
+    index.offsets = at + 3;
+    if (index.offSize < 1 || index.offSize > 4
+        || qint64(index.offsets) + qint64(index.count + 1) * index.offSize > cff.size())
+        return false;
+    index.data = index.offsets + (index.count + 1) * index.offSize - 1;
+    const qint64 end = qint64(index.data) + CffOffset(cff, index.offsets + index.count * index.offSize,
+                                                      index.offSize);
+    if (end > cff.size())
+        return false;
+    index.end = int(end);
+    return true;
+}
+
+bool CffItem(const QByteArray& cff, const CffIndex& index, int k, int& start, int& end)
+{
+    if (k < 0 || k >= index.count)
+        return false;
+    const qint64 a = qint64(index.data) + CffOffset(cff, index.offsets + k * index.offSize, index.offSize);
+    const qint64 b =
+        qint64(index.data) + CffOffset(cff, index.offsets + (k + 1) * index.offSize, index.offSize);
+    if (a < index.data + 1 || b < a || b > index.end)
+        return false;
+    start = int(a);
+    end = int(b);
+    return true;
+}
+
+// The Top DICT entries that say how glyphs are selected.
+struct CffTop {
+    bool cidKeyed = false;  // ROS present
+    qint64 charset = 0;
+    qint64 charStrings = -1;
+};
+
+bool ReadCffTop(const QByteArray& cff, int at, int end, CffTop& top)
+{
+    std::vector<qint64> operands;
+    while (at < end) {
+        const int b0 = uchar(cff[at]);
+        if (b0 <= 21) {
+            int op = b0;
+            if (b0 == 12) {
+                if (at + 1 >= end)
+                    return false;
+                op = 1200 + uchar(cff[at + 1]);
+                ++at;
+            }
+            ++at;
+            if (op == 1230)
+                top.cidKeyed = true;
+            else if (op == 15 && !operands.empty())
+                top.charset = operands.back();
+            else if (op == 17 && !operands.empty())
+                top.charStrings = operands.back();
+            operands.clear();
+        } else if (b0 == 28) {
+            if (at + 3 > end)
+                return false;
+            operands.push_back(S16(cff, at + 1));
+            at += 3;
+        } else if (b0 == 29) {
+            if (at + 5 > end)
+                return false;
+            operands.push_back(qint32(U32(cff, at + 1)));
+            at += 5;
+        } else if (b0 == 30) {  // a real: nibbles up to an 0xF
+            ++at;
+            while (at < end && (uchar(cff[at]) & 0x0F) != 0x0F && (uchar(cff[at]) >> 4) != 0x0F)
+                ++at;
+            ++at;
+            operands.push_back(0);
+        } else if (b0 >= 32 && b0 <= 246) {
+            operands.push_back(b0 - 139);
+            ++at;
+        } else if (b0 >= 247 && b0 <= 254) {
+            if (at + 2 > end)
+                return false;
+            const int b1 = uchar(cff[at + 1]);
+            operands.push_back(b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108);
+            at += 2;
+        } else {
+            return false;
+        }
+    }
+    return at == end;
+}
+
+// Whether a PDF viewer finds each of the glyphs under its own id. A viewer
+// selects the glyphs of a CID-keyed CFF font by CID, through the font's
+// charset, so its glyph ids only serve where each of them is its own CID
+// (fonts keyed by Adobe-Identity); a name-keyed font is selected by glyph
+// id. False also for a CFF table that cannot be read.
+}  // namespace
+
+bool CPdfFontSubset::CffSelectsByGlyphId(const QByteArray& cff, const std::vector<quint32>& used)
+{
+    if (cff.size() < 4)
+        return false;
+    CffIndex names, tops;
+    if (!ReadCffIndex(cff, uchar(cff[2]), names) || !ReadCffIndex(cff, names.end, tops))
+        return false;
+    int start = 0;
+    int end = 0;
+    CffTop top;
+    if (!CffItem(cff, tops, 0, start, end) || !ReadCffTop(cff, start, end, top))
+        return false;
+    if (!top.cidKeyed)
+        return true;
+    CffIndex charStrings;
+    if (top.charStrings < 0 || top.charStrings >= cff.size()
+        || !ReadCffIndex(cff, int(top.charStrings), charStrings))
+        return false;
+    const quint32 glyphs = quint32(charStrings.count);
+    if (glyphs == 0)
+        return false;
+    if (top.charset <= 2 || top.charset >= cff.size())
+        return false;  // a CID-keyed font always has its own charset
+    // The CID of every glyph up to the highest used one; .notdef is CID 0.
+    const quint32 highest = used.empty() ? 0 : *std::max_element(used.begin(), used.end());
+    const quint32 last = std::min<quint32>(highest, glyphs - 1);
+    std::vector<quint32> cids(last + 1, 0);
+    int at = int(top.charset);
+    const int format = uchar(cff[at++]);
+    quint32 gid = 1;
+    while (gid <= last) {
+        if (format == 0) {
+            if (at + 2 > cff.size())
+                return false;
+            cids[gid++] = U16(cff, at);
+            at += 2;
+        } else if (format == 1 || format == 2) {
+            const int step = format == 1 ? 3 : 4;
+            if (at + step > cff.size())
+                return false;
+            const quint32 first = U16(cff, at);
+            const quint32 left = format == 1 ? uchar(cff[at + 2]) : U16(cff, at + 2);
+            at += step;
+            for (quint32 k = 0; k <= left && gid <= last; ++k)
+                cids[gid++] = first + k;
+        } else {
+            return false;
+        }
+    }
+    for (quint32 g : used) {
+        if (g <= last && cids[g] != g)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
 constexpr int FlagFixedPitch = 1 << 0;
 constexpr int FlagSerif = 1 << 1;
 constexpr int FlagSymbolic = 1 << 2;
@@ -414,7 +601,9 @@ CPdfFontSubset::CPdfFontSubset(const QRawFont& font) : m_font(font) {}
 
 void CPdfFontSubset::Use(quint32 glyph, const QString& text)
 {
-    auto [it, added] = m_used.emplace(glyph, text);
+    // The first text a glyph is used with stands; a glyph first seen as a
+    // cluster's follower takes the text it is used with later.
+    auto [it, added] = m_used.try_emplace(glyph, text);
     if (!added && it->second.isEmpty())
         it->second = text;
 }
@@ -447,6 +636,22 @@ bool CPdfFontSubset::Build(Objects& out, QString& error) const
     const quint16 fsType = U16(os2, 8);
     if ((fsType & 0x000F) == 0x0002 || (fsType & 0x0200)) {
         error = QStringLiteral("The licence of the font %1 does not allow embedding it.")
+                    .arg(m_font.familyName());
+        return false;
+    }
+    // A variable font may be drawn at any of its instances, which QRawFont
+    // does not tell; its tables hold the default one only. Outlines drawn
+    // by the writer show the instance the document uses.
+    if (!m_font.fontTable("fvar").isEmpty()) {
+        error = QStringLiteral("The font %1 is a variable font.").arg(m_font.familyName());
+        return false;
+    }
+    std::vector<quint32> usedGlyphs;
+    usedGlyphs.reserve(m_used.size());
+    for (const auto& entry : m_used)
+        usedGlyphs.push_back(entry.first);
+    if (cff && !CffSelectsByGlyphId(tables["CFF "], usedGlyphs)) {
+        error = QStringLiteral("The font %1 numbers its glyphs by character ids of its own.")
                     .arg(m_font.familyName());
         return false;
     }
