@@ -3,6 +3,7 @@
 // generated score printed into a PDF file.
 #include "tests/views/ScoreViewFixture.h"
 
+#include "platform/dc/DC.h"
 #include "platform/ui/MessageBox.h"
 #include "views/score/ScoreViewPrint.h"
 
@@ -163,8 +164,20 @@ TEST_F(ScoreViewPrintTest, AGeneratedScorePrintsIntoAPdfFileWithOneFilledSheetPe
     const PdfPages pages = ReadPdfPages(path);
     EXPECT_EQ(pages.count, 3);
     ASSERT_EQ(pages.contentLengths.size(), 3u);
+    // Each page holds more than the bare page the same writer writes (a
+    // staff and its clef compress to about a hundred bytes more).
+    const QString empty = dir.filePath(QStringLiteral("empty.pdf"));
+    {
+        CPdfFileDC dc(empty.toStdString(), false);
+        ASSERT_TRUE(dc.StartDoc("empty"));
+        ASSERT_TRUE(dc.StartPage());
+        ASSERT_TRUE(dc.EndPage());
+        ASSERT_TRUE(dc.EndDoc());
+    }
+    const PdfPages bare = ReadPdfPages(empty);
+    ASSERT_EQ(bare.contentLengths.size(), 1u);
     for (qsizetype length : pages.contentLengths)
-        EXPECT_GT(length, 200);
+        EXPECT_GT(length, bare.contentLengths[0] + 80);
 
     // The screen is as it was.
     EXPECT_EQ(view->GetMapping().GetOrigin(), before.GetOrigin());
