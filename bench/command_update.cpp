@@ -8,6 +8,7 @@
 // Also the interface-text substitution over every text of the program (the
 // string table holds the menu, tooltip and dialog texts) with a spelling
 // list of 200 pairs.
+#include "bench/support/BenchMain.h"
 #include "dialogs/UiText.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -184,13 +185,5 @@ BENCHMARK(BM_SubstituteEveryText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("MELVORA_NO_SOUND", "1", 0);
-    QApplication qapp(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets, .noSound = true, .rejectUnknownArguments = true});
 }

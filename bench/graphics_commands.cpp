@@ -3,6 +3,7 @@
 // snapshot for undo plus the dialog with its icons and preview), and the
 // idle update pass over the Graphics menu and bar, which must neither read
 // the clipboard nor build regions.
+#include "bench/support/BenchMain.h"
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
 #include "graphics/GraphicObjectList.h"
@@ -127,13 +128,10 @@ BENCHMARK(BM_GraphicsUpdatePass)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Viewed().top.reset();
-    Viewed().score.reset();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets,
+                                       .setUp = InstallContainerEnvironment,
+                                       .tearDown = [] {
+                                           Viewed().top.reset();
+                                           Viewed().score.reset();
+                                       }});
 }

@@ -5,6 +5,7 @@
 // (slurs, hairpins, lines, brackets, repeat boxes, polygons) on its notes:
 // a point on a slur and a miss among them, and the hover region of the
 // object found, as each mouse move asks for them.
+#include "bench/support/BenchMain.h"
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
 #include "graphics/HairpinObject.h"
@@ -22,7 +23,6 @@
 #include "model/elements/PageAnchor.h"
 #include "platform/dc/Region.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -220,10 +220,5 @@ BENCHMARK(BM_HitTestLyrics)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

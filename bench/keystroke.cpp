@@ -4,6 +4,7 @@
 // reformat and the repaint of the touched staves into the view's surface.
 // The cost must not grow with the length of the score, so it is measured for a
 // short score (about 2 pages) and a long one (about 200 pages).
+#include "bench/support/BenchMain.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
@@ -207,16 +208,13 @@ BENCHMARK(BM_KeystrokeThroughTheView)->Arg(2)->Arg(200)->Unit(benchmark::kMicros
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    // Elements find their staves through the containers, as in the program.
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The views go before their scores.
-    for (auto& [pages, v] : ViewedScores())
-        v.top.reset();
-    ViewedScores().clear();
-    return 0;
+    // Elements find their staves through the containers, as in the program;
+    // the views go before their scores.
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets,
+                                       .setUp = InstallContainerEnvironment,
+                                       .tearDown = [] {
+                                           for (auto& [pages, v] : ViewedScores())
+                                               v.top.reset();
+                                           ViewedScores().clear();
+                                       }});
 }

@@ -3,6 +3,7 @@
 // twenty staves and about a hundred pages; Ctrl+F5 on one voice of 2000
 // notes, the grouping alone and the whole command with the drawing metrics
 // of its system. Each command is taken back untimed.
+#include "bench/support/BenchMain.h"
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -200,14 +201,11 @@ BENCHMARK(BM_TripletsOnALongVoice)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto& [key, v] : ViewedScores())
-        v.top.reset();
-    ViewedScores().clear();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets,
+                                       .setUp = InstallContainerEnvironment,
+                                       .tearDown = [] {
+                                           for (auto& [key, v] : ViewedScores())
+                                               v.top.reset();
+                                           ViewedScores().clear();
+                                       }});
 }

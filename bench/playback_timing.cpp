@@ -4,6 +4,7 @@
 // A short run: four staves of sixteenths for a few seconds.
 //
 //   bench_playback_timing [--benchmark_...]
+#include "bench/support/BenchMain.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -17,7 +18,6 @@
 #include "sound/backend/RecordingMidiBackend.h"
 #include "sound/playback/PlaybackThreads.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -150,10 +150,5 @@ BENCHMARK(BM_VoicePlaybackDrift)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The template system measures its names with the application's fonts.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 // pass, the change and the format of every system), copying and pasting
 // 50 systems (writing, reading, page layout and format), and the one pass
 // of the score information with its statistics text.
+#include "bench/support/BenchMain.h"
 #include "document/Score.h"
 #include "document/ScoreClipboard.h"
 #include "model/containers/Staff.h"
@@ -22,7 +23,6 @@
 #include "views/score/MelodySearch.h"
 #include "views/score/ScoreInfo.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -159,10 +159,5 @@ BENCHMARK(BM_ScoreInformationPass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets});
 }

@@ -2,6 +2,7 @@
 // voices of 40 elements with lyrics: the writer (also the pause of a timed
 // backup copy), the crash-safe file save, and the reader split into the
 // records alone and the format of every system that follows them.
+#include "bench/support/BenchMain.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "model/containers/Staff.h"
@@ -18,7 +19,6 @@
 #include "platform/archive/Archive.h"
 #include "shell/MainApp.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -190,11 +190,5 @@ BENCHMARK(BM_FormatAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    GetMainApp().m_bBackup = false;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.setUp = [] { GetMainApp().m_bBackup = false; }});
 }

@@ -2,6 +2,7 @@
 // a long score (write it all, empty the document, read it all back and
 // format every system), the clones of a 20-staff system taken and exchanged,
 // and a range of 1000 elements written out and deleted, then read back.
+#include "bench/support/BenchMain.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "document/actions/UndoActions.h"
@@ -17,7 +18,6 @@
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -130,12 +130,5 @@ BENCHMARK(BM_DeleteElementsUndo)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    // Elements find their staves through the containers, as in the program.
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.setUp = InstallContainerEnvironment});
 }
