@@ -1,12 +1,12 @@
 // The resize and zoom path of the score window: 300 systems of 20 staves
 // placed again and put on pages, then the pages arranged for a page view
 // and for the strip.
+#include "bench/support/BenchMain.h"
 #include "document/PageLayout.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -64,10 +64,5 @@ BENCHMARK(BM_ArrangeOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 // of crotchets, joined into one and split again (uniformly and optimally,
 // with the formatting the split does), and the undo of it: the document
 // snapshot read back and every system formatted.
+#include "bench/support/BenchMain.h"
 #include "document/Score.h"
 #include "document/actions/SnapshotActions.h"
 #include "model/containers/Staff.h"
@@ -11,7 +12,6 @@
 #include "model/signs/Barline.h"
 #include "model/signs/TimeSig.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -117,10 +117,5 @@ BENCHMARK(BM_WrapAroundUndo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }
