@@ -180,3 +180,8 @@ private:
     // one staff are then spread vertically.
     mutable bool m_bPlacingMark = false;
 };
+
+// The note or rest element offset notes or rests after owner in its voice
+// (the last one reached when the voice ends first): where the end of a
+// spanning object hangs. Owner itself outside a voice or for no offset.
+const CVoiceItem* FindEndAnchor(const CVoiceItem* owner, int offset);
