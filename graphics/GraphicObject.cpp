@@ -2,6 +2,7 @@
 
 #include "graphics/GeometryHelpers.h"
 #include "graphics/GraphicEditors.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
@@ -100,6 +101,16 @@ int CGraphicObject::ThicknessToDevice(int& thickness, const CViewMapping& mappin
     int value = MulDiv(thickness, GetLineDistance(), 10);
     mapping.ScaleYInPlace(value);
     return thickness = std::max(value, 1);
+}
+
+std::string CGraphicObject::GetTypeName() const
+{
+    return GetGraphicTypeName(GetType());
+}
+
+int CGraphicObject::GetIconIndex() const
+{
+    return GetGraphicIconIndex(GetType());
 }
 
 bool CGraphicObject::EditProperties()

@@ -52,16 +52,6 @@ int CGuitarDiagramObject::GetType() const
     return graphicGuitarDiagram;
 }
 
-std::string CGuitarDiagramObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicGuitarDiagram);
-}
-
-int CGuitarDiagramObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicGuitarDiagram);
-}
-
 int CGuitarDiagramObject::DrawnStrings() const
 {
     return std::clamp(GetStrings(), 1, MaxLines);

@@ -18,7 +18,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     // Two bands along the lines: the empty wedge between them is no hit.
     void GetRegion(const CViewMapping& mapping, CRgn& region) const override;

@@ -40,11 +40,6 @@ int CLineObject::GetType() const
     return graphicLine;
 }
 
-std::string CLineObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 CPoint CLineObject::StartPointFor(const CPoint* positionOverride) const
 {
     CPoint p = m_start;

@@ -88,16 +88,6 @@ int CMetafileObject::GetType() const
     return graphicMetafile;
 }
 
-std::string CMetafileObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicMetafile);
-}
-
-int CMetafileObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicMetafile);
-}
-
 void CMetafileObject::SetGeometry(CPoint position, int width, int aspect)
 {
     m_position = position;

@@ -101,16 +101,6 @@ int CPlainTextObject::GetType() const
     return graphicPlainText;
 }
 
-std::string CPlainTextObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicPlainText);
-}
-
-int CPlainTextObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicPlainText);
-}
-
 CFontRecord CPlainTextObject::ScaledFont() const
 {
     CFontRecord record = *m_font.GetRecord();

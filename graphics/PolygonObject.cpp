@@ -80,11 +80,6 @@ int CPolygonObject::GetType() const
     return graphicPolygon;
 }
 
-std::string CPolygonObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 void CPolygonObject::MakeRegular(int n)
 {
     n = std::max(n, 0);

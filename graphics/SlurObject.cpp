@@ -90,11 +90,6 @@ int CSlurObject::GetType() const
     return graphicSlur;
 }
 
-std::string CSlurObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 void CSlurObject::GetDocPoints(const CPoint* positionOverride, CPoint points[4]) const
 {
     const CPoint start = positionOverride ? *positionOverride : GetAnchorPoint(false);

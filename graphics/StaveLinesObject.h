@@ -13,7 +13,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     // Every line at the start anchor's height: position p lies p line
     // distances above the middle line.
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;

@@ -113,16 +113,6 @@ int CTextFieldObject::GetType() const
     return graphicTextField;
 }
 
-std::string CTextFieldObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicTextField);
-}
-
-int CTextFieldObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicTextField);
-}
-
 void CTextFieldObject::SetGeometry(CPoint position, int width, int height)
 {
     m_position = position;

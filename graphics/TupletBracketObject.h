@@ -18,7 +18,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     // Two thick segments with a gap for the number (one without a number),
     // hooks of one line distance at the ends, the number in the music font
     // at the midpoint; only the number when there is no bracket.
