@@ -24,7 +24,6 @@ public:
     // The rectangle grown by the handle size and, vertically, by the half
     // opening.
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
-    int GetIconIndex() const override { return 13; }
 
     // Distance of the lines at the open end, 1/32 line distance.
     void SetOpening(int opening) { m_shape = uint8_t((m_shape & DecrescendoBit) | (opening & OpeningMask)); }

@@ -36,7 +36,6 @@ public:
     // Both points from the two-point tracker; always a change.
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override { return 6; }
     bool HasEndAnchor() const override { return true; }
 
     // Document points: start from the owner's anchor, end from the end

@@ -32,7 +32,6 @@ public:
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override { return 9; }
 
     int GetCornerCount() const { return int(m_corners.size()); }
     const std::vector<CPoint>& GetCorners() const { return m_corners; }

@@ -30,7 +30,6 @@ public:
     // Both hooks and the line, each a band one handle size wide; a hook
     // switched off still belongs to it.
     void GetRegion(const CViewMapping& mapping, CRgn& region) const override;
-    int GetIconIndex() const override { return 14; }
 
     bool IsLeftClosed() const { return m_bLeftClosed != 0; }
     bool IsRightClosed() const { return m_bRightClosed != 0; }

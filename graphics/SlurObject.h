@@ -39,7 +39,6 @@ public:
     // The four points from a slur tracker; always a change.
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override { return 8; }
     bool HasEndAnchor() const override { return true; }
     // Fits the four points to the spanned notes, unless adjusting slurs is
     // off or the slur keeps its shape.

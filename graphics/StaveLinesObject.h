@@ -20,7 +20,6 @@ public:
     // The band of the five middle positions only: lines set further out are
     // drawn but not hit.
     CRect GetRect() const override;
-    int GetIconIndex() const override { return 11; }
 
     const CStaffLineSet& GetLineSet() const { return m_lines; }
     CStaffLineSet& GetLineSet() { return m_lines; }

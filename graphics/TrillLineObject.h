@@ -16,7 +16,6 @@ public:
     // From the left end one line distance above the baseline to the right
     // end on it.
     CRect GetRect() const override;
-    int GetIconIndex() const override { return 16; }
 
     bool HasTrillSign() const { return m_bWithSign != 0; }
     void SetTrillSign(bool on) { m_bWithSign = on ? 1 : 0; }
