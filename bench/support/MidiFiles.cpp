@@ -1,5 +1,7 @@
 #include "bench/support/MidiFiles.h"
 
+#include "midiconv/midi/VarLen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,13 +14,9 @@ namespace {
 
 void VarLen(std::vector<uint8_t>& out, uint32_t v)
 {
-    uint8_t tmp[5];
-    int n = 0;
-    tmp[n++] = v & 0x7F;
-    while (v >>= 7)
-        tmp[n++] = uint8_t(0x80 | (v & 0x7F));
-    while (n--)
-        out.push_back(tmp[n]);
+    uint8_t bytes[4];
+    const int n = midlane::EncodeVarLen(v, bytes);
+    out.insert(out.end(), bytes, bytes + n);
 }
 
 }  // namespace
@@ -36,23 +34,20 @@ std::vector<uint8_t> DenseFormat0(size_t events)
             body.insert(body.end(), {0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
             ++count;
         }
-        for (int ch = 0; ch < 4; ++ch) {
-            for (int k = 0; k < 2; ++k) {
-                VarLen(body, pending);
-                pending = 0;
-                body.insert(body.end(), {uint8_t(0x90 | ch), uint8_t(40 + ch * 12 + k * 4 + step % 5), 90});
-                count++;
+        // The chord's four channels, two keys each, struck and released.
+        const auto chord = [&](uint8_t kind, uint8_t velocity) {
+            for (int ch = 0; ch < 4; ++ch) {
+                for (int k = 0; k < 2; ++k) {
+                    VarLen(body, pending);
+                    pending = 0;
+                    body.insert(body.end(), {uint8_t(kind | ch), uint8_t(40 + ch * 12 + k * 4 + step % 5), velocity});
+                    count++;
+                }
             }
-        }
+        };
+        chord(0x90, 90);
         pending = 110;
-        for (int ch = 0; ch < 4; ++ch) {
-            for (int k = 0; k < 2; ++k) {
-                VarLen(body, pending);
-                pending = 0;
-                body.insert(body.end(), {uint8_t(0x80 | ch), uint8_t(40 + ch * 12 + k * 4 + step % 5), 0});
-                count++;
-            }
-        }
+        chord(0x80, 0);
         pending = 10;
     }
     body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
