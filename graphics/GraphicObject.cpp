@@ -96,6 +96,13 @@ void CGraphicObject::DocToUnits(CRect& rect) const
     DocToUnits(rect.bottom);
 }
 
+void CGraphicObject::OffsetInUnits(CPoint& point, int dx, int dy) const
+{
+    UnitsToDoc(point);
+    point.Offset(dx, dy);
+    DocToUnits(point);
+}
+
 int CGraphicObject::ThicknessToDevice(int& thickness, const CViewMapping& mapping) const
 {
     int value = MulDiv(thickness, GetLineDistance(), 10);

@@ -143,6 +143,9 @@ public:
     int DocToUnits(int& value) const;
     void DocToUnits(CPoint& point) const;
     void DocToUnits(CRect& rect) const;
+    // Moves a point in object units by a document offset (1/100 mm), as
+    // Offset moves the object.
+    void OffsetInUnits(CPoint& point, int dx, int dy) const;
     // A thickness in 1/10 line distance to pixels, at least 1.
     int ThicknessToDevice(int& thickness, const CViewMapping& mapping) const;
 

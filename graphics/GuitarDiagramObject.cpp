@@ -217,12 +217,7 @@ bool CGuitarDiagramObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CGuitarDiagramObject::Offset(int dx, int dy)
 {
-    CPoint p = m_position;
-    UnitsToDoc(p);
-    p.x += dx;
-    p.y += dy;
-    DocToUnits(p);
-    m_position = p;
+    OffsetInUnits(m_position, dx, dy);
 }
 
 CGraphicTracker* CGuitarDiagramObject::CreateTracker()

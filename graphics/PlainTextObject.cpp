@@ -168,12 +168,7 @@ CRect CPlainTextObject::GetBoundsRect(const CViewMapping& /*mapping*/) const
 
 void CPlainTextObject::Offset(int dx, int dy)
 {
-    CPoint p = m_position;
-    UnitsToDoc(p);
-    p.x += dx;
-    p.y += dy;
-    DocToUnits(p);
-    m_position = p;
+    OffsetInUnits(m_position, dx, dy);
 }
 
 void CPlainTextObject::SetColor(COLORREF color)

@@ -224,11 +224,8 @@ bool CPolygonObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CPolygonObject::Offset(int dx, int dy)
 {
-    for (CPoint& p : m_corners) {
-        UnitsToDoc(p);
-        p.Offset(dx, dy);
-        DocToUnits(p);
-    }
+    for (CPoint& p : m_corners)
+        OffsetInUnits(p, dx, dy);
 }
 
 // ---------------------------------------------------------------- tracker

@@ -324,11 +324,8 @@ bool CSlurObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CSlurObject::Offset(int dx, int dy)
 {
-    for (CPoint& p : m_points) {
-        UnitsToDoc(p);
-        p.Offset(dx, dy);
-        DocToUnits(p);
-    }
+    for (CPoint& p : m_points)
+        OffsetInUnits(p, dx, dy);
 }
 
 void CSlurObject::AdaptToNotes()
