@@ -271,6 +271,16 @@ void CDlgPageC2Text::SwitchAlignment(int alignment)
 void CDlgPageC2Text::OnCommand(unsigned id)
 {
     QComboBox* combo = FontCombo();
+    // The changed font shown in the combo (whose own signal changes nothing
+    // meanwhile) and on the page.
+    const auto showFont = [&] {
+        if (combo) {
+            m_bFilling = true;
+            AddToCombo(Fonts(), combo, m_font);
+            m_bFilling = false;
+        }
+        Refresh();
+    };
     switch (id) {
     case ID_TEXT_FONT:
         if (combo) {
@@ -296,22 +306,12 @@ void CDlgPageC2Text::OnCommand(unsigned id)
             m_font.lfItalic = m_font.lfItalic ? 0 : 1;
         else
             m_font.lfUnderline = m_font.lfUnderline ? 0 : 1;
-        if (combo) {
-            m_bFilling = true;
-            AddToCombo(Fonts(), combo, m_font);
-            m_bFilling = false;
-        }
-        Refresh();
+        showFont();
         break;
     case ID_TEXT_LARGER:
     case ID_TEXT_SMALLER:
         m_font.SetSize(StepSize(m_font.GetSize(), id == ID_TEXT_LARGER));
-        if (combo) {
-            m_bFilling = true;
-            AddToCombo(Fonts(), combo, m_font);
-            m_bFilling = false;
-        }
-        Refresh();
+        showFont();
         break;
     case ID_TEXT_LEFT: SwitchAlignment(0); break;
     case ID_TEXT_CENTRE: SwitchAlignment(1); break;
