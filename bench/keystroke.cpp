@@ -5,17 +5,13 @@
 // The cost must not grow with the length of the score, so it is measured for a
 // short score (about 2 pages) and a long one (about 200 pages).
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
-#include "model/elements/Rest.h"
-#include "model/signs/Barline.h"
-#include "model/signs/Clef.h"
-#include "model/signs/KeySig.h"
-#include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
 #include "views/score/ScoreView.h"
@@ -34,21 +30,6 @@ namespace {
 constexpr int kStaves = 4;
 constexpr int kElements = 48;
 
-void FillVoice(CVoice& voice, int seed, int elements = kElements)
-{
-    voice.InsertElement(new CClef(CClefCode::TrebleCode));
-    voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
-    voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
-    for (int i = 3; i < elements; ++i) {
-        if (i % 9 == 2)
-            voice.InsertElement(new CBarline);
-        else if (i % 7 == 0)
-            voice.InsertElement(new CRest(3, 0));
-        else
-            voice.InsertElement(new CChord(3, 0, (seed + i) % 12 - 4, 0));
-    }
-}
-
 // A score of the given number of systems of four staves; with a middle
 // size, only the middle system has full voices and the others short ones,
 // which keeps a score of hundreds of pages small in memory.
@@ -62,7 +43,7 @@ std::unique_ptr<Score> MakeScore(int systems, int otherElements = kElements)
         for (int s = 0; s < kStaves; ++s) {
             auto* staff = new CStaff(system, false);
             staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7, n == systems / 2 ? kElements : otherElements);
+            bench::FillMixedVoice(*staff->GetVoice(0), n * 31 + s * 7, n == systems / 2 ? kElements : otherElements);
             system->InsertStaffAt(-1, staff);
         }
         score->InsertSystemAt(n, system);

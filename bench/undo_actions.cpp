@@ -3,18 +3,13 @@
 // format every system), the clones of a 20-staff system taken and exchanged,
 // and a range of 1000 elements written out and deleted, then read back.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "document/actions/UndoActions.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
-#include "model/elements/Chord.h"
-#include "model/elements/Rest.h"
-#include "model/signs/Barline.h"
-#include "model/signs/Clef.h"
-#include "model/signs/KeySig.h"
-#include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
 
@@ -24,21 +19,6 @@
 #include <memory>
 
 namespace {
-
-void FillVoice(CVoice& voice, int elements, int seed)
-{
-    voice.InsertElement(new CClef(CClefCode::TrebleCode));
-    voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
-    voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
-    for (int i = 3; i < elements; ++i) {
-        if (i % 9 == 2)
-            voice.InsertElement(new CBarline);
-        else if (i % 7 == 0)
-            voice.InsertElement(new CRest(3, 0));
-        else
-            voice.InsertElement(new CChord(3, 0, (seed + i) % 12 - 4, 0));
-    }
-}
 
 std::unique_ptr<Score> MakeScore(int systems, int staves, int elements)
 {
@@ -51,7 +31,7 @@ std::unique_ptr<Score> MakeScore(int systems, int staves, int elements)
         for (int s = 0; s < staves; ++s) {
             auto* staff = new CStaff(system, false);
             staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), elements, n * 31 + s * 7);
+            bench::FillMixedVoice(*staff->GetVoice(0), n * 31 + s * 7, elements);
             system->InsertStaffAt(-1, staff);
         }
         score->InsertSystemAt(n, system);

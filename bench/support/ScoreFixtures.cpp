@@ -5,8 +5,12 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/codes/ClefCode.h"
 #include "model/elements/Chord.h"
+#include "model/elements/Rest.h"
 #include "model/signs/Barline.h"
+#include "model/signs/Clef.h"
+#include "model/signs/KeySig.h"
 #include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 
@@ -27,6 +31,21 @@ CSystem* NewSystemOfStaves(Score& score, int staves)
         system->InsertStaffAt(s, staff);
     }
     return system;
+}
+
+void FillMixedVoice(CVoice& voice, int seed, int elements)
+{
+    voice.InsertElement(new CClef(CClefCode::TrebleCode));
+    voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
+    voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
+    for (int i = 3; i < elements; ++i) {
+        if (i % 9 == 2)
+            voice.InsertElement(new CBarline);
+        else if (i % 7 == 0)
+            voice.InsertElement(new CRest(3, 0));
+        else
+            voice.InsertElement(new CChord(3, 0, (seed + i) % 12 - 4, 0));
+    }
 }
 
 std::unique_ptr<Score> MakeChordPages(int systems, int staves, int bars)

@@ -4,6 +4,7 @@
 #include <memory>
 
 class CSystem;
+class CVoice;
 class Score;
 
 namespace bench {
@@ -14,6 +15,11 @@ void GrowTemplate(Score& score, int staves);
 // A new system of `staves` staves, the n-th on template n, not yet in the
 // score.
 CSystem* NewSystemOfStaves(Score& score, int staves);
+
+// A treble clef, the key seed % 15 and 4/4, then up to `elements`
+// elements: quavers at pitches that climb with the seed, a bar line every
+// ninth element and a rest every seventh.
+void FillMixedVoice(CVoice& voice, int seed, int elements);
 
 // A new document of `systems` systems, each voice `bars` bars of four
 // chords of two heads, formatted and laid out on pages for the page view.
