@@ -7,6 +7,7 @@
 // The metronome run lasts 600 s unless told otherwise.
 #include "bench/support/BenchMain.h"
 #include "bench/support/HeapPeak.h"
+#include "bench/support/Lateness.h"
 #include "model/containers/TimedNotes.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Rest.h"
@@ -102,17 +103,10 @@ void BM_MetronomeAccuracy(benchmark::State& state)
         for (const RecordedMidiCall& c : recorder->GetCalls())
             if (c.kind == RecordedMidiCall::Short && (c.message & 0xF0) == 0x90)
                 ons.push_back(c.time);
-        std::vector<int32_t> late;
+        std::vector<int64_t> late;
         for (size_t i = 0; i < ons.size(); ++i)
             late.push_back(TickDiff(ons[i], ons.front() + uint32_t(i) * uint32_t(shared.beatLength.load())));
-        std::sort(late.begin(), late.end());
-        double sum = 0;
-        for (int32_t l : late)
-            sum += l;
-        state.counters["clicks"] = double(late.size());
-        state.counters["late_mean_ms"] = late.empty() ? 0 : sum / double(late.size());
-        state.counters["late_p99_ms"] = late.empty() ? 0 : double(late[late.size() * 99 / 100]);
-        state.counters["late_max_ms"] = late.empty() ? 0 : double(late.back());
+        bench::ReportLateness(state, std::move(late), "clicks");
     }
 }
 BENCHMARK(BM_MetronomeAccuracy)->Iterations(1)->Unit(benchmark::kSecond);
