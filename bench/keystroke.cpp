@@ -6,6 +6,7 @@
 // short score (about 2 pages) and a long one (about 200 pages).
 #include "bench/support/BenchMain.h"
 #include "bench/support/ScoreFixtures.h"
+#include "bench/support/ViewedScore.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
@@ -16,8 +17,6 @@
 #include "shell/MainApp.h"
 #include "views/score/ScoreView.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,11 +98,7 @@ BENCHMARK(BM_IdleAfterKeystroke)->Arg(10)->Arg(1000)->Unit(benchmark::kMicroseco
 
 // A score view over a score of its own, shown in a plain window, with its
 // cursor in the middle system.
-struct ViewedScore {
-    std::unique_ptr<Score> score;
-    std::unique_ptr<QWidget> top;
-    ScoreView* view = nullptr;
-};
+using bench::ViewedScore;
 
 std::map<int, ViewedScore>& ViewedScores()
 {
@@ -128,17 +123,9 @@ ViewedScore& ViewedBenchScore(int pages)
 {
     ViewedScore& v = ViewedScores()[pages];
     if (!v.score) {
-        v.score = MakeScore(SystemsForPages(pages), 8);
-        v.score->LayoutPages(false);
-        v.top = std::make_unique<QWidget>();
-        v.top->resize(1280, 900);
-        v.view = new ScoreView(v.top.get());
-        v.view->setGeometry(0, 0, 1280, 900);
-        v.score->AddView(*v.view);
-        v.view->OnInitialUpdate();
-        v.top->show();
-        QApplication::processEvents();
-        v.view->OnActivateView(true, v.view, nullptr);
+        auto score = MakeScore(SystemsForPages(pages), 8);
+        score->LayoutPages(false);
+        v.Show(std::move(score), 1280, 900);
         ScoreAddress at;
         at.Set(v.score->GetSystemCount() / 2, 1, 0, 10);
         v.view->GetPrevSelection() = v.view->GetSelection();
@@ -195,7 +182,7 @@ int main(int argc, char** argv)
                                        .setUp = InstallContainerEnvironment,
                                        .tearDown = [] {
                                            for (auto& [pages, v] : ViewedScores())
-                                               v.top.reset();
+                                               v.Close();
                                            ViewedScores().clear();
                                        }});
 }

@@ -4,6 +4,7 @@
 // notes, the grouping alone and the whole command with the drawing metrics
 // of its system. Each command is taken back untimed.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ViewedScore.h"
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -21,9 +22,7 @@
 #include "views/score/ScoreView.h"
 #include "views/score/TupletGroups.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -70,11 +69,7 @@ std::unique_ptr<Score> MakeScore(int systems, int staves, int notes)
     return score;
 }
 
-struct ViewedScore {
-    std::unique_ptr<Score> score;
-    std::unique_ptr<QWidget> top;
-    ScoreView* view = nullptr;
-};
+using bench::ViewedScore;
 
 std::map<int, ViewedScore>& ViewedScores()
 {
@@ -86,16 +81,7 @@ ViewedScore& Viewed(int key, int systems, int staves, int notes)
 {
     ViewedScore& v = ViewedScores()[key];
     if (!v.score) {
-        v.score = MakeScore(systems, staves, notes);
-        v.top = std::make_unique<QWidget>();
-        v.top->resize(1280, 900);
-        v.view = new ScoreView(v.top.get());
-        v.view->setGeometry(0, 0, 1280, 900);
-        v.score->AddView(*v.view);
-        v.view->OnInitialUpdate();
-        v.top->show();
-        QApplication::processEvents();
-        v.view->OnActivateView(true, v.view, nullptr);
+        v.Show(MakeScore(systems, staves, notes), 1280, 900);
     }
     return v;
 }
@@ -205,7 +191,7 @@ int main(int argc, char** argv)
                                        .setUp = InstallContainerEnvironment,
                                        .tearDown = [] {
                                            for (auto& [key, v] : ViewedScores())
-                                               v.top.reset();
+                                               v.Close();
                                            ViewedScores().clear();
                                        }});
 }
