@@ -9,6 +9,7 @@
 // string table holds the menu, tooltip and dialog texts) with a spelling
 // list of 200 pairs.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "dialogs/UiText.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -102,13 +103,7 @@ struct RunningProgram {
     {
         const int staves = std::max(1, score.GetTemplate().GetCount());
         for (int n = score.GetSystemCount(); n < kSystems; ++n) {
-            auto* system = new CSystem(&score, CSystem::modeEmpty);
-            for (int s = 0; s < staves; ++s) {
-                auto* staff = new CStaff(system, false);
-                staff->SetTemplateIndex(s);
-                Fill(*staff->GetVoice(0), n * 31 + s * 7);
-                system->InsertStaffAt(-1, staff);
-            }
+            auto* system = bench::NewFilledSystem(score, n, staves, Fill);
             score.InsertSystemAt(n, system);
         }
         for (CSystem* system : score.GetSystems())

@@ -6,6 +6,7 @@
 // a point on a slur and a miss among them, and the hover region of the
 // object found, as each mouse move asks for them.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
 #include "graphics/HairpinObject.h"
@@ -87,8 +88,7 @@ std::unique_ptr<Score> MakeScore(bool realKinds = false)
     auto score = std::make_unique<Score>();
     while (score->GetSystemCount() > 0)
         delete score->RemoveSystemAt(0);
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     score->SetMargins(1000, 1000, 1000, 1000);
     for (int p = 0; p < kPages; ++p) {
         score->m_pageX.push_back(uint32_t(1200 + (p % 10) * kPageStep));

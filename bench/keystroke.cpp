@@ -35,16 +35,11 @@ constexpr int kElements = 48;
 std::unique_ptr<Score> MakeScore(int systems, int otherElements = kElements)
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            bench::FillMixedVoice(*staff->GetVoice(0), n * 31 + s * 7, n == systems / 2 ? kElements : otherElements);
-            system->InsertStaffAt(-1, staff);
-        }
+        const int elements = n == systems / 2 ? kElements : otherElements;
+        auto* system = bench::NewFilledSystem(
+            *score, n, kStaves, [&](CVoice& voice, int seed) { bench::FillMixedVoice(voice, seed, elements); });
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())

@@ -4,6 +4,7 @@
 // notes, the grouping alone and the whole command with the drawing metrics
 // of its system. Each command is taken back untimed.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "bench/support/ViewedScore.h"
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
@@ -51,16 +52,10 @@ void FillVoice(CVoice& voice, int seed, int notes)
 std::unique_ptr<Score> MakeScore(int systems, int staves, int notes)
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < staves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, staves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < staves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7, notes);
-            system->InsertStaffAt(-1, staff);
-        }
+        auto* system =
+            bench::NewFilledSystem(*score, n, staves, [&](CVoice& voice, int seed) { FillVoice(voice, seed, notes); });
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())

@@ -5,6 +5,7 @@
 // 50 systems (writing, reading, page layout and format), and the one pass
 // of the score information with its statistics text.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "document/ScoreClipboard.h"
 #include "model/containers/Staff.h"
@@ -52,16 +53,9 @@ void FillVoice(CVoice& voice, int seed)
 std::unique_ptr<Score> MakeScore(int systems)
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7);
-            system->InsertStaffAt(-1, staff);
-        }
+        auto* system = bench::NewFilledSystem(*score, n, kStaves, FillVoice);
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())

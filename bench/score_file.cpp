@@ -3,6 +3,7 @@
 // backup copy), the crash-safe file save, and the reader split into the
 // records alone and the format of every system that follows them.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "model/containers/Staff.h"
@@ -63,8 +64,7 @@ void FillVoice(CVoice& voice, int seed)
 std::unique_ptr<Score> MakeScore()
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     for (int n = 0; n < kSystems; ++n) {
         auto* system = new CSystem(score.get(), CSystem::modeEmpty);
         for (int s = 0; s < kStaves; ++s) {

@@ -24,16 +24,10 @@ std::unique_ptr<Score> MakeScore(int systems, int staves, int elements)
 {
     GetMainApp().m_bAutoBackup = false;
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < staves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, staves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < staves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            bench::FillMixedVoice(*staff->GetVoice(0), n * 31 + s * 7, elements);
-            system->InsertStaffAt(-1, staff);
-        }
+        auto* system = bench::NewFilledSystem(
+            *score, n, staves, [&](CVoice& voice, int seed) { bench::FillMixedVoice(voice, seed, elements); });
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())

@@ -155,5 +155,6 @@ BENCHMARK(BM_ImportLargestCorpusFileToVersion2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench::RunMain(argc, argv, {.setUp = [] { SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; }); }});
+    const auto answerOk = [](const MessageBoxRequest&) { return IDOK; };
+    return bench::RunMain(argc, argv, {.setUp = [&] { SetMessageBoxHook(answerOk); }});
 }

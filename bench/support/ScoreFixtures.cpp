@@ -33,6 +33,18 @@ CSystem* NewSystemOfStaves(Score& score, int staves)
     return system;
 }
 
+CSystem* NewFilledSystem(Score& score, int system, int staves, const std::function<void(CVoice&, int seed)>& fill)
+{
+    auto* made = new CSystem(&score, CSystem::modeEmpty);
+    for (int s = 0; s < staves; ++s) {
+        auto* staff = new CStaff(made, false);
+        staff->SetTemplateIndex(s);
+        fill(*staff->GetVoice(0), system * 31 + s * 7);
+        made->InsertStaffAt(-1, staff);
+    }
+    return made;
+}
+
 void FillMixedVoice(CVoice& voice, int seed, int elements)
 {
     voice.InsertElement(new CClef(CClefCode::TrebleCode));

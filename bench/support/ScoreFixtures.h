@@ -1,6 +1,7 @@
 #pragma once
 // Scores the benchmarks build: systems of several staves filled with
 // chords, made as the program makes them.
+#include <functional>
 #include <memory>
 
 class CSystem;
@@ -15,6 +16,11 @@ void GrowTemplate(Score& score, int staves);
 // A new system of `staves` staves, the n-th on template n, not yet in the
 // score.
 CSystem* NewSystemOfStaves(Score& score, int staves);
+
+// A new system of mode empty, not yet in the score, of `staves` staves,
+// staff s on template s; fill fills each staff's voice from the seed
+// system * 31 + s * 7.
+CSystem* NewFilledSystem(Score& score, int system, int staves, const std::function<void(CVoice&, int seed)>& fill);
 
 // A treble clef, the key seed % 15 and 4/4, then up to `elements`
 // elements: quavers at pitches that climb with the seed, a bar line every
