@@ -119,6 +119,10 @@ public:
     // At a re-layout of its voice: fits the object again when the notes it
     // spans changed since the last re-layout (slurs, tuplet brackets).
     virtual void AdaptToChangedNotes() {}
+    // Before the voice is laid out for another page: its next re-layout
+    // only looks at the notes, as the first after reading does, so that the
+    // points stay as they are (a file's stay as the file has them).
+    virtual void ForgetNotesSeen() {}
 
     // Flags word.
     uint16_t GetFlags() const { return m_wFlags; }

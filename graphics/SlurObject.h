@@ -44,6 +44,7 @@ public:
     // off or the slur keeps its shape.
     void AdaptToNotes() override;
     void AdaptToChangedNotes() override;
+    void ForgetNotesSeen() override { m_notesSeen.Forget(); }
 
     // Flips the slur between above and below the notes.
     void Mirror();

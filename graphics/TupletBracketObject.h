@@ -27,6 +27,7 @@ public:
     // while adjusting tuplet brackets is on.
     void AdaptToNotes() override;
     void AdaptToChangedNotes() override;
+    void ForgetNotesSeen() override { m_notesSeen.Forget(); }
 
     int GetPlacement() const { return m_nPlacement; }
     void SetPlacement(int placement) { m_nPlacement = uint8_t(placement); }

@@ -40,6 +40,9 @@ int RunMain(int argc, char** argv, const MainOptions& options)
         else
             app = std::make_unique<QGuiApplication>(count, args.data());
     }
+    if (options.instead)
+        if (const std::optional<int> code = options.instead())
+            return *code;
     if (options.setUp)
         options.setUp();
 

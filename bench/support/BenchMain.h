@@ -6,6 +6,7 @@
 //
 //   int main(int argc, char** argv) { return bench::RunMain(argc, argv, {...}); }
 #include <functional>
+#include <optional>
 
 namespace bench {
 
@@ -22,6 +23,10 @@ struct MainOptions {
     // The program's own arguments: answers true for one it takes, which is
     // then kept from Qt and Google Benchmark.
     std::function<bool(const char* argument)> takeArgument = {};
+    // Once the application exists: a run of the program's own in place of
+    // the benchmarks when it answers an exit code (a helper mode of the
+    // program), else nothing.
+    std::function<std::optional<int>()> instead = {};
     // Once the application exists, before the run.
     std::function<void()> setUp = {};
     // After the run, before the application goes.
