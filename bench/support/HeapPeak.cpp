@@ -45,11 +45,6 @@ void operator delete(void* p, size_t) noexcept
 
 namespace bench {
 
-size_t LiveHeapBytes()
-{
-    return g_live.load();
-}
-
 HeapPeak::HeapPeak()
     : m_before(g_live.load())
 {

@@ -6,9 +6,6 @@
 
 namespace bench {
 
-// Bytes the heap holds now.
-size_t LiveHeapBytes();
-
 // From its making on: how far the heap rose above what it held then.
 class HeapPeak {
 public:
