@@ -3,14 +3,13 @@
 // and for the strip. And opening a score as printing does (read, pages,
 // bar numbers, every system formatted) at 1 to 200 pages: the cost per
 // page stays flat.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/PageLayout.h"
 #include "document/Score.h"
 #include "midiconv/midlane.h"
-#include "model/containers/Staff.h"
-#include "model/containers/System.h"
 #include "platform/archive/Archive.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,17 +28,9 @@ constexpr int kStaves = 20;
 std::unique_ptr<Score> MakeScore()
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
-    for (int n = 0; n < kSystems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeOneStaff);
-        for (int s = 1; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, true);
-            staff->SetTemplateIndex(s);
-            system->InsertStaffAt(s, staff);
-        }
-        score->InsertSystemAt(n, system);
-    }
+    bench::GrowTemplate(*score, kStaves);
+    for (int n = 0; n < kSystems; ++n)
+        score->InsertSystemAt(n, bench::NewSystemOfStaves(*score, kStaves));
     return score;
 }
 
@@ -136,10 +127,5 @@ BENCHMARK(BM_OpenScoreByPages)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->ArgNames({"p
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }
