@@ -125,6 +125,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // PDFWRITER_KEEP=1 keeps the files, to look at the pages.
         dir.setAutoRemove(!qEnvironmentVariableIsSet("PDFWRITER_KEEP"));
         for (const char* tool : {"qpdf", "pdftoppm", "pdftotext"})
             ASSERT_TRUE(externaltools::Has(tool)) << tool << " is missing: scripts/install-deps.sh installs it";
