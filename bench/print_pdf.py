@@ -33,6 +33,17 @@ def run(argv, env):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, proc.returncode
 
 
+def import_command(build, source, target, env):
+    """The score File/MIDI-Import makes with its default settings: the
+    library with the sheet's options, then the import's layout (systems
+    wider than the printable width split)."""
+    tool = os.path.join(build, "bin", "bench_import_command")
+    result = subprocess.run([tool, "--write-score", source, target], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        raise SystemExit(f"import of {source} failed: {result.stderr.strip()}")
+
+
 def import_midi(lib, source, target):
     convert = lib.ConvertMIDToQND
     convert.restype = ctypes.c_int
@@ -66,17 +77,20 @@ def pdf_pages(path):
 
 
 def main():
-    if len(sys.argv) < 3:
+    raw = "--raw" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--raw"]
+    if len(args) < 2:
         raise SystemExit(__doc__)
-    build, corpus = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    build, corpus = args[0], args[1]
+    runs = int(args[2]) if len(args) > 2 else 5
     melvora = os.path.join(build, "bin", "melvora")
     lib = ctypes.CDLL(os.path.join(build, "bin", "libmidlane.so"))
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     work = tempfile.mkdtemp(prefix="print-pdf-bench-")
     try:
         general = shutil.which("mscore3")
-        print(f"whole process, {runs} runs after one warm-up, medians; ratio = general writer / melvora, pair by pair")
+        print(f"whole process, {runs} runs after one warm-up, medians; ratio = general writer / melvora, pair by pair; "
+              f"{'the library' if raw else 'the import command'}'s scores")
         if general:
             print(f"{'file':28} {'pages':>5} {'melvora s':>10} {'cpu s':>7} {'MiB':>6} {'mscore3 s':>10} {'ratio':>7}")
         ratios = []
@@ -89,7 +103,10 @@ def main():
                 continue
             source = os.path.join(midi, name)
             score = os.path.join(work, name[:-4] + ".qnd")
-            import_midi(lib, source, score)
+            if raw:
+                import_midi(lib, source, score)
+            else:
+                import_command(build, source, score, env)
             ours = [melvora, "/pt", score, "PDF", "", os.path.join(work, "a.pdf")]
             theirs = [general, "-o", os.path.join(work, "b.pdf"), source] if general else None
             run(ours, env)

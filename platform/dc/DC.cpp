@@ -960,14 +960,19 @@ bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, cons
     const LOGFONT& lf = m_state.font.GetLogFont();
     const QFont font = CurrentQFont();
     const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(s);
+    // Measuring shapes the whole string: only an alignment or a background
+    // that needs the width pays for it (music signs are drawn left-aligned
+    // on their baseline, without a background).
+    const unsigned horizontal = m_state.textAlign & TA_HORIZONTAL_MASK;
+    const bool opaqueCell = m_state.bkMode == OPAQUE;
+    const int width = (horizontal == TA_CENTER || horizontal == TA_RIGHT || opaqueCell) ? metrics.horizontalAdvance(s) : 0;
     const int ascent = metrics.ascent();
     const int descent = metrics.descent();
 
     // Offsets from the reference point to the start of the baseline, in the
     // text's own direction.
     int dx = 0;
-    switch (m_state.textAlign & TA_HORIZONTAL_MASK) {
+    switch (horizontal) {
     case TA_CENTER: dx = -width / 2; break;
     case TA_RIGHT: dx = -width; break;
     default: break;
@@ -992,7 +997,7 @@ bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, cons
         m_state.clip = current & QRegion(DevRect(rect->left, rect->top, rect->right, rect->bottom).normalized());
         ApplyClip();
     }
-    if (m_state.bkMode == OPAQUE) {
+    if (opaqueCell) {
         QPainterPath cell;
         cell.addPolygon(turn.map(QPolygonF(QRectF(dx, dy - ascent, width, ascent + descent)))
                             .translated(QPointF(reference)));
