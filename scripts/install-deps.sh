@@ -23,6 +23,8 @@ PACKAGES=(
   qpdf poppler-utils
   # The PDF writer's font subsetter and deflate.
   libharfbuzz-dev libdeflate-dev
+  # A font with CFF outlines for the PDF font tests.
+  fonts-urw-base35
 )
 
 missing=()

@@ -2,11 +2,13 @@
 
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/OwnerDrawButton.h"
+#include "dialogs/format/VoiceRangesDialog.h"
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/GdiConstants.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,10 +29,7 @@ void Build(CControlHost& h)
     h.AddWidget(new COwnerDrawButton, CDlgPageInfoVoices::IdFiller, {233, 107, 243, 137});
     h.AddControl(CControlKind::Static, IDC_GUIDE_LABEL, "&Guide range", {7, 144, 60, 153});
     h.AddControl(CControlKind::ComboList, CDlgPageInfoVoices::IdGuide, "", {62, 142, 200, 220}, CtlGroup);
-    // The range dialog that edits the guide ranges is not in the program
-    // yet; its button waits for it.
-    h.AddControl(CControlKind::PushButton, CDlgPageInfoVoices::IdRanges, ">>", {205, 142, 243, 155},
-                 CtlGroup | CtlDisabled);
+    h.AddControl(CControlKind::PushButton, CDlgPageInfoVoices::IdRanges, ">>", {205, 142, 243, 155}, CtlGroup);
 }
 
 const CDialogTemplateRegistrar voicesTemplate({367, "Voice range", {250, 162}, Build});
@@ -73,18 +72,15 @@ bool CDlgPageInfoVoices::OnInitDialog()
         filler->setFocusPolicy(Qt::NoFocus);
         filler->SetPainter([](CDC& dc, const CRect& r, unsigned) { dc.FillSolidRect(r, LightGrey); });
     }
-    m_guides = ReadGuideRanges();
     if (auto* combo = GetDlgItemAs<QComboBox>(IdGuide)) {
         if (auto* label = GetDlgItemAs<QLabel>(IDC_GUIDE_LABEL))
             label->setBuddy(combo);
-        combo->clear();
-        for (const GuideRange& r : m_guides)
-            ComboAddString(combo, r.name);
-        combo->setCurrentIndex(0);
         QObject::connect(combo, &QComboBox::currentIndexChanged, m_list, [this] { m_list->update(); });
     }
+    OnClicked(IdRanges, [this] { OnRanges(); });
+    // The bar's full height, before a layout shortens it to whole rows.
     m_nScrollHeight = m_scroll->height();
-    Layout();
+    FillGuides();
     QObject::connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepAdd: OnVScroll(LineDown, 0); break;
@@ -100,6 +96,27 @@ bool CDlgPageInfoVoices::OnInitDialog()
         m_scroll->setSliderPosition(m_nFirst);
     });
     return true;
+}
+
+void CDlgPageInfoVoices::FillGuides()
+{
+    m_guides = ReadGuideRanges();
+    if (auto* combo = GetDlgItemAs<QComboBox>(IdGuide)) {
+        combo->clear();
+        for (const GuideRange& r : m_guides)
+            ComboAddString(combo, r.name);
+        combo->setCurrentIndex(0);
+    }
+    Layout();
+}
+
+void CDlgPageInfoVoices::OnRanges()
+{
+    CVoiceRangesDialog dialog(this);
+    // The dialog writes the list to the settings; the page reads it again
+    // only when the user confirmed it.
+    if (dialog.DoModal() == IDOK)
+        FillGuides();
 }
 
 void CDlgPageInfoVoices::Layout()

@@ -44,6 +44,9 @@ public:
     // The scroll bar's codes, as its arrows, track and thumb send them.
     enum ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
     void OnVScroll(int code, int position);
+    // ">>": the instrument and vocal range dialog; after OK the guide
+    // ranges are read again (combo, first entry, layout).
+    void OnRanges();
     int FirstRow() const { return m_nFirst; }
     int VisibleRows() const { return m_nRows; }
     // The list drawn at its size (for looking at it and for tests).
@@ -54,6 +57,7 @@ public:
     int RowsBottom() const { return m_nRowsBottom; }
 
 private:
+    void FillGuides();
     void Layout();
     void DrawRow(CDC& dc, int row, int low, int high, const std::string& name, uint32_t color);
     int Entries() const { return int(m_names.size()); }

@@ -9,6 +9,7 @@
 #include "dialogs/sound/SoundServices.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/StringTable.h"
+#include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -115,7 +116,10 @@ bool CDlgPageSound::OnInitDialog()
     if (auto* combo = GetDlgItemAs<QComboBox>(IDC_INSTRUMENT))
         QObject::connect(combo, &QComboBox::activated, this, [this] { OnInstrumentSelected(); });
     OnClicked(IDC_OTHER, [this] { OnOtherSound(); });
-    OnClicked(IDC_PERCUSSION, [this] { OnPercussion(); });
+    // The box moves to its new state only after its click is reported:
+    // the instrument list follows the state, not the click.
+    if (CTriStateCheckBox* box = m_percussion.Control())
+        QObject::connect(box, &QCheckBox::stateChanged, this, [this] { OnPercussion(); });
     OnClicked(IDC_SOUND_MAP, [this] {
         UpdateData(true);
         if (m_editSoundMap)
@@ -163,7 +167,8 @@ void CDlgPageSound::FillInstruments()
 void CDlgPageSound::OnInstrumentSelected()
 {
     if (auto* combo = GetDlgItemAs<QComboBox>(IDC_INSTRUMENT); combo && combo->currentIndex() >= 0) {
-        const int program = FindInstrumentByName(GetDlgItemText(IDC_INSTRUMENT));
+        // The list has no edit: the chosen entry's own text.
+        const int program = FindInstrumentByName(ToCp1252(combo->currentText()));
         if (program >= 0)
             m_nProgram = program;
     }
@@ -187,8 +192,8 @@ void CDlgPageSound::OnOtherSound()
 
 void CDlgPageSound::OnPercussion()
 {
-    UpdateData(true);
-    EnableDlgItem(IDC_INSTRUMENT, m_percussion.m_nValue != 1);
+    const int state = m_percussion.Control() ? m_percussion.Control()->GetCheck() : m_percussion.m_nValue;
+    EnableDlgItem(IDC_INSTRUMENT, state != 1);
 }
 
 void CDlgPageSound::OnTransposition()
@@ -198,7 +203,8 @@ void CDlgPageSound::OnTransposition()
     for (size_t i = 0; i < radios.size(); ++i)
         if (auto* r = qobject_cast<QAbstractButton*>(radios[i]); r && r->isChecked())
             direction = int(i);
-    const bool on = direction != 1;
+    // Up or down; no transposition, or none checked (staves that differ).
+    const bool on = direction == 0 || direction == 2;
     for (int id : {1801, 1802, 1803, IDC_INTERVAL, 1404, 1405, 1406})
         EnableDlgItem(id, on);
 }
@@ -249,8 +255,9 @@ void CDlgPageSound::SetTransposition(int t)
 
 int CDlgPageSound::GetTransposition() const
 {
-    if (m_nDirection == 1 || m_nInterval < 0)
+    if (m_nDirection != 0 && m_nDirection != 2)
         return 0;
-    const int a = 12 * std::max(0, m_nOctaves) + m_nInterval + 1;
+    // Without an interval the octaves alone count.
+    const int a = 12 * std::max(0, m_nOctaves) + std::max(-1, m_nInterval) + 1;
     return m_nDirection == 0 ? a : -a;
 }

@@ -32,7 +32,7 @@ public:
     void SetTransposition(int semitones);
     int GetTransposition() const;
 
-    int m_nDirection = 1;   // 0 up, 1 none, 2 down
+    int m_nDirection = 1;   // 0 up, 1 none, 2 down; -1 none checked (staves differ)
     int m_nOctaves = 0;
     int m_nInterval = -1;   // 0-11 = 1-12 semitones
     int m_nChannel = -1;    // 0 automatic, 1-16

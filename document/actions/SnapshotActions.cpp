@@ -87,16 +87,35 @@ bool CDocumentSnapshotAction::Redo(ScoreAddress&, bool last)
 
 // The template system.
 
+namespace {
+
+// The stave templates' MIDI channels are stored after the template system
+// in a score file, not in it: the image carries them too.
+void WriteTemplateImage(CTemplateSystem& t, CArchive& ar)
+{
+    t.Serialize(ar);
+    t.WriteChannelRecord(ar);
+}
+
+void ReadTemplateImage(CTemplateSystem& t, CArchive& ar)
+{
+    t.Serialize(ar);
+    ar.ReadByte();  // the channel record's tag
+    t.ReadChannelRecord(ar);
+}
+
+}  // namespace
+
 CTemplateSystemSnapshotAction::CTemplateSystemSnapshotAction(Score& score)
-    : m_score(score), m_image(WriteImage([&](CArchive& ar) { score.GetTemplate().Serialize(ar); }))
+    : m_score(score), m_image(WriteImage([&](CArchive& ar) { WriteTemplateImage(score.GetTemplate(), ar); }))
 {
 }
 
 bool CTemplateSystemSnapshotAction::Redo(ScoreAddress&, bool)
 {
-    std::vector<uint8_t> current = WriteImage([&](CArchive& ar) { m_score.GetTemplate().Serialize(ar); });
+    std::vector<uint8_t> current = WriteImage([&](CArchive& ar) { WriteTemplateImage(m_score.GetTemplate(), ar); });
     // The template reads into locals first: a failed read changes nothing.
-    const bool read = ReadImage(m_image, [&](CArchive& ar) { m_score.GetTemplate().Serialize(ar); });
+    const bool read = ReadImage(m_image, [&](CArchive& ar) { ReadTemplateImage(m_score.GetTemplate(), ar); });
     if (read)
         m_image = std::move(current);
     m_score.GetTemplate().MeasureNames();

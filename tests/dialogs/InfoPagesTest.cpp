@@ -4,6 +4,7 @@
 // every page for a person to look at.
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
+#include "dialogs/format/VoiceRangesDialog.h"
 #include "dialogs/info/InfoPages.h"
 #include "dialogs/info/VoiceRangePage.h"
 #include "platform/MulDiv.h"
@@ -14,10 +15,12 @@
 #include "platform/ui/MessageBox.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -205,6 +208,77 @@ TEST_F(InfoPages, ManyTemplatesScrollByWholeRows)
     EXPECT_EQ(shown.back().second, "Stave 20");
     EXPECT_EQ(int(shown.back().first - shown.front().first), (rows - 1) * 21);
     Shot(sheet, "info-voice-range-bottom");
+    sheet.EndDialog(IDCANCEL);
+}
+
+TEST_F(InfoPages, TheRangesButtonEditsTheGuidesAndThePageRereadsThemAfterOk)
+{
+    WriteSettingString("General", "Voices", "");
+    CDlgPageInfoVoices page;
+    for (int i = 0; i < 20; ++i) {
+        page.m_names.push_back("Stave " + std::to_string(i + 1));
+        page.m_low.push_back(uint16_t(40 + i));
+        page.m_high.push_back(uint16_t(60 + i));
+    }
+    CPropertySheetX sheet("Score information", nullptr);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    sheet.show();
+    QApplication::processEvents();
+    auto* button = page.GetDlgItemAs<QAbstractButton>(CDlgPageInfoVoices::IdRanges);
+    auto* combo = page.GetDlgItemAs<QComboBox>(CDlgPageInfoVoices::IdGuide);
+    auto* bar = page.GetDlgItemAs<QScrollBar>(CDlgPageInfoVoices::IdScroll);
+    ASSERT_TRUE(button && combo && bar);
+    ASSERT_TRUE(button->isEnabled());
+    ASSERT_EQ(combo->count(), 1);
+    const int rows = page.VisibleRows();
+    page.OnVScroll(CDlgPageInfoVoices::Bottom, 0);
+
+    // Each run adds ranges with "&Enter"; the first ends with OK, the
+    // second with Cancel.
+    struct Run {
+        std::vector<const char*> names;
+        int answer;
+        int guides;  // in the combo afterwards
+    } runs[] = {{{"Tenor"}, IDOK, 2}, {{"Bass", "Alto"}, IDCANCEL, 2}};
+    for (const Run& run : runs) {
+        int dialogs = 0;
+        SetModalRunner([&](QDialog& d) {
+            auto* ranges = dynamic_cast<CVoiceRangesDialog*>(&d);
+            EXPECT_NE(ranges, nullptr);
+            if (!ranges)
+                return IDCANCEL;
+            ++dialogs;
+            for (const char* name : run.names) {
+                ranges->SetDlgItemText(1301, name);
+                ranges->SetDlgItemText(1302, "48");
+                ranges->SetDlgItemText(1303, "69");
+                ranges->GetDlgItemAs<QAbstractButton>(1502)->click();
+            }
+            return run.answer;
+        });
+        combo->setCurrentIndex(combo->count() - 1);
+        button->click();
+        SetModalRunner({});
+        EXPECT_EQ(dialogs, 1) << run.names[0];
+        EXPECT_EQ(combo->count(), run.guides) << run.names[0];
+        if (run.answer == IDOK) {
+            // Read again: the new range at the end, the first selected, the
+            // rows from the top, the bar still whole rows.
+            EXPECT_EQ(combo->itemText(1), QStringLiteral("Tenor"));
+            EXPECT_EQ(combo->currentIndex(), 0);
+            EXPECT_EQ(page.FirstRow(), 0);
+            EXPECT_EQ(page.VisibleRows(), rows);
+            EXPECT_EQ(bar->height(), rows * 21 + 4);
+        }
+    }
+    // The second "&Enter" wrote the list with the first cancelled range;
+    // the page reads it only after an OK.
+    EXPECT_EQ(ReadSettingString("General", "Voices", ""), "3,Sopran,60,84,Tenor,48,69,Bass,48,69");
+    // One scroll step is still one row.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(page.FirstRow(), 1);
+    Shot(sheet, "info-voice-range-after-ranges");
     sheet.EndDialog(IDCANCEL);
 }
 

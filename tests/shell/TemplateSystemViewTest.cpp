@@ -7,6 +7,7 @@
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/format/DimensionsPage.h"
 #include "dialogs/format/InsertStavesDialog.h"
+#include "dialogs/sound/StaveSoundPage.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
@@ -19,6 +20,7 @@
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/ZoomToolBar.h"
 #include "shell/startup/AppShell.h"
 #include "views/framework/KeyInput.h"
 #include "views/layout/LayoutView.h"
@@ -28,6 +30,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -307,4 +311,58 @@ TEST_F(TemplateView, TheInsertStavesDialogLeadsIntoTheViewAndTheViewBackIntoIt)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(insertDialogs, 2);
+}
+
+TEST_F(TemplateView, SoundCommandsFollowTheSelectionAndTheZoomBoxZoomsTheView)
+{
+    ThreeTemplates();
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    CTemplateSystem& t = score->GetTemplate();
+    t.Select(0, false);
+    t.Select(1, true);
+    EXPECT_TRUE(Enabled(ID_TEMPLATE_SOUND));
+    EXPECT_FALSE(Enabled(ID_TEMPLATE_SOUND_MAP)) << "two selected";
+    t.Select(1, false);
+    EXPECT_TRUE(Enabled(ID_TEMPLATE_SOUND_MAP));
+
+    // The menu's Sound... opens the sheet at its Sound page.
+    int page = -1;
+    SetModalRunner([&](QDialog& d) {
+        auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
+        if (sheet && dynamic_cast<CDlgPageSound*>(sheet->GetPage(sheet->GetActiveIndex()))) {
+            page = sheet->GetActiveIndex();
+            sheet->show();
+            QApplication::processEvents();
+            QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+            sheet->grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/template-system-sound.png");
+        }
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_SOUND));
+    EXPECT_EQ(page, 4);
+
+    // 150 typed into the zoom box and Enter: the template view takes it and
+    // the keyboard focus comes back to it.
+    auto* bar = dynamic_cast<CZoomToolBar*>(frame->ToolBar(CMainFrame::BarView));
+    ASSERT_TRUE(bar && bar->ZoomBox());
+    CZoomCombo* box = bar->ZoomBox();
+    frame->activateWindow();
+    QApplication::processEvents();
+    box->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(layout->IsZoomComboFocused());
+    QLineEdit* edit = box->lineEdit();
+    edit->selectAll();
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_5, Qt::Key_0, Qt::Key_Return}) {
+        const QString text = key == Qt::Key_Return ? QString("\r") : QString(QChar('0' + (key - Qt::Key_0)));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &release);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(layout->GetZoom(), 15000);
+    EXPECT_TRUE(layout->hasFocus());
+    EXPECT_FALSE(layout->IsZoomComboFocused());
 }

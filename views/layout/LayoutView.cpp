@@ -7,6 +7,7 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "views/ZoomBarCodes.h"
 #include "views/framework/KeyInput.h"
 
 #include <QGuiApplication>
@@ -147,10 +148,9 @@ bool CLayoutView::GetCommandState(unsigned id, bool& enabled) const
     case ID_TEMPLATE_LAYOUT:
     case ID_TEMPLATE_STAVES:
     case ID_TEMPLATE_CLEFS:
-    case ID_TEMPLATE_BRACKETS: enabled = score && any; return true;
-    // The sound page and the sound maps come with the sound dialogs.
     case ID_TEMPLATE_SOUND:
-    case ID_TEMPLATE_SOUND_MAP: enabled = false; return true;
+    case ID_TEMPLATE_BRACKETS: enabled = score && any; return true;
+    case ID_TEMPLATE_SOUND_MAP:
     case ID_TEMPLATE_INSERT_ABOVE:
     case ID_TEMPLATE_INSERT_BELOW: enabled = score && any && first == last; return true;
     case ID_TEMPLATE_DELETE: {
@@ -196,11 +196,27 @@ bool CLayoutView::OnCommand(unsigned id)
     case ID_TEMPLATE_LAYOUT: OnTemplateSheet(1); return true;
     case ID_TEMPLATE_STAVES: OnTemplateSheet(2); return true;
     case ID_TEMPLATE_CLEFS: OnTemplateSheet(3); return true;
+    case ID_TEMPLATE_SOUND: OnTemplateSheet(4); return true;
+    case ID_TEMPLATE_SOUND_MAP: EditSoundMap(true); return true;
     case ID_TEMPLATE_BRACKETS: OnBracketsBarlines(); return true;
     case ID_TEMPLATE_INSERT_ABOVE: OnInsertStave(false); return true;
     case ID_TEMPLATE_INSERT_BELOW: OnInsertStave(true); return true;
     case ID_TEMPLATE_DELETE: OnDeleteStaves(); return true;
     default: return CMapView::OnCommand(id);
+    }
+}
+
+bool CLayoutView::OnZoomBarNotify(int code, int32_t zoom)
+{
+    switch (code) {
+    case ZBN_APPLYZOOM: SetZoom(zoom); return true;
+    case ZBN_SETFOCUS: m_bZoomComboFocus = 1; return true;
+    case ZBN_KILLFOCUS: m_bZoomComboFocus = 0; return true;
+    case ZBN_RETURN:
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    default: return false;
     }
 }
 

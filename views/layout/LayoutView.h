@@ -2,8 +2,9 @@
 // The second view of a score window: the score's template system as rows
 // of staves instead of the pages. The user selects stave templates with the
 // mouse (Shift extends) and the arrow keys, and edits them through the
-// Template System menu: names, dimensions, stave lines and default clefs in
-// one sheet, brackets and barlines, inserting and deleting staves. Every
+// Template System menu: names, dimensions, stave lines, default clefs and
+// sound in one sheet, brackets and barlines, inserting and deleting staves,
+// the sound maps. Every
 // change is an undo step. The stave templates' selection lives in the
 // template system itself; the view keeps the score view's selection to
 // give it back when the window returns to the score.
@@ -45,6 +46,10 @@ public:
     void OnDraw(CDC* dc) override;
     CSize GetDocExtent() const override;
     bool OnCommand(unsigned id) override;
+    // The zoom box: a chosen zoom is taken, its focus is noted, and Enter
+    // gives the keyboard focus back to the view.
+    bool OnZoomBarNotify(int code, int32_t zoom) override;
+    bool IsZoomComboFocused() const { return m_bZoomComboFocus != 0; }
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
     // What the score view hands over on entry and takes back on leaving.
@@ -64,8 +69,13 @@ public:
     void OnLButtonUp(unsigned flags, CPoint point);
 
     // The sheet "Template System" opened at page (0 names, 1 dimensions,
-    // 2 stave lines, 3 default clef).
+    // 2 stave lines, 3 default clef, 4 sound).
     void OnTemplateSheet(int page);
+    // "Sound assignments" of the first selected stave template. With ask
+    // set, a template that is no percussion stave asks first. parent: the
+    // window the dialog is modal to (the sheet when its sound page opens
+    // it), else the view's.
+    void EditSoundMap(bool ask, QWidget* parent = nullptr);
     void OnBracketsBarlines();
     void OnInsertStave(bool below);
     void OnDeleteStaves();

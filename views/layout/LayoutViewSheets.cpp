@@ -1,7 +1,8 @@
 // The template-system view's sheet (names, dimensions, stave lines, default
-// clef) and its brackets-and-barlines dialog. Values fold over the selected
-// stave templates: where they differ the page shows its mixed value, and a
-// value still mixed after OK leaves each template as it was.
+// clef, sound), its brackets-and-barlines dialog and the sound maps. Values
+// fold over the selected stave templates: where they differ the page shows
+// its mixed value, and a value still mixed after OK leaves each template as
+// it was.
 #include "views/layout/LayoutView.h"
 
 #include "dialogs/PropertySheetX.h"
@@ -10,6 +11,9 @@
 #include "dialogs/graphics/LinesPage.h"
 #include "dialogs/score/BracketsBarlinesDialog.h"
 #include "dialogs/signs/ClefPage.h"
+#include "dialogs/sound/SoundMapDialogs.h"
+#include "dialogs/sound/SoundServices.h"
+#include "dialogs/sound/StaveSoundPage.h"
 #include "document/actions/SnapshotActions.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -17,14 +21,18 @@
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/MainApp.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
 
 constexpr unsigned IDS_BRACKETS_BARLINES = 33242;
 constexpr unsigned IDS_EDIT_TEMPLATE = 33243;
+constexpr unsigned IDS_SOUND_MAPS = 33246;
+constexpr unsigned IDS_NOT_PERCUSSION = 50476;
 
 template <class T>
 void Fold(T& running, const T& value, const T& mixed, bool first)
@@ -56,10 +64,13 @@ void CLayoutView::OnTemplateSheet(int page)
     CDlgPageDist dimensions;
     CDlgPageLines lines;
     CDlgPageClef clef(IDS_DEFAULT_CLEF);
+    CDlgPageSound sound;
 
     const std::string marker = CDlgPageNames::DifferentlyText();
     bool first = true;
     int form = -1, line = -1, octave = -1;
+    int transposition = 0;
+    bool transpositionMixed = false;
     for (const CStaveTemplate* s : selected) {
         Fold(names.m_strDescription, s->m_strDescription, marker, first);
         Fold(names.m_strFullName, s->m_strFullName, marker, first);
@@ -82,6 +93,12 @@ void CLayoutView::OnTemplateSheet(int page)
         Fold(form, s->m_clef.GetShape(), -1, first);
         Fold(line, s->m_clef.GetLine(), -1, first);
         Fold(octave, s->m_clef.GetOctave(), -1, first);
+        Fold(sound.m_nProgram, int(s->m_nProgram), -1, first);
+        Fold(sound.m_nVolume, int(s->m_nVolume), -1, first);
+        Fold(sound.m_percussion.m_nValue, s->m_bPercussion ? 1 : 0, 2, first);
+        Fold(sound.m_nChannel, int(s->m_nMidiChannel), -1, first);
+        transpositionMixed = transpositionMixed || (!first && s->m_nTransposition != transposition);
+        transposition = int(s->m_nTransposition);
         first = false;
     }
     if (lines.m_bMixed) {
@@ -93,6 +110,19 @@ void CLayoutView::OnTemplateSheet(int page)
         clef.m_nLine = line;
         clef.m_nOctave = octave;
     }
+    // A transposition that differs is not shown: no direction checked.
+    if (transpositionMixed)
+        sound.m_nDirection = -1;
+    else
+        sound.SetTransposition(transposition);
+    std::set<int> programs;
+    t.CollectPrograms(programs);
+    sound.m_instruments.RemoveAll();
+    for (int program : programs)
+        sound.m_instruments.Insert(program);
+    // The sound maps belong to one template.
+    sound.m_bSoundMapEnabled = f == l;
+    sound.m_editSoundMap = [this, &sound](bool notPercussion) { EditSoundMap(notPercussion, &sound); };
     // The names between staves belong to exactly two adjacent templates.
     const bool pair = selected.size() == 2 && l == f + 1;
     names.m_bBetweenAllowed = pair;
@@ -112,6 +142,7 @@ void CLayoutView::OnTemplateSheet(int page)
     sheet.AddPage(&dimensions);
     sheet.AddPage(&lines);
     sheet.AddPage(&clef);
+    sheet.AddPage(&sound);
     if (sheet.DoModal() != IDOK)
         return;
 
@@ -129,6 +160,9 @@ void CLayoutView::OnTemplateSheet(int page)
     }
     const bool clefChosen = clef.m_nForm >= 0 && clef.m_nForm <= CClefCode::noClef;
     const CClefCode newClef(clefChosen ? clef.m_nForm : 0, std::max(0, clef.m_nLine), std::max(0, clef.m_nOctave));
+    // Direction 1 is no transposition; none checked is the mixed value.
+    const bool transpositionChosen = sound.m_nDirection >= 0 && sound.m_nDirection <= 2;
+    const int newTransposition = sound.GetTransposition();
     for (int n = f; n <= l; ++n) {
         CStaveTemplate* s = t.GetTemplate(n);
         if (!s->m_bSelected)
@@ -153,6 +187,16 @@ void CLayoutView::OnTemplateSheet(int page)
             s->m_nLowerBarlineEnd = uint8_t(lines.m_nBarlineFrom);
             s->m_nUpperBarlineEnd = uint8_t(lines.m_nBarlineTo);
         }
+        if (sound.m_nChannel >= 0 && sound.m_nChannel <= 16)
+            s->m_nMidiChannel = uint8_t(sound.m_nChannel);
+        if (sound.m_nProgram >= 0 && sound.m_nProgram <= 127)
+            s->m_nProgram = sound.m_nProgram;
+        if (sound.m_nVolume >= 0)
+            s->m_nVolume = sound.m_nVolume;
+        if (sound.m_percussion.m_nValue != 2)
+            s->m_bPercussion = sound.m_percussion.m_nValue == 1;
+        if (transpositionChosen)
+            s->m_nTransposition = newTransposition;
         if (clefChosen && newClef.GetCode() != s->m_clef.GetCode()) {
             s->m_clef = newClef;
             // Every voice of every staff made from it starts with the clef.
@@ -220,5 +264,30 @@ void CLayoutView::OnBracketsBarlines()
     }
     for (CSystem* system : score->GetSystems())
         system->PlaceStaves();
+    Refresh();
+}
+
+void CLayoutView::EditSoundMap(bool ask, QWidget* parent)
+{
+    Score* score = GetScore();
+    int f = -1, l = -1;
+    if (!score || !GetSelectedRange(f, l))
+        return;
+    CStaveTemplate* s = score->GetTemplate().GetTemplate(f);
+    if (ask && !s->m_bPercussion && ShowMessageBox(IDS_NOT_PERCUSSION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CSoundAssignmentsDialog dialog(parent ? parent : window());
+    dialog.m_playingIn = s->GetPlayInMap();
+    dialog.m_playback = s->GetPlaybackMap();
+    dialog.m_nPitchLetters = GetMainApp().m_nPitchLetters;
+    dialog.m_nPercussionChannel = GetSoundServices().percussionChannel;
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The step also when no map was edited: the dialog's one button is OK.
+    score->AddAction(std::make_unique<CTemplateSystemSnapshotAction>(*score));
+    s->SetPlayInMap(dialog.m_playingIn);
+    s->SetPlaybackMap(dialog.m_playback);
+    score->CloseUndoStep(IDS_SOUND_MAPS);
+    score->SetModifiedFlag(true);
     Refresh();
 }

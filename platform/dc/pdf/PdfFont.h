@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class CPdfFontSubset {
 public:
@@ -36,12 +37,20 @@ public:
         int italicAngle = 0;
         int stemV = 80;
         int flags = 32;            // PDF font flags (symbolic, serif, italic, ...)
-        QRect bbox;
+        QRect bbox;                // xMin, yMin as left(), top(); xMax, yMax as right(), bottom() (y up)
     };
     // False, with the reason, when the font cannot be embedded (no outline
-    // tables, a subsetter refusal); the writer then draws that text as
-    // outlines.
+    // tables, a licence that forbids embedding, a variable font, CFF glyphs
+    // a viewer would look up by other ids, a subsetter refusal); the writer
+    // then draws that text as outlines.
     bool Build(Objects& out, QString& error) const;
+
+    // Whether a PDF viewer finds each of these glyphs of a font with CFF
+    // outlines (its 'CFF ' table) under the glyph's own id, as the text is
+    // written: always for a name-keyed font; for a CID-keyed one only where
+    // its charset gives each of them its own id as CID. Build refuses the
+    // font otherwise.
+    static bool CffSelectsByGlyphId(const QByteArray& cffTable, const std::vector<quint32>& glyphs);
 
 private:
     QRawFont m_font;
