@@ -3,6 +3,7 @@
 // at 100 % and 400 % on a window surface and into a 300-dpi page image.
 // The rates count the glyphs (heads, accidentals, dots, flags, articulation)
 // and the tie paths the page holds.
+#include "bench/support/BenchMain.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ChordEnvironment.h"
@@ -12,7 +13,6 @@
 #include "platform/dc/DC.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -176,10 +176,5 @@ BENCHMARK(BM_ChordPageImage300Dpi)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Writing and reading a million compact fields through a memory archive: the
 // mix of a score body (small counts, coordinates, colours, now and then a
 // wide value).
+#include "bench/support/BenchMain.h"
 #include "model/codings/ArchiveField.h"
 
 #include <benchmark/benchmark.h>
@@ -75,4 +76,7 @@ BENCHMARK(BM_ReadCompactFields)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::None, .rejectUnknownArguments = true});
+}

@@ -3,6 +3,7 @@
 // the shut-down. On a real display the 500 ms splash is the floor; on the
 // offscreen platform there is no splash and the start-up's own work shows.
 // Also the command-update pass that runs after every timer tick.
+#include "bench/support/BenchMain.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
@@ -74,11 +75,5 @@ BENCHMARK(BM_CommandUpdatePass)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("MELVORA_NO_SOUND", "1", 0);
-    QApplication qapp(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets, .noSound = true});
 }

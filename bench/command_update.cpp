@@ -8,6 +8,8 @@
 // Also the interface-text substitution over every text of the program (the
 // string table holds the menu, tooltip and dialog texts) with a spelling
 // list of 200 pairs.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "dialogs/UiText.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -101,13 +103,7 @@ struct RunningProgram {
     {
         const int staves = std::max(1, score.GetTemplate().GetCount());
         for (int n = score.GetSystemCount(); n < kSystems; ++n) {
-            auto* system = new CSystem(&score, CSystem::modeEmpty);
-            for (int s = 0; s < staves; ++s) {
-                auto* staff = new CStaff(system, false);
-                staff->SetTemplateIndex(s);
-                Fill(*staff->GetVoice(0), n * 31 + s * 7);
-                system->InsertStaffAt(-1, staff);
-            }
+            auto* system = bench::NewFilledSystem(score, n, staves, Fill);
             score.InsertSystemAt(n, system);
         }
         for (CSystem* system : score.GetSystems())
@@ -184,13 +180,5 @@ BENCHMARK(BM_SubstituteEveryText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("MELVORA_NO_SOUND", "1", 0);
-    QApplication qapp(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets, .noSound = true, .rejectUnknownArguments = true});
 }

@@ -1,12 +1,12 @@
 // The shapes a page of music draws most: smoothed and plain beams, slurs
 // and braces, each onto a window-sized surface through the device context.
+#include "bench/support/BenchMain.h"
 #include "model/draw/Brace.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -85,10 +85,5 @@ BENCHMARK(BM_Braces)->Arg(1)->Arg(0);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 // 100 % and 400 %, with the text fields' layouts laid out afresh (cold) or
 // taken from the layout cache (warm); and loading and saving a score of
 // 2000 objects with their picture and RTF blocks.
+#include "bench/support/BenchMain.h"
 #include "document/PageLayout.h"
 #include "document/Score.h"
 #include "graphics/GraphicObjectList.h"
@@ -26,7 +27,6 @@
 #include "platform/richedit/RichTextLayoutCache.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -223,11 +223,5 @@ BENCHMARK(BM_LoadScoreWithObjects)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.setUp = InstallContainerEnvironment});
 }

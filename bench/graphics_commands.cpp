@@ -3,6 +3,8 @@
 // snapshot for undo plus the dialog with its icons and preview), and the
 // idle update pass over the Graphics menu and bar, which must neither read
 // the clipboard nor build regions.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ViewedScore.h"
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
 #include "graphics/GraphicObjectList.h"
@@ -18,9 +20,7 @@
 #include "platform/dc/metafile/MetafileDC.h"
 #include "views/score/ScoreView.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,24 +40,18 @@ CEnhMetaFile ThousandRecordPicture()
     return CEnhMetaFile::FromBits(WriteEmf(dc.Recording(), CRect(0, 0, 21166, 15875), "bench", ScreenReference()));
 }
 
-struct ViewedGallery {
-    std::unique_ptr<Score> score;
-    std::unique_ptr<QWidget> top;
-    ScoreView* view = nullptr;
-};
-
-ViewedGallery& Viewed()
+bench::ViewedScore& Viewed()
 {
-    static ViewedGallery v;
+    static bench::ViewedScore v;
     if (v.score)
         return v;
-    v.score = std::make_unique<Score>();
-    v.score->OnNewDocument();
-    CVoice* voice = v.score->GetVoice(0, 0, 0);
+    auto score = std::make_unique<Score>();
+    score->OnNewDocument();
+    CVoice* voice = score->GetVoice(0, 0, 0);
     for (int i = 0; i < 8; ++i)
         voice->InsertElement(new CChord(CDurationItem::Quarter, 0, i));
-    v.score->GetSystem(0)->Format();
-    v.score->LayoutPages(false);
+    score->GetSystem(0)->Format();
+    score->LayoutPages(false);
     const CEnhMetaFile picture = ThousandRecordPicture();
     for (int i = 0; i < 30; ++i) {
         CGraphicObject* object = nullptr;
@@ -67,18 +61,10 @@ ViewedGallery& Viewed()
             object = new CLineObject(nullptr);
         else
             object = new CSlurObject(nullptr);
-        v.score->GetGallery().Add(object);
-        v.score->m_galleryNames.push_back("entry " + std::to_string(i + 1));
+        score->GetGallery().Add(object);
+        score->m_galleryNames.push_back("entry " + std::to_string(i + 1));
     }
-    v.top = std::make_unique<QWidget>();
-    v.top->resize(1000, 800);
-    v.view = new ScoreView(v.top.get());
-    v.view->setGeometry(0, 0, 1000, 800);
-    v.score->AddView(*v.view);
-    v.view->OnInitialUpdate();
-    v.top->show();
-    QApplication::processEvents();
-    v.view->OnActivateView(true, v.view, nullptr);
+    v.Show(std::move(score), 1000, 800);
     v.view->GetSelection().GetAnchor().Set(0, 0, 0, 4);
     v.view->GetSelection().GetEnd().Set(0, 0, 0, 4);
     return v;
@@ -88,7 +74,7 @@ ViewedGallery& Viewed()
 // preview of a picture entry; the closed step undone untimed.
 void BM_GalleryCommand(benchmark::State& state)
 {
-    ViewedGallery& v = Viewed();
+    bench::ViewedScore& v = Viewed();
     SetModalRunner([](QDialog& dialog) {
         dialog.grab();
         return 2;  // Cancel
@@ -107,7 +93,7 @@ BENCHMARK(BM_GalleryCommand)->Unit(benchmark::kMillisecond);
 // One idle pass over every Graphics command's update handler.
 void BM_GraphicsUpdatePass(benchmark::State& state)
 {
-    ViewedGallery& v = Viewed();
+    bench::ViewedScore& v = Viewed();
     const std::vector<unsigned>& ids = ScoreView::GraphicsCommandIds();
     int enabledCount = 0;
     for (auto _ : state) {
@@ -127,13 +113,7 @@ BENCHMARK(BM_GraphicsUpdatePass)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Viewed().top.reset();
-    Viewed().score.reset();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets,
+                                       .setUp = InstallContainerEnvironment,
+                                       .tearDown = [] { Viewed().Close(); }});
 }

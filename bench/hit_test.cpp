@@ -5,6 +5,8 @@
 // (slurs, hairpins, lines, brackets, repeat boxes, polygons) on its notes:
 // a point on a slur and a miss among them, and the hover region of the
 // object found, as each mouse move asks for them.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
 #include "graphics/HairpinObject.h"
@@ -22,7 +24,6 @@
 #include "model/elements/PageAnchor.h"
 #include "platform/dc/Region.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -87,8 +88,7 @@ std::unique_ptr<Score> MakeScore(bool realKinds = false)
     auto score = std::make_unique<Score>();
     while (score->GetSystemCount() > 0)
         delete score->RemoveSystemAt(0);
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     score->SetMargins(1000, 1000, 1000, 1000);
     for (int p = 0; p < kPages; ++p) {
         score->m_pageX.push_back(uint32_t(1200 + (p % 10) * kPageStep));
@@ -220,10 +220,5 @@ BENCHMARK(BM_HitTestLyrics)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

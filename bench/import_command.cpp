@@ -6,11 +6,11 @@
 //   bench_import_command --write-score IN.mid OUT.qnd
 // writes the score a user gets from that import, so that the print
 // benchmark prints what the program would print, not the library's raw file.
+#include "bench/support/BenchMain.h"
 #include "document/Score.h"
 #include "sound/convert/MidiImportCommand.h"
 #include "sound/convert/MidlaneLibrary.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,20 +100,19 @@ void BM_ImportCommand(benchmark::State& state, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--write-score") == 0) {
+    const auto writeScore = [&]() -> std::optional<int> {
+        if (argc != 4 || std::strcmp(argv[1], "--write-score") != 0)
+            return std::nullopt;
         Score score;
         if (!ImportWithDefaults(argv[2], score))
             return 1;
         return score.OnSaveDocument(argv[3]) ? 0 : 1;
-    }
-    for (const std::string& path : CorpusFiles())
-        benchmark::RegisterBenchmark(("BM_ImportCommand/" + fs::path(path).stem().string()).c_str(),
-                                     BM_ImportCommand, path)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    };
+    const auto registerCorpus = [] {
+        for (const std::string& path : CorpusFiles())
+            benchmark::RegisterBenchmark(("BM_ImportCommand/" + fs::path(path).stem().string()).c_str(),
+                                         BM_ImportCommand, path)
+                ->Unit(benchmark::kMillisecond);
+    };
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets, .instead = writeScore, .setUp = registerCorpus});
 }

@@ -4,23 +4,19 @@
 // reformat and the repaint of the touched staves into the view's surface.
 // The cost must not grow with the length of the score, so it is measured for a
 // short score (about 2 pages) and a long one (about 200 pages).
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
+#include "bench/support/ViewedScore.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
-#include "model/elements/Rest.h"
-#include "model/signs/Barline.h"
-#include "model/signs/Clef.h"
-#include "model/signs/KeySig.h"
-#include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
 #include "views/score/ScoreView.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,37 +29,17 @@ namespace {
 constexpr int kStaves = 4;
 constexpr int kElements = 48;
 
-void FillVoice(CVoice& voice, int seed, int elements = kElements)
-{
-    voice.InsertElement(new CClef(CClefCode::TrebleCode));
-    voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
-    voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
-    for (int i = 3; i < elements; ++i) {
-        if (i % 9 == 2)
-            voice.InsertElement(new CBarline);
-        else if (i % 7 == 0)
-            voice.InsertElement(new CRest(3, 0));
-        else
-            voice.InsertElement(new CChord(3, 0, (seed + i) % 12 - 4, 0));
-    }
-}
-
 // A score of the given number of systems of four staves; with a middle
 // size, only the middle system has full voices and the others short ones,
 // which keeps a score of hundreds of pages small in memory.
 std::unique_ptr<Score> MakeScore(int systems, int otherElements = kElements)
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7, n == systems / 2 ? kElements : otherElements);
-            system->InsertStaffAt(-1, staff);
-        }
+        const int elements = n == systems / 2 ? kElements : otherElements;
+        auto* system = bench::NewFilledSystem(
+            *score, n, kStaves, [&](CVoice& voice, int seed) { bench::FillMixedVoice(voice, seed, elements); });
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())
@@ -117,11 +93,7 @@ BENCHMARK(BM_IdleAfterKeystroke)->Arg(10)->Arg(1000)->Unit(benchmark::kMicroseco
 
 // A score view over a score of its own, shown in a plain window, with its
 // cursor in the middle system.
-struct ViewedScore {
-    std::unique_ptr<Score> score;
-    std::unique_ptr<QWidget> top;
-    ScoreView* view = nullptr;
-};
+using bench::ViewedScore;
 
 std::map<int, ViewedScore>& ViewedScores()
 {
@@ -146,17 +118,9 @@ ViewedScore& ViewedBenchScore(int pages)
 {
     ViewedScore& v = ViewedScores()[pages];
     if (!v.score) {
-        v.score = MakeScore(SystemsForPages(pages), 8);
-        v.score->LayoutPages(false);
-        v.top = std::make_unique<QWidget>();
-        v.top->resize(1280, 900);
-        v.view = new ScoreView(v.top.get());
-        v.view->setGeometry(0, 0, 1280, 900);
-        v.score->AddView(*v.view);
-        v.view->OnInitialUpdate();
-        v.top->show();
-        QApplication::processEvents();
-        v.view->OnActivateView(true, v.view, nullptr);
+        auto score = MakeScore(SystemsForPages(pages), 8);
+        score->LayoutPages(false);
+        v.Show(std::move(score), 1280, 900);
         ScoreAddress at;
         at.Set(v.score->GetSystemCount() / 2, 1, 0, 10);
         v.view->GetPrevSelection() = v.view->GetSelection();
@@ -207,16 +171,13 @@ BENCHMARK(BM_KeystrokeThroughTheView)->Arg(2)->Arg(200)->Unit(benchmark::kMicros
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    // Elements find their staves through the containers, as in the program.
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The views go before their scores.
-    for (auto& [pages, v] : ViewedScores())
-        v.top.reset();
-    ViewedScores().clear();
-    return 0;
+    // Elements find their staves through the containers, as in the program;
+    // the views go before their scores.
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets,
+                                       .setUp = InstallContainerEnvironment,
+                                       .tearDown = [] {
+                                           for (auto& [pages, v] : ViewedScores())
+                                               v.Close();
+                                           ViewedScores().clear();
+                                       }});
 }

@@ -1,12 +1,12 @@
 // Playing a large enhanced metafile (about 100 000 records of lines, fills,
 // shapes, curves and text, as our writer makes them) into a page-size
 // image, and making the picture from its bits (the header and record check).
+#include "bench/support/BenchMain.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/metafile/EnhMetaFile.h"
 #include "platform/dc/metafile/MetafileDC.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -91,10 +91,5 @@ BENCHMARK(BM_PictureFromBits)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

@@ -2,53 +2,16 @@
 // of four quarter notes and a chord (about 100 notes per system), with and
 // without written-out repeats. Reports the time and the peak heap memory of
 // one conversion.
+#include "bench/support/BenchMain.h"
+#include "bench/support/HeapPeak.h"
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/ScoreFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
-
-namespace {
-
-std::atomic<size_t> g_live{0};
-std::atomic<size_t> g_peak{0};
-
-void Track(void* p)
-{
-    if (!p)
-        return;
-    const size_t now = g_live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-    size_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-void* operator new(size_t n)
-{
-    void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    Track(p);
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p)
-        g_live.fetch_sub(malloc_usable_size(p));
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    operator delete(p);
-}
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -99,8 +62,7 @@ void BM_Export(benchmark::State& state)
     size_t outSize = 0;
     size_t peak = 0;
     for (auto _ : state) {
-        g_peak = g_live.load();
-        const size_t before = g_live.load();
+        const bench::HeapPeak heap;
         unsigned char* block = nullptr;
         const ConvertResult r = ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr,
                                                 &block, &outSize, &options, nullptr, nullptr, 1000,
@@ -108,12 +70,12 @@ void BM_Export(benchmark::State& state)
         if (r != MIDLANE_SUCCESS)
             state.SkipWithError("conversion failed");
         MidlaneFree(block);
-        peak = std::max(peak, g_peak.load() - before);
+        peak = std::max(peak, heap.Rise());
     }
     state.counters["notes"] = double(systems * kStaves * 5);
     state.counters["score_bytes"] = double(score.size());
     state.counters["midi_bytes"] = double(outSize);
-    state.counters["peak_heap_MB"] = double(peak) / (1024.0 * 1024.0);
+    state.counters["peak_heap_MB"] = bench::Megabytes(peak);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(score.size()));
 }
 
@@ -124,4 +86,7 @@ BENCHMARK(BM_Export)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::None, .rejectUnknownArguments = true});
+}

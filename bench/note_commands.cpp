@@ -3,6 +3,9 @@
 // twenty staves and about a hundred pages; Ctrl+F5 on one voice of 2000
 // notes, the grouping alone and the whole command with the drawing metrics
 // of its system. Each command is taken back untimed.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
+#include "bench/support/ViewedScore.h"
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -20,9 +23,7 @@
 #include "views/score/ScoreView.h"
 #include "views/score/TupletGroups.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -51,16 +52,10 @@ void FillVoice(CVoice& voice, int seed, int notes)
 std::unique_ptr<Score> MakeScore(int systems, int staves, int notes)
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < staves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, staves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < staves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7, notes);
-            system->InsertStaffAt(-1, staff);
-        }
+        auto* system =
+            bench::NewFilledSystem(*score, n, staves, [&](CVoice& voice, int seed) { FillVoice(voice, seed, notes); });
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())
@@ -69,11 +64,7 @@ std::unique_ptr<Score> MakeScore(int systems, int staves, int notes)
     return score;
 }
 
-struct ViewedScore {
-    std::unique_ptr<Score> score;
-    std::unique_ptr<QWidget> top;
-    ScoreView* view = nullptr;
-};
+using bench::ViewedScore;
 
 std::map<int, ViewedScore>& ViewedScores()
 {
@@ -85,16 +76,7 @@ ViewedScore& Viewed(int key, int systems, int staves, int notes)
 {
     ViewedScore& v = ViewedScores()[key];
     if (!v.score) {
-        v.score = MakeScore(systems, staves, notes);
-        v.top = std::make_unique<QWidget>();
-        v.top->resize(1280, 900);
-        v.view = new ScoreView(v.top.get());
-        v.view->setGeometry(0, 0, 1280, 900);
-        v.score->AddView(*v.view);
-        v.view->OnInitialUpdate();
-        v.top->show();
-        QApplication::processEvents();
-        v.view->OnActivateView(true, v.view, nullptr);
+        v.Show(MakeScore(systems, staves, notes), 1280, 900);
     }
     return v;
 }
@@ -200,14 +182,11 @@ BENCHMARK(BM_TripletsOnALongVoice)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto& [key, v] : ViewedScores())
-        v.top.reset();
-    ViewedScores().clear();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets,
+                                       .setUp = InstallContainerEnvironment,
+                                       .tearDown = [] {
+                                           for (auto& [key, v] : ViewedScores())
+                                               v.Close();
+                                           ViewedScores().clear();
+                                       }});
 }

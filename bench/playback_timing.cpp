@@ -4,6 +4,8 @@
 // A short run: four staves of sixteenths for a few seconds.
 //
 //   bench_playback_timing [--benchmark_...]
+#include "bench/support/BenchMain.h"
+#include "bench/support/Lateness.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -17,7 +19,6 @@
 #include "sound/backend/RecordingMidiBackend.h"
 #include "sound/playback/PlaybackThreads.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,6 +84,25 @@ std::vector<int64_t> OnTimes(const CRecordingMidiOutBackend& recorder)
     return times;
 }
 
+// One playback of the score without repeats on a port recording on the
+// steady clock, run on this thread: its note-on times.
+std::vector<int64_t> RecordPlayback(const std::shared_ptr<CBenchScore>& score, int kind,
+                                    void (*play)(PlaybackRequest request))
+{
+    auto recorder = std::make_shared<CRecordingMidiOutBackend>(SteadySoundClock(), 1);
+    CMidiOutPort port;
+    port.SetBackend(recorder, &SteadySoundClock());
+    port.Open();
+    recorder->ClearCalls();
+    PlaybackRequest request;
+    request.score = score;
+    request.port = &port;
+    request.settings.repeat = false;
+    request.run = g_PlayState.Begin(kind);
+    play(request);
+    return OnTimes(*recorder);
+}
+
 // Tempo 120, sixteenths: one onset every 125 ms in every staff.
 constexpr int Tempo = 120;
 constexpr int SixteenthMs = 125;
@@ -92,30 +112,11 @@ void BM_SystemPlaybackLateness(benchmark::State& state)
     const int staves = int(state.range(0));
     auto score = std::make_shared<CBenchScore>(2, staves, 16, Tempo);  // 4 s
     for (auto _ : state) {
-        auto recorder = std::make_shared<CRecordingMidiOutBackend>(SteadySoundClock(), 1);
-        CMidiOutPort port;
-        port.SetBackend(recorder, &SteadySoundClock());
-        port.Open();
-        recorder->ClearCalls();
-        PlaybackRequest request;
-        request.score = score;
-        request.port = &port;
-        request.settings.repeat = false;
-        request.run = g_PlayState.Begin(PlayStateSystem);
-        SystemPlaybackThreadProc(request);
-
-        const std::vector<int64_t> times = OnTimes(*recorder);
+        const std::vector<int64_t> times = RecordPlayback(score, PlayStateSystem, SystemPlaybackThreadProc);
         std::vector<int64_t> late;
         for (size_t i = 0; i < times.size(); ++i)
             late.push_back(times[i] - int64_t(i / size_t(staves)) * SixteenthMs);
-        std::sort(late.begin(), late.end());
-        double sum = 0;
-        for (int64_t l : late)
-            sum += double(l);
-        state.counters["notes"] = double(late.size());
-        state.counters["late_mean_ms"] = late.empty() ? 0 : sum / double(late.size());
-        state.counters["late_p99_ms"] = late.empty() ? 0 : double(late[late.size() * 99 / 100]);
-        state.counters["late_max_ms"] = late.empty() ? 0 : double(late.back());
+        bench::ReportLateness(state, std::move(late), "notes");
     }
 }
 BENCHMARK(BM_SystemPlaybackLateness)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -124,19 +125,7 @@ void BM_VoicePlaybackDrift(benchmark::State& state)
 {
     auto score = std::make_shared<CBenchScore>(2, 1, 16, Tempo);
     for (auto _ : state) {
-        auto recorder = std::make_shared<CRecordingMidiOutBackend>(SteadySoundClock(), 1);
-        CMidiOutPort port;
-        port.SetBackend(recorder, &SteadySoundClock());
-        port.Open();
-        recorder->ClearCalls();
-        PlaybackRequest request;
-        request.score = score;
-        request.port = &port;
-        request.settings.repeat = false;
-        request.run = g_PlayState.Begin(PlayStateVoice);
-        VoicePlaybackThreadProc(request);
-
-        const std::vector<int64_t> times = OnTimes(*recorder);
+        const std::vector<int64_t> times = RecordPlayback(score, PlayStateVoice, VoicePlaybackThreadProc);
         const int64_t drift = times.empty() ? 0 : times.back() - int64_t(times.size() - 1) * SixteenthMs;
         state.counters["notes"] = double(times.size());
         state.counters["drift_ms"] = double(drift);
@@ -150,10 +139,5 @@ BENCHMARK(BM_VoicePlaybackDrift)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The template system measures its names with the application's fonts.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

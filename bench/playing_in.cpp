@@ -5,6 +5,9 @@
 //
 //   bench_playing_in [--metronome_seconds=N] [--benchmark_...]
 // The metronome run lasts 600 s unless told otherwise.
+#include "bench/support/BenchMain.h"
+#include "bench/support/HeapPeak.h"
+#include "bench/support/Lateness.h"
 #include "model/containers/TimedNotes.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Rest.h"
@@ -17,55 +20,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <new>
 #include <thread>
 #include <vector>
 
 namespace {
 
-std::atomic<size_t> g_live{0};
-std::atomic<size_t> g_peak{0};
 int g_metronomeSeconds = 600;
-
-void Track(void* p)
-{
-    if (!p)
-        return;
-    const size_t now = g_live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-    size_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-void* operator new(size_t n)
-{
-    void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    Track(p);
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p)
-        g_live.fetch_sub(malloc_usable_size(p));
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    operator delete(p);
-}
-
-namespace {
 
 // A take of n events: chords of three keys played in eighths at tempo 120
 // (250 ms), each key held a little differently, some overlapping.
@@ -97,8 +60,7 @@ void BM_QuantizeAndInsertTake(benchmark::State& state)
         CVoice voice;
         for (int i = 0; i < 2000; ++i)
             voice.InsertElement(new CRest(2, 0));
-        const size_t before = g_live.load();
-        g_peak = before;
+        const bench::HeapPeak heap;
         state.ResumeTiming();
 
         TimedNoteList list;
@@ -112,7 +74,7 @@ void BM_QuantizeAndInsertTake(benchmark::State& state)
 
         state.PauseTiming();
         chords = list.voice1.size() + list.voice2.size();
-        peak = std::max(peak, g_peak.load() - before);
+        peak = std::max(peak, heap.Rise());
         state.ResumeTiming();
     }
     state.counters["events"] = double(take.size());
@@ -141,17 +103,10 @@ void BM_MetronomeAccuracy(benchmark::State& state)
         for (const RecordedMidiCall& c : recorder->GetCalls())
             if (c.kind == RecordedMidiCall::Short && (c.message & 0xF0) == 0x90)
                 ons.push_back(c.time);
-        std::vector<int32_t> late;
+        std::vector<int64_t> late;
         for (size_t i = 0; i < ons.size(); ++i)
             late.push_back(TickDiff(ons[i], ons.front() + uint32_t(i) * uint32_t(shared.beatLength.load())));
-        std::sort(late.begin(), late.end());
-        double sum = 0;
-        for (int32_t l : late)
-            sum += l;
-        state.counters["clicks"] = double(late.size());
-        state.counters["late_mean_ms"] = late.empty() ? 0 : sum / double(late.size());
-        state.counters["late_p99_ms"] = late.empty() ? 0 : double(late[late.size() * 99 / 100]);
-        state.counters["late_max_ms"] = late.empty() ? 0 : double(late.back());
+        bench::ReportLateness(state, std::move(late), "clicks");
     }
 }
 BENCHMARK(BM_MetronomeAccuracy)->Iterations(1)->Unit(benchmark::kSecond);
@@ -160,16 +115,11 @@ BENCHMARK(BM_MetronomeAccuracy)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--metronome_seconds=", 20) == 0)
-            g_metronomeSeconds = std::max(1, std::atoi(argv[i] + 20));
-        else
-            args.push_back(argv[i]);
-    }
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto takeArgument = [](const char* argument) {
+        if (std::strncmp(argument, "--metronome_seconds=", 20) != 0)
+            return false;
+        g_metronomeSeconds = std::max(1, std::atoi(argument + 20));
+        return true;
+    };
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::None, .takeArgument = takeArgument});
 }

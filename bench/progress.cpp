@@ -3,6 +3,7 @@
 // a conversion that runs on the interface thread needs. The cost per call
 // is what the operation pays on top of its own work; compare the whole run
 // with the conversion time of an import (bench_midlane_import).
+#include "bench/support/BenchMain.h"
 #include "shell/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ProgressIndicator.h"
@@ -89,13 +90,5 @@ BENCHMARK(BM_ProgressSetPos)->Arg(kPositions)->Arg(100000)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("MELVORA_NO_SOUND", "1", 0);
-    QApplication qapp(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets, .noSound = true, .rejectUnknownArguments = true});
 }

@@ -4,6 +4,7 @@
 // in the voice the range lies. The system has 4 staves of 5,000-element
 // voices with different rhythms (quarters; eighths; dotted quarter and
 // eighth; quarter, two eighths).
+#include "bench/support/BenchMain.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -13,7 +14,6 @@
 #include "model/selection/Selection.h"
 #include "model/selection/TimeRangeIterator.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -153,13 +153,5 @@ BENCHMARK(BM_SnapTimeForward)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicro
 // (offscreen unless the caller chose a platform).
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.rejectUnknownArguments = true});
 }

@@ -4,13 +4,13 @@
 // A4 page at 100 % and 400 %. Cold: every field read and laid out again, as
 // without a cache; warm: the layouts come from the cache keyed by RTF bytes
 // and width, as the text-field object uses it on every repaint.
+#include "bench/support/BenchMain.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
 #include "platform/fonts/ApplicationFont.h"
 #include "platform/richedit/RichTextLayoutCache.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -140,13 +140,12 @@ BENCHMARK(BM_LongParagraphOfManyRuns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
     // The benchmark sits in the program folder, beside the music font.
-    const int font = LoadApplicationFont(QCoreApplication::applicationDirPath().toStdString() + "/Melvora3.ttf");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UnloadApplicationFont(font);
-    return 0;
+    int font = -1;
+    return bench::RunMain(argc, argv,
+                          {.setUp = [&] {
+                               font = LoadApplicationFont(QCoreApplication::applicationDirPath().toStdString() +
+                                                          "/Melvora3.ttf");
+                           },
+                           .tearDown = [&] { UnloadApplicationFont(font); }});
 }

@@ -4,6 +4,8 @@
 // pass, the change and the format of every system), copying and pasting
 // 50 systems (writing, reading, page layout and format), and the one pass
 // of the score information with its statistics text.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "document/ScoreClipboard.h"
 #include "model/containers/Staff.h"
@@ -22,7 +24,6 @@
 #include "views/score/MelodySearch.h"
 #include "views/score/ScoreInfo.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -52,16 +53,9 @@ void FillVoice(CVoice& voice, int seed)
 std::unique_ptr<Score> MakeScore(int systems)
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), n * 31 + s * 7);
-            system->InsertStaffAt(-1, staff);
-        }
+        auto* system = bench::NewFilledSystem(*score, n, kStaves, FillVoice);
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())
@@ -159,10 +153,5 @@ BENCHMARK(BM_ScoreInformationPass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::Widgets});
 }

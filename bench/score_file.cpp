@@ -2,6 +2,8 @@
 // voices of 40 elements with lyrics: the writer (also the pause of a timed
 // backup copy), the crash-safe file save, and the reader split into the
 // records alone and the format of every system that follows them.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "model/containers/Staff.h"
@@ -18,7 +20,6 @@
 #include "platform/archive/Archive.h"
 #include "shell/MainApp.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -63,8 +64,7 @@ void FillVoice(CVoice& voice, int seed)
 std::unique_ptr<Score> MakeScore()
 {
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, kStaves);
     for (int n = 0; n < kSystems; ++n) {
         auto* system = new CSystem(score.get(), CSystem::modeEmpty);
         for (int s = 0; s < kStaves; ++s) {
@@ -190,11 +190,5 @@ BENCHMARK(BM_FormatAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    GetMainApp().m_bBackup = false;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.setUp = [] { GetMainApp().m_bBackup = false; }});
 }

@@ -3,6 +3,7 @@
 // blocks), with a round-trip check, and cloning one dense system as the
 // undo snapshots do (every voice's lyrics font handle is copied, a linear
 // search in the font table).
+#include "bench/support/BenchMain.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
@@ -18,7 +19,6 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/archive/Archive.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -221,13 +221,5 @@ BENCHMARK(BM_CloneDenseSystem)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond)
 // a GUI application (offscreen unless the caller chose a platform).
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.rejectUnknownArguments = true});
 }

@@ -2,6 +2,7 @@
 // whose elements carry slurs or tuplet brackets, so one fit must stay far
 // below a keystroke. The notes climb and fall like a melody with stems
 // mixed, so the ends are lifted and the bow pushed clear.
+#include "bench/support/BenchMain.h"
 #include "graphics/GeometryHelpers.h"
 
 #include <benchmark/benchmark.h>
@@ -37,4 +38,7 @@ BENCHMARK(BM_FitSlur)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunMain(argc, argv, {.app = bench::QtApp::None, .rejectUnknownArguments = true});
+}

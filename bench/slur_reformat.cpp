@@ -2,6 +2,7 @@
 // brackets: the system's format, then every element lets its objects fit
 // themselves to the moved notes (as after an edit or a transposition), and
 // the fitting alone.
+#include "bench/support/BenchMain.h"
 #include "graphics/SlurObject.h"
 #include "graphics/TupletBracketObject.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -14,7 +15,6 @@
 #include "model/signs/TimeSig.h"
 #include "model/templates/TemplateSystem.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -115,13 +115,5 @@ BENCHMARK(BM_AdaptSlursAndBracketsOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.rejectUnknownArguments = true, .setUp = InstallContainerEnvironment});
 }

@@ -2,6 +2,7 @@
 // system (30 staves of two voices, 64 elements each, four verses of lyrics)
 // whose spacing may run four times, and formatting every system of a
 // 200-system score as after loading it.
+#include "bench/support/BenchMain.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -15,7 +16,6 @@
 #include "model/signs/TimeSig.h"
 #include "model/templates/TemplateSystem.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -114,13 +114,5 @@ BENCHMARK(BM_FormatAllOfAScore)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.rejectUnknownArguments = true, .setUp = InstallContainerEnvironment});
 }

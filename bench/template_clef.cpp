@@ -3,19 +3,16 @@
 // made from the template (undo actions of one step), the pages laid out
 // again with the staves re-placed, and every system formatted. 300 systems
 // of 10 staves, the changed template in each.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "model/codes/ClefCode.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
-#include "model/containers/Voice.h"
-#include "model/elements/Chord.h"
-#include "model/signs/Barline.h"
 #include "model/templates/StaveTemplate.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -25,31 +22,7 @@ constexpr int kStaves = 10;
 
 std::unique_ptr<Score> MakeScore()
 {
-    auto score = std::make_unique<Score>();
-    score->DeleteSystems();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
-    for (int n = 0; n < kSystems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeOneStaff);
-        for (int s = 1; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, true);
-            staff->SetTemplateIndex(s);
-            system->InsertStaffAt(s, staff);
-        }
-        for (int s = 0; s < kStaves; ++s) {
-            CVoice& voice = *system->GetStaff(s)->GetVoice(0);
-            for (int b = 0; b < 4; ++b) {
-                for (int q = 0; q < 4; ++q)
-                    voice.InsertElement(new CChord(CDurationItem::Quarter, 0, q - 2, 0));
-                voice.InsertElement(new CBarline);
-            }
-        }
-        score->InsertSystemAt(n, system);
-        system->PlaceStaves();
-        system->Format();
-    }
-    score->LayoutPages(false);
-    return score;
+    return bench::MakeCrotchetScore({kSystems, kStaves, 4, false, [](int, int, int beat) { return beat - 2; }});
 }
 
 void BM_DefaultClefChange(benchmark::State& state)
@@ -84,10 +57,5 @@ BENCHMARK(BM_DefaultClefChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

@@ -2,22 +2,17 @@
 // a long score (write it all, empty the document, read it all back and
 // format every system), the clones of a 20-staff system taken and exchanged,
 // and a range of 1000 elements written out and deleted, then read back.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "document/Score.h"
 #include "document/actions/UndoActions.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
-#include "model/elements/Chord.h"
-#include "model/elements/Rest.h"
-#include "model/signs/Barline.h"
-#include "model/signs/Clef.h"
-#include "model/signs/KeySig.h"
-#include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,35 +20,14 @@
 
 namespace {
 
-void FillVoice(CVoice& voice, int elements, int seed)
-{
-    voice.InsertElement(new CClef(CClefCode::TrebleCode));
-    voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
-    voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
-    for (int i = 3; i < elements; ++i) {
-        if (i % 9 == 2)
-            voice.InsertElement(new CBarline);
-        else if (i % 7 == 0)
-            voice.InsertElement(new CRest(3, 0));
-        else
-            voice.InsertElement(new CChord(3, 0, (seed + i) % 12 - 4, 0));
-    }
-}
-
 std::unique_ptr<Score> MakeScore(int systems, int staves, int elements)
 {
     GetMainApp().m_bAutoBackup = false;
     auto score = std::make_unique<Score>();
-    while (score->GetTemplate().GetCount() < staves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
+    bench::GrowTemplate(*score, staves);
     for (int n = 0; n < systems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
-        for (int s = 0; s < staves; ++s) {
-            auto* staff = new CStaff(system, false);
-            staff->SetTemplateIndex(s);
-            FillVoice(*staff->GetVoice(0), elements, n * 31 + s * 7);
-            system->InsertStaffAt(-1, staff);
-        }
+        auto* system = bench::NewFilledSystem(
+            *score, n, staves, [&](CVoice& voice, int seed) { bench::FillMixedVoice(voice, seed, elements); });
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())
@@ -130,12 +104,5 @@ BENCHMARK(BM_DeleteElementsUndo)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    // Elements find their staves through the containers, as in the program.
-    InstallContainerEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv, {.setUp = InstallContainerEnvironment});
 }

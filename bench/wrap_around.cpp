@@ -2,16 +2,12 @@
 // of crotchets, joined into one and split again (uniformly and optimally,
 // with the formatting the split does), and the undo of it: the document
 // snapshot read back and every system formatted.
+#include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "document/actions/SnapshotActions.h"
-#include "model/containers/Staff.h"
 #include "model/containers/System.h"
-#include "model/containers/Voice.h"
-#include "model/elements/Chord.h"
-#include "model/signs/Barline.h"
-#include "model/signs/TimeSig.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,33 +21,8 @@ constexpr int kBars = 4;
 
 std::unique_ptr<Score> MakeScore()
 {
-    auto score = std::make_unique<Score>();
-    score->DeleteSystems();
-    while (score->GetTemplate().GetCount() < kStaves)
-        score->GetTemplate().AddStaveTemplate(std::make_unique<CStaveTemplate>());
-    for (int n = 0; n < kSystems; ++n) {
-        auto* system = new CSystem(score.get(), CSystem::modeOneStaff);
-        for (int s = 1; s < kStaves; ++s) {
-            auto* staff = new CStaff(system, true);
-            staff->SetTemplateIndex(s);
-            system->InsertStaffAt(s, staff);
-        }
-        for (int s = 0; s < kStaves; ++s) {
-            CVoice& voice = *system->GetStaff(s)->GetVoice(0);
-            if (n == 0)
-                voice.InsertElement(new CTimeSig(Score::NewScoreMeter));
-            for (int b = 0; b < kBars; ++b) {
-                for (int q = 0; q < 4; ++q)
-                    voice.InsertElement(new CChord(CDurationItem::Quarter, 0, (n + s + q) % 9 - 4, 0));
-                voice.InsertElement(new CBarline);
-            }
-        }
-        score->InsertSystemAt(n, system);
-        system->PlaceStaves();
-        system->Format();
-    }
-    score->LayoutPages(false);
-    return score;
+    const auto pitch = [](int system, int staff, int beat) { return (system + staff + beat) % 9 - 4; };
+    return bench::MakeCrotchetScore({kSystems, kStaves, kBars, true, pitch});
 }
 
 void JoinAll(Score& score)
@@ -117,10 +88,5 @@ BENCHMARK(BM_WrapAroundUndo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunMain(argc, argv);
 }

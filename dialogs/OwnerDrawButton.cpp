@@ -60,3 +60,11 @@ LOGFONT DialogLogFont(const QFont& font)
     lf.lfFaceName = ToCp1252(info.family());
     return lf;
 }
+
+void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
+{
+    dc.FillSolidRect(r.left, r.top, r.Width() - 1, 1, topLeft);
+    dc.FillSolidRect(r.left, r.top, 1, r.Height() - 1, topLeft);
+    dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
+    dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
+}

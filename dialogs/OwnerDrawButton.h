@@ -35,6 +35,11 @@ private:
     Painter m_painter;
 };
 
+// For the painters: a two-colour 3-D frame one pixel wide (the top and left
+// lines in topLeft, the right and bottom ones in bottomRight), as
+// Draw3dRect draws it.
+void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight);
+
 // The logical font of a widget font, for drawing a control's text through
 // the facade.
 LOGFONT DialogLogFont(const QFont& font);

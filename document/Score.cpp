@@ -210,10 +210,29 @@ void Score::GetBeamSlopes(int slopes[4]) const
 
 void Score::RenumberBars()
 {
+    if (m_nRenumberDeferred > 0) {
+        m_bRenumberPending = true;
+        return;
+    }
     if (Renumber())
         Renumber()(*this);
     else
         PageLayout::RenumberBars(*this);
+}
+
+void Score::FormatSystems(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, GetSystemCount() - 1);
+    {
+        RenumberDeferral deferral(*this);
+        for (int i = first; i <= last; ++i)
+            m_systems[size_t(i)]->Format();
+    }
+    // Bar numbers are read by drawing and saving only, never by formatting,
+    // so counting once after the last system equals counting after each.
+    if (m_nRenumberDeferred == 0 && std::exchange(m_bRenumberPending, false))
+        RenumberBars();
 }
 
 void Score::RemapTemplateIndexes(const std::function<int(int)>& remap)

@@ -170,6 +170,11 @@ public:
     int GetBarNumberFrame() const override { return m_nBarNumberFrame; }
     const CFontHandle* GetBarNumberFont() const override { return &m_barNumberFont; }
     void RenumberBars() override;
+    // Formats systems first to last (clamped to the score). A system whose
+    // bar count changes asks for the bars to be counted again; here that
+    // happens once, after the last system, not after each: the numbers
+    // come out the same and a long score costs linear time.
+    void FormatSystems(int first, int last);
 
     // Hit testing and cursor navigation (ScoreHitTest*.cpp).
     // Points are document units unless named device points; addresses
@@ -374,6 +379,17 @@ private:
     int32_t m_nIdleState = 0;
     int32_t m_nActiveStaff = 0;
     int32_t m_nIdleStaffCounter = 0;
+    // While a deferral lives, renumbering waits (FormatSystems, the
+    // wrap-around).
+    int32_t m_nRenumberDeferred = 0;
+    bool m_bRenumberPending = false;
+    struct RenumberDeferral {
+        explicit RenumberDeferral(Score& s) : score(s) { ++score.m_nRenumberDeferred; }
+        ~RenumberDeferral() { --score.m_nRenumberDeferred; }
+        RenumberDeferral(const RenumberDeferral&) = delete;
+        RenumberDeferral& operator=(const RenumberDeferral&) = delete;
+        Score& score;
+    };
     // ---- playback: the lock, then what holds it for the interface thread
     // (released before the lock goes).
     std::recursive_mutex m_scoreLock;

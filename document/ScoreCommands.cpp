@@ -5,7 +5,12 @@
 #include "document/PageMetrics.h"
 #include "document/Score.h"
 #include "document/actions/PropertyActions.h"
+#include "graphics/GraphicObject.h"
+#include "graphics/GraphicObjectList.h"
+#include "model/containers/Staff.h"
 #include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/DurationItem.h"
 #include "model/selection/ScoreAddress.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -82,13 +87,35 @@ int DegreesToBeamSlope(int degrees)
     return int(std::floor(std::tan(degrees * 0.017453292519943278) * 100.0 + 0.5));
 }
 
+namespace {
+
+// Slurs and tuplet brackets fit themselves again when their notes moved
+// since the last layout. A new page moves every note; laid out for it, the
+// objects keep their points, as they do when a file is read on that page.
+void ForgetNotesSeen(const std::vector<CSystem*>& systems)
+{
+    for (const CSystem* system : systems)
+        for (int s = 0; s < system->GetStaffCount(); ++s)
+            for (int v = 0; v < system->GetStaff(s)->GetVoiceCount(); ++v)
+                for (const CVoiceItem* item : system->GetStaff(s)->GetVoice(v)->GetElements()) {
+                    if (!item || !item->IsNoteOrRest())
+                        continue;
+                    if (const CGraphicObjectList* graphics = static_cast<const CDurationItem*>(item)->GetGraphics())
+                        for (int i = 0; i < graphics->GetCount(); ++i)
+                            if (CGraphicObject* object = graphics->GetAt(i))
+                                object->ForgetNotesSeen();
+                }
+}
+
+}  // namespace
+
 void Score::SetLandscape(bool landscape)
 {
     SetLandscapeFlag(landscape);
     GetSystemPrinterSource().SetLandscape(landscape);
     UpdatePageMetrics();
-    for (CSystem* system : m_systems)
-        system->Format();
+    ForgetNotesSeen(m_systems);
+    FormatSystems(0, GetSystemCount() - 1);
     LayoutPages(false);
     UpdateAllViews(nullptr);
 }
@@ -190,8 +217,7 @@ void Score::OnFormatScore()
     CloseUndoStep(IDS_FORMAT_SCORE_STEP);
 
     BuildSpacingTable();
-    for (CSystem* system : m_systems)
-        system->Format();
+    FormatSystems(0, GetSystemCount() - 1);
     if (justifyChanged)
         LayoutPages(false);
     UpdateAllViews(nullptr);

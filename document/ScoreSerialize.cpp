@@ -340,8 +340,7 @@ void Score::AfterSystemsRead(int first, int count)
     if (ShowsBarNumbers())
         RenumberBars();
     m_pTemplate->MeasureNames();
-    for (int i = first; i < first + count && i < GetSystemCount(); ++i)
-        m_systems[size_t(i)]->Format();
+    FormatSystems(first, first + count - 1);
 }
 
 Score::StyleLoader Score::SetStyleLoader(StyleLoader loader)

@@ -6,10 +6,13 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/elements/DurationItem.h"
 #include "model/elements/VoiceItem.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,62 +60,173 @@ bool Score::RunScoreWrapAroundUniform(int n, int k)
         ++n;
     }
     if (split) {
-        for (int i = first; i <= n && i < GetSystemCount(); ++i)
-            GetSystem(i)->Format();
+        FormatSystems(first, n);
+        // The systems the splits made count their bars on from the one
+        // before.
+        RenumberBars();
         LayoutPages(false);
         RepaintAllViews(*this);
     }
     return split;
 }
 
+namespace {
+
+// Whether any rest or chord of the system carries graphic objects: slurs and
+// tuplet brackets look at their notes at every format of their system.
+bool CarriesGraphics(const CSystem& system)
+{
+    for (int s = 0; s < system.GetStaffCount(); ++s) {
+        const CStaff* staff = system.GetStaff(s);
+        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+            for (const CVoiceItem* item : staff->GetVoice(v)->GetElements())
+                if (item && item->IsNoteOrRest() && static_cast<const CDurationItem*>(item)->GetGraphics())
+                    return true;
+    }
+    return false;
+}
+
+// The natural layout of the music of a system before element end of its
+// first voice (and before that time and rank in every other voice), laid
+// out on a copy: the spacing runs left to right, so the positions of all
+// but the last bars of the copy are those of the whole system.
+std::unique_ptr<CSystem> NaturalOpening(const CSystem& system, const CVoice& first, int end)
+{
+    const CVoiceItem* at = first.GetAt(end);
+    if (!at)
+        return nullptr;
+    const CDuration time = at->GetStart();
+    const int rank = at->GetSortRank();
+    auto copy = std::make_unique<CSystem>(system);
+    copy->SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
+    for (int s = 0; s < system.GetStaffCount() && s < copy->GetStaffCount(); ++s) {
+        const CStaff* from = system.GetStaff(s);
+        CStaff* to = copy->GetStaff(s);
+        to->SetMeter(from->GetMeter());
+        for (int v = 0; v < from->GetVoiceCount() && v < to->GetVoiceCount(); ++v) {
+            const CVoice* source = from->GetVoice(v);
+            CVoice* target = to->GetVoice(v);
+            const int count = source == &first ? end : source->FindIndexAtTime(time, rank);
+            for (int i = 0; i < count && i < source->GetCount(); ++i)
+                target->InsertElement(source->GetAt(i)->Clone());
+        }
+    }
+    copy->PlaceStaves();
+    copy->Format();
+    return copy;
+}
+
+}  // namespace
+
 bool Score::RunScoreWrapAround(int n)
 {
-    for (;;) {
-        CSystem* system = GetSystem(n);
-        const CVoice* voice = GetVoice(n, 0, 0);
-        if (!system || !voice)
-            return false;
-        // Natural positions, not stretched ones, tell how much fits.
-        const bool justified = (system->GetFlags() & CSystem::FlagJustify) != 0;
-        if (justified) {
-            system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
-            system->Format();
-        }
-        std::vector<int> candidates;
-        voice->GetBarlineIndexes(candidates);
-        const int width = PageLayout::GetPrintableWidth(*this) - system->GetIndent();
-        if (width <= 0)
-            candidates.clear();
-        while (!candidates.empty() && voice->GetXAtIndex(candidates.back()) > MulDiv(width, 3, 2))
-            candidates.pop_back();
-        if (!candidates.empty() && voice->GetXAtIndex(candidates.back()) < MulDiv(width, 1, 2))
-            candidates.clear();
-        if (justified)
-            system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
-        // The rest is at most one and a half widths: it stays whole.
-        if (candidates.empty() || candidates.back() == voice->GetCount()) {
-            system->Format();
-            return true;
-        }
-        std::vector<unsigned> scores;
-        scores.reserve(candidates.size());
-        for (int c : candidates) {
-            const int x = voice->GetAt(c)->GetX(false);
-            scores.push_back(unsigned(x < width ? MulDiv(10000, x, width) : MulDiv(10000, width, x)));
-        }
-        // The exchange sort leaves the highest score last; among equal
-        // highest scores, the one this order leaves there.
-        for (size_t i = 0; i < scores.size(); ++i)
-            for (size_t j = i + 1; j < scores.size(); ++j)
-                if (scores[j] < scores[i]) {
-                    std::swap(scores[i], scores[j]);
-                    std::swap(candidates[i], candidates[j]);
+    // A system made by a split of this run has seen only its times so far.
+    // Its natural positions are measured on a copy of its opening bars, so
+    // that the rest of the score is laid out once, as its own systems, not
+    // once for every split before it. Graphic objects would see the
+    // positions of every intermediate layout: such a system is laid out
+    // whole, each time.
+    const bool opening = GetSystem(n) && !CarriesGraphics(*GetSystem(n));
+    bool split = false;
+    bool result = false;
+    {
+        // Bar numbers are counted once, at the end.
+        RenumberDeferral deferral(*this);
+        int windowBars = 8;
+        for (;;) {
+            CSystem* system = GetSystem(n);
+            const CVoice* voice = GetVoice(n, 0, 0);
+            if (!system || !voice)
+                break;
+            const bool justified = (system->GetFlags() & CSystem::FlagJustify) != 0;
+            const int width = PageLayout::GetPrintableWidth(*this) - system->GetIndent();
+            const int limit = MulDiv(width, 3, 2);
+            const bool fresh = split && opening;
+
+            // Natural positions, not stretched ones, tell how much fits.
+            std::unique_ptr<CSystem> copy;
+            const CVoice* measured = voice;
+            std::vector<int> candidates;
+            if (fresh && width > 0) {
+                std::vector<int> barlines;
+                voice->GetBarlineIndexes(barlines);
+                for (int bars = windowBars; bars + 1 < int(barlines.size()); bars *= 2) {
+                    copy = NaturalOpening(*system, *voice, barlines[size_t(bars)]);
+                    const CVoice* v = copy && copy->GetStaff(0) ? copy->GetStaff(0)->GetVoice(0) : nullptr;
+                    std::vector<int> inCopy;
+                    if (v)
+                        v->GetBarlineIndexes(inCopy);
+                    // The copy's last bar and its end may differ from the
+                    // whole system's: only the barlines before are read, and
+                    // the copy is long enough when they reach past the limit.
+                    inCopy.resize(inCopy.size() >= 2 ? inCopy.size() - 2 : 0);
+                    if (!inCopy.empty() && v->GetXAtIndex(inCopy.back()) > limit) {
+                        measured = v;
+                        candidates = std::move(inCopy);
+                        break;
+                    }
+                    copy.reset();
                 }
-        ScoreAddress at{n, 0, 0, candidates.back()};
-        if (!SplitSystem(at))
-            return false;
-        ++n;
+            }
+            if (!copy) {
+                if (justified || fresh) {
+                    system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
+                    system->Format();
+                    if (justified)
+                        system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
+                }
+                voice->GetBarlineIndexes(candidates);
+            }
+            if (width <= 0)
+                candidates.clear();
+            while (!candidates.empty() && measured->GetXAtIndex(candidates.back()) > limit)
+                candidates.pop_back();
+            if (!candidates.empty() && measured->GetXAtIndex(candidates.back()) < MulDiv(width, 1, 2))
+                candidates.clear();
+            // The rest is at most one and a half widths: it stays whole.
+            if (candidates.empty() || (!copy && candidates.back() == voice->GetCount())) {
+                system->Format();
+                result = true;
+                break;
+            }
+            std::vector<unsigned> scores;
+            scores.reserve(candidates.size());
+            for (int c : candidates) {
+                const int x = measured->GetAt(c)->GetX(false);
+                scores.push_back(unsigned(x < width ? MulDiv(10000, x, width) : MulDiv(10000, width, x)));
+            }
+            // The exchange sort leaves the highest score last; among equal
+            // highest scores, the one this order leaves there.
+            for (size_t i = 0; i < scores.size(); ++i)
+                for (size_t j = i + 1; j < scores.size(); ++j)
+                    if (scores[j] < scores[i]) {
+                        std::swap(scores[i], scores[j]);
+                        std::swap(candidates[i], candidates[j]);
+                    }
+            ScoreAddress at{n, 0, 0, candidates.back()};
+            if (opening) {
+                if (!SplitSystem(at, false))
+                    break;
+                system->Format();
+                // The next copy starts with room for two such systems.
+                windowBars = std::max(8, 2 * voice->GetBarStarts(nullptr) + 2);
+            } else if (!SplitSystem(at)) {
+                break;
+            }
+            split = true;
+            ++n;
+        }
     }
+    // The systems the splits made count their bars on from the one before.
+    if (split || std::exchange(m_bRenumberPending, false)) {
+        m_bRenumberPending = false;
+        RenumberBars();
+    }
+    if (split) {
+        LayoutPages(false);
+        RepaintAllViews(*this);
+    }
+    return result;
 }
 
 int Score::SplitOverwideSystems()

@@ -18,6 +18,34 @@
 // the reader attaches it. Whatever a value does not set keeps the kind's
 // defaults.
 
+namespace {
+
+// The kinds drawn between two points (tuplet brackets, hairpins, lines,
+// rectangles): the flags word and the points; the caller sets the rest.
+template <class Object>
+Object* WithPoints(Object* object, uint16_t flags, CPoint start, CPoint end)
+{
+    object->SetFlags(flags);
+    object->SetStart(start);
+    object->SetEnd(end);
+    return object;
+}
+
+// The kinds that span from the left to the right anchor at a height (stave
+// lines, repeat boxes, trill lines).
+template <class Object, class Values>
+Object* MakeSpan(const Values& values)
+{
+    auto* span = new Object;
+    span->SetFlags(values.flags);
+    span->SetHeight(values.height);
+    span->SetLeftOffset(values.leftOffset);
+    span->SetRightOffset(values.rightOffset);
+    return span;
+}
+
+}  // namespace
+
 CGraphicObject* CVersion2ObjectMaker::MakeSlur(const Version2Slur& values)
 {
     auto* slur = new CSlurObject;
@@ -31,10 +59,7 @@ CGraphicObject* CVersion2ObjectMaker::MakeSlur(const Version2Slur& values)
 
 CGraphicObject* CVersion2ObjectMaker::MakeTupletBracket(const Version2TupletBracket& values)
 {
-    auto* bracket = new CTupletBracketObject;
-    bracket->SetFlags(values.flags);
-    bracket->SetStart(values.start);
-    bracket->SetEnd(values.end);
+    auto* bracket = WithPoints(new CTupletBracketObject, values.flags, values.start, values.end);
     bracket->SetPlacement(values.placement);
     bracket->SetNumber(values.number);
     return bracket;
@@ -42,10 +67,7 @@ CGraphicObject* CVersion2ObjectMaker::MakeTupletBracket(const Version2TupletBrac
 
 CGraphicObject* CVersion2ObjectMaker::MakeHairpin(const Version2Hairpin& values)
 {
-    auto* hairpin = new CHairpinObject(nullptr, values.decrescendo);
-    hairpin->SetFlags(values.flags);
-    hairpin->SetStart(values.start);
-    hairpin->SetEnd(values.end);
+    auto* hairpin = WithPoints(new CHairpinObject(nullptr, values.decrescendo), values.flags, values.start, values.end);
     // The shape byte holds seven bits: a wider opening stays as wide as it
     // can rather than wrapping round to a narrow one.
     hairpin->SetOpening(std::clamp(values.opening, 0, int(CHairpinObject::OpeningMask)));
@@ -54,21 +76,12 @@ CGraphicObject* CVersion2ObjectMaker::MakeHairpin(const Version2Hairpin& values)
 
 CGraphicObject* CVersion2ObjectMaker::MakeStaveLines(const Version2StaveLines& values)
 {
-    auto* lines = new CStaveLinesObject;
-    lines->SetFlags(values.flags);
-    lines->SetHeight(values.height);
-    lines->SetLeftOffset(values.leftOffset);
-    lines->SetRightOffset(values.rightOffset);
-    return lines;
+    return MakeSpan<CStaveLinesObject>(values);
 }
 
 CGraphicObject* CVersion2ObjectMaker::MakeRepeatBox(const Version2RepeatBox& values)
 {
-    auto* box = new CRepeatBoxObject;
-    box->SetFlags(values.flags);
-    box->SetHeight(values.height);
-    box->SetLeftOffset(values.leftOffset);
-    box->SetRightOffset(values.rightOffset);
+    auto* box = MakeSpan<CRepeatBoxObject>(values);
     box->SetRightClosed(values.rightClosed);
     box->SetNumbers(values.firstNumber, values.lastNumber);
     return box;
@@ -76,11 +89,7 @@ CGraphicObject* CVersion2ObjectMaker::MakeRepeatBox(const Version2RepeatBox& val
 
 CGraphicObject* CVersion2ObjectMaker::MakeTrillLine(const Version2TrillLine& values)
 {
-    auto* trill = new CTrillLineObject;
-    trill->SetFlags(values.flags);
-    trill->SetHeight(values.height);
-    trill->SetLeftOffset(values.leftOffset);
-    trill->SetRightOffset(values.rightOffset);
+    auto* trill = MakeSpan<CTrillLineObject>(values);
     trill->SetTrillSign(values.withTrillSign);
     return trill;
 }
@@ -101,20 +110,14 @@ CGraphicObject* CVersion2ObjectMaker::MakeText(const Version2Text& values)
 
 CGraphicObject* CVersion2ObjectMaker::MakeLine(const Version2Line& values)
 {
-    auto* line = new CLineObject;
-    line->SetFlags(values.flags);
-    line->SetStart(values.start);
-    line->SetEnd(values.end);
+    auto* line = WithPoints(new CLineObject, values.flags, values.start, values.end);
     line->SetWidth(values.width);
     return line;
 }
 
 CGraphicObject* CVersion2ObjectMaker::MakeRectangle(const Version2Rectangle& values)
 {
-    auto* rectangle = new CRectangleObject(nullptr, 0);
-    rectangle->SetFlags(values.flags);
-    rectangle->SetStart(values.corner1);
-    rectangle->SetEnd(values.corner2);
+    auto* rectangle = WithPoints(new CRectangleObject(nullptr, 0), values.flags, values.corner1, values.corner2);
     rectangle->SetWidth(values.width);
     rectangle->SetFilled(values.filled);
     rectangle->SetFillColor(values.fill);

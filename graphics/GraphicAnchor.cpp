@@ -12,28 +12,6 @@
 
 namespace {
 
-// The note or rest element offset notes or rests after owner in its voice;
-// the last one reached when the voice ends first.
-const CVoiceItem* FindEndAnchor(const CVoiceItem* owner, int offset)
-{
-    const CVoice* voice = owner->GetOwner();
-    if (!voice || offset <= 0)
-        return owner;
-    const int start = voice->IndexOf(owner);
-    if (start < 0)
-        return owner;
-    const CVoiceItem* element = owner;
-    int counted = 0;
-    for (int i = start + 1; i < voice->GetCount() && counted < offset; ++i) {
-        const CVoiceItem* item = voice->GetAt(i);
-        if (item && item->IsNoteOrRest()) {
-            element = item;
-            ++counted;
-        }
-    }
-    return element;
-}
-
 // The vertical move of a chord drawn on a neighbouring staff: only between
 // staves whose templates agree in size, as the notes themselves move.
 int CrossStaffShift(const CVoiceItem* element)
@@ -56,6 +34,26 @@ int CrossStaffShift(const CVoiceItem* element)
 }
 
 }  // namespace
+
+const CVoiceItem* FindEndAnchor(const CVoiceItem* owner, int offset)
+{
+    const CVoice* voice = owner ? owner->GetOwner() : nullptr;
+    if (!voice || offset <= 0)
+        return owner;
+    const int start = voice->IndexOf(owner);
+    if (start < 0)
+        return owner;
+    const CVoiceItem* element = owner;
+    int counted = 0;
+    for (int i = start + 1; i < voice->GetCount() && counted < offset; ++i) {
+        const CVoiceItem* item = voice->GetAt(i);
+        if (item && item->IsNoteOrRest()) {
+            element = item;
+            ++counted;
+        }
+    }
+    return element;
+}
 
 CPoint CGraphicObject::GetAnchorPoint(bool end) const
 {

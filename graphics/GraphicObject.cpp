@@ -2,6 +2,7 @@
 
 #include "graphics/GeometryHelpers.h"
 #include "graphics/GraphicEditors.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
@@ -95,11 +96,28 @@ void CGraphicObject::DocToUnits(CRect& rect) const
     DocToUnits(rect.bottom);
 }
 
+void CGraphicObject::OffsetInUnits(CPoint& point, int dx, int dy) const
+{
+    UnitsToDoc(point);
+    point.Offset(dx, dy);
+    DocToUnits(point);
+}
+
 int CGraphicObject::ThicknessToDevice(int& thickness, const CViewMapping& mapping) const
 {
     int value = MulDiv(thickness, GetLineDistance(), 10);
     mapping.ScaleYInPlace(value);
     return thickness = std::max(value, 1);
+}
+
+std::string CGraphicObject::GetTypeName() const
+{
+    return GetGraphicTypeName(GetType());
+}
+
+int CGraphicObject::GetIconIndex() const
+{
+    return GetGraphicIconIndex(GetType());
 }
 
 bool CGraphicObject::EditProperties()

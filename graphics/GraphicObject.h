@@ -59,8 +59,9 @@ public:
     virtual CGraphicObject* Clone() const = 0;
     // Type code 0-15, the factory key.
     virtual int GetType() const = 0;
-    // Display name from the string table, loaded at every call.
-    virtual std::string GetTypeName() const = 0;
+    // Display name from the string table, loaded at every call; the base
+    // gives the name of the type code.
+    virtual std::string GetTypeName() const;
     // Document point the object hangs on; with end set and a non-zero
     // anchor offset, that of the end anchor element. (0, 0) without owner.
     virtual CPoint GetAnchorPoint(bool end) const;
@@ -97,8 +98,9 @@ public:
     virtual bool ApplyTracker(CGraphicTracker& tracker) = 0;
     // Moves by a document offset (1/100 mm).
     virtual void Offset(int dx, int dy) = 0;
-    // Image index of the kind in the graphics image list.
-    virtual int GetIconIndex() const = 0;
+    // Image index of the kind in the graphics image list; the base gives
+    // that of the type code.
+    virtual int GetIconIndex() const;
     virtual bool IsGroup() const { return false; }
     // Group only: replaces the group by its members.
     virtual bool Ungroup() { return false; }
@@ -117,6 +119,10 @@ public:
     // At a re-layout of its voice: fits the object again when the notes it
     // spans changed since the last re-layout (slurs, tuplet brackets).
     virtual void AdaptToChangedNotes() {}
+    // Before the voice is laid out for another page: its next re-layout
+    // only looks at the notes, as the first after reading does, so that the
+    // points stay as they are (a file's stay as the file has them).
+    virtual void ForgetNotesSeen() {}
 
     // Flags word.
     uint16_t GetFlags() const { return m_wFlags; }
@@ -141,6 +147,9 @@ public:
     int DocToUnits(int& value) const;
     void DocToUnits(CPoint& point) const;
     void DocToUnits(CRect& rect) const;
+    // Moves a point in object units by a document offset (1/100 mm), as
+    // Offset moves the object.
+    void OffsetInUnits(CPoint& point, int dx, int dy) const;
     // A thickness in 1/10 line distance to pixels, at least 1.
     int ThicknessToDevice(int& thickness, const CViewMapping& mapping) const;
 
@@ -180,3 +189,8 @@ private:
     // one staff are then spread vertically.
     mutable bool m_bPlacingMark = false;
 };
+
+// The note or rest element offset notes or rests after owner in its voice
+// (the last one reached when the voice ends first): where the end of a
+// spanning object hangs. Owner itself outside a voice or for no offset.
+const CVoiceItem* FindEndAnchor(const CVoiceItem* owner, int offset);

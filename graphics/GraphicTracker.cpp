@@ -53,26 +53,6 @@ int IndexInVoice(const CVoiceItem* element, CVoice*& voice)
     return voice ? voice->IndexOf(element) : -1;
 }
 
-// The note or rest element offset notes or rests on from owner (the last
-// one reached when the voice ends first), as the end anchor is found.
-const CVoiceItem* EndAnchorOf(const CVoiceItem* owner, int offset)
-{
-    CVoice* voice = nullptr;
-    const int start = IndexInVoice(owner, voice);
-    if (start < 0 || offset <= 0)
-        return owner;
-    const CVoiceItem* element = owner;
-    int counted = 0;
-    for (int i = start + 1; i < voice->GetCount() && counted < offset; ++i) {
-        const CVoiceItem* item = voice->GetAt(i);
-        if (item && item->IsNoteOrRest()) {
-            element = item;
-            ++counted;
-        }
-    }
-    return element;
-}
-
 // How many notes and rests lie after owner up to and including target; 0
 // when the voice ends before target is reached.
 int CountNotesUpTo(const CVoiceItem* owner, const CVoiceItem* target)
@@ -256,7 +236,7 @@ void CGraphicTracker::MoveEndAnchor(CTrackerHost& view, CPoint docPoint)
     CVoiceItem* const owner = m_pObject->GetOwner();
     if (!owner)
         return;
-    const CVoiceItem* end = EndAnchorOf(owner, m_pObject->GetAnchorOffset());
+    const CVoiceItem* end = FindEndAnchor(owner, m_pObject->GetAnchorOffset());
     const CVoiceItem* element = view.TrackerElementAt(docPoint);
     if (!element || !element->IsNoteOrRest() || element->GetOwner() != owner->GetOwner() || element == end)
         return;

@@ -44,16 +44,6 @@ int CGroupObject::GetType() const
     return graphicGroup;
 }
 
-std::string CGroupObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicGroup);
-}
-
-int CGroupObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicGroup);
-}
-
 void CGroupObject::SetOwner(CVoiceItem* owner)
 {
     CGraphicObject::SetOwner(owner);

@@ -19,7 +19,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     void SetOwner(CVoiceItem* owner) override;
     // Every member in list order, whatever its own layer.
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
@@ -36,7 +35,6 @@ public:
     // Moves the members by the drag offset; true.
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override;
     bool IsGroup() const override { return true; }
     // The owner replaces the group by its members and deletes the group:
     // after true, this object is gone. False when the group is in no

@@ -52,16 +52,6 @@ int CGuitarDiagramObject::GetType() const
     return graphicGuitarDiagram;
 }
 
-std::string CGuitarDiagramObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicGuitarDiagram);
-}
-
-int CGuitarDiagramObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicGuitarDiagram);
-}
-
 int CGuitarDiagramObject::DrawnStrings() const
 {
     return std::clamp(GetStrings(), 1, MaxLines);
@@ -227,12 +217,7 @@ bool CGuitarDiagramObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CGuitarDiagramObject::Offset(int dx, int dy)
 {
-    CPoint p = m_position;
-    UnitsToDoc(p);
-    p.x += dx;
-    p.y += dy;
-    DocToUnits(p);
-    m_position = p;
+    OffsetInUnits(m_position, dx, dy);
 }
 
 CGraphicTracker* CGuitarDiagramObject::CreateTracker()

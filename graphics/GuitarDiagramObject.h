@@ -36,7 +36,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     CGraphicTracker* CreateTracker() override;
     // The grid from its position with GetSize, F units taller above and
@@ -48,7 +47,6 @@ public:
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override;
 
     // (width, height) in object units: across the strings, (n - 1) string
     // spaces; along them, (open ends + 2F + 4) x frets x string space / 4.

@@ -35,11 +35,6 @@ int CHairpinObject::GetType() const
     return graphicHairpin;
 }
 
-std::string CHairpinObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 int CHairpinObject::GetHalfOpening(const CViewMapping& mapping) const
 {
     int h = GetOpening() / 2;

@@ -18,14 +18,12 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     // Two bands along the lines: the empty wedge between them is no hit.
     void GetRegion(const CViewMapping& mapping, CRgn& region) const override;
     // The rectangle grown by the handle size and, vertically, by the half
     // opening.
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
-    int GetIconIndex() const override { return 13; }
 
     // Distance of the lines at the open end, 1/32 line distance.
     void SetOpening(int opening) { m_shape = uint8_t((m_shape & DecrescendoBit) | (opening & OpeningMask)); }

@@ -40,11 +40,6 @@ int CLineObject::GetType() const
     return graphicLine;
 }
 
-std::string CLineObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 CPoint CLineObject::StartPointFor(const CPoint* positionOverride) const
 {
     CPoint p = m_start;
@@ -141,11 +136,8 @@ bool CLineObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CLineObject::Offset(int dx, int dy)
 {
-    for (CPoint* p : {&m_start, &m_end}) {
-        UnitsToDoc(*p);
-        p->Offset(dx, dy);
-        DocToUnits(*p);
-    }
+    OffsetInUnits(m_start, dx, dy);
+    OffsetInUnits(m_end, dx, dy);
 }
 
 // ---------------------------------------------------------------- tracker

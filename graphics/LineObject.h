@@ -25,7 +25,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     CGraphicTracker* CreateTracker() override;
     // From the start point to the end point, normalised.
@@ -37,7 +36,6 @@ public:
     // Both points from the two-point tracker; always a change.
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override { return 6; }
     bool HasEndAnchor() const override { return true; }
 
     // Document points: start from the owner's anchor, end from the end

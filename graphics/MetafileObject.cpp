@@ -1,6 +1,7 @@
 #include "graphics/MetafileObject.h"
 
 #include "graphics/GraphicFactory.h"
+#include "graphics/ObjectDrawing.h"
 #include "graphics/TrackerHost.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
@@ -88,16 +89,6 @@ int CMetafileObject::GetType() const
     return graphicMetafile;
 }
 
-std::string CMetafileObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicMetafile);
-}
-
-int CMetafileObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicMetafile);
-}
-
 void CMetafileObject::SetGeometry(CPoint position, int width, int aspect)
 {
     m_position = position;
@@ -137,24 +128,14 @@ void CMetafileObject::SetRect(const CRect& rect)
 
 CRect CMetafileObject::GetBoundsRect(const CViewMapping& mapping) const
 {
-    CRect r = GetRect();
-    mapping.DocToDeviceRect(r);
-    r.NormalizeRect();
-    r.InflateRect(3 * HandleSize, 3 * HandleSize);
-    mapping.DeviceToDocRect(r);
     CRect bounds;
-    bounds.UnionRect(r, GetAnchorMarkRect(mapping, false));
+    bounds.UnionRect(InflateInPixels(GetRect(), mapping, 3 * HandleSize, 3 * HandleSize), GetAnchorMarkRect(mapping, false));
     return bounds;
 }
 
 void CMetafileObject::Offset(int dx, int dy)
 {
-    CPoint p = m_position;
-    UnitsToDoc(p);
-    p.x += dx;
-    p.y += dy;
-    DocToUnits(p);
-    m_position = p;
+    OffsetInUnits(m_position, dx, dy);
 }
 
 bool CMetafileObject::Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride)

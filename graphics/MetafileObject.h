@@ -31,7 +31,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     // Plays the picture so that its frame fills the rectangle; nothing
     // without a picture.
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
@@ -42,7 +41,6 @@ public:
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override;
     bool IsEllipse() const { return false; }
 
     // A document rectangle, normalised, becomes the object's geometry.

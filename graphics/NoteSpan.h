@@ -23,6 +23,8 @@ class CNoteSpanKey {
 public:
     // Whether the notes differ from the last look; remembers these.
     bool Changed(const NoteFitInput& input);
+    // The next look only remembers again.
+    void Forget() { m_bSeen = false; }
 
 private:
     uint64_t m_hash = 0;

@@ -101,16 +101,6 @@ int CPlainTextObject::GetType() const
     return graphicPlainText;
 }
 
-std::string CPlainTextObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicPlainText);
-}
-
-int CPlainTextObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicPlainText);
-}
-
 CFontRecord CPlainTextObject::ScaledFont() const
 {
     CFontRecord record = *m_font.GetRecord();
@@ -178,12 +168,7 @@ CRect CPlainTextObject::GetBoundsRect(const CViewMapping& /*mapping*/) const
 
 void CPlainTextObject::Offset(int dx, int dy)
 {
-    CPoint p = m_position;
-    UnitsToDoc(p);
-    p.x += dx;
-    p.y += dy;
-    DocToUnits(p);
-    m_position = p;
+    OffsetInUnits(m_position, dx, dy);
 }
 
 void CPlainTextObject::SetColor(COLORREF color)

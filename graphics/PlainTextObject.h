@@ -32,7 +32,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     // Measures, then draws each non-empty line on its baseline; on a page
     // being drawn the first "#" shows the page number.
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
@@ -43,7 +42,6 @@ public:
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override;
 
     // Measures the lines with the font at the owner staff's size: the
     // widest line, the line height, the ascent and the alignment offset.

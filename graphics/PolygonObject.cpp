@@ -80,11 +80,6 @@ int CPolygonObject::GetType() const
     return graphicPolygon;
 }
 
-std::string CPolygonObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 void CPolygonObject::MakeRegular(int n)
 {
     n = std::max(n, 0);
@@ -229,11 +224,8 @@ bool CPolygonObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CPolygonObject::Offset(int dx, int dy)
 {
-    for (CPoint& p : m_corners) {
-        UnitsToDoc(p);
-        p.Offset(dx, dy);
-        DocToUnits(p);
-    }
+    for (CPoint& p : m_corners)
+        OffsetInUnits(p, dx, dy);
 }
 
 // ---------------------------------------------------------------- tracker

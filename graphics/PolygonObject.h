@@ -21,7 +21,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     CGraphicTracker* CreateTracker() override;
     // The corners' bounding box; the empty rectangle at the anchor for a
@@ -33,7 +32,6 @@ public:
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override { return 9; }
 
     int GetCornerCount() const { return int(m_corners.size()); }
     const std::vector<CPoint>& GetCorners() const { return m_corners; }

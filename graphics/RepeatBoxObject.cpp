@@ -59,11 +59,6 @@ int CRepeatBoxObject::GetType() const
     return graphicRepeatBox;
 }
 
-std::string CRepeatBoxObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 void CRepeatBoxObject::SetNumbers(int first, int last)
 {
     m_nFirst = uint8_t(std::clamp(first, 0, 15));

@@ -23,7 +23,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     CGraphicTracker* CreateTracker() override;
     // The line and the hooks' band, whether the hooks are shown or not.
@@ -31,7 +30,6 @@ public:
     // Both hooks and the line, each a band one handle size wide; a hook
     // switched off still belongs to it.
     void GetRegion(const CViewMapping& mapping, CRgn& region) const override;
-    int GetIconIndex() const override { return 14; }
 
     bool IsLeftClosed() const { return m_bLeftClosed != 0; }
     bool IsRightClosed() const { return m_bRightClosed != 0; }

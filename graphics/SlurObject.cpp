@@ -90,11 +90,6 @@ int CSlurObject::GetType() const
     return graphicSlur;
 }
 
-std::string CSlurObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 void CSlurObject::GetDocPoints(const CPoint* positionOverride, CPoint points[4]) const
 {
     const CPoint start = positionOverride ? *positionOverride : GetAnchorPoint(false);
@@ -329,11 +324,8 @@ bool CSlurObject::ApplyTracker(CGraphicTracker& tracker)
 
 void CSlurObject::Offset(int dx, int dy)
 {
-    for (CPoint& p : m_points) {
-        UnitsToDoc(p);
-        p.Offset(dx, dy);
-        DocToUnits(p);
-    }
+    for (CPoint& p : m_points)
+        OffsetInUnits(p, dx, dy);
 }
 
 void CSlurObject::AdaptToNotes()

@@ -26,7 +26,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     CGraphicTracker* CreateTracker() override;
     // The four points' bounding box, control points included.
@@ -40,12 +39,12 @@ public:
     // The four points from a slur tracker; always a change.
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override { return 8; }
     bool HasEndAnchor() const override { return true; }
     // Fits the four points to the spanned notes, unless adjusting slurs is
     // off or the slur keeps its shape.
     void AdaptToNotes() override;
     void AdaptToChangedNotes() override;
+    void ForgetNotesSeen() override { m_notesSeen.Forget(); }
 
     // Flips the slur between above and below the notes.
     void Mirror();

@@ -25,11 +25,6 @@ int CStaveLinesObject::GetType() const
     return graphicStaveLines;
 }
 
-std::string CStaveLinesObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 bool CStaveLinesObject::Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride)
 {
     CPoint start, end;

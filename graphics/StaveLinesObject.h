@@ -13,7 +13,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     // Every line at the start anchor's height: position p lies p line
     // distances above the middle line.
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
@@ -21,7 +20,6 @@ public:
     // The band of the five middle positions only: lines set further out are
     // drawn but not hit.
     CRect GetRect() const override;
-    int GetIconIndex() const override { return 11; }
 
     const CStaffLineSet& GetLineSet() const { return m_lines; }
     CStaffLineSet& GetLineSet() { return m_lines; }

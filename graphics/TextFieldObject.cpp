@@ -1,6 +1,7 @@
 #include "graphics/TextFieldObject.h"
 
 #include "graphics/GraphicFactory.h"
+#include "graphics/ObjectDrawing.h"
 #include "graphics/TrackerHost.h"
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
@@ -113,16 +114,6 @@ int CTextFieldObject::GetType() const
     return graphicTextField;
 }
 
-std::string CTextFieldObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicTextField);
-}
-
-int CTextFieldObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicTextField);
-}
-
 void CTextFieldObject::SetGeometry(CPoint position, int width, int height)
 {
     m_position = position;
@@ -156,24 +147,14 @@ void CTextFieldObject::SetRect(const CRect& rect)
 
 CRect CTextFieldObject::GetBoundsRect(const CViewMapping& mapping) const
 {
-    CRect r = GetRect();
-    mapping.DocToDeviceRect(r);
-    r.NormalizeRect();
-    r.InflateRect(HandleSize, HandleSize);
-    mapping.DeviceToDocRect(r);
     CRect bounds;
-    bounds.UnionRect(r, GetAnchorMarkRect(mapping, false));
+    bounds.UnionRect(InflateInPixels(GetRect(), mapping, HandleSize, HandleSize), GetAnchorMarkRect(mapping, false));
     return bounds;
 }
 
 void CTextFieldObject::Offset(int dx, int dy)
 {
-    CPoint p = m_position;
-    UnitsToDoc(p);
-    p.x += dx;
-    p.y += dy;
-    DocToUnits(p);
-    m_position = p;
+    OffsetInUnits(m_position, dx, dy);
 }
 
 bool CTextFieldObject::Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride)

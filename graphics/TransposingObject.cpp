@@ -71,16 +71,6 @@ int CTransposingObject::GetType() const
     return graphicTransposing;
 }
 
-std::string CTransposingObject::GetTypeName() const
-{
-    return GetGraphicTypeName(graphicTransposing);
-}
-
-int CTransposingObject::GetIconIndex() const
-{
-    return GetGraphicIconIndex(graphicTransposing);
-}
-
 void CTransposingObject::SetOwner(CVoiceItem* owner)
 {
     CGraphicObject::SetOwner(owner);

@@ -32,7 +32,6 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     void SetOwner(CVoiceItem* owner) override;
     // The current variant; nothing when its slot is empty or the step lies
     // outside the slots.
@@ -44,7 +43,6 @@ public:
     CRect GetBoundsRect(const CViewMapping& mapping) const override;
     bool ApplyTracker(CGraphicTracker& tracker) override;
     void Offset(int dx, int dy) override;
-    int GetIconIndex() const override;
     int GetTransposeMode() const override { return m_bChromatic ? 1 : 2; }
 
     bool IsChromatic() const { return m_bChromatic != 0; }

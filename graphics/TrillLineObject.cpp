@@ -29,11 +29,6 @@ int CTrillLineObject::GetType() const
     return graphicTrillLine;
 }
 
-std::string CTrillLineObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 int CTrillLineObject::WaveStartX(const CViewMapping& mapping, int leftX) const
 {
     auto length = [&](int units) {

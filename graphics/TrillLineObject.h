@@ -11,13 +11,11 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
     CGraphicTracker* CreateTracker() override;
     // From the left end one line distance above the baseline to the right
     // end on it.
     CRect GetRect() const override;
-    int GetIconIndex() const override { return 16; }
 
     bool HasTrillSign() const { return m_bWithSign != 0; }
     void SetTrillSign(bool on) { m_bWithSign = on ? 1 : 0; }

@@ -71,11 +71,6 @@ int CTupletBracketObject::GetType() const
     return graphicTupletBracket;
 }
 
-std::string CTupletBracketObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 std::string CTupletBracketObject::GetNumberGlyphs() const
 {
     std::string text = std::to_string(m_nNumber);

@@ -18,17 +18,16 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     // Two thick segments with a gap for the number (one without a number),
     // hooks of one line distance at the ends, the number in the music font
     // at the midpoint; only the number when there is no bracket.
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
-    int GetIconIndex() const override { return 12; }
     // Puts the ends two line distances beyond the stem side of the first
     // and the last spanned note, above or below as the first stem points,
     // while adjusting tuplet brackets is on.
     void AdaptToNotes() override;
     void AdaptToChangedNotes() override;
+    void ForgetNotesSeen() override { m_notesSeen.Forget(); }
 
     int GetPlacement() const { return m_nPlacement; }
     void SetPlacement(int placement) { m_nPlacement = uint8_t(placement); }

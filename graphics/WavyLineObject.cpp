@@ -49,11 +49,6 @@ int CWavyLineObject::GetType() const
     return graphicWavyLine;
 }
 
-std::string CWavyLineObject::GetTypeName() const
-{
-    return GetGraphicTypeName(GetType());
-}
-
 int CWavyLineObject::GetPeriodCount(const CPoint* positionOverride) const
 {
     CPoint s = StartPointFor(positionOverride);

@@ -13,9 +13,7 @@ public:
     void Serialize(CArchive& ar) override;
     CGraphicObject* Clone() const override;
     int GetType() const override;
-    std::string GetTypeName() const override;
     bool Draw(CDC& dc, const CViewMapping& mapping, const CPoint* positionOverride) override;
-    int GetIconIndex() const override { return 7; }
 
     // One wave period, 1/32 line distance. A stored 0 (only a damaged file
     // has it; the page allows 8 to 240) is kept but drawn as 1.

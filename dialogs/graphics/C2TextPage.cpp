@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -36,11 +35,7 @@ void Build(CControlHost& h)
 const CDialogTemplateRegistrar c2TextPage({IDD_PAGE_C2TEXT, "Text", {260, 160}, Build});
 
 // The hidden buttons' keys.
-struct HiddenKey {
-    const char* key;
-    unsigned command;
-};
-constexpr HiddenKey HiddenKeys[] = {
+constexpr TextBarKey HiddenKeys[] = {
     {"Alt+A", ID_TEXT_FONT},    {"Alt+F", ID_TEXT_BOLD},       {"Alt+K", ID_TEXT_ITALIC},
     {"Alt+U", ID_TEXT_UNDERLINE}, {"Alt+M", ID_TEXT_MUSIC_FONT}, {"Alt+L", ID_TEXT_LEFT},
     {"Alt+Z", ID_TEXT_CENTRE},  {"Alt+R", ID_TEXT_RIGHT},      {"Alt+S", ID_TEXT_SYMBOL},
@@ -143,19 +138,8 @@ bool CDlgPageC2Text::OnInitDialog()
                               ID_TEXT_SYMBOL, 0, ID_TEXT_NEW_LINE},
         [this](unsigned id) { OnCommand(id); });
     // The controls stand below the bar whatever the font.
-    const int below = m_bar->Height() + 4;
-    int shift = 0;
-    for (QWidget* control : Controls())
-        shift = std::max(shift, below - control->y());
-    if (shift > 0)
-        for (QWidget* control : Controls())
-            control->move(control->x(), control->y() + shift);
-    for (const HiddenKey& k : HiddenKeys) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.key)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        const unsigned command = k.command;
-        QObject::connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
-    }
+    m_bar->PlaceBelow(Controls());
+    m_bar->AddKeys(this, HiddenKeys);
     if (m_nAlignment < 0 || m_nAlignment > 2)
         m_nAlignment = 0;
     for (int i = 0; i < 3; ++i)
@@ -287,6 +271,16 @@ void CDlgPageC2Text::SwitchAlignment(int alignment)
 void CDlgPageC2Text::OnCommand(unsigned id)
 {
     QComboBox* combo = FontCombo();
+    // The changed font shown in the combo (whose own signal changes nothing
+    // meanwhile) and on the page.
+    const auto showFont = [&] {
+        if (combo) {
+            m_bFilling = true;
+            AddToCombo(Fonts(), combo, m_font);
+            m_bFilling = false;
+        }
+        Refresh();
+    };
     switch (id) {
     case ID_TEXT_FONT:
         if (combo) {
@@ -312,22 +306,12 @@ void CDlgPageC2Text::OnCommand(unsigned id)
             m_font.lfItalic = m_font.lfItalic ? 0 : 1;
         else
             m_font.lfUnderline = m_font.lfUnderline ? 0 : 1;
-        if (combo) {
-            m_bFilling = true;
-            AddToCombo(Fonts(), combo, m_font);
-            m_bFilling = false;
-        }
-        Refresh();
+        showFont();
         break;
     case ID_TEXT_LARGER:
     case ID_TEXT_SMALLER:
         m_font.SetSize(StepSize(m_font.GetSize(), id == ID_TEXT_LARGER));
-        if (combo) {
-            m_bFilling = true;
-            AddToCombo(Fonts(), combo, m_font);
-            m_bFilling = false;
-        }
-        Refresh();
+        showFont();
         break;
     case ID_TEXT_LEFT: SwitchAlignment(0); break;
     case ID_TEXT_CENTRE: SwitchAlignment(1); break;

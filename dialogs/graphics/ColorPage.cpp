@@ -32,15 +32,6 @@ constexpr int IDC_THICKNESS = 1601;
 constexpr int IDC_THICKNESS_LABEL = 1801;
 constexpr int IDC_RGB_TEXT = 1871;  // dark green by its reserved id
 
-// A two-colour 3-D frame one pixel wide, as Draw3dRect.
-void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc.FillSolidRect(r.left, r.top, r.Width() - 1, 1, topLeft);
-    dc.FillSolidRect(r.left, r.top, 1, r.Height() - 1, topLeft);
-    dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
-    dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
-}
-
 void FrameSolid(CDC& dc, const CRect& r, COLORREF color)
 {
     Frame3d(dc, r, color, color);

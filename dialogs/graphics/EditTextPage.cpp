@@ -11,7 +11,6 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QShortcut>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -29,11 +28,7 @@ void Build(CControlHost& h)
 
 const CDialogTemplateRegistrar editTextPage({IDD_PAGE_EDITTEXT, "Text", {260, 160}, Build});
 
-struct HiddenKey {
-    const char* key;
-    unsigned command;
-};
-constexpr HiddenKey HiddenKeys[] = {
+constexpr TextBarKey HiddenKeys[] = {
     {"Alt+A", ID_TEXT_FONT},   {"Alt+F", ID_TEXT_BOLD},       {"Alt+K", ID_TEXT_ITALIC},
     {"Alt+U", ID_TEXT_UNDERLINE}, {"Alt+H", ID_TEXT_RAISE},   {"Alt+T", ID_TEXT_LOWER},
     {"Alt+M", ID_TEXT_MUSIC_FONT}, {"Alt+L", ID_TEXT_LEFT},   {"Alt+C", ID_TEXT_CENTRE},
@@ -121,19 +116,8 @@ bool CDlgPageEditText::OnInitDialog()
                               ID_TEXT_LARGER, ID_TEXT_SMALLER, ID_TEXT_RAISE, ID_TEXT_BASELINE, ID_TEXT_LOWER, 0,
                               ID_TEXT_LEFT, ID_TEXT_CENTRE, ID_TEXT_RIGHT, 0, ID_TEXT_SYMBOL},
         [this](unsigned id) { OnCommand(id); });
-    const int below = m_bar->Height() + 4;
-    int shift = 0;
-    for (QWidget* control : Controls())
-        shift = std::max(shift, below - control->y());
-    if (shift > 0)
-        for (QWidget* control : Controls())
-            control->move(control->x(), control->y() + shift);
-    for (const HiddenKey& k : HiddenKeys) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.key)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        const unsigned command = k.command;
-        QObject::connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
-    }
+    m_bar->PlaceBelow(Controls());
+    m_bar->AddKeys(this, HiddenKeys);
     Refresh();
     if (editor)
         editor->setFocus();

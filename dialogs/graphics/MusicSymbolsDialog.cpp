@@ -63,14 +63,6 @@ void BuildDialog(CControlHost& h)
 const CDialogTemplateRegistrar cardTemplate({IDD_PALETTE_CARD, "Symbols", {240, 72}, BuildCard});
 const CDialogTemplateRegistrar dialogTemplate({IDD_MUSIC_SYMBOLS, "Music symbols", {254, 119}, BuildDialog});
 
-void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc.FillSolidRect(r.left, r.top, r.Width() - 1, 1, topLeft);
-    dc.FillSolidRect(r.left, r.top, 1, r.Height() - 1, topLeft);
-    dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
-    dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
-}
-
 // The card's position a key chooses: its letter, B also for the second.
 int PositionOfLetter(int key)
 {

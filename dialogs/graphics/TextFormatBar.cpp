@@ -14,7 +14,10 @@
 #include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -242,4 +245,28 @@ void CTextFormatBar::Press(unsigned id)
 int CTextFormatBar::Height() const
 {
     return m_bar->height();
+}
+
+void CTextFormatBar::PlaceBelow(const std::vector<QWidget*>& controls) const
+{
+    const int below = Height() + 4;
+    int shift = 0;
+    for (QWidget* control : controls)
+        shift = std::max(shift, below - control->y());
+    if (shift > 0)
+        for (QWidget* control : controls)
+            control->move(control->x(), control->y() + shift);
+}
+
+void CTextFormatBar::AddKeys(QWidget* page, std::span<const TextBarKey> keys)
+{
+    for (const TextBarKey& k : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.key)), page);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        const unsigned command = k.command;
+        QObject::connect(shortcut, &QShortcut::activated, page, [this, command] {
+            if (m_handler)
+                m_handler(command);
+        });
+    }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ int TextBarImageIndex(unsigned id);
 // The 15 images of bitmap 543 side by side (16 x 15 each).
 QImage TextBarStrip();
 
+// A command the page runs on a key of its own (the hidden buttons').
+struct TextBarKey {
+    const char* key;
+    unsigned command;
+};
+
 class CTextFormatBar : public CBarCommands {
 public:
     // ids: the buttons in order, 0 for a separator. handler runs a
@@ -59,6 +66,11 @@ public:
     void Press(unsigned id);
     // The bar's height in pixels.
     int Height() const;
+    // Moves the page's controls down as far as it takes for them all to
+    // stand below the bar, whatever its font.
+    void PlaceBelow(const std::vector<QWidget*>& controls) const;
+    // Each key runs its command while the focus is within the page.
+    void AddKeys(QWidget* page, std::span<const TextBarKey> keys);
 
     QAction* Action(unsigned id) override;
     bool UpdateCommand(unsigned id) override;

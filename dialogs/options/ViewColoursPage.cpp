@@ -51,14 +51,6 @@ void Build(CControlHost& h)
 
 const CDialogTemplateRegistrar viewColoursPage({IDD_OPTIONS_VIEW_COLOURS, "View, Colours", {270, 220}, Build});
 
-void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc.FillSolidRect(r.left, r.top, r.Width() - 1, 1, topLeft);
-    dc.FillSolidRect(r.left, r.top, 1, r.Height() - 1, topLeft);
-    dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
-    dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
-}
-
 }  // namespace
 
 CDlgPageOptionsColor::CDlgPageOptionsColor(unsigned captionId) : CPropertyPageX(IDD_OPTIONS_VIEW_COLOURS, captionId) {}

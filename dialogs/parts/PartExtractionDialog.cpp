@@ -142,16 +142,15 @@ void CPartExtractionDialog::Toggle(QTreeWidgetItem* item)
 
 void CPartExtractionDialog::OnComplete()
 {
-    QTreeWidget* tree = Tree();
-    if (!tree || !tree->topLevelItem(0))
-        return;
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    root->setExpanded(true);
-    for (int i = 0; i < root->childCount(); ++i)
-        root->child(i)->setExpanded(true);
+    ExpandStaves(true);
 }
 
 void CPartExtractionDialog::OnStavesOnly()
+{
+    ExpandStaves(false);
+}
+
+void CPartExtractionDialog::ExpandStaves(bool expanded)
 {
     QTreeWidget* tree = Tree();
     if (!tree || !tree->topLevelItem(0))
@@ -159,7 +158,7 @@ void CPartExtractionDialog::OnStavesOnly()
     QTreeWidgetItem* root = tree->topLevelItem(0);
     root->setExpanded(true);
     for (int i = 0; i < root->childCount(); ++i)
-        root->child(i)->setExpanded(false);
+        root->child(i)->setExpanded(expanded);
 }
 
 void CPartExtractionDialog::DoDataExchange(CDataExchange* pDX)

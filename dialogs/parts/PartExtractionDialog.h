@@ -44,5 +44,7 @@ public:
     void OnStavesOnly();
 
 private:
+    // The template items shown, each with its voices shown or folded.
+    void ExpandStaves(bool expanded);
     void SetState(QTreeWidgetItem* item, int state);
 };

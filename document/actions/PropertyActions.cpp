@@ -197,8 +197,7 @@ bool CScoreLayoutAction::Redo(ScoreAddress&, bool)
     for (int i = 0; i < 4; ++i)
         std::swap(m_nBeamSlope[i], m_score.m_nBeamSlope[i]);
     m_score.BuildSpacingTable();
-    for (CSystem* system : m_score.GetSystems())
-        system->Format();
+    m_score.FormatSystems(0, m_score.GetSystemCount() - 1);
     m_score.LayoutPages(true);
     RepaintAllViews(m_score);
     return true;

@@ -4,7 +4,6 @@
 #include "midiconv/io/FileIo.h"
 #include "midiconv/midi/VarLen.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -165,15 +164,7 @@ ConvertResult SplitFormat0ByChannel(const char* sourcePath, const char* destinat
         if (fd < 0) {
             r = MIDLANE_DEST_NOT_CREATED;
         } else {
-            size_t done = 0;
-            while (done < copy.size()) {
-                const ssize_t n = ::write(fd, copy.data() + done, copy.size() - done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                done += size_t(n);
-            }
+            const size_t done = WriteFully(fd, copy.data(), copy.size());
             if (::close(fd) != 0 || done != copy.size())
                 r = MIDLANE_WRITE_ERROR;
         }

@@ -113,34 +113,41 @@ private:
 
 }  // namespace
 
+ScalePlace PlaceInScale(int pitch, int shape, int key)
+{
+    const int tonic = ((7 * key + 11) % 12 + 12) % 12;
+    int reference = shape == 1 ? 60 : shape == 2 ? 48 : 72;
+    reference += tonic;
+    ScalePlace place;
+    while (pitch < reference) {
+        reference -= 12;
+        place.octaveSteps -= 7;
+    }
+    while (pitch - reference > 11) {
+        reference += 12;
+        place.octaveSteps += 7;
+    }
+    const int interval = pitch - reference;
+    for (int d = 0; d < 7; ++d)
+        if (kOffsets[d] <= interval)
+            place.degree = d;
+    place.above = interval - kOffsets[place.degree];
+    return place;
+}
+
 NoteSpelling NotePosition(int pitch, uint8_t clef, int key)
 {
     const int shape = clef & 7;
     const int octaveMark = clef >> 6;
-    const int tonic = ((7 * key + 11) % 12 + 12) % 12;
-    int reference = shape == 1 ? 60 : shape == 2 ? 48 : 72;
-    reference += tonic;
-    int step = 0;
-    while (pitch < reference) {
-        reference -= 12;
-        step -= 7;
-    }
-    while (pitch - reference > 11) {
-        reference += 12;
-        step += 7;
-    }
-    const int interval = pitch - reference;
-    int degree = 0;
-    for (int d = 0; d < 7; ++d)
-        if (kOffsets[d] <= interval)
-            degree = d;
+    const ScalePlace place = PlaceInScale(pitch, shape, key);
+    int degree = place.degree;
     NoteSpelling n;
-    n.alteration = interval - kOffsets[degree];
+    n.alteration = place.above;
     if (degree == 5 && n.alteration == 1) {
         degree = 6;
         n.alteration = -1;
     }
-    step += degree;
+    int step = place.octaveSteps + degree;
     if (shape == 3) {
         step = (step + 14) % 256;
         n.shape = 2;

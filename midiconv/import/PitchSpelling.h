@@ -17,6 +17,16 @@ struct NoteSpelling {
 
 NoteSpelling NotePosition(int pitch, uint8_t clef, int key);
 
+// Where a pitch falls in the key's major scale as a clef shape (clef & 7)
+// reads it: the steps of whole octaves from the clef's reference tonic, the
+// degree (0-6) at or below the pitch and the semitones above that degree.
+struct ScalePlace {
+    int octaveSteps = 0;
+    int degree = 0;
+    int above = 0;
+};
+ScalePlace PlaceInScale(int pitch, int shape, int key);
+
 struct ChordSpelling {
     std::vector<NoteSpelling> heads;  // the pitches placed, in the order given
     std::vector<int> left;            // pitches no step was left for, in the order given

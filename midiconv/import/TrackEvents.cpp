@@ -15,6 +15,18 @@ bool EventReader::ReadQuantity(uint32_t& value)
     return true;
 }
 
+bool EventReader::ReadPayload(RawEvent& event)
+{
+    uint32_t length = 0;
+    if (!ReadQuantity(length) || length > size_ - pos_)
+        return false;
+    event.dataOffset = pos_;
+    event.length = length;
+    pos_ += length;
+    event.end = pos_;
+    return true;
+}
+
 ReadStep EventReader::Next(RawEvent& event)
 {
     uint32_t pending = 0;  // deltas of skipped stray data bytes still count
@@ -34,25 +46,15 @@ ReadStep EventReader::Next(RawEvent& event)
             event.status = 0xFF;
             event.metaType = body_[pos_ + 1];
             pos_ += 2;
-            uint32_t length = 0;
-            if (!ReadQuantity(length) || length > size_ - pos_)
+            if (!ReadPayload(event))
                 return ReadStep::EndOfBytes;
-            event.dataOffset = pos_;
-            event.length = length;
-            pos_ += length;
-            event.end = pos_;
             return event.metaType == 0x2F ? ReadStep::EndOfTrack : ReadStep::Event;
         }
         if (first >= 0xF0) {
             event.status = first;
             ++pos_;
-            uint32_t length = 0;
-            if (!ReadQuantity(length) || length > size_ - pos_)
+            if (!ReadPayload(event))
                 return ReadStep::EndOfBytes;
-            event.dataOffset = pos_;
-            event.length = length;
-            pos_ += length;
-            event.end = pos_;
             return ReadStep::Event;
         }
         uint8_t status = running_;

@@ -56,6 +56,9 @@ public:
 
 private:
     bool ReadQuantity(uint32_t& value);
+    // The length and payload of a meta or system-exclusive event; false
+    // when they would cross the end of the body.
+    bool ReadPayload(RawEvent& event);
 
     const uint8_t* body_;
     size_t size_;

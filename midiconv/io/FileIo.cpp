@@ -76,6 +76,20 @@ bool SourceFile::ReadAll(std::vector<uint8_t>& out)
     return ReadAt(fd_, out.data(), out.size(), 0) == out.size();
 }
 
+size_t WriteFully(int fd, const uint8_t* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    return done;
+}
+
 ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& bytes)
 {
     // The new file is made in the destination's folder so that the rename
@@ -95,15 +109,7 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
     struct stat old;
     if (::stat(path, &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
+    const size_t done = WriteFully(fd, bytes.data(), bytes.size());
     // The bytes reach the disk before the new file takes the old one's name,
     // so a crash never leaves a short file in its place.
     const bool synced = done == bytes.size() && ::fsync(fd) == 0;

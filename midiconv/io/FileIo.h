@@ -27,6 +27,10 @@ private:
     int fd_ = -1;
 };
 
+// Writes size bytes to the open file, going on after interruptions; answers
+// how many were written (fewer when the file takes no more).
+size_t WriteFully(int fd, const uint8_t* data, size_t size);
+
 // Writes bytes to a new file beside path and renames it over path. Answers
 // 1, 4 when the file cannot be created or put in place, 8 when it cannot be
 // written in full; on failure the new file is removed and path left as it was.

@@ -2,6 +2,7 @@
 
 #include "midiconv/import/Conductor.h"
 #include "midiconv/import/NoteValues.h"
+#include "midiconv/import/PitchSpelling.h"
 #include "midiconv/import/ScoreOutput.h"
 #include "midiconv/import/VoiceBuilder.h"
 
@@ -103,26 +104,10 @@ Piece PieceFor(int64_t n)
 
 OldHead OldNotePosition(int pitch, uint8_t clef, int key)
 {
-    static constexpr int kOffsets[7] = {0, 2, 4, 5, 7, 9, 11};
     const int shape = clef & 7;
     const int octaveMark = clef >> 6;
-    const int tonic = ((7 * key + 11) % 12 + 12) % 12;
-    int reference = (shape == 1 ? 60 : shape == 2 ? 48 : 72) + tonic;
-    int step = 0;
-    while (pitch < reference) {
-        reference -= 12;
-        step -= 7;
-    }
-    while (pitch - reference > 11) {
-        reference += 12;
-        step += 7;
-    }
-    const int interval = pitch - reference;
-    int degree = 0;
-    for (int d = 0; d < 7; ++d)
-        if (kOffsets[d] <= interval)
-            degree = d;
-    OldHead h{step + degree, interval - kOffsets[degree]};
+    const midlane::ScalePlace place = midlane::PlaceInScale(pitch, shape, key);
+    OldHead h{place.octaveSteps + place.degree, place.above};
     // In keys with sharps a raised note is the next step lowered.
     if (h.alteration == 1 && key > 7) {
         ++h.step;

@@ -8,6 +8,7 @@
 #include "model/containers/SystemOwner.h"
 #include "model/containers/Voice.h"
 #include "model/containers/VoiceCursor.h"
+#include "model/draw/DrawPrimitives.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/fonts/FontRecord.h"
@@ -233,15 +234,11 @@ void CStaff::RedrawOffscreen(CDC& dc, const CViewMapping& mapping, const CRect& 
     const CRect area = GetRedrawArea(mapping, client, flags);
     if (area.IsRectEmpty())
         return;
-    const int saved = dc.SaveDC();
-    dc.IntersectClipRect(area);
-    dc.FillSolidRect(area, GetSysColor(COLOR_WINDOW));
-    CRect clip = area;
-    mapping.DeviceToDocRect(clip);
-    Draw(dc, mapping, clip, false, flags);
-    if (m_pOwner)
-        DrawSystemJoins(*m_pOwner, dc, clip, mapping);
-    dc.RestoreDC(saved);
+    DrawClearedArea(dc, mapping, area, [&](const CRect& clip) {
+        Draw(dc, mapping, clip, false, flags);
+        if (m_pOwner)
+            DrawSystemJoins(*m_pOwner, dc, clip, mapping);
+    });
 }
 
 void CStaff::DrawName(CDC& dc, const CViewMapping& mapping) const

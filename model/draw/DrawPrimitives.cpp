@@ -2,8 +2,10 @@
 
 #include "model/draw/AntiAliasBitmap.h"
 #include "model/draw/DrawSwitches.h"
+#include "model/draw/ViewMapping.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
+#include "platform/dc/SysColor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,4 +139,16 @@ void DrawSlurAntiAliased(CDC* dc, CPoint start, CPoint control1, CPoint control2
     surface.DrawSlur(start - shift, control1 - shift, control2 - shift, end - shift, endThickness, middleThickness,
                      tolerance);
     dc->BitBlt(boxLeft, boxTop, width, height, &surface.GetDC(), 0, 0, SRCAND);
+}
+
+void DrawClearedArea(CDC& dc, const CViewMapping& mapping, const CRect& area,
+                     const std::function<void(const CRect& documentArea)>& draw)
+{
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(area);
+    dc.FillSolidRect(area, GetSysColor(COLOR_WINDOW));
+    CRect clip = area;
+    mapping.DeviceToDocRect(clip);
+    draw(clip);
+    dc.RestoreDC(saved);
 }

@@ -6,7 +6,10 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
+#include <functional>
+
 class CDC;
+class CViewMapping;
 
 // On a printer a 1-pixel pen and a brush of the colour draw a Rectangle;
 // elsewhere an opaque empty text output over the rectangle fills it.
@@ -20,3 +23,7 @@ void DrawBeam(CDC* dc, int x1, int y1, int x2, int y2, int thickness, int clipLe
 // An anti-aliased slur; the slur object passes a tolerance of half a pixel.
 void DrawSlurAntiAliased(CDC* dc, CPoint start, CPoint control1, CPoint control2, CPoint end, int endThickness,
                          int middleThickness, double tolerance);
+// Clears an area to the window colour and draws into it, clipped to it:
+// draw gets the area in document units. The DC's state is restored after.
+void DrawClearedArea(CDC& dc, const CViewMapping& mapping, const CRect& area,
+                     const std::function<void(const CRect& documentArea)>& draw);

@@ -4,12 +4,12 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemView.h"
+#include "model/draw/DrawPrimitives.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/selection/UpdateHint.h"
 #include "platform/dc/Bitmap.h"
 #include "platform/dc/DC.h"
-#include "platform/dc/SysColor.h"
 
 namespace {
 
@@ -59,13 +59,7 @@ void CSystem::DrawClearedToWindow(CDC& dc, const CSystemView& view) const
         area.UnionRect(area, staff->GetRedrawArea(mapping, client, flags));
     if (area.IsRectEmpty())
         return;
-    const int saved = dc.SaveDC();
-    dc.IntersectClipRect(area);
-    dc.FillSolidRect(area, GetSysColor(COLOR_WINDOW));
-    CRect clip = area;
-    mapping.DeviceToDocRect(clip);
-    DrawPasses(dc, mapping, clip, flags);
-    dc.RestoreDC(saved);
+    DrawClearedArea(dc, mapping, area, [&](const CRect& clip) { DrawPasses(dc, mapping, clip, flags); });
 }
 
 void CSystem::DrawForMetrics(CSystemView& view) const

@@ -39,14 +39,19 @@ bool StaffAfter(const ScoreAddress& a, const ScoreAddress& b)
 
 }  // namespace
 
-void CBlockVoiceIterator::InitVoices(const CScoreSystems& score, const CSelection& selection)
+void CBlockVoiceIterator::Begin(const CScoreSystems& score, const CSelection& selection, Mode mode)
 {
     m_pScore = &score;
-    m_mode = modeVoices;
+    m_mode = mode;
     m_start = selection.GetFirst();
     m_end = selection.GetLast();
     m_start.element = 0;
     m_end.element = 0;
+}
+
+void CBlockVoiceIterator::InitVoices(const CScoreSystems& score, const CSelection& selection)
+{
+    Begin(score, selection, modeVoices);
     if (m_start.system < m_end.system) {
         m_start.staff = 0;
         m_start.voice = 0;
@@ -63,12 +68,7 @@ void CBlockVoiceIterator::InitVoices(const CScoreSystems& score, const CSelectio
 
 void CBlockVoiceIterator::InitStaves(const CScoreSystems& score, const CSelection& selection)
 {
-    m_pScore = &score;
-    m_mode = modeStaves;
-    m_start = selection.GetFirst();
-    m_end = selection.GetLast();
-    m_start.element = 0;
-    m_end.element = 0;
+    Begin(score, selection, modeStaves);
     if (m_start.system < m_end.system) {
         m_start.staff = 0;
         m_end.staff = LastStaffOf(score, m_end.system);

@@ -41,6 +41,9 @@ public:
 private:
     enum Mode : uint8_t { modeNone, modeVoices, modeStaves };
 
+    // The block's first and last voices (staves) from the selection, before
+    // the mode widens them.
+    void Begin(const CScoreSystems& score, const CSelection& selection, Mode mode);
     // Moves forward from the current address to the first voice (staff)
     // that exists, then checks the end.
     void Settle();

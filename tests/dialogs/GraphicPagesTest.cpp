@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -416,6 +417,69 @@ TEST_F(GraphicPages, RichTextSelectionFormatsAreMixedAndStepTogether)
     EXPECT_EQ(bold, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(sizes, (std::vector<int>{530, 440}));
     EXPECT_EQ(offsets, (std::vector<std::string>{"2", "0"}));
+}
+
+// Both text pages: every control stands below the format bar, and a page's
+// own keys run its commands as the bar's buttons do.
+TEST_F(GraphicPages, TextPagesKeepTheirControlsBelowTheBarAndRunTheirKeys)
+{
+    const auto belowBar = [](const CPropertyPageX& page, const CTextFormatBar& bar) {
+        for (QWidget* control : page.Controls())
+            if (control->y() < bar.Height() + 4)
+                return false;
+        return true;
+    };
+    const auto press = [](QWidget& page, const char* key) {
+        for (QShortcut* shortcut : page.findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(QString::fromLatin1(key))) {
+                emit shortcut->activated();
+                return true;
+            }
+        return false;
+    };
+
+    CFontTable fonts;
+    CDlgPageC2Text plain;
+    plain.m_pFonts = &fonts;
+    plain.m_strText = "rit.";
+    plain.m_font.SetFaceName("Times New Roman");
+    plain.m_font.lfWeight = 400;
+    bool plainBelow = false;
+    std::vector<int> weights;
+    RunSheet({&plain}, [&](CPropertySheetX&) {
+        plainBelow = belowBar(plain, *plain.FormatBar());
+        EXPECT_TRUE(press(plain, "Alt+F"));
+        weights.push_back(plain.m_font.lfWeight);
+        EXPECT_TRUE(press(plain, "Alt+Z"));
+        EXPECT_FALSE(press(plain, "Alt+H"));  // no raising in a plain text
+        return int(IDOK);
+    });
+    EXPECT_TRUE(plainBelow);
+    EXPECT_EQ(weights, (std::vector<int>{700}));
+    EXPECT_EQ(plain.m_nAlignment, 1);
+
+    const std::string path = (m_root / "keys.rtf").string();
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs48 abcd\\par}";
+    CDlgPageEditText rich;
+    rich.m_strPath = path;
+    bool richBelow = false;
+    std::vector<int> bold;
+    std::vector<std::string> offsets;
+    RunSheet({&rich}, [&](CPropertySheetX&) {
+        richBelow = belowBar(rich, *rich.FormatBar());
+        rich.SetSelection(0, 4);
+        rich.Refresh();
+        EXPECT_TRUE(press(rich, "Alt+F"));
+        bold.push_back(rich.FormatBar()->GetCheck(ID_TEXT_BOLD));
+        EXPECT_TRUE(press(rich, "Alt+H"));
+        offsets.push_back(rich.GetDlgItem(CDlgPageEditText::IDC_OFFSET)->property("text").toString().toStdString());
+        EXPECT_TRUE(press(rich, "Alt+N"));
+        offsets.push_back(rich.GetDlgItem(CDlgPageEditText::IDC_OFFSET)->property("text").toString().toStdString());
+        return int(IDOK);
+    });
+    EXPECT_TRUE(richBelow);
+    EXPECT_EQ(bold, (std::vector<int>{1}));
+    EXPECT_EQ(offsets, (std::vector<std::string>{"1", "0"}));
 }
 
 TEST_F(GraphicPages, MusicSymbolCardsComeFromTheSettingsFile)

@@ -3,8 +3,10 @@
 
 #include "model/containers/SystemLayoutHooks.h"
 #include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
 #include "model/signs/Barline.h"
+#include "model/signs/TimeSig.h"
 
 namespace {
 
@@ -181,24 +183,27 @@ TEST(PageLayout, ReopenedScoreShowsTheSamePages)
     EXPECT_EQ(reopened.m_pageY, score.m_pageY);
 }
 
+std::unique_ptr<Score> MakeNumberedScore()
+{
+    auto score = MakePagedScore({1000, 1000, 1000, 1000});
+    for (CSystem* system : score->GetSystems())
+        system->SetFirstBarNumber(99);
+    score->GetSystem(0)->SetBarNumberCorrection(2);
+    score->GetSystem(2)->SetNumberingReset(true);
+    score->GetSystem(3)->SetBarNumberCorrection(-1);
+    // Whole bars of rests, so the systems hold different bar counts.
+    for (int n : {0, 2})
+        for (int bar = 0; bar < 3 - n / 2; ++bar) {
+            CVoice* voice = score->GetSystem(n)->GetStaff(0)->GetVoice(0);
+            voice->InsertElement(new CRest(0, 0));
+            voice->InsertElement(new CBarline);
+        }
+    return score;
+}
+
 class BarNumbers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        score = MakePagedScore({1000, 1000, 1000, 1000});
-        for (CSystem* system : score->GetSystems())
-            system->SetFirstBarNumber(99);
-        score->GetSystem(0)->SetBarNumberCorrection(2);
-        score->GetSystem(2)->SetNumberingReset(true);
-        score->GetSystem(3)->SetBarNumberCorrection(-1);
-        // Whole bars of rests, so the systems hold different bar counts.
-        for (int n : {0, 2})
-            for (int bar = 0; bar < 3 - n / 2; ++bar) {
-                CVoice* voice = score->GetSystem(n)->GetStaff(0)->GetVoice(0);
-                voice->InsertElement(new CRest(0, 0));
-                voice->InsertElement(new CBarline);
-            }
-    }
+    void SetUp() override { score = MakeNumberedScore(); }
     std::unique_ptr<Score> score;
 };
 
@@ -218,6 +223,42 @@ TEST_F(BarNumbers, CountOnAndRestart)
     // Reset with correction 0 starts again at bar 1.
     EXPECT_EQ(score->GetSystem(2)->GetFirstBarNumber(), 1);
     EXPECT_EQ(score->GetSystem(3)->GetFirstBarNumber(), 1 + bars[2] - 1);
+}
+
+TEST_F(BarNumbers, SystemsFormattedTogetherAreCountedOnceAndAlike)
+{
+    // Crotchets without barlines: the format finds the bars, so every
+    // system's count changes and each asks for the numbers again.
+    score->m_bShowBarNumbers = 1;
+    auto fill = [](Score& s) {
+        for (CSystem* system : s.GetSystems())
+            for (int q = 0; q < 12; ++q)
+                system->GetStaff(0)->GetVoice(0)->InsertElement(new CChord(CDurationItem::Quarter, 0, q % 5, 0));
+        s.GetSystem(0)->GetStaff(0)->GetVoice(0)->InsertElement(new CTimeSig(Score::NewScoreMeter), 0);
+    };
+    fill(*score);
+    auto each = MakeNumberedScore();
+    each->m_bShowBarNumbers = 1;
+    fill(*each);
+
+    int renumbered = 0;
+    auto previous = Score::SetRenumberHook([&](Score& s) {
+        ++renumbered;
+        PageLayout::RenumberBars(s);
+    });
+    for (CSystem* system : each->GetSystems())
+        system->Format();
+    const int separately = renumbered;
+    renumbered = 0;
+    score->FormatSystems(0, score->GetSystemCount() - 1);
+    Score::SetRenumberHook(previous);
+
+    EXPECT_GE(separately, 2);
+    EXPECT_EQ(renumbered, 1);
+    for (int n = 0; n < score->GetSystemCount(); ++n) {
+        EXPECT_EQ(score->GetSystem(n)->GetFirstBarNumber(), each->GetSystem(n)->GetFirstBarNumber()) << n;
+        EXPECT_EQ(score->GetSystem(n)->GetStoredBarCount(), each->GetSystem(n)->GetStoredBarCount()) << n;
+    }
 }
 
 TEST_F(BarNumbers, OffChangesNothing)

@@ -1,9 +1,12 @@
 // Automatic wrap-around of a system: uniform and optimal distribution of its
 // bars, and the split of systems wider than the printable width.
+#include "tests/document/CorpusImportSupport.h"
 #include "tests/document/StructureTestSupport.h"
 
 #include "document/PageLayout.h"
+#include "graphics/SlurObject.h"
 #include "model/elements/VoiceItem.h"
+#include "platform/MulDiv.h"
 
 #include <vector>
 
@@ -172,6 +175,169 @@ TEST(SplitOverwideSystems, ABarWiderThanTheLineStaysAlone)
     ASSERT_EQ(s.score.GetSystemCount(), 3);
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(s.Voice(n).GetBarStarts(nullptr), 1) << n;
+}
+
+// The optimal wrap-around as one split after another, each system laid out
+// whole before the next choice; then the bars counted.
+void StepwiseOptimal(Score& score, int n)
+{
+    for (;;) {
+        CSystem* system = score.GetSystem(n);
+        const CVoice* voice = score.GetVoice(n, 0, 0);
+        ASSERT_TRUE(system && voice);
+        const bool justified = (system->GetFlags() & CSystem::FlagJustify) != 0;
+        if (justified) {
+            system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
+            system->Format();
+        }
+        std::vector<int> candidates;
+        voice->GetBarlineIndexes(candidates);
+        const int width = PageLayout::GetPrintableWidth(score) - system->GetIndent();
+        if (width <= 0)
+            candidates.clear();
+        while (!candidates.empty() && voice->GetXAtIndex(candidates.back()) > MulDiv(width, 3, 2))
+            candidates.pop_back();
+        if (!candidates.empty() && voice->GetXAtIndex(candidates.back()) < MulDiv(width, 1, 2))
+            candidates.clear();
+        if (justified)
+            system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
+        if (candidates.empty() || candidates.back() == voice->GetCount()) {
+            system->Format();
+            break;
+        }
+        std::vector<unsigned> scores;
+        for (int c : candidates) {
+            const int x = voice->GetAt(c)->GetX(false);
+            scores.push_back(unsigned(x < width ? MulDiv(10000, x, width) : MulDiv(10000, width, x)));
+        }
+        for (size_t i = 0; i < scores.size(); ++i)
+            for (size_t j = i + 1; j < scores.size(); ++j)
+                if (scores[j] < scores[i]) {
+                    std::swap(scores[i], scores[j]);
+                    std::swap(candidates[i], candidates[j]);
+                }
+        ScoreAddress at{n, 0, 0, candidates.back()};
+        ASSERT_TRUE(score.SplitSystem(at));
+        ++n;
+    }
+    score.RenumberBars();
+    score.LayoutPages(false);
+}
+
+// The systems of a score joined into one, as the command joins them.
+void JoinAll(Score& score)
+{
+    for (int j = score.GetSystemCount() - 1; j > 0; --j) {
+        ScoreAddress at{j, 0, 0, 0};
+        score.JoinSystems(at, false);
+    }
+    score.GetSystem(0)->Format();
+}
+
+TEST(WrapAroundOptimal, SplitsAsLayingOutEveryRemainderWholeWould)
+{
+    // Lengths, staves, justification and the music of an imported file
+    // (several voices, rests, ties, accidentals); bar numbers shown.
+    struct Case {
+        const char* what;
+        int staves;
+        int bars;
+        bool justify;
+        const char* corpus;
+        bool slur;
+    };
+    const Case cases[] = {
+        {"one staff", 1, 60, false, nullptr, false},
+        {"three staves, justified", 3, 90, true, nullptr, false},
+        {"ten staves", 10, 80, false, nullptr, false},
+        {"a slur", 2, 40, true, nullptr, true},
+        {"imported", 0, 0, false, "keep_on_rolling.mid", false},
+        {"imported, justified", 0, 0, true, "the_fast_route.mid", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes;
+        if (c.corpus) {
+            bytes = ImportCorpusFile(c.corpus);
+            if (bytes.empty())
+                continue;
+        } else {
+            StructureScore made(1, c.staves, c.bars);
+            bytes = made.Bytes();
+        }
+        ScopedScoreFolder folder;
+        auto prepare = [&](Score& score) {
+            ASSERT_TRUE(LoadBytes(score, bytes));
+            score.m_bShowBarNumbers = 1;
+            JoinAll(score);
+            CSystem& system = *score.GetSystem(0);
+            system.SetFlags(c.justify ? system.GetFlags() | CSystem::FlagJustify
+                                      : system.GetFlags() & ~CSystem::FlagJustify);
+            if (c.slur) {
+                // Halfway through, so that several layouts of it come first.
+                CVoice& voice = *system.GetStaff(0)->GetVoice(0);
+                for (int i = voice.GetCount() / 2; i < voice.GetCount(); ++i)
+                    if (voice.GetAt(i)->IsChord()) {
+                        auto* slur = new CSlurObject;
+                        static_cast<CDurationItem*>(voice.GetAt(i))->AddGraphic(slur);
+                        slur->SetAnchorOffset(2);
+                        break;
+                    }
+            }
+            system.Format();
+        };
+        Score fast;
+        prepare(fast);
+        Score stepwise;
+        prepare(stepwise);
+        ASSERT_EQ(ScoreBytes(fast), ScoreBytes(stepwise));
+
+        EXPECT_TRUE(fast.RunScoreWrapAround(0));
+        StepwiseOptimal(stepwise, 0);
+        EXPECT_GT(fast.GetSystemCount(), 4);
+        EXPECT_EQ(fast.GetSystemCount(), stepwise.GetSystemCount());
+        fast.SetActiveSystem(-1, 0);
+        stepwise.SetActiveSystem(-1, 0);
+        EXPECT_EQ(ScoreBytes(fast), ScoreBytes(stepwise));
+        for (int n = 0; n < fast.GetSystemCount() && n < stepwise.GetSystemCount(); ++n) {
+            const CSystem* a = fast.GetSystem(n);
+            const CSystem* b = stepwise.GetSystem(n);
+            EXPECT_EQ(a->GetFlags() & ~CSystem::FlagFormatPending, b->GetFlags() & ~CSystem::FlagFormatPending) << n;
+            EXPECT_EQ(a->GetLineWidth(), b->GetLineWidth()) << n;
+            EXPECT_EQ(a->GetFirstBarNumber(), b->GetFirstBarNumber()) << n;
+            EXPECT_EQ(a->GetPage(), b->GetPage()) << n;
+            EXPECT_EQ(a->GetYOffset(), b->GetYOffset()) << n;
+            for (int s = 0; s < a->GetStaffCount(); ++s)
+                for (int v = 0; v < a->GetStaff(s)->GetVoiceCount(); ++v) {
+                    const CVoice& x = *a->GetStaff(s)->GetVoice(v);
+                    const CVoice& y = *b->GetStaff(s)->GetVoice(v);
+                    ASSERT_EQ(x.GetCount(), y.GetCount()) << n << " " << s << " " << v;
+                    for (int i = 0; i < x.GetCount(); ++i)
+                        ASSERT_EQ(x.GetAt(i)->GetStoredX(), y.GetAt(i)->GetStoredX()) << n << " " << s << " " << i;
+                }
+        }
+    }
+}
+
+TEST(WrapAroundOptimal, TheNewSystemsCountTheirBarsOn)
+{
+    for (bool uniform : {false, true}) {
+        StructureScore s(1, 2, 30);
+        s.score.m_bShowBarNumbers = 1;
+        s.score.RenumberBars();
+        if (uniform)
+            ASSERT_TRUE(s.score.RunScoreWrapAroundUniform(0, 4));
+        else
+            ASSERT_TRUE(s.score.RunScoreWrapAround(0));
+        ASSERT_GT(s.score.GetSystemCount(), 3) << uniform;
+        int first = 1;
+        for (CSystem* system : s.score.GetSystems()) {
+            EXPECT_EQ(system->GetFirstBarNumber(), first) << uniform;
+            EXPECT_EQ(system->GetStoredBarCount(), system->GetBarCount()) << uniform;
+            first += system->GetBarCount();
+        }
+        EXPECT_EQ(first, 31) << uniform;
+    }
 }
 
 }  // namespace

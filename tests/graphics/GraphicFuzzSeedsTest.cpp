@@ -2,7 +2,7 @@
 // produces: the test compares tests/fuzz/corpus/graphics with freshly
 // written lists (MELVORA_UPDATE_REFERENCES=1 rewrites the files). The first
 // byte of a seed is the fuzz target's reader choice.
-#include "tests/graphics/GraphicTestSupport.h"
+#include "tests/graphics/GraphicSeeds.h"
 
 #include "graphics/GraphicFactory.h"
 #include "graphics/GroupObject.h"
@@ -15,11 +15,6 @@
 #include "platform/dc/metafile/MetafileDC.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <iterator>
 
 using namespace graphictest;
 
@@ -63,12 +58,7 @@ CMetafileObject* Picture()
 
 TEST(GraphicFuzzSeeds, CorpusIsWhatTheWriterWrites)
 {
-    struct Seed {
-        const char* name;
-        uint8_t reader;
-        std::function<void(CGraphicObjectList&)> fill;
-    };
-    const Seed seeds[] = {
+    const GraphicSeed seeds[] = {
         {"empty_list", kScoreFactory, [](CGraphicObjectList&) {}},
         {"empty_list_chord", kScoreFactory | kChordOwner, [](CGraphicObjectList&) {}},
         {"score_line", kScoreFactory, [](CGraphicObjectList& l) { l.Add(Plain(graphicLine, 0xE000, 0)); }},
@@ -128,24 +118,7 @@ TEST(GraphicFuzzSeeds, CorpusIsWhatTheWriterWrites)
                  l.Add(Plain(type, uint16_t(0xE000 | (type & 1 ? 0x1000 : 0) | type), type - 8));
          }},
     };
-    const bool update = std::getenv("MELVORA_UPDATE_REFERENCES") != nullptr;
-    for (const Seed& seed : seeds) {
-        SCOPED_TRACE(seed.name);
-        CGraphicObjectList list;
-        seed.fill(list);
-        Bytes bytes = {seed.reader};
-        const Bytes record = WriteList(list);
-        bytes.insert(bytes.end(), record.begin(), record.end());
-        const std::string path = std::string(MELVORA_SOURCE_DIR) + "/tests/fuzz/corpus/graphics/" + seed.name;
-        if (update) {
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(Hex(stored), Hex(bytes));
-    }
+    CheckGraphicSeeds(seeds);
 }
 
 }  // namespace

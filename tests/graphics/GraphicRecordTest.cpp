@@ -146,6 +146,9 @@ TEST(GraphicFactory, MakesObjectsOfTheirOwnKindAndNoneOutsideTheKinds)
             continue;
         EXPECT_EQ(object->GetType(), type);
         EXPECT_EQ(object->GetOwner(), nullptr) << type;
+        // A new rectangle is no ellipse: every kind shows its own name and icon.
+        EXPECT_EQ(object->GetTypeName(), GetGraphicTypeName(type)) << type;
+        EXPECT_EQ(object->GetIconIndex(), GetGraphicIconIndex(type)) << type;
     }
 }
 

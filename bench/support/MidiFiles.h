@@ -1,0 +1,25 @@
+#pragma once
+// MIDI files for the conversion benchmarks: a dense synthetic file, the
+// largest file of the shared corpus, and a scratch copy on disk for the
+// converters that read a path.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Format 0, 480 ticks per crotchet: semiquaver chords on four channels with
+// running status, a tempo change every bar, about `events` events.
+std::vector<uint8_t> DenseFormat0(size_t events);
+
+// The largest .mid file of the corpus's midi folder: MELVORA_CORPUS_DIR in
+// the environment, else the shared corpus beside the source tree. Empty
+// when there is none.
+std::string LargestCorpusMidi();
+
+// The bytes in a new file of the temporary folder; answers its path (the
+// caller removes it).
+std::string WriteTempFile(const std::vector<uint8_t>& bytes);
+
+}  // namespace bench
