@@ -246,7 +246,10 @@ bool CMainFrame::LoadFrame()
         CreateMenus();
     m_bTemplateMode = 0;
     CreatePositionTip();
-    CreatePiano();
+    // The mouse piano is a bar of its own; a frame without bars (a print
+    // run) never shows it.
+    if (!m_bWithoutBars)
+        CreatePiano();
 
     CToolBarEx::SetToolTipFunction([this](unsigned id) {
         const CChildFrame* child = ActiveChildFrame();

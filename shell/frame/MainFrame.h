@@ -93,8 +93,8 @@ public:
     bool LoadFrame();
     bool IsLoaded() const { return m_bLoaded; }
     // Before LoadFrame: a frame for a run that never shows its window and
-    // takes no keys (a print run) makes no tool bars, menus or
-    // accelerators; its documents' windows, status bar and commands work.
+    // takes no keys (a print run) makes no tool bars, menus, accelerators
+    // or mouse piano; its documents' windows, status bar and commands work.
     void SetWithoutBars(bool without) { m_bWithoutBars = without; }
     // The stored rectangle when it is usable: positive size and both
     // corners inside desktop; else an empty rectangle (default place).

@@ -1,37 +1,40 @@
 #include "sound/backend/FluidSynthDevice.h"
 
 #include "sound/MidiShortMessage.h"
+#include "sound/backend/FluidSynthLibrary.h"
 
-#include <fluidsynth.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
-bool IsSoundFontFile(const std::string& path)
+bool IsSoundFontFile(const FluidSynthApi& fluid, const std::string& path)
 {
-    return !path.empty() && access(path.c_str(), R_OK) == 0 && fluid_is_soundfont(path.c_str());
+    return !path.empty() && access(path.c_str(), R_OK) == 0 && fluid.fluid_is_soundfont(path.c_str());
 }
 
 void DiscardLogMessage(int, const char*, void*) {}
 
 // FluidSynth reports a failed audio driver on the standard error stream; the
 // program reports nothing, so its log goes nowhere.
-void SilenceFluidSynthLog()
+void SilenceFluidSynthLog(const FluidSynthApi& fluid)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, DiscardLogMessage, nullptr);
-    });
+    // Once for each library loaded; the function is idempotent anyway.
+    static std::mutex mutex;
+    static const FluidSynthApi* silenced = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (silenced == &fluid)
+        return;
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid.fluid_set_log_function(level, DiscardLogMessage, nullptr);
+    silenced = &fluid;
 }
 
-}  // namespace
-
-std::string FindGeneralMidiSoundFont()
+std::string FindSoundFont(const FluidSynthApi& fluid)
 {
-    if (const char* env = std::getenv("MELVORA_SOUNDFONT"); env && IsSoundFontFile(env))
+    if (const char* env = std::getenv("MELVORA_SOUNDFONT"); env && IsSoundFontFile(fluid, env))
         return env;
     static const char* const candidates[] = {
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -41,25 +44,35 @@ std::string FindGeneralMidiSoundFont()
         "/usr/share/soundfonts/default.sf2",
     };
     for (const char* path : candidates)
-        if (IsSoundFontFile(path))
+        if (IsSoundFontFile(fluid, path))
             return path;
     return {};
 }
 
+}  // namespace
+
+std::string FindGeneralMidiSoundFont()
+{
+    const FluidSynthApi* fluid = LoadFluidSynth({}, nullptr);
+    return fluid ? FindSoundFont(*fluid) : std::string();
+}
+
 CFluidSynthDevice::CFluidSynthDevice(FluidSynthOptions options) : m_options(std::move(options))
 {
-    m_soundFontPath = m_options.soundFont.empty() ? FindGeneralMidiSoundFont() : m_options.soundFont;
+    m_api = LoadFluidSynth(m_options.library, &m_loadError);
+    if (m_api)
+        m_soundFontPath = m_options.soundFont.empty() ? FindSoundFont(*m_api) : m_options.soundFont;
 }
 
 CFluidSynthDevice::~CFluidSynthDevice()
 {
     // The driver's thread calls into the synthesizer: it goes first.
     if (m_driver)
-        delete_fluid_audio_driver(m_driver);
+        m_api->delete_fluid_audio_driver(m_driver);
     if (m_synth)
-        delete_fluid_synth(m_synth);
+        m_api->delete_fluid_synth(m_synth);
     if (m_settings)
-        delete_fluid_settings(m_settings);
+        m_api->delete_fluid_settings(m_settings);
 }
 
 bool CFluidSynthDevice::IsAvailable() const
@@ -73,18 +86,18 @@ bool CFluidSynthDevice::CreateSynth()
         return true;
     if (m_synthFailed || m_soundFontPath.empty())
         return false;
-    SilenceFluidSynthLog();
-    m_settings = new_fluid_settings();
+    SilenceFluidSynthLog(*m_api);
+    m_settings = m_api->new_fluid_settings();
     if (m_settings) {
-        fluid_settings_setnum(m_settings, "synth.sample-rate", m_options.sampleRate);
-        m_synth = new_fluid_synth(m_settings);
+        m_api->fluid_settings_setnum(m_settings, "synth.sample-rate", m_options.sampleRate);
+        m_synth = m_api->new_fluid_synth(m_settings);
     }
-    if (m_synth && fluid_synth_sfload(m_synth, m_soundFontPath.c_str(), 1) != FLUID_FAILED)
+    if (m_synth && m_api->fluid_synth_sfload(m_synth, m_soundFontPath.c_str(), 1) != FLUID_FAILED)
         return true;
     if (m_synth)
-        delete_fluid_synth(m_synth);
+        m_api->delete_fluid_synth(m_synth);
     if (m_settings)
-        delete_fluid_settings(m_settings);
+        m_api->delete_fluid_settings(m_settings);
     m_synth = nullptr;
     m_settings = nullptr;
     m_synthFailed = true;
@@ -104,9 +117,9 @@ bool CFluidSynthDevice::StartAudio()
     for (const char* driver : {"pulseaudio", "alsa"}) {
         if (std::string(driver) == "alsa" && !hasSoundHardware)
             continue;
-        if (fluid_settings_setstr(m_settings, "audio.driver", driver) != FLUID_OK)
+        if (m_api->fluid_settings_setstr(m_settings, "audio.driver", driver) != FLUID_OK)
             continue;
-        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+        m_driver = m_api->new_fluid_audio_driver(m_settings, m_synth);
         if (m_driver)
             return true;
     }
@@ -144,9 +157,9 @@ void CFluidSynthDevice::Reset()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return;
-    fluid_synth_all_sounds_off(m_synth, -1);
+    m_api->fluid_synth_all_sounds_off(m_synth, -1);
     for (int channel = 0; channel < 16; ++channel)
-        fluid_synth_cc(m_synth, channel, 64, 0);
+        m_api->fluid_synth_cc(m_synth, channel, 64, 0);
 }
 
 void CFluidSynthDevice::Send(uint32_t message)
@@ -160,27 +173,27 @@ void CFluidSynthDevice::Send(uint32_t message)
     const int d2 = ShortMessageData2(message) & 0x7F;
     switch (status & 0xF0) {
     case 0x80:
-        fluid_synth_noteoff(m_synth, channel, d1);
+        m_api->fluid_synth_noteoff(m_synth, channel, d1);
         break;
     case 0x90:
         // Velocity 0 is a note off by the MIDI standard; FluidSynth's note on
         // does the same.
-        fluid_synth_noteon(m_synth, channel, d1, d2);
+        m_api->fluid_synth_noteon(m_synth, channel, d1, d2);
         break;
     case 0xA0:
-        fluid_synth_key_pressure(m_synth, channel, d1, d2);
+        m_api->fluid_synth_key_pressure(m_synth, channel, d1, d2);
         break;
     case 0xB0:
-        fluid_synth_cc(m_synth, channel, d1, d2);
+        m_api->fluid_synth_cc(m_synth, channel, d1, d2);
         break;
     case 0xC0:
-        fluid_synth_program_change(m_synth, channel, d1);
+        m_api->fluid_synth_program_change(m_synth, channel, d1);
         break;
     case 0xD0:
-        fluid_synth_channel_pressure(m_synth, channel, d1);
+        m_api->fluid_synth_channel_pressure(m_synth, channel, d1);
         break;
     case 0xE0:
-        fluid_synth_pitch_bend(m_synth, channel, d1 | (d2 << 7));
+        m_api->fluid_synth_pitch_bend(m_synth, channel, d1 | (d2 << 7));
         break;
     default:
         break;  // system messages have no meaning for the synthesizer
@@ -192,5 +205,5 @@ bool CFluidSynthDevice::Render(float* left, float* right, int frames)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open || m_driver || frames < 0)
         return false;
-    return fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+    return m_api->fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
 }

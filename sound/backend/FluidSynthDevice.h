@@ -14,10 +14,12 @@
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
+struct FluidSynthApi;
 
 // The General MIDI SoundFont to use: $MELVORA_SOUNDFONT when it names a
 // SoundFont, else the first of the Debian packages' files that exists
-// (fluid-soundfont-gm before timgm6mb-soundfont). Empty when none is found.
+// (fluid-soundfont-gm before timgm6mb-soundfont). Empty when none is found
+// or FluidSynth itself is missing.
 std::string FindGeneralMidiSoundFont();
 
 struct FluidSynthOptions {
@@ -27,6 +29,8 @@ struct FluidSynthOptions {
     // The SoundFont file; empty: FindGeneralMidiSoundFont.
     std::string soundFont;
     double sampleRate = 44100.0;
+    // The FluidSynth library; empty: the system's (FluidSynthLibraryName).
+    std::string library;
 };
 
 class CFluidSynthDevice {
@@ -36,9 +40,12 @@ public:
     CFluidSynthDevice(const CFluidSynthDevice&) = delete;
     CFluidSynthDevice& operator=(const CFluidSynthDevice&) = delete;
 
-    // Whether a SoundFont is there to play with (the device is listed).
+    // Whether FluidSynth and a SoundFont are there to play with (the device
+    // is listed).
     bool IsAvailable() const;
     const std::string& GetSoundFontPath() const { return m_soundFontPath; }
+    // Why FluidSynth could not be loaded; empty when it was.
+    const std::string& GetLoadError() const { return m_loadError; }
 
     // Opens the device: makes the synthesizer and loads the SoundFont on the
     // first call and, with audio, starts the audio driver. False when the
@@ -63,6 +70,8 @@ private:
     bool StartAudio();
 
     FluidSynthOptions m_options;
+    const FluidSynthApi* m_api = nullptr;
+    std::string m_loadError;
     std::string m_soundFontPath;
     mutable std::mutex m_mutex;
     fluid_settings_t* m_settings = nullptr;

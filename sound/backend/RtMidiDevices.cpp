@@ -1,18 +1,44 @@
 #include "sound/backend/RtMidiDevices.h"
 
+#include "platform/settings/SettingsPaths.h"
 #include "sound/MidiShortMessage.h"
 
-#include <rtmidi/RtMidi.h>
+#include <dlfcn.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
 
 const char* const MidiClientName = "Melvora";
 
 namespace {
 
-// RtMidi writes to the standard error stream and throws unless an error
-// callback is installed; the program reports nothing of it.
+struct LoadedModule {
+    MakeRtMidiClientFunction make = nullptr;
+    std::string error;
+};
+
+LoadedModule LoadModule()
+{
+    LoadedModule loaded;
+    const std::string path = RtMidiModulePath();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        loaded.error = why ? why : path + ": cannot be loaded";
+    } else if (!(loaded.make = reinterpret_cast<MakeRtMidiClientFunction>(dlsym(handle, MELVORA_RTMIDI_ENTRY)))) {
+        loaded.error = path + ": the function " MELVORA_RTMIDI_ENTRY " is missing";
+        dlclose(handle);
+    }
+    // Said once, where whoever started the program can see why there are
+    // no MIDI ports.
+    if (!loaded.make)
+        std::fprintf(stderr, "Melvora: no MIDI device ports: %s\n", loaded.error.c_str());
+    return loaded;
+}
+
 template <class Device>
-void SilentError(RtMidiError::Type, const std::string& text, void* self)
+void SilentError(const std::string& text, void* self)
 {
     static_cast<Device*>(self)->RecordError(text);
 }
@@ -31,13 +57,12 @@ bool IsOwnPort(const std::string& name)
     return name.compare(0, prefix.size(), prefix) == 0;
 }
 
-template <class Midi>
-std::vector<unsigned> ListForeignPorts(Midi& midi, std::vector<std::string>* names)
+std::vector<unsigned> ListForeignPorts(IRtMidiClient& midi, std::vector<std::string>* names)
 {
     std::vector<unsigned> ports;
-    const unsigned count = midi.getPortCount();
+    const unsigned count = midi.PortCount();
     for (unsigned i = 0; i < count; ++i) {
-        std::string name = midi.getPortName(i);
+        std::string name = midi.PortName(i);
         // An empty name is a port that went away while we counted.
         if (name.empty() || IsOwnPort(name))
             continue;
@@ -49,36 +74,18 @@ std::vector<unsigned> ListForeignPorts(Midi& midi, std::vector<std::string>* nam
 }
 
 // Makes the client of one direction on first use; false without it.
-template <class Midi, class Device>
-bool ConnectClient(std::unique_ptr<Midi>& midi, Device* device, std::string& lastError)
+template <class Device>
+bool ConnectClient(std::unique_ptr<IRtMidiClient>& midi, bool input, Device* device, std::string& lastError)
 {
     if (midi)
         return true;
     if (!HasSequencer())
         return false;
-    try {
-        midi = std::make_unique<Midi>(RtMidi::LINUX_ALSA, MidiClientName);
-        midi->setErrorCallback(&SilentError<Device>, device);
-    } catch (const RtMidiError& e) {
-        lastError = e.getMessage();
-        midi.reset();
-    }
+    const MakeRtMidiClientFunction make = LoadRtMidiModule(&lastError);
+    if (!make)
+        return false;
+    midi.reset(make(input, MidiClientName, &SilentError<Device>, device));
     return midi != nullptr;
-}
-
-// The ports of other clients, or none when the client cannot be made.
-template <class Midi>
-std::vector<unsigned> ListClientPorts(bool connected, std::unique_ptr<Midi>& midi,
-                                      std::vector<std::string>* names, std::string& lastError)
-{
-    if (!connected)
-        return {};
-    try {
-        return ListForeignPorts(*midi, names);
-    } catch (const RtMidiError& e) {
-        lastError = e.getMessage();
-        return {};
-    }
 }
 
 std::string NameAt(const std::vector<std::string>& names, int device)
@@ -90,25 +97,32 @@ std::string NameAt(const std::vector<std::string>& names, int device)
 
 }  // namespace
 
+std::string RtMidiModulePath()
+{
+    return GetProgramFolder() + "/libmelvora_rtmidi.so";
+}
+
+MakeRtMidiClientFunction LoadRtMidiModule(std::string* error)
+{
+    static const LoadedModule loaded = LoadModule();
+    if (!loaded.make && error)
+        *error = loaded.error;
+    return loaded.make;
+}
+
 CRtMidiOutDevice::CRtMidiOutDevice() = default;
 
-CRtMidiOutDevice::~CRtMidiOutDevice()
-{
-    try {
-        if (m_out)
-            m_out->closePort();
-    } catch (const RtMidiError&) {
-    }
-}
+// The client closes its port as it goes.
+CRtMidiOutDevice::~CRtMidiOutDevice() = default;
 
 bool CRtMidiOutDevice::Connect()
 {
-    return ConnectClient(m_out, this, m_lastError);
+    return ConnectClient(m_out, false, this, m_lastError);
 }
 
 std::vector<unsigned> CRtMidiOutDevice::ListPorts(std::vector<std::string>* names)
 {
-    return ListClientPorts(Connect(), m_out, names, m_lastError);
+    return Connect() ? ListForeignPorts(*m_out, names) : std::vector<unsigned>();
 }
 
 int CRtMidiOutDevice::GetDeviceCount()
@@ -131,24 +145,13 @@ bool CRtMidiOutDevice::OpenDevice(int device)
     const std::vector<unsigned> ports = ListPorts(nullptr);
     if (device < 0 || device >= static_cast<int>(ports.size()))
         return false;
-    try {
-        m_out->openPort(ports[device], "Melvora Output");
-        return m_out->isPortOpen();
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-        return false;
-    }
+    return m_out->OpenPort(ports[device], "Melvora Output");
 }
 
 void CRtMidiOutDevice::SendBytes(const unsigned char* bytes, size_t size)
 {
-    if (!m_out || !m_out->isPortOpen())
-        return;
-    try {
-        m_out->sendMessage(bytes, size);
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-    }
+    if (m_out)
+        m_out->Send(bytes, size);
 }
 
 void CRtMidiOutDevice::ResetDevice()
@@ -176,13 +179,8 @@ void CRtMidiOutDevice::SendShortMessage(uint32_t message)
 void CRtMidiOutDevice::CloseDevice()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_out)
-        return;
-    try {
-        m_out->closePort();
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-    }
+    if (m_out)
+        m_out->ClosePort();
 }
 
 std::string CRtMidiOutDevice::GetLastError() const
@@ -206,12 +204,12 @@ CRtMidiInDevice::~CRtMidiInDevice()
 
 bool CRtMidiInDevice::Connect()
 {
-    return ConnectClient(m_in, this, m_lastError);
+    return ConnectClient(m_in, true, this, m_lastError);
 }
 
 std::vector<unsigned> CRtMidiInDevice::ListPorts(std::vector<std::string>* names)
 {
-    return ListClientPorts(Connect(), m_in, names, m_lastError);
+    return Connect() ? ListForeignPorts(*m_in, names) : std::vector<unsigned>();
 }
 
 int CRtMidiInDevice::GetDeviceCount()
@@ -228,13 +226,13 @@ std::string CRtMidiInDevice::GetDeviceName(int device)
     return NameAt(names, device);
 }
 
-void CRtMidiInDevice::OnMessage(double, std::vector<unsigned char>* message, void* self)
+void CRtMidiInDevice::OnMessage(const unsigned char* bytes, size_t size, void* self)
 {
     // RtMidi's delta times are not the port's time base; the port stamps the
     // message itself.
     auto* device = static_cast<CRtMidiInDevice*>(self);
-    if (message && !message->empty() && device->m_handler)
-        device->m_handler(device->m_context, message->data(), message->size());
+    if (size && device->m_handler)
+        device->m_handler(device->m_context, bytes, size);
 }
 
 bool CRtMidiInDevice::OpenDevice(int device, MidiInBytesHandler handler, void* context)
@@ -246,22 +244,12 @@ bool CRtMidiInDevice::OpenDevice(int device, MidiInBytesHandler handler, void* c
     // Written before the input thread starts, which makes them visible to it.
     m_handler = handler;
     m_context = context;
-    try {
-        // The filter and the callback are in place before the first message
-        // can arrive.
-        m_in->ignoreTypes(true, true, true);
-        m_in->setCallback(&CRtMidiInDevice::OnMessage, this);
-        m_in->openPort(ports[device], "Melvora Input");
-        if (m_in->isPortOpen())
-            return true;
-        m_in->cancelCallback();
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-        try {
-            m_in->cancelCallback();
-        } catch (const RtMidiError&) {
-        }
-    }
+    // The filter and the callback are in place before the first message
+    // can arrive.
+    m_in->SetInput(&CRtMidiInDevice::OnMessage, this);
+    if (m_in->OpenPort(ports[device], "Melvora Input"))
+        return true;
+    m_in->CancelInput();
     m_handler = nullptr;
     m_context = nullptr;
     return false;
@@ -272,15 +260,11 @@ void CRtMidiInDevice::CloseDevice()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_in)
         return;
-    try {
-        // Closing the port ends and joins RtMidi's input thread, so no
-        // callback runs any more; only then is the callback taken away
-        // (cancelling first would race with a callback in progress).
-        m_in->closePort();
-        m_in->cancelCallback();
-    } catch (const RtMidiError& e) {
-        m_lastError = e.getMessage();
-    }
+    // Closing the port ends and joins RtMidi's input thread, so no callback
+    // runs any more; only then is the callback taken away (cancelling first
+    // would race with a callback in progress).
+    m_in->ClosePort();
+    m_in->CancelInput();
     m_handler = nullptr;
     m_context = nullptr;
 }

@@ -3,23 +3,30 @@
 // The process keeps one RtMidiOut and one RtMidiIn; opening and closing only
 // connects and disconnects their ports. RtMidi's errors are caught and
 // silenced, and the last error text is kept for whoever wants to show it.
+// RtMidi itself is in a module of its own (RtMidiClient.h), loaded the
+// first time a client is wanted on a machine with a sequencer.
 //
 // The ports of the program's own sequencer client are left out of both
 // tables, so that the output can never be connected to the program's own
 // input (MIDI thru would feed back).
 #include "sound/backend/MidiInBackend.h"
 #include "sound/backend/MidiOutBackend.h"
+#include "sound/backend/RtMidiClient.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-class RtMidiIn;
-class RtMidiOut;
 
 // The sequencer client name the program's ports appear under.
 extern const char* const MidiClientName;
+
+// The RtMidi module of the program folder, loaded on the first call and kept;
+// null when it cannot be loaded, with the reason in `error` (and said once
+// on the standard error stream). The devices are then without ports.
+MakeRtMidiClientFunction LoadRtMidiModule(std::string* error);
+std::string RtMidiModulePath();
 
 class CRtMidiOutDevice : public CMidiOutBackend {
 public:
@@ -46,7 +53,7 @@ private:
     void SendBytes(const unsigned char* bytes, size_t size);
 
     mutable std::mutex m_mutex;
-    std::unique_ptr<RtMidiOut> m_out;
+    std::unique_ptr<IRtMidiClient> m_out;
     std::string m_lastError;
 };
 
@@ -67,10 +74,10 @@ public:
 private:
     bool Connect();
     std::vector<unsigned> ListPorts(std::vector<std::string>* names);
-    static void OnMessage(double delta, std::vector<unsigned char>* message, void* self);
+    static void OnMessage(const unsigned char* bytes, size_t size, void* self);
 
     mutable std::mutex m_mutex;
-    std::unique_ptr<RtMidiIn> m_in;
+    std::unique_ptr<IRtMidiClient> m_in;
     std::string m_lastError;
     MidiInBytesHandler m_handler = nullptr;
     void* m_context = nullptr;

@@ -131,6 +131,21 @@ TEST_F(MainFrameFixture, TheMousePianoShowsAndHidesInItsPlace)
     EXPECT_EQ(ReadSettingInt("piano", "sound", -1), 5);
 }
 
+// A print run's frame makes no mouse piano; its command and the exit's
+// settings pass over the missing piano, and the stored piano stays as it was.
+TEST_F(MainFrameFixture, AFrameWithoutBarsHasNoPianoAndLeavesItsSettings)
+{
+    WriteSettingInt("piano", "active", 1);
+    frame = std::make_unique<CMainFrame>();
+    frame->SetWithoutBars(true);
+    ASSERT_TRUE(frame->LoadFrame());
+    EXPECT_EQ(frame->Piano(), nullptr);
+    frame->OnViewMousePiano();
+    EXPECT_FALSE(frame->IsPianoShown());
+    ASSERT_TRUE(frame->OnClose());
+    EXPECT_EQ(ReadSettingInt("piano", "active", 0), 1);
+}
+
 TEST_F(MainFrameFixture, EveryMenuIsDrawnInTheMenuColourOnAWhiteDesktop)
 {
     // A desktop whose menus and windows are white.

@@ -145,6 +145,44 @@ TEST_F(FluidSynthTest, OpenWithAudioSucceedsOrFailsQuietly)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// FluidSynth is loaded when the first synthesizer is made. Without the
+// library the synthesizer is no device, even with a SoundFont named, every
+// call on it is harmless, and the reason is said once.
+TEST(FluidSynthLibraryTest, WithoutTheLibraryTheSynthesizerIsUnavailable)
+{
+    const std::string missing = "libmelvora-no-such-fluidsynth.so.3";
+    SystemMidiOutOptions options;
+    options.synth.startAudio = false;
+    options.synth.soundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    options.synth.library = missing;
+    options.useDevicePorts = false;
+    testing::internal::CaptureStderr();
+    CSystemMidiOutBackend backend(options);
+    CSystemMidiOutBackend again(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(missing), std::string::npos) << said;
+    EXPECT_EQ(said.find(missing), said.rfind(missing)) << "said twice: " << said;
+
+    CFluidSynthDevice& synth = backend.GetSynth();
+    EXPECT_FALSE(synth.IsAvailable());
+    EXPECT_NE(synth.GetLoadError().find(missing), std::string::npos);
+    EXPECT_EQ(backend.GetDeviceCount(), 0);
+    EXPECT_FALSE(backend.OpenDevice(-1));
+    EXPECT_FALSE(synth.Open());
+    synth.Send(0x643C90);
+    synth.Reset();
+    std::vector<float> left(64), right(64);
+    EXPECT_FALSE(synth.Render(left.data(), right.data(), 64));
+}
+
+TEST(FluidSynthLibraryTest, TheSystemLibraryLoadsWithEveryFunction)
+{
+    FluidSynthOptions options;
+    options.startAudio = false;
+    CFluidSynthDevice synth(options);
+    EXPECT_EQ(synth.GetLoadError(), "");
+}
+
 }  // namespace
 
 TEST_F(FluidSynthTest, ATestMelodyOnTheBuiltInSynthesizerSoundsDuringEachNoteAndThenFallsSilent)

@@ -58,6 +58,15 @@ TEST(SystemBackendTest, OwnPortsAreNotListed)
         in.CloseDevice();
 }
 
+// RtMidi is in a module of the program folder, loaded once and kept.
+TEST(SystemBackendTest, TheRtMidiModuleLoadsFromTheProgramFolder)
+{
+    std::string error;
+    const MakeRtMidiClientFunction make = LoadRtMidiModule(&error);
+    EXPECT_NE(make, nullptr) << error;
+    EXPECT_EQ(LoadRtMidiModule(nullptr), make);
+}
+
 TEST(SystemBackendTest, InputPortOnTheSystemFailsQuietlyWithoutDevices)
 {
     if (HasSequencer())
