@@ -17,6 +17,7 @@
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/PlainFrameStyle.h"
 #include "shell/export/ExportCommands.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/sequencer/Sequencer.h"
@@ -213,6 +214,10 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
 
     // 13. The main frame.
     if (HasWindows()) {
+        // A print run shows no window: its document window needs no
+        // title-bar icons.
+        if (printRun)
+            UsePlainFrameStyle();
         shell.frame = std::make_unique<CMainFrame>();
         shell.frame->SetWithoutBars(printRun);
         if (!shell.frame->LoadFrame()) {
