@@ -2,62 +2,23 @@
 
 #include "platform/settings/SettingsPaths.h"
 
+#include "shell/startup/RemoteSocketModule.h"
+
+#include <QByteArray>
 #include <QHashFunctions>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QString>
 #include <QStandardPaths>
 
-#include <sys/socket.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
-#include <memory>
 
 namespace {
-
-// What one connection may have buffered (a frame and the start of the
-// next), and how many frames may wait in all.
-constexpr size_t MaxBuffered = 2 * (8 + MaxRemotePayload);
-constexpr size_t MaxQueued = 256;
-
-uint32_t ReadLE(const std::string& b, std::size_t at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-void WriteLE(QByteArray& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((v >> (8 * i)) & 0xFF));
-}
 
 QString RuntimeFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
-
-// A peer that hangs up before its reply must not end the program: writes
-// to it fail instead of raising SIGPIPE.
-void IgnoreBrokenPipes()
-{
-    static const bool done = [] {
-        std::signal(SIGPIPE, SIG_IGN);
-        return true;
-    }();
-    (void)done;
-}
-
-// The user at the other end of a local socket, or -1 when it cannot be told.
-long PeerUid(QLocalSocket* socket)
-{
-    struct ucred cred {};
-    socklen_t length = sizeof cred;
-    const int fd = int(socket->socketDescriptor());
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
-        return -1;
-    return long(cred.uid);
 }
 
 }  // namespace
@@ -99,138 +60,87 @@ std::string PayloadText(const std::string& payload)
     return zero == std::string::npos ? payload : payload.substr(0, zero);
 }
 
-int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& payload)
+std::string RemoteSocketModulePath()
 {
-    if (buffer.size() < 8)
-        return 0;
-    const uint32_t length = ReadLE(buffer, 4);
-    if (length > MaxRemotePayload)
-        return -1;
-    if (buffer.size() < 8 + std::size_t(length))
-        return 0;
-    id = ReadLE(buffer, 0);
-    payload = buffer.substr(8, length);
-    return int(8 + length);
+    return GetProgramFolder() + "/libmelvora_remote.so";
+}
+
+namespace {
+
+struct LoadedModule {
+    const RemoteSocketFunctions* functions = nullptr;
+    std::string error;
+};
+
+LoadedModule LoadModule()
+{
+    LoadedModule loaded;
+    const std::string path = RemoteSocketModulePath();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        loaded.error = why ? why : path + ": cannot be loaded";
+    } else if (auto entry = reinterpret_cast<RemoteSocketEntry>(dlsym(handle, MELVORA_REMOTE_ENTRY))) {
+        loaded.functions = entry();
+    } else {
+        loaded.error = path + ": the function " MELVORA_REMOTE_ENTRY " is missing";
+        dlclose(handle);
+    }
+    // Said once, where whoever started the program can see why a second
+    // start opens a program of its own.
+    if (!loaded.functions)
+        std::fprintf(stderr, "Melvora: no remote control: %s\n", loaded.error.c_str());
+    return loaded;
+}
+
+}  // namespace
+
+const RemoteSocketFunctions* LoadRemoteSocketModule(std::string* error)
+{
+    static const LoadedModule loaded = LoadModule();
+    if (!loaded.functions && error)
+        *error = loaded.error;
+    return loaded.functions;
 }
 
 CRemoteControlServer::CRemoteControlServer(Handler handler, QObject* parent)
-    : QObject(parent), m_server(new QLocalServer(this)), m_handler(std::move(handler)), m_uid(getuid())
+    : QObject(parent), m_handler(std::move(handler)), m_uid(getuid())
 {
-    IgnoreBrokenPipes();
-    // Only the user may connect to the socket file.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
 }
 
 CRemoteControlServer::~CRemoteControlServer() = default;
 
 bool CRemoteControlServer::Listen(const std::string& name)
 {
-    const QString qname = QString::fromStdString(name);
-    // A program that answers owns the name; a socket left behind by one
-    // that died answers nobody and is cleared.
-    QLocalSocket probe;
-    probe.connectToServer(qname);
-    if (probe.waitForConnected(200))
-        return false;
-    QLocalServer::removeServer(qname);
-    return m_server->listen(qname);
+    if (!m_socket) {
+        const RemoteSocketFunctions* module = LoadRemoteSocketModule();
+        if (!module)
+            return false;
+        m_socket.reset(module->makeServer(std::move(m_handler)));
+        m_socket->SetServedUid(m_uid);
+    }
+    return m_socket->Listen(name);
 }
 
-void CRemoteControlServer::OnConnection()
+void CRemoteControlServer::SetServedUid(unsigned uid)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // The file's rights keep others out; the peer's credentials make
-        // sure of it.
-        if (PeerUid(socket) != long(m_uid)) {
-            ++m_nRefused;
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto buffer = std::make_shared<std::string>();
-        QObject::connect(socket, &QLocalSocket::readyRead, this,
-                         [this, socket, buffer] { OnReadyRead(socket, *buffer); });
-    }
+    m_uid = uid;
+    if (m_socket)
+        m_socket->SetServedUid(uid);
 }
 
-void CRemoteControlServer::OnReadyRead(QLocalSocket* socket, std::string& buffer)
+int CRemoteControlServer::RefusedConnections() const
 {
-    const QByteArray data = socket->readAll();
-    buffer.append(data.constData(), std::size_t(data.size()));
-    for (;;) {
-        uint32_t id = 0;
-        std::string payload;
-        const int used = ParseRemoteMessage(buffer, id, payload);
-        if (used < 0 || buffer.size() > MaxBuffered || m_queue.size() >= MaxQueued) {
-            buffer.clear();
-            socket->abort();
-            return;
-        }
-        if (used == 0)
-            break;
-        buffer.erase(0, std::size_t(used));
-        m_queue.push_back({socket, id, std::move(payload)});
-    }
-    Pump();
-}
-
-void CRemoteControlServer::Pump()
-{
-    // A handler's box runs an event loop: frames that come meanwhile wait
-    // here until the handler has returned.
-    if (m_bBusy)
-        return;
-    m_bBusy = true;
-    while (!m_queue.empty()) {
-        Pending next = std::move(m_queue.front());
-        m_queue.pop_front();
-        // A sender that has gone still gets its request carried out.
-        const int32_t reply = m_handler ? m_handler(next.id, next.payload) : 1;
-        if (next.socket && next.socket->state() == QLocalSocket::ConnectedState) {
-            QByteArray out;
-            WriteLE(out, uint32_t(reply));
-            next.socket->write(out);
-            next.socket->flush();
-        }
-    }
-    m_bBusy = false;
+    return m_socket ? m_socket->RefusedConnections() : 0;
 }
 
 namespace {
 
-// Connects, writes the frame and, with reply, waits for the answer.
 bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
               std::optional<int32_t>* reply)
 {
-    if (payload.size() > MaxRemotePayload)
-        return false;
-    IgnoreBrokenPipes();
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(name));
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    QByteArray out;
-    WriteLE(out, id);
-    WriteLE(out, uint32_t(payload.size()));
-    out.append(payload.data(), qsizetype(payload.size()));
-    socket.write(out);
-    if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
-        return false;
-    if (reply) {
-        QByteArray in;
-        while (in.size() < 4 && socket.state() == QLocalSocket::ConnectedState) {
-            if (!socket.waitForReadyRead(timeoutMs))
-                break;
-            in.append(socket.readAll());
-        }
-        in.append(socket.readAll());
-        if (in.size() >= 4)
-            *reply = int32_t(ReadLE(in.toStdString(), 0));
-    }
-    socket.disconnectFromServer();
-    return true;
+    const RemoteSocketFunctions* module = LoadRemoteSocketModule();
+    return module && module->exchange(id, payload, name, timeoutMs, reply);
 }
 
 }  // namespace
@@ -250,9 +160,6 @@ bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::strin
 
 bool IsPeerListening(const std::string& name, int timeoutMs)
 {
-    QLocalSocket probe;
-    probe.connectToServer(QString::fromStdString(name));
-    const bool there = probe.waitForConnected(timeoutMs);
-    probe.abort();
-    return there;
+    const RemoteSocketFunctions* module = LoadRemoteSocketModule();
+    return module && module->isListening(name, timeoutMs);
 }

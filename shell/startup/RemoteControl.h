@@ -8,16 +8,14 @@
 // request at a time (one that arrives while a handler shows a box waits).
 // Connections of other users are closed unanswered.
 #include <QObject>
-#include <QPointer>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-class QLocalServer;
-class QLocalSocket;
+class IRemoteSocketServer;
 
 constexpr uint32_t RemoteOpenFile = 0x0E710001;  // payload: the path
 // The program's own second start without a file: File/New in the running
@@ -41,28 +39,19 @@ public:
     using Handler = std::function<int32_t(uint32_t id, const std::string& payload)>;
     explicit CRemoteControlServer(Handler handler, QObject* parent = nullptr);
     ~CRemoteControlServer() override;
-    // Starts listening; false when another program already does.
+    // Starts listening; false when another program already does (or the
+    // socket module cannot be loaded).
     bool Listen(const std::string& name = RemoteControlName());
     // The user whose connections are served (tests set another to see a
     // stranger refused).
-    void SetServedUid(unsigned uid) { m_uid = uid; }
-    int RefusedConnections() const { return m_nRefused; }
+    void SetServedUid(unsigned uid);
+    int RefusedConnections() const;
 
 private:
-    struct Pending {
-        QPointer<QLocalSocket> socket;
-        uint32_t id;
-        std::string payload;
-    };
-    void OnConnection();
-    void OnReadyRead(QLocalSocket* socket, std::string& buffer);
-    void Pump();
-    QLocalServer* m_server;
+    // The socket itself, made by the socket module on the first Listen.
+    std::unique_ptr<IRemoteSocketServer> m_socket;
     Handler m_handler;
-    std::deque<Pending> m_queue;
-    bool m_bBusy = false;
     unsigned m_uid;
-    int m_nRefused = 0;
 };
 
 // Sends one frame and waits for its reply; none when no program answers
@@ -74,6 +63,8 @@ bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::strin
                        int timeoutMs = 500);
 // Whether a program listens on the socket (the sequencer's "window").
 bool IsPeerListening(const std::string& name, int timeoutMs = 200);
+// A 32-bit little-endian word of a buffer (at + 4 <= size).
+uint32_t ReadRemoteWord(const std::string& buffer, std::size_t at);
 // Parses one frame from a buffer; consumed bytes, or 0 when incomplete. A
 // length beyond the limit makes the whole buffer invalid (-1).
 int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& payload);

@@ -1,0 +1,35 @@
+#pragma once
+// The remote-control socket's side that needs Qt Network. It sits in the
+// program's own module libmelvora_remote.so, loaded when a socket is first
+// wanted, so that runs that take no requests (printing) never load Qt
+// Network. The framing and the socket names stay in RemoteControl.h.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class IRemoteSocketServer {
+public:
+    using Handler = std::function<int32_t(uint32_t id, const std::string& payload)>;
+    virtual ~IRemoteSocketServer() = default;
+    virtual bool Listen(const std::string& name) = 0;
+    virtual void SetServedUid(unsigned uid) = 0;
+    virtual int RefusedConnections() const = 0;
+};
+
+struct RemoteSocketFunctions {
+    IRemoteSocketServer* (*makeServer)(IRemoteSocketServer::Handler handler);
+    // Connects, writes one frame and, with reply, waits for the answer.
+    bool (*exchange)(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
+                     std::optional<int32_t>* reply);
+    bool (*isListening)(const std::string& name, int timeoutMs);
+};
+
+// The module's one entry: extern "C" const RemoteSocketFunctions* MelvoraRemoteSocketFunctions().
+#define MELVORA_REMOTE_ENTRY "MelvoraRemoteSocketFunctions"
+using RemoteSocketEntry = const RemoteSocketFunctions* (*)();
+
+// The module's path in the program folder, and its functions (loaded once;
+// null when it cannot be loaded, and why in error).
+std::string RemoteSocketModulePath();
+const RemoteSocketFunctions* LoadRemoteSocketModule(std::string* error = nullptr);
