@@ -233,3 +233,28 @@ TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
             EXPECT_FALSE(fs::exists(c.target));
         }
 }
+
+// A print run loads only what printing needs: not Qt Network (the remote
+// socket's module), and no image readers for window icons it never shows.
+TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorImageReaders)
+{
+    const std::string score = (m_root / "score.qnd").string();
+    ASSERT_TRUE(WriteNewScoreFile(score));
+    const std::string pdf = (m_root / "out.pdf").string();
+    const std::string command = "env QT_QPA_PLATFORM=offscreen LD_DEBUG=files timeout 60 '" MELVORA_PROGRAM
+                                "' /pt '" + score + "' PDF '' '" + pdf + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+    // The loader's trace names every object it opens.
+    ASSERT_NE(output.find("libQt6Core"), std::string::npos);
+    for (const char* library : {"libQt6Network", "libmelvora_remote", "imageformats/"})
+        EXPECT_EQ(output.find(library), std::string::npos) << library;
+}
