@@ -23,6 +23,8 @@ QRect NormalizedRect(int left, int top, int right, int bottom)
 // damaged coordinates do) is cut there, so no region costs more than this
 // many rows.
 constexpr int kRegionReach = 1 << 18;
+// The tallest shape Qt's own region scan conversion takes.
+constexpr int kQtEllipseRows = 100000;
 
 // A region from a filled outline, pixel by pixel at the pixel centres (the
 // same pixels a fill of the outline paints): each pixel whose centre the
@@ -192,7 +194,19 @@ bool CRgn::CreateRectRgn(int left, int top, int right, int bottom)
 bool CRgn::CreateEllipticRgn(int left, int top, int right, int bottom)
 {
     const QRect r = NormalizedRect(left, top, right, bottom);
-    m_region = r.isEmpty() ? QRegion() : QRegion(r, QRegion::Ellipse);
+    if (r.isEmpty()) {
+        m_region = QRegion();
+    } else if (r.height() <= kQtEllipseRows) {
+        m_region = QRegion(r, QRegion::Ellipse);
+    } else {
+        // Qt's scan conversion gives up on taller shapes and leaves a
+        // region that leaks and crashes when asked whether it is empty;
+        // only damaged files and extreme zooms get here, and our own rows
+        // stay within the reach of every region.
+        QPainterPath path;
+        path.addEllipse(QRectF(r.left(), r.top(), r.width(), r.height()));
+        m_region = RegionOfPath(path);
+    }
     return true;
 }
 

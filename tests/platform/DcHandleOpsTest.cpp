@@ -242,3 +242,31 @@ TEST(DcRegions, HugeOutlinesAreCutFarBeyondAnyDevice)
 }
 
 }  // namespace
+
+// Ellipses taller than Qt's scan conversion takes (only damaged files and
+// extreme zooms make them) are still ellipses: filled in the middle, empty
+// in the corners, and usable like any other region.
+TEST(EllipticRegion, TallerThanQtsScanConversionStaysAnEllipse)
+{
+    for (const int height : {1000, 150000, 2000000}) {
+        CRgn region;
+        region.CreateEllipticRgn(0, 0, 4000, height);
+        SCOPED_TRACE(height);
+        EXPECT_TRUE(region.PtInRegion(2000, std::min(height / 2, 200000)));
+        EXPECT_FALSE(region.PtInRegion(3, 3));
+        EXPECT_FALSE(region.PtInRegion(3999, 1));
+        CRect box;
+        EXPECT_NE(region.GetRgnBox(box), NULLREGION);
+        if (height <= 200000) {
+            EXPECT_EQ(box.left, 0);
+            EXPECT_EQ(box.right, 4000);
+        } else {
+            // Cut where every region ends, well inside the shape.
+            EXPECT_GT(box.left, 0);
+            EXPECT_LT(box.bottom, height / 2);
+        }
+        CRgn frame;
+        frame.CreateRectRgn(0, 0, 10, 10);
+        EXPECT_NE(frame.CombineRgn(frame, &region, RGN_OR), ERROR);
+    }
+}
