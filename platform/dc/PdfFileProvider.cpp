@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace {
-
 // A PDF ends with its end-of-file marker, which a write cut short (a full
 // disk) never reaches.
 bool IsCompletePdf(const std::string& path)
@@ -21,8 +19,6 @@ bool IsCompletePdf(const std::string& path)
     file.seek(file.size() - tail);
     return file.read(tail).trimmed().endsWith("%%EOF");
 }
-
-}  // namespace
 
 QPageLayout PdfFilePageLayout(bool landscape)
 {

@@ -52,6 +52,9 @@ private:
 // at 1200 dots per inch, the given orientation, no margins (a PDF page can
 // be printed to its edges).
 QPageLayout PdfFilePageLayout(bool landscape);
+// Whether the PDF file at path is whole: it starts as a PDF and ends with
+// the end-of-file marker, which a write cut short never reaches.
+bool IsCompletePdf(const std::string& path);
 inline constexpr int PdfFileDpi = 1200;
 // The device of such a page, for every provider that writes PDF files.
 DcDeviceFacts PdfFileFacts(const QPageLayout& layout, int dpi);

@@ -1,5 +1,7 @@
 #include "platform/dc/PrinterProvider.h"
 
+#include "platform/dc/PdfFileProvider.h"
+
 #include <QFile>
 #include <QPrinter>
 
@@ -57,16 +59,10 @@ void CPrinterProvider::Abandon()
 
 bool CPrinterProvider::IsWrittenFileComplete() const
 {
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        return IsCompletePdf(m_file.TemporaryPath());
     QFile file(QString::fromLocal8Bit(m_file.TemporaryPath()));
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return false;
-    if (m_printer.outputFormat() != QPrinter::PdfFormat)
-        return true;
-    if (!file.read(5).startsWith("%PDF-"))
-        return false;
-    const qint64 tail = std::min<qint64>(file.size(), 64);
-    file.seek(file.size() - tail);
-    return file.read(tail).trimmed().endsWith("%%EOF");
+    return file.open(QIODevice::ReadOnly) && file.size() > 0;
 }
 
 bool CPrinterProvider::StartDoc(const std::string& name)
