@@ -107,17 +107,21 @@ void CMapDocument::CloseStepAndMark(const std::string& name)
 
 bool CMapDocument::Undo(ScoreAddress& cursor)
 {
+    OnHistoryStepStarts();
     if (!m_undo.Undo(cursor))
         return false;
     SetModifiedFlag(m_undo.GetDroppedCount() + m_undo.GetCurrentIndex() > 0);
+    OnHistoryStepApplied();
     return true;
 }
 
 bool CMapDocument::Redo(ScoreAddress& cursor)
 {
+    OnHistoryStepStarts();
     if (!m_undo.Redo(cursor))
         return false;
     SetModifiedFlag(m_undo.GetDroppedCount() + m_undo.GetCurrentIndex() > 0);
+    OnHistoryStepApplied();
     return true;
 }
 

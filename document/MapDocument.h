@@ -109,6 +109,12 @@ public:
     const CUndoManager& GetUndoManager() const { return m_undo; }
 
 protected:
+    // Around the undoing or redoing of a step: afterwards the document
+    // brings what the step changed up to date, and its views with it.
+    // Nothing here.
+    virtual void OnHistoryStepStarts() {}
+    virtual void OnHistoryStepApplied() {}
+
     uint8_t m_bLandscape = 0;
     int32_t m_nDocWidth = 0;
     int32_t m_nDocHeight = 0;

@@ -1,6 +1,7 @@
 #include "document/Score.h"
 
 #include "document/PageLayout.h"
+#include "document/actions/SelectionRecord.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -274,8 +275,7 @@ void Score::SetActiveSystem(int system, int staff)
 {
     if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount() && m_nActiveSystem != system) {
         m_systems[size_t(m_nActiveSystem)]->Format();
-        UpdateAllViews(nullptr, CUpdateHint::HintCode,
-                       CUpdateHint(CUpdateHint::kindSystem, m_nActiveSystem, 0).GetWord());
+        SendRepaintHint(CUpdateHint(CUpdateHint::kindSystem, m_nActiveSystem, 0));
     }
     if (system < 0 || system >= GetSystemCount()) {
         m_nActiveSystem = -1;
@@ -288,10 +288,36 @@ void Score::SetActiveSystem(int system, int staff)
     m_nIdleState = 1;
 }
 
+void Score::OnHistoryStepStarts()
+{
+    m_nViewRepaintsBeforeStep = m_nViewRepaints;
+}
+
+void Score::OnHistoryStepApplied()
+{
+    if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount())
+        m_systems[size_t(m_nActiveSystem)]->Format();
+    m_nActiveSystem = -1;
+    m_nIdleState = 0;
+    if (m_nViewRepaints == m_nViewRepaintsBeforeStep)
+        RepaintAllViews(*this);
+}
+
 bool Score::SendIdleHint(int kind, int staff)
 {
-    UpdateAllViews(nullptr, CUpdateHint::HintCode, CUpdateHint(kind, m_nActiveSystem, staff).GetWord());
+    SendRepaintHint(CUpdateHint(kind, m_nActiveSystem, staff));
     return true;
+}
+
+void Score::SendRepaintHint(const CUpdateHint& hint)
+{
+    // Every view repaints the part; afterwards it shows only what they drew.
+    const CSystem* system = GetSystem(hint.GetValue());
+    if (system)
+        system->BeginHintRepaint(hint);
+    UpdateAllViews(nullptr, CUpdateHint::HintCode, hint.GetWord());
+    if (system && system == GetSystem(hint.GetValue()))
+        system->EndHintRepaint(hint);
 }
 
 bool Score::OnIdle()

@@ -28,6 +28,7 @@ class CGraphicObject;
 class CPageAnchor;
 class CSelection;
 class CSystem;
+class CUpdateHint;
 
 class Score : public CMapDocument, public CSystemOwner, public CPlaybackScore, public CStaffTemplateIndexes {
 public:
@@ -119,6 +120,9 @@ public:
     // Idle work: one step; true while more remains.
     bool OnIdle();
     void SetActiveSystem(int system, int staff);
+    // Every score view is repainted in full (a restored selection, a repaint
+    // of all views): counted, so that an undo does not ask for another.
+    void NoteScoreViewsRepainted() { ++m_nViewRepaints; }
     int GetActiveSystem() const { return m_nActiveSystem; }
     int GetActiveStaff() const { return m_nActiveStaff; }
     int GetIdleState() const { return m_nIdleState; }
@@ -354,6 +358,12 @@ public:
 
 protected:
     CSystem* GetSystemAt(int n) const override { return m_systems[size_t(n)]; }
+    // Undoing or redoing reformats the system the step made active at once
+    // and repaints every view in full (unless an action of the step did):
+    // the step may have changed any part of it, and the views' selections
+    // with it.
+    void OnHistoryStepStarts() override;
+    void OnHistoryStepApplied() override;
 
 private:
     friend class ScoreFileReader;
@@ -367,6 +377,9 @@ private:
     // formatted.
     void AfterSystemsRead(int first, int count);
     bool SendIdleHint(int kind, int staff);
+    // A repaint hint to every view, with the screen bookkeeping of the
+    // parts it names.
+    void SendRepaintHint(const CUpdateHint& hint);
     void ApplyStyleTag();
     bool SaveFile(const std::string& path);
 
@@ -379,6 +392,8 @@ private:
     int32_t m_nIdleState = 0;
     int32_t m_nActiveStaff = 0;
     int32_t m_nIdleStaffCounter = 0;
+    unsigned m_nViewRepaints = 0;
+    unsigned m_nViewRepaintsBeforeStep = 0;
     // While a deferral lives, renumbering waits (FormatSystems, the
     // wrap-around).
     int32_t m_nRenumberDeferred = 0;

@@ -92,13 +92,13 @@ void Score::DrawPages(CDC& dc, const CRect& clip, const CViewMapping& mapping)
 
 void Score::DrawPages(CDC& dc, const CRect& clip, const CViewMapping& mapping, bool printing)
 {
-    // The system being edited shows its latest state; the idle work has
-    // nothing left to do for it afterwards.
-    if (m_nActiveSystem >= 0) {
+    // The system being edited shows its latest state. Its repaint goes on:
+    // this drawing may cover only part of the windows, and the rest of them
+    // still shows the system as it was.
+    if (m_nActiveSystem >= 0 && m_nIdleState == 1) {
         if (m_nActiveSystem < GetSystemCount())
             m_systems[size_t(m_nActiveSystem)]->Format();
-        m_nActiveSystem = -1;
-        m_nIdleState = 0;
+        m_nIdleState = 2;
     }
     const int pages = std::min({GetPageCount(), int(m_lastSystemOfPage.size()), int(m_pageX.size()),
                                 int(m_pageY.size())});
@@ -120,8 +120,19 @@ void Score::DrawPage(int n, CDC& dc, const CRect& clip, const CViewMapping& mapp
     const bool pageView = m_bPageView != 0;
     const CRect contentDoc = PageLayout::GetPageContentRect(*this, n);
     const CRect pageDoc = PageLayout::GetPageRect(*this, n);
-    if ((pageView || printing) && !CRect().IntersectRect(clip, pageDoc))
-        return;
+    const auto [first, last] = PageLayout::GetPageSystems(*this, n);
+    const int end = std::min(last, GetSystemCount() - 1);
+    if (pageView || printing) {
+        // A system longer than its sheet is drawn whole, beside the sheet
+        // too: a repaint of that part draws the page as well, or it would
+        // show there only after repaints that meet the sheet.
+        CRect reach = pageDoc;
+        if (!printing)
+            for (int s = std::max(first, 0); s <= end; ++s)
+                reach.UnionRect(reach, m_systems[size_t(s)]->GetScreenReach());
+        if (!CRect().IntersectRect(clip, reach))
+            return;
+    }
     CRect content = contentDoc;
     CRect page = pageDoc;
     mapping.DocToDeviceRect(content);
@@ -149,13 +160,12 @@ void Score::DrawPage(int n, CDC& dc, const CRect& clip, const CViewMapping& mapp
     }
 
     SetItemDrawPasses(true, true, true);
-    const auto [first, last] = PageLayout::GetPageSystems(*this, n);
-    const int end = std::min(last, GetSystemCount() - 1);
     const CTemplateSystem& tmpl = GetTemplate();
     for (int s = std::max(first, 0); s <= end; ++s) {
         const CSystem* system = m_systems[size_t(s)];
         CRect reach = system->GetRect();
         reach.InflateRect(SystemClipMargin, SystemClipMargin);
+        reach.UnionRect(reach, system->GetScreenReach());
         if (CRect().IntersectRect(reach, clip))
             system->Draw(dc, mapping, clip, false);
         if (s == end || !tmpl.m_bSysSep)

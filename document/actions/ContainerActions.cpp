@@ -6,6 +6,18 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 
+namespace {
+
+// A voice that goes or comes back changes the layout of its whole system:
+// the other voices' places, the signatures, the staff's lines.
+void FormatSystemOf(CStaff* staff)
+{
+    if (CSystem* system = staff ? staff->GetOwner() : nullptr)
+        system->Format();
+}
+
+}  // namespace
+
 // Removing a voice.
 
 CRemoveVoiceAction::CRemoveVoiceAction(Score& score, CStaff* staff, int voiceIndex)
@@ -19,8 +31,10 @@ CRemoveVoiceAction::~CRemoveVoiceAction() = default;
 bool CRemoveVoiceAction::Redo(ScoreAddress&, bool last)
 {
     if (!m_pHeld)
-        if (CStaff* staff = Resolve(m_score, m_staff))
+        if (CStaff* staff = Resolve(m_score, m_staff)) {
             m_pHeld.reset(staff->RemoveVoiceAt(m_nVoice));
+            FormatSystemOf(staff);
+        }
     if (last)
         RepaintAllViews(m_score);
     return true;
@@ -29,8 +43,10 @@ bool CRemoveVoiceAction::Redo(ScoreAddress&, bool last)
 bool CRemoveVoiceAction::Undo(ScoreAddress&, bool last)
 {
     if (m_pHeld)
-        if (CStaff* staff = Resolve(m_score, m_staff))
+        if (CStaff* staff = Resolve(m_score, m_staff)) {
             staff->InsertVoiceAt(m_nVoice, m_pHeld.release());
+            FormatSystemOf(staff);
+        }
     if (last)
         RepaintAllViews(m_score);
     return true;
@@ -48,10 +64,14 @@ CRemoveStaffAction::~CRemoveStaffAction() = default;
 
 void CRemoveStaffAction::FollowUp(bool last)
 {
+    // The staves placed anew and the system laid out for them, whichever
+    // action of the step this is.
+    if (CSystem* system = Resolve(m_score, m_system)) {
+        system->PlaceStaves();
+        system->Format();
+    }
     if (!last)
         return;
-    if (CSystem* system = Resolve(m_score, m_system))
-        system->PlaceStaves();
     m_score.LayoutPages(false);
     RepaintAllViews(m_score);
 }

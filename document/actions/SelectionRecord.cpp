@@ -38,6 +38,7 @@ void ForEachScoreView(Score& score, F&& f)
 void CSelectionRecord::Restore(Score& score) const
 {
     const CSelection selection = ToSelection();
+    score.NoteScoreViewsRepainted();
     ForEachScoreView(score, [&](CScoreSelectionView& view) {
         view.GetViewSelection() = selection;
         view.InvalidateWithErase();
@@ -46,6 +47,7 @@ void CSelectionRecord::Restore(Score& score) const
 
 void SetAllScoreViewCursors(Score& score, const ScoreAddress& address)
 {
+    score.NoteScoreViewsRepainted();
     ForEachScoreView(score, [&](CScoreSelectionView& view) {
         CSelection& s = view.GetViewSelection();
         s.SetAnchor(address);
@@ -58,5 +60,6 @@ void SetAllScoreViewCursors(Score& score, const ScoreAddress& address)
 
 void RepaintAllViews(Score& score)
 {
+    score.NoteScoreViewsRepainted();
     score.UpdateAllViews(nullptr, 0, 0);
 }

@@ -5,6 +5,7 @@
 // RemoveVoiceAt hands a voice to the caller.
 #include "model/codes/ClefCode.h"
 #include "model/codes/Meter.h"
+#include "model/draw/ScreenInk.h"
 #include "model/time/Duration.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -137,20 +138,13 @@ public:
     void DrawForegroundPass(CDC& dc, const CRect& clip, const CViewMapping& mapping) const;
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
               const CStaffViewFlags& flags = {}) const;
-    // The device area a flicker-free repaint of the staff covers in a view
-    // whose client area is client: the staff's band across the whole
-    // width, within the client and the page content (less one pixel each
-    // side). In the page view a system longer than its page keeps its whole
-    // length; in the strip of the normal view nothing stands right of the
-    // page, and the band runs on to the client's right edge, so that a
-    // longer picture of the system from before an edit goes too. Empty
-    // when nothing of it shows.
-    CRect GetRedrawArea(const CViewMapping& mapping, const CRect& client, const CStaffViewFlags& flags = {}) const;
-    // Repaints that area into dc (the view's off-screen buffer): the window
-    // colour, the main pass with all element passes at once, and the
-    // system's joins. Nothing else of dc is touched.
-    void RedrawOffscreen(CDC& dc, const CViewMapping& mapping, const CRect& client,
-                         const CStaffViewFlags& flags = {}) const;
+    // Where the staff has drawn itself on the windows since its last repaint
+    // by hint (document units); its drawing on a window adds to it.
+    CScreenInk& GetScreenInk() const { return m_screenInk; }
+    // The document area a repaint of the staff by hint draws anew: what the
+    // windows may still show of it, what the repaint has drawn so far, and
+    // its band.
+    CRect GetRepaintArea() const;
 
 private:
     void DeleteVoices();
@@ -176,4 +170,5 @@ private:
     int m_nExtraBelow = 0;
     int m_nCurrentVoice = 0;
     std::vector<CVoice*> m_voices;
+    mutable CScreenInk m_screenInk;
 };

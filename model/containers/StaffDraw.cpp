@@ -122,8 +122,11 @@ void CStaff::DrawLines(CDC& dc, int x, int y, int left, int right, const CViewMa
 
 void CStaff::DrawGraphicsPass(CDC& dc, const CRect& clip, const CViewMapping& mapping, bool background) const
 {
+    // Objects lie near their staff, or where the staff's drawings on the
+    // windows have shown them.
     CRect reach = GetRect();
     reach.InflateRect(0, kGraphicsReach);
+    reach.UnionRect(reach, m_screenInk.GetShown());
     CRect visible;
     if (!visible.IntersectRect(reach, clip))
         return;
@@ -203,42 +206,12 @@ void CStaff::Draw(CDC& dc, const CViewMapping& mapping, const CRect& /*clip*/, b
     }
 }
 
-CRect CStaff::GetRedrawArea(const CViewMapping& mapping, const CRect& client, const CStaffViewFlags& flags) const
+CRect CStaff::GetRepaintArea() const
 {
-    CRect band = GetRect();
-    mapping.DocToDeviceRect(band);
-    band.left = 0;
-    band.right = client.right;
-    CRect area;
-    if (!area.IntersectRect(band, client))
-        return CRect();
-    if (m_pOwner && m_pOwner->GetOwner()) {
-        CRect page = m_pOwner->GetOwner()->GetPageContentRect(m_pOwner->GetPage());
-        // A system longer than its page is drawn beyond the page's right
-        // edge: what the repaint draws there is cleared as well, or the old
-        // picture stays under the new one once the view is scrolled there.
-        page.right = std::max(page.right, GetRect().right + GetSpace());
-        mapping.DocToDeviceRect(page);
-        page.DeflateRect(1, 1);
-        if (!flags.pageView)
-            page.right = std::max(page.right, client.right);
-        if (!area.IntersectRect(area, page))
-            return CRect();
-    }
+    CRect area = GetRect();
+    area.UnionRect(area, m_screenInk.GetShown());
+    area.UnionRect(area, m_screenInk.GetRepainted());
     return area;
-}
-
-void CStaff::RedrawOffscreen(CDC& dc, const CViewMapping& mapping, const CRect& client,
-                             const CStaffViewFlags& flags) const
-{
-    const CRect area = GetRedrawArea(mapping, client, flags);
-    if (area.IsRectEmpty())
-        return;
-    DrawClearedArea(dc, mapping, area, [&](const CRect& clip) {
-        Draw(dc, mapping, clip, false, flags);
-        if (m_pOwner)
-            DrawSystemJoins(*m_pOwner, dc, clip, mapping);
-    });
 }
 
 void CStaff::DrawName(CDC& dc, const CViewMapping& mapping) const

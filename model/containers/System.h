@@ -3,6 +3,7 @@
 // tempo, beam grouping, colour, margin, page position and layout flags. The
 // system owns its staves and deletes them; RemoveStaffAt hands a staff to
 // the caller.
+#include "model/draw/ScreenInk.h"
 #include "model/time/Duration.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -156,25 +157,39 @@ public:
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase) const;
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
               const CStaffViewFlags& flags) const;
-    // The whole system straight into the view's window, over the window
-    // colour: the staves' repaint areas are cleared first, so that nothing
-    // of an older layout stays beside the new one.
+    // The whole system drawn anew in the view's window, with everything
+    // else the window shows there (as a repaint hint of kind 0 does).
     void DrawToWindow(CSystemView& view) const;
     // The whole system into a 1 x 1 bitmap, so that elements bring the
     // metrics their drawing computes up to date.
     void DrawForMetrics(CSystemView& view) const;
-    // The part of the system a repaint hint names, straight into the view's
-    // window.
+    // The part of the system a repaint hint names, drawn anew in the view's
+    // window: the view repaints the area the part covers now and covered
+    // on the windows before, as a full repaint draws it, so that the window
+    // shows what a full repaint would. Kind 0 is the whole system, 2 one
+    // staff, 3 the joins; the staff's repaint draws its three passes in
+    // their order, so that kinds 4 to 6 find nothing left to draw.
     void Redraw(CSystemView& view, const CUpdateHint& hint) const;
+    // Around a hint's repaint in every view of the document: afterwards the
+    // parts it names show on the windows only what the repaint drew.
+    void BeginHintRepaint(const CUpdateHint& hint) const;
+    void EndHintRepaint(const CUpdateHint& hint) const;
+    // Where the joins (braces, brackets, the opening line and the bar
+    // number) have drawn themselves on the windows.
+    CScreenInk& GetJoinsScreenInk() const { return m_joinsInk; }
+    // The document area that holds everything of the system the windows may
+    // show: its rectangle and what its parts drew there.
+    CRect GetScreenReach() const;
 
 private:
     // The placement itself (model/layout/SystemPlacement.cpp).
     void RunPlaceStaves();
     // Steps 2 to 5 of Draw: the passes without erasing.
     void DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip, const CStaffViewFlags& flags) const;
-    // DrawToWindow on the window's context: the staves' repaint areas
-    // cleared, then the passes within them.
-    void DrawClearedToWindow(CDC& dc, const CSystemView& view) const;
+    // The document area of a hint's repaint (empty for kinds that draw
+    // nothing).
+    CRect GetHintArea(const CUpdateHint& hint) const;
+    CRect GetJoinsRepaintArea() const;
     void DrawBarNumber(CDC& dc, const CViewMapping& mapping) const;
     // The format sequence itself (model/layout/SystemFormat.cpp).
     void RunFormat();
@@ -198,4 +213,5 @@ private:
     int m_nPage = 0;
     int m_nLineWidth = 0;
     uint32_t m_nFlags = NamesLong;
+    mutable CScreenInk m_joinsInk;
 };

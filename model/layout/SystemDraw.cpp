@@ -142,14 +142,25 @@ void CSystem::Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool
 void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip,
                          const CStaffViewFlags& flags) const
 {
-    for (const CStaff* staff : m_staves)
+    // On a window every part notes where it drew, so that a repaint by
+    // hint knows what to clear.
+    for (const CStaff* staff : m_staves) {
+        const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->DrawBackgroundPass(dc, clip, mapping);
+    }
     SetItemDrawPasses(false, true, false);
-    for (const CStaff* staff : m_staves)
+    for (const CStaff* staff : m_staves) {
+        const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->Draw(dc, mapping, clip, false, flags);
+    }
     SetItemDrawPasses(true, true, true);
-    DrawJoins(dc, clip, mapping);
-    for (const CStaff* staff : m_staves)
+    {
+        const CInkMeasure ink(dc, mapping, m_joinsInk);
+        DrawJoins(dc, clip, mapping);
+    }
+    for (const CStaff* staff : m_staves) {
+        const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->DrawForegroundPass(dc, clip, mapping);
+    }
     SetItemDrawPasses(true, true, true);
 }

@@ -1,6 +1,13 @@
-// The direct repaints of a system in a view's window: the whole system, or
-// the part a repaint hint names during the progressive idle repaint, and the
+// The repaints of a system in a view's window: the whole system, or the part
+// a repaint hint names during the progressive idle repaint, and the
 // invisible drawing that brings drawing-time metrics up to date.
+//
+// A repaint by hint must leave the window as a full repaint of the same
+// state draws it. So the view draws its whole picture anew (background,
+// pages, marks) in the area the part covers: where its drawings on the
+// windows have reached since its last repaint, and its place now. What the
+// repaint draws is measured again; should the new drawing reach beyond the
+// area, the view repaints the larger one.
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemView.h"
@@ -8,12 +15,15 @@
 #include "model/draw/ViewMapping.h"
 #include "model/elements/VoiceItem.h"
 #include "model/selection/UpdateHint.h"
+#include "model/templates/TemplateSystem.h"
 #include "platform/dc/Bitmap.h"
 #include "platform/dc/DC.h"
 
+#include <algorithm>
+
 namespace {
 
-// The window's device context for the duration of one repaint.
+// The window's device context for the duration of one drawing.
 class CWindowDrawing {
 public:
     explicit CWindowDrawing(CSystemView& view) : m_view(view), m_dc(view.GetWindowDC()) {}
@@ -31,35 +41,110 @@ private:
     CDC* m_dc;
 };
 
-// The client area in document units.
-CRect DocumentClip(const CSystemView& view)
+// Pixels beyond a measured area that a repaint takes as well: the rounding
+// of another view's mapping and the soft edges of glyphs.
+constexpr int kAreaMargin = 2;
+
+// A document area as device pixels of the view's window, within its client.
+CRect OnWindow(const CSystemView& view, CRect doc)
 {
-    CRect clip = view.GetClientRect();
-    view.GetMapping().DeviceToDocRect(clip);
-    return clip;
+    if (doc.IsRectEmpty())
+        return CRect();
+    view.GetMapping().DocToDeviceRect(doc);
+    doc.NormalizeRect();
+    doc.InflateRect(kAreaMargin, kAreaMargin);
+    CRect area;
+    area.IntersectRect(doc, view.GetClientRect());
+    return area;
+}
+
+void Unite(CRect& into, const CRect& r) { into.UnionRect(into, r); }
+
+// Repaints the document area that area() answers; when the repaint drew
+// beyond it (area() grows by what it measured), the larger area once more.
+template <class Area>
+void RepaintCovering(CSystemView& view, const Area& area)
+{
+    const CRect first = OnWindow(view, area());
+    if (first.IsRectEmpty())
+        return;
+    view.RepaintArea(first);
+    CRect second = OnWindow(view, area());
+    Unite(second, first);
+    if (second != first)
+        view.RepaintArea(second);
 }
 
 }  // namespace
 
-void CSystem::DrawToWindow(CSystemView& view) const
+CRect CSystem::GetJoinsRepaintArea() const
 {
-    CWindowDrawing window(view);
-    if (window.GetDC())
-        DrawClearedToWindow(*window.GetDC(), view);
+    // The joins stand at the origin, left of the staves; the bar number
+    // above the first staff.
+    const int nl = GetTemplateSystem().m_nNormalLine;
+    const CRect rect = GetRect();
+    const CPoint origin = GetOrigin();
+    CRect area(std::max(rect.left, origin.x - 4 * nl), rect.top - 4 * nl, origin.x + 4 * nl, rect.bottom);
+    Unite(area, m_joinsInk.GetShown());
+    Unite(area, m_joinsInk.GetRepainted());
+    return area;
 }
 
-void CSystem::DrawClearedToWindow(CDC& dc, const CSystemView& view) const
+CRect CSystem::GetScreenReach() const
 {
-    const CViewMapping& mapping = view.GetMapping();
-    const CRect client = view.GetClientRect();
-    const CStaffViewFlags flags = view.GetStaffViewFlags();
-    // What the system covers on the screen: the bands of its staves.
-    CRect area;
+    CRect reach = GetRect();
     for (const CStaff* staff : m_staves)
-        area.UnionRect(area, staff->GetRedrawArea(mapping, client, flags));
-    if (area.IsRectEmpty())
+        Unite(reach, staff->GetScreenInk().GetShown());
+    Unite(reach, m_joinsInk.GetShown());
+    return reach;
+}
+
+CRect CSystem::GetHintArea(const CUpdateHint& hint) const
+{
+    const CStaff* staff = GetStaff(hint.GetStaffIndex());
+    switch (hint.GetKind()) {
+    case CUpdateHint::kindSystem: {
+        CRect area = GetRect();
+        for (const CStaff* s : m_staves)
+            Unite(area, s->GetRepaintArea());
+        Unite(area, GetJoinsRepaintArea());
+        return area;
+    }
+    case CUpdateHint::kindStaffOffscreen: return staff ? staff->GetRepaintArea() : CRect();
+    case CUpdateHint::kindJoins: return GetJoinsRepaintArea();
+    default: return CRect();
+    }
+}
+
+void CSystem::BeginHintRepaint(const CUpdateHint& hint) const
+{
+    if (hint.IsIgnored())
         return;
-    DrawClearedArea(dc, mapping, area, [&](const CRect& clip) { DrawPasses(dc, mapping, clip, flags); });
+    const bool system = hint.GetKind() == CUpdateHint::kindSystem;
+    if (system || hint.GetKind() == CUpdateHint::kindStaffOffscreen)
+        for (int s = 0; s < GetStaffCount(); ++s)
+            if (system || s == hint.GetStaffIndex())
+                m_staves[size_t(s)]->GetScreenInk().BeginRepaint();
+    if (system || hint.GetKind() == CUpdateHint::kindJoins)
+        m_joinsInk.BeginRepaint();
+}
+
+void CSystem::EndHintRepaint(const CUpdateHint& hint) const
+{
+    if (hint.IsIgnored())
+        return;
+    const bool system = hint.GetKind() == CUpdateHint::kindSystem;
+    if (system || hint.GetKind() == CUpdateHint::kindStaffOffscreen)
+        for (int s = 0; s < GetStaffCount(); ++s)
+            if (system || s == hint.GetStaffIndex())
+                m_staves[size_t(s)]->GetScreenInk().EndRepaint();
+    if (system || hint.GetKind() == CUpdateHint::kindJoins)
+        m_joinsInk.EndRepaint();
+}
+
+void CSystem::DrawToWindow(CSystemView& view) const
+{
+    Redraw(view, CUpdateHint(CUpdateHint::kindSystem, 0, 0));
 }
 
 void CSystem::DrawForMetrics(CSystemView& view) const
@@ -78,45 +163,6 @@ void CSystem::Redraw(CSystemView& view, const CUpdateHint& hint) const
 {
     if (hint.IsIgnored())
         return;
-    // The context first: preparing it brings the view's mapping to the
-    // current zoom, and everything below maps through it.
-    CWindowDrawing window(view);
-    CDC* dc = window.GetDC();
-    if (!dc)
-        return;
-    const CViewMapping& mapping = view.GetMapping();
-    const CRect client = view.GetClientRect();
-    const CRect clip = DocumentClip(view);
-    const CStaffViewFlags flags = view.GetStaffViewFlags();
-    const CGdiObject oldBrush = dc->SelectStockObject(BLACK_BRUSH);
-    const CStaff* staff = GetStaff(hint.GetStaffIndex());
-    switch (hint.GetKind()) {
-    case CUpdateHint::kindSystem:
-        DrawClearedToWindow(*dc, view);
-        break;
-    case CUpdateHint::kindStaffOffscreen:
-        if (staff)
-            staff->RedrawOffscreen(*dc, mapping, client, flags);
-        break;
-    case CUpdateHint::kindJoins:
-        DrawJoins(*dc, clip, mapping);
-        break;
-    case CUpdateHint::kindStaffFirstPass:
-        if (staff)
-            staff->DrawBackgroundPass(*dc, clip, mapping);
-        break;
-    case CUpdateHint::kindStaffMainPass:
-        // The passes stay as they are: all three on.
-        if (staff)
-            staff->Draw(*dc, mapping, clip, false, flags);
-        break;
-    case CUpdateHint::kindStaffLastPass:
-        if (staff)
-            staff->DrawForegroundPass(*dc, clip, mapping);
-        break;
-    default:
-        break;
-    }
-    dc->SelectObject(oldBrush);
+    RepaintCovering(view, [&] { return GetHintArea(hint); });
     SetItemDrawPasses(true, true, true);
 }

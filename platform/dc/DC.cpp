@@ -108,6 +108,38 @@ void CDC::Flush()
 
 QImage* CDC::SurfaceImage() { return m_provider ? m_provider->Raster() : nullptr; }
 
+unsigned CDC::BoundsState() const
+{
+    return (m_bounds.isEmpty() ? DCB_RESET : DCB_SET) | (m_boundsEnabled ? DCB_ENABLE : DCB_DISABLE);
+}
+
+unsigned CDC::SetBoundsRect(const CRect* rect, unsigned flags)
+{
+    const unsigned state = BoundsState();
+    if (flags & DCB_RESET)
+        m_bounds = QRect();
+    if ((flags & DCB_ACCUMULATE) && rect)
+        m_bounds |= DevRect(rect->left, rect->top, rect->right, rect->bottom).normalized();
+    if (flags & DCB_ENABLE)
+        m_boundsEnabled = true;
+    if (flags & DCB_DISABLE)
+        m_boundsEnabled = false;
+    return state;
+}
+
+unsigned CDC::GetBoundsRect(CRect& rect, unsigned flags)
+{
+    const unsigned state = BoundsState();
+    const QPoint origin = Dev(0, 0);
+    rect = m_bounds.isEmpty() ? CRect()
+                              : CRect(m_bounds.left() - origin.x(), m_bounds.top() - origin.y(),
+                                      m_bounds.left() + m_bounds.width() - origin.x(),
+                                      m_bounds.top() + m_bounds.height() - origin.y());
+    if (flags & DCB_RESET)
+        m_bounds = QRect();
+    return state;
+}
+
 // ---------------------------------------------------------------- device facts
 
 int CDC::GetDeviceCaps(int index) const
@@ -322,6 +354,7 @@ QColor CDC::BrushColor() const
 
 void CDC::FillRectDirect(const QRect& rect, const QColor& color, DcMix mix)
 {
+    AddBounds(rect.normalized());
     if (m_provider && !rect.isEmpty() && !Dropped(mix))
         m_provider->FillRect(rect.normalized(), color, Mix(mix));
 }
@@ -333,6 +366,10 @@ void CDC::StrokeWithPen(const QPainterPath& path)
         return;
     const bool patterned = pen.GetStyle() == PS_DOT || pen.GetStyle() == PS_DASH;
     const bool cosmetic = pen.GetWidth() <= 1 || patterned;
+    if (m_boundsEnabled) {
+        const int grow = (cosmetic ? 1 : pen.GetWidth()) / 2 + 2;
+        AddBounds(path.boundingRect().toAlignedRect().adjusted(-grow, -grow, grow, grow));
+    }
     QPen qpen(PenColor(), cosmetic ? 0 : pen.GetWidth());
     if (cosmetic) {
         // A flat end leaves the last point undrawn, as LineTo must.
@@ -347,11 +384,19 @@ void CDC::StrokeWithPen(const QPainterPath& path)
     // One-pixel aliased lines put point (x, y) on pixel (x, y); every other
     // stroke is centred on the pixel centres. Straight one-pixel lines on
     // raster devices are set pixel by pixel here, so that every segment
-    // leaves out its end point whichever way it runs.
+    // leaves out its end point whichever way it runs. On a raster device a
+    // wide aliased pen of an even width covers the rows (columns) y - w/2
+    // + 1 ... y + w/2 of a line through row y: it is centred between pixels,
+    // where no edge of the stroke runs through a pixel centre. Edges on the
+    // centres would leave each such pixel to the rasterizer's rounding,
+    // which differs from one place on the surface to another, and the
+    // picture would change with the scroll position.
     if (cosmetic && !m_state.smooth && m_facts.raster && IsPolyline(path))
         RasterizeSegments(path, patterned ? (pen.GetStyle() == PS_DOT ? kDotPattern : kDashPattern) : QList<qreal>());
     else if (cosmetic && !m_state.smooth)
         m_provider->StrokePath(path, qpen, Mix(PenMix()), false);
+    else if (!m_state.smooth && m_facts.raster && pen.GetWidth() % 2 == 0)
+        m_provider->StrokePath(path.translated(1, 1), qpen, Mix(PenMix()), false);
     else
         m_provider->StrokePath(path.translated(0.5, 0.5), qpen, Mix(PenMix()), m_state.smooth);
 }
@@ -504,6 +549,8 @@ void CDC::FillWithBrush(const QPainterPath& path)
         return;
     QPainterPath p = path;
     p.setFillRule(m_state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    if (m_boundsEnabled)
+        AddBounds(p.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
     m_provider->FillPath(p, BrushColor(), Mix(PenMix()), m_state.smooth);
 }
 
@@ -1006,6 +1053,15 @@ bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, cons
                            ToQColor(m_state.bkColor), DcMix::Copy);
         else
             m_provider->FillPath(cell, ToQColor(m_state.bkColor), DcMix::Copy, false);
+        if (m_boundsEnabled)
+            AddBounds(cell.boundingRect().toAlignedRect());
+    }
+    if (m_boundsEnabled) {
+        // The glyphs' ink, with the pixels anti-aliasing may touch.
+        QTransform at;
+        at.translate(origin.x(), origin.y());
+        at.rotate(-angle);
+        AddBounds(at.mapRect(QFontMetricsF(font).boundingRect(s).adjusted(-2, -2, 2, 2)).toAlignedRect());
     }
     m_provider->DrawText(origin, s, font, ToQColor(m_state.textColor), angle);
     if (clipped) {
@@ -1106,6 +1162,7 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int s
                     row[px] = 0;
         }
     }
+    AddBounds(QRect(Dev(x, y), part.size()));
     m_provider->DrawImage(Dev(x, y), part, part.rect(), Mix(mix));
     return true;
 }

@@ -235,6 +235,17 @@ public:
     // Finishes pending drawing so the surface can be read or shown.
     void Flush();
 
+    // Bounds accumulation: while enabled, the bounding rectangle of every
+    // primitive, before clipping, is added to the context's bounding
+    // rectangle (logical pixels). SetBoundsRect takes DCB_ENABLE or
+    // DCB_DISABLE, DCB_RESET to empty the rectangle and DCB_ACCUMULATE to
+    // add rect to it; it answers the state before (DCB_SET when the
+    // rectangle was not empty, else DCB_RESET, with DCB_ENABLE or
+    // DCB_DISABLE). GetBoundsRect answers the same state for the
+    // rectangle it fills, and empties it with DCB_RESET.
+    unsigned SetBoundsRect(const CRect* rect, unsigned flags);
+    unsigned GetBoundsRect(CRect& rect, unsigned flags);
+
     // The Qt font a logical font becomes (pixel sizes, font merging off for
     // symbol fonts). Shared with the measuring code that has no context.
     static QFont ResolveFont(const LOGFONT& lf);
@@ -282,6 +293,13 @@ private:
     void RasterizeSegments(const QPainterPath& path, const QList<qreal>& pattern);
     void FillWithBrush(const QPainterPath& path);
     void FillRectDirect(const QRect& rect, const QColor& color, DcMix mix);
+    // Adds device pixels to the bounding rectangle while accumulation is on.
+    void AddBounds(const QRect& device)
+    {
+        if (m_boundsEnabled && !device.isEmpty())
+            m_bounds |= device;
+    }
+    unsigned BoundsState() const;
     QFont CurrentQFont() const;
     bool DrawTextString(int x, int y, uint32_t options, const CRect* rect, const QString& s);
     void AddBezierToPath(QPainterPath& path, const CPoint* points, int count);
@@ -295,6 +313,8 @@ private:
     std::vector<State> m_saved;
     CBitmap* m_bitmap = nullptr;
     bool m_memory = false;
+    bool m_boundsEnabled = false;
+    QRect m_bounds;  // device pixels
     QImage m_emptySurface;  // the 1x1 surface of a memory context without bitmap
     // Path construction.
     bool m_inPath = false;

@@ -22,6 +22,13 @@ constexpr int OPAQUE = 2;
 constexpr uint32_t ETO_OPAQUE = 0x0002;
 constexpr uint32_t ETO_CLIPPED = 0x0004;
 
+// Bounds accumulation (SetBoundsRect, GetBoundsRect).
+constexpr unsigned DCB_RESET = 0x0001;
+constexpr unsigned DCB_ACCUMULATE = 0x0002;
+constexpr unsigned DCB_SET = DCB_RESET | DCB_ACCUMULATE;
+constexpr unsigned DCB_ENABLE = 0x0004;
+constexpr unsigned DCB_DISABLE = 0x0008;
+
 // Mix modes of pens and brushes.
 constexpr int R2_BLACK = 1;
 constexpr int R2_NOT = 6;

@@ -402,7 +402,7 @@ TEST_F(PageScore, PageViewPicture)
                          "page_view_frame");
 }
 
-TEST_F(PageScore, DrawingFinishesTheActiveSystem)
+TEST_F(PageScore, DrawingLaysOutTheActiveSystemAndItsRepaintGoesOn)
 {
     CVoice* voice = score.GetSystem(0)->GetStaff(0)->GetVoice(0);
     voice->InsertElement(new CChord);
@@ -410,8 +410,12 @@ TEST_F(PageScore, DrawingFinishesTheActiveSystem)
     score.SetActiveSystem(0, 0);
     ASSERT_EQ(score.GetActiveSystem(), 0);
     Draw(DeviceKind::Memory, false);
-    EXPECT_EQ(score.GetActiveSystem(), -1);
-    EXPECT_EQ(score.GetIdleState(), 0);
     // The draw laid out the new chords: the second starts after the first.
     EXPECT_FALSE(voice->GetTimeAt(voice->GetCount() - 1).IsZero());
+    // A drawing may cover part of a window only: the staves are still
+    // repainted everywhere, without a second layout.
+    EXPECT_EQ(score.GetActiveSystem(), 0);
+    EXPECT_EQ(score.GetIdleState(), 2);
+    Draw(DeviceKind::Memory, false);
+    EXPECT_EQ(score.GetIdleState(), 2);
 }

@@ -28,11 +28,16 @@ TEST_F(UndoActions, DeletedRangeComesBackByteForByte)
     EXPECT_EQ(score.GetActiveStaff(), 1);
 
     score.SetActiveSystem(3, 0);
+    const int repaints = view1.fullRepaints;
     ASSERT_TRUE(score.Undo(cursor));
     ASSERT_EQ(voice->GetCount(), count);
     EXPECT_EQ(VoiceBytes(*voice, 2, 5), range);
     EXPECT_EQ(VoiceBytes(*voice), before);
-    EXPECT_EQ(score.GetActiveSystem(), 1);
+    // The undo laid the voice's system out at once and repainted the views:
+    // nothing is left for the idle work.
+    EXPECT_EQ(score.GetActiveSystem(), -1);
+    EXPECT_FALSE(score.GetSystem(1)->GetFlags() & CSystem::FlagFormatPending);
+    EXPECT_EQ(view1.fullRepaints, repaints + 1);
 
     ASSERT_TRUE(score.Redo(cursor));
     EXPECT_EQ(voice->GetCount(), count - 3);

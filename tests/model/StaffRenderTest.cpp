@@ -251,69 +251,6 @@ TEST_F(StaffRenderTest, NamesStandLeftOfTheSystemCentredOnTheMiddleLine)
     EXPECT_EQ(right, -1);
 }
 
-TEST_F(StaffRenderTest, OffscreenRepaintCoversOnlyTheStaffBandInsideThePage)
-{
-    // Page content from pixel 20 to 450 across; the staff's middle line at
-    // row 150, its band from 80 above it (less half the system distance)
-    // down past the client's bottom.
-    struct Page : ScoreDouble {
-        CRect GetPageContentRect(int) const override { return CRect(200, -5000, 4500, 50000); }
-    } page;
-    CSystem system(&page, CSystem::modeOneStaff);
-    system.SetXOffset(300);
-    system.SetLineWidth(4000);
-    system.SetNameMode(0);
-    system.SetYOffset(500);
-    CStaff& staff = *system.GetStaff(0);
-    staff.SetMetrics(m_staff.GetMetrics());
-    static int joins;
-    SetSystemJoinsHook([](const CSystem&, CDC&, const CRect&, const CViewMapping&) { ++joins; });
-
-    const QRgb red = qRgb(255, 0, 0);
-    const QRgb white = 0xFFFFFF;
-    struct Case {
-        bool pageView;
-        int right;      // of the area
-        QRgb besides;   // right of the page content
-    };
-    // Beside a sheet of the page view lies the desk or the next sheet; right
-    // of a page of the strip there is only the strip's own blank.
-    const Case cases[] = {{true, 449, red}, {false, 480, white}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pageView ? "page view" : "strip");
-        joins = 0;
-        CStaffViewFlags flags;
-        flags.pageView = c.pageView;
-        QImage image = testsupport::WhiteImage(Width, Height);
-        image.fill(QColor(255, 0, 0));
-        {
-            CImageDC dc(image, DeviceKind::Memory);
-            const CRect client(0, 0, Width, 190);
-            const CRect area = staff.GetRedrawArea(m_mapping, client, flags);
-            const int half = page.templateSystem.GetSystemDistance() / 2;
-            EXPECT_EQ(area, CRect(21, (1500 - 800 - half) / 10, c.right, 190));
-            ASSERT_GT(area.top, 10);
-            staff.RedrawOffscreen(dc, m_mapping, client, flags);
-            dc.Flush();
-        }
-        EXPECT_EQ(joins, 1);
-        EXPECT_EQ(image.pixel(10, 100), red);  // left of the page content
-        EXPECT_EQ(image.pixel(460, 100) & 0xFFFFFF, c.besides & 0xFFFFFF);
-        EXPECT_EQ(image.pixel(200, 195), red);  // below the client
-        EXPECT_EQ(image.pixel(200, 5), red);    // above the staff band
-        EXPECT_EQ(image.pixel(200, 140) & 0xFFFFFF, white);
-        EXPECT_TRUE(IsInk(image.pixel(200, 150)));  // the middle line
-    }
-    SetSystemJoinsHook(nullptr);
-
-    // A system longer than its sheet is cleared as far as it is drawn.
-    system.SetLineWidth(6000);
-    CStaffViewFlags pageView;
-    pageView.pageView = true;
-    EXPECT_EQ(staff.GetRedrawArea(m_mapping, CRect(0, 0, 1000, 190), pageView).right,
-              (300 + 6000 + page.templateSystem.m_nNormalLine) / 10 - 1);
-}
-
 TEST_F(StaffRenderTest, StaffWithoutLinesStillDrawsItsVoices)
 {
     CStaveTemplate& stave = *m_score.templateSystem.GetTemplate(0);

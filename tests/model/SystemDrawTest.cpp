@@ -1,7 +1,7 @@
 // The drawing of a system: the opening line and the joins of the template
 // system across the right staves, the bar number, the drawing passes, the
-// direct repaints a hint names, and a four-stave system as a reader sees it.
-// The window double maps 10 document units to the pixel.
+// repaints a hint asks of the view, and a four-stave system as a reader
+// sees it. The window double maps 10 document units to the pixel.
 #include "model/containers/SystemView.h"
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
@@ -68,9 +68,26 @@ public:
     }
     const CViewMapping& GetMapping() const override { return mapping; }
     CRect GetClientRect() const override { return CRect(0, 0, image.width(), image.height()); }
+    // As the view's paint: the window colour over the area, then the
+    // scene (the system) drawn clipped to it.
+    void RepaintArea(const CRect& area) override
+    {
+        repainted.push_back(area);
+        CDC* dc = GetWindowDC();
+        dc->IntersectClipRect(area);
+        dc->FillSolidRect(area, RGB(255, 255, 255));
+        if (scene) {
+            CRect doc = area;
+            mapping.DeviceToDocRect(doc);
+            scene->Draw(*dc, mapping, doc, false);
+        }
+        ReleaseWindowDC(dc);
+    }
 
     QImage image;
     CViewMapping mapping;
+    const CSystem* scene = nullptr;
+    std::vector<CRect> repainted;
     int obtained = 0;
     int released = 0;
 
@@ -368,19 +385,26 @@ TEST_F(SystemDrawTest, BackgroundOfEveryStaffBeforeAnyMusic)
     system->Draw(dc, m_window.mapping, CRect(0, 90000, 6000, 96000), false);
     EXPECT_EQ(log, (std::vector<std::string>{"0M", "1M"}));
 
-    // The main-pass hint draws with all passes at once.
-    log.clear();
+    // A staff's repaint draws the whole picture of its area, in the same
+    // order; the pass hints find nothing left to draw.
     dc.Flush();
-    system->Redraw(m_window, CUpdateHint::FromWord(0x50010000));
-    EXPECT_EQ(log, (std::vector<std::string>{"1BMF"}));
+    m_window.scene = system.get();
+    log.clear();
+    system->Redraw(m_window, CUpdateHint::FromWord(0x20010000));
+    EXPECT_EQ(log, (std::vector<std::string>{"0B", "1B", "0M", "1M", "0F", "1F"}));
+    log.clear();
+    for (uint32_t pass : {0x40010000u, 0x50010000u, 0x60010000u})
+        system->Redraw(m_window, CUpdateHint::FromWord(pass));
+    EXPECT_TRUE(log.empty());
 }
 
-TEST_F(SystemDrawTest, WindowDrawingsTakeAndGiveBackOneContext)
+TEST_F(SystemDrawTest, WindowDrawingsGiveBackEveryContext)
 {
     auto system = MakeSystem({0, 1});
+    m_window.scene = system.get();
     system->DrawToWindow(m_window);
-    EXPECT_EQ(m_window.obtained, 1);
-    EXPECT_EQ(m_window.released, 1);
+    EXPECT_GE(m_window.obtained, 1);
+    EXPECT_EQ(m_window.released, m_window.obtained);
     EXPECT_TRUE(IsDark(m_window.image.pixel(300, 120)));
     EXPECT_TRUE(IsDark(m_window.image.pixel(120, 240)));
 
@@ -403,21 +427,24 @@ TEST_F(SystemDrawTest, HintWordsOfAStaffAndASystem)
 
 TEST_F(SystemDrawTest, HintRepaintsWhatItNames)
 {
-    const QRgb white = qRgb(255, 255, 255);
+    // Staff rows 110 ... 210, 270 ... 370, 430 ... 530; the opening line in
+    // column 120, in the gaps between the staves too.
+    const QRgb red = qRgb(255, 0, 0);
     struct Case {
         uint32_t word;
-        bool staff0, staff1, staff2;  // rows of each staff changed
+        bool staff0, staff1, staff2;  // repainted rows of each staff
         bool openingLine;             // the gap below staff 0 at column 120
     };
     const Case cases[] = {
-        {0x00000000, true, true, true, true},     // whole system
+        {0x00000000, true, true, true, true},      // whole system
         {0x10000000, false, false, false, false},  // nothing
+        {0x20020000, false, false, true, false},   // staff 2
+        {0x20010005, false, true, false, true},    // staff 1 and its gaps
         {0x30000000, false, false, false, true},   // joins only
-        {0x40020000, false, false, false, false},  // no graphics behind
-        {0x50020000, false, false, true, false},   // staff 2's main pass
-        {0x50010005, false, true, false, false},   // staff 1, system 5
-        {0x60020000, false, false, false, false},  // no graphics in front
-        {0x50070000, false, false, false, false},  // no such staff
+        {0x40020000, false, false, false, false},  // the passes: drawn by
+        {0x50020000, false, false, false, false},  // the staff's repaint
+        {0x60020000, false, false, false, false},
+        {0x20070000, false, false, false, false},  // no such staff
         {0x70000000, false, false, false, false},
         {0x80000000, false, false, false, false},
         {0xF0010000, false, false, false, false},
@@ -426,69 +453,85 @@ TEST_F(SystemDrawTest, HintRepaintsWhatItNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.word);
         WindowDouble window;
+        window.scene = system.get();
+        window.image.fill(QColor(255, 0, 0));
         system->Redraw(window, CUpdateHint::FromWord(c.word));
-        EXPECT_EQ(ChangedIn(window.image, white, 110, 210) > 0, c.staff0 || c.openingLine);
-        EXPECT_EQ(DarkIn(window.image, 200, 500, 110, 210) > 0, c.staff0);
-        EXPECT_EQ(DarkIn(window.image, 200, 500, 270, 370) > 0, c.staff1);
-        EXPECT_EQ(DarkIn(window.image, 200, 500, 430, 530) > 0, c.staff2);
-        EXPECT_EQ(DarkIn(window.image, 120, 121, 210, 270) > 0, c.openingLine);
+        EXPECT_EQ(window.image.pixel(300, 130) != red, c.staff0);
+        EXPECT_EQ(window.image.pixel(300, 290) != red, c.staff1);
+        EXPECT_EQ(window.image.pixel(300, 450) != red, c.staff2);
+        EXPECT_EQ(qGray(window.image.pixel(120, 240)) < 60, c.openingLine);
+        EXPECT_EQ(window.repainted.empty(), !(c.staff0 || c.staff1 || c.staff2 || c.openingLine));
         EXPECT_EQ(window.obtained, window.released);
-        if (c.word >= CUpdateHint::FirstIgnoredWord) {
-            EXPECT_EQ(window.obtained, 0);
-        }
     }
 }
 
-TEST_F(SystemDrawTest, OffscreenHintRepaintsTheStaffBand)
+TEST_F(SystemDrawTest, AStaffRepaintClearsWhereItsOldDrawingReached)
 {
+    // A chord so far below staff 1 that its head lies under staff 2's
+    // bottom line (row 520).
     auto system = MakeSystem({0, 1, 2});
-    m_window.image.fill(QColor(255, 0, 0));
-    system->Redraw(m_window, CUpdateHint::FromWord(0x20010000));
-    const QRgb red = qRgb(255, 0, 0);
-    // Staff 1's band (rows 200 ... 440 less the page border) is painted
-    // afresh across the page content; staves 0 and 2 are untouched.
-    EXPECT_EQ(m_window.image.pixel(300, 150), red);
-    EXPECT_EQ(m_window.image.pixel(300, 500), red);
-    EXPECT_NE(m_window.image.pixel(300, 240), red);
-    EXPECT_TRUE(IsDark(m_window.image.pixel(300, 280)));
-    EXPECT_TRUE(IsDark(m_window.image.pixel(300, 360)));
-    // The joins within the band: the opening line.
-    EXPECT_TRUE(IsDark(m_window.image.pixel(120, 300)));
+    CVoice& voice = *system->GetStaff(1)->GetVoice(0);
+    auto* low = new CChord(CDurationItem::Quarter, 0, -26, 0);
+    voice.InsertElement(low);
+    low->SetX(2000);
+    low->LayoutPass();
+    m_window.scene = system.get();
+    const CUpdateHint staff1(CUpdateHint::kindStaffOffscreen, 0, 1);
+    system->BeginHintRepaint(staff1);
+    system->Redraw(m_window, staff1);
+    system->EndHintRepaint(staff1);
+    const int below = DarkIn(m_window.image, 300, 360, 530, Height);
+    ASSERT_GT(below, 0) << "the repaint reached as far as the chord drew";
+    EXPECT_GT(system->GetStaff(1)->GetScreenInk().GetShown().bottom, 5400);
+
+    // The chord goes: the next repaint of the staff clears where it was.
+    delete voice.RemoveElementAt(voice.GetCount() - 1);
+    system->BeginHintRepaint(staff1);
+    system->Redraw(m_window, staff1);
+    system->EndHintRepaint(staff1);
+    EXPECT_EQ(DarkIn(m_window.image, 300, 360, 530, Height), 0);
+    EXPECT_TRUE(IsDark(m_window.image.pixel(300, 280))) << "the staff itself is there";
+    // What the windows show of the staff is its band again.
+    EXPECT_LT(system->GetStaff(1)->GetScreenInk().GetShown().bottom, 4000);
 }
 
-TEST_F(SystemDrawTest, HintRepaintsClearWhatTheyDrawInAScrolledView)
+TEST_F(SystemDrawTest, ARepaintDrawsAgainWhereTheNewDrawingReachesFurther)
 {
-    // A system far longer than its page (the strip grows with its notes),
-    // scrolled so far right that the page's content ends at pixel 120 and
-    // the system's lines at 520. Pixel row 130 lies between two lines of
-    // staff 0, 290 of staff 1, 450 of staff 2.
+    // The staff was drawn without the chord; the chord reaches past the
+    // staff's band, so the first repaint measures more than it covered.
+    auto system = MakeSystem({0, 1, 2});
+    m_window.scene = system.get();
+    system->DrawToWindow(m_window);
+    CVoice& voice = *system->GetStaff(2)->GetVoice(0);
+    auto* high = new CChord(CDurationItem::Quarter, 0, 16, 0);
+    voice.InsertElement(high);
+    high->SetX(2000);
+    high->LayoutPass();
+    m_window.repainted.clear();
+    system->Redraw(m_window, CUpdateHint(CUpdateHint::kindStaffOffscreen, 0, 2));
+    ASSERT_EQ(m_window.repainted.size(), 2u);
+    EXPECT_LT(m_window.repainted[1].top, m_window.repainted[0].top);
+    // The whole chord shows, none of it cut at the first area's top.
+    const int top = m_window.repainted[0].top;
+    EXPECT_GT(DarkIn(m_window.image, 300, 360, top - 60, top), 0);
+}
+
+TEST_F(SystemDrawTest, RepaintsReachOnlyAsFarAsTheSystemInAScrolledView)
+{
+    // A system far longer than its page, scrolled so far right that its
+    // lines end at pixel 520.
     auto system = MakeSystem({0, 1, 2});
     system->SetLineWidth(20000);
     const QRgb red = qRgb(255, 0, 0);
-    struct Case {
-        uint32_t word;
-        bool staff0, staff1, staff2;  // cleared right of the page
-    };
-    const Case cases[] = {
-        {0x00000000, true, true, true},    // the whole system
-        {0x20010000, false, true, false},  // staff 1 without flicker
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.word);
-        WindowDouble window;
-        window.mapping.SetOrigin(16000, 0);
-        window.image.fill(QColor(255, 0, 0));
-        system->Redraw(window, CUpdateHint::FromWord(c.word));
-        for (int x : {300, 580}) {
-            SCOPED_TRACE(x);
-            EXPECT_EQ(window.image.pixel(x, 130) != red, c.staff0);
-            EXPECT_EQ(window.image.pixel(x, 290) != red, c.staff1);
-            EXPECT_EQ(window.image.pixel(x, 450) != red, c.staff2);
-        }
-        // The lines are drawn where the system reaches.
-        EXPECT_EQ(IsDark(window.image.pixel(300, 280)), c.staff1);
-        EXPECT_EQ(window.image.pixel(580, 280) & 0xFFFFFF, c.staff1 ? 0xFFFFFFu : 0xFF0000u);
-    }
+    WindowDouble window;
+    window.scene = system.get();
+    window.mapping.SetOrigin(16000, 0);
+    window.image.fill(QColor(255, 0, 0));
+    system->Redraw(window, CUpdateHint::FromWord(0x20010000));
+    EXPECT_TRUE(IsDark(window.image.pixel(300, 280)));
+    EXPECT_NE(window.image.pixel(300, 290), red);
+    EXPECT_EQ(window.image.pixel(580, 290), red);
+    EXPECT_EQ(window.image.pixel(300, 130), red);
 }
 
 // A string quartet's violins under a bracket above a piano under a brace,
@@ -550,6 +593,7 @@ TEST_F(SystemDrawTest, BracketedPairAndPianoBrace)
     EXPECT_EQ(system.GetStaff(2)->GetY() - system.GetStaff(1)->GetY(), 200 * (4 + 2 + 4));
 
     WindowDouble window(700, 360, 20);
+    window.scene = &system;
     const CPoint origin = system.GetOrigin();
     EXPECT_EQ(origin, CPoint(1000 + system.GetIndent(), 200));
     system.DrawToWindow(window);

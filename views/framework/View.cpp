@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 CView::CView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -45,6 +46,7 @@ void CView::OnActivateView(bool, CView*, CView*) {}
 bool CView::OnCommand(unsigned) { return false; }
 void CView::OnSize(int, int) {}
 void CView::OnSetFocus() {}
+void CView::OnWindowScrolled(int, int) {}
 void CView::OnKillFocus() {}
 
 // ---------------------------------------------------------------- geometry
@@ -196,6 +198,7 @@ void CView::ScrollWindow(int dx, int dy)
     }
     CCaret::Offset(this, dx, dy);
     viewport()->update(ToLogical(QRect(0, 0, w, h)));
+    OnWindowScrolled(dx, dy);
 }
 
 // ---------------------------------------------------------------- the screen
@@ -234,6 +237,25 @@ QImage CView::GrabScreen()
     QImage screen = m_surface.copy();
     ComposeScreen(screen, m_surface.rect());
     return screen;
+}
+
+QImage CView::DrawIntoFreshSurface()
+{
+    SyncSurfaceSize();
+    SuspendSurfaceDrawing(nullptr);
+    // A colour no drawing uses, so that a pixel the erasing leaves out
+    // shows; the contexts point at the member, so the image is swapped in.
+    QImage fresh(m_surface.size(), m_surface.format());
+    fresh.fill(qRgb(255, 0, 255));
+    m_surface.swap(fresh);
+    const QRegion invalid = std::exchange(m_invalid, QRegion(m_surface.rect()));
+    const bool erase = std::exchange(m_eraseNeeded, true);
+    RenderInvalid();
+    SuspendSurfaceDrawing(nullptr);
+    m_surface.swap(fresh);
+    m_invalid = invalid;
+    m_eraseNeeded = erase;
+    return fresh;
 }
 
 void CView::paintEvent(QPaintEvent* event)

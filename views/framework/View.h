@@ -48,6 +48,9 @@ public:
     virtual void OnSize(int cx, int cy);
     virtual void OnSetFocus();
     virtual void OnKillFocus();
+    // After ScrollWindow moved the picture: what the view keeps of pixels
+    // on the surface moves with it.
+    virtual void OnWindowScrolled(int dx, int dy);
 
     // Keyboard messages (virtual key or character, repeat count, flags as
     // KeyInput.h has them). A key press gives OnKeyDown, then OnChar for
@@ -89,6 +92,12 @@ public:
     const QImage& GetSurface();
     // What the screen shows: the surface with the caret laid over it.
     QImage GrabScreen();
+    // The whole client area drawn from scratch into a new surface of the
+    // same size, as a paint of the whole window draws it after an
+    // invalidation with erasing; the window's surface, its pending areas
+    // and the screen stay as they are. Whatever the window shows after its
+    // repaints by parts must equal this.
+    QImage DrawIntoFreshSurface();
     // Asks the screen to copy part of the surface again (device pixels).
     void RefreshScreenRect(const CRect& rect);
 

@@ -220,18 +220,15 @@ void ScoreView::OnUpdate(CDocumentView*, int hintCode, uint32_t hintValue)
     Score* score = GetScore();
     if (hintCode == CUpdateHint::HintCode && score) {
         const CUpdateHint hint = CUpdateHint::FromWord(hintValue);
-        // A hint may name a system that an undo has just taken away.
-        if (CSystem* system = score->GetSystem(hint.GetValue())) {
-            // The repaint paints over the marking where it draws: take the
-            // marking off first and put it back after, so that it stays
-            // exactly the selection's region.
-            const bool marked = IsActive();
-            if (marked)
-                InvertSelection();
+        // A hint may name a system that an undo has just taken away. The
+        // system's repaint draws the window's whole picture in its area,
+        // the marking included.
+        if (CSystem* system = score->GetSystem(hint.GetValue()))
             system->Redraw(*this, hint);
-            if (marked)
-                InvertSelection();
-        }
+        // The layout moves the marked objects' handles, and the selection's
+        // region.
+        SyncHandles();
+        SyncMarking();
     } else {
         // A full update follows undo, redo and structural changes, which
         // swap or free elements and their objects: the hovered and the
@@ -243,6 +240,12 @@ void ScoreView::OnUpdate(CDocumentView*, int hintCode, uint32_t hintValue)
         Invalidate(true);
     }
     UpdateCaret(true);
+}
+
+void ScoreView::RepaintArea(const CRect& area)
+{
+    InvalidateRect(&area, true);
+    UpdateWindow();
 }
 
 bool ScoreView::OnEraseBkgnd(CDC* dc)

@@ -120,6 +120,7 @@ public:
     // What the systems need to paint straight into this view.
     CDC* GetWindowDC() override;
     void ReleaseWindowDC(CDC* dc) override;
+    void RepaintArea(const CRect& area) override;
     const CViewMapping& GetMapping() const override { return CMapView::GetMapping(); }
     CViewMapping& GetMapping() { return CMapView::GetMapping(); }
     CRect GetClientRect() const override { return CView::GetClientRect(); }
@@ -131,14 +132,20 @@ public:
     void UpdateCaret(bool show);
     void InvertSelection(CDC* dc = nullptr);
     // The selection setter: callers store the old selection as the previous
-    // one, change the selection, then call this.
+    // one, change the selection, then call this. The window's marking is
+    // brought to the selection's region.
     void UpdateSelectionDisplay(CDC* dc = nullptr);
+    // What the marking of the selection inverts on the window now (device
+    // pixels); every inversion of it goes through InvertMarking.
+    const CRgn& GetShownMarking() const { return m_marking; }
     bool GetSelectionRegion(const CSelection& selection, CRgn& region) const;
     void ShowCursorInfo();
     void ScrollCursorIntoView();
     void ClearMarkedObjects();
-    void ToggleDragFeedback();
-    void ToggleLedgerGuide();
+    // Both draw on the view's window, or on dc (a repaint's, clipped to
+    // what it repaints).
+    void ToggleDragFeedback(CDC* dc = nullptr);
+    void ToggleLedgerGuide(CDC* dc = nullptr);
     void DrawCrosshair(CDC* dc, bool exclusiveOr);
     void ToggleRubberBand();
     // Drops everything that may name objects an undo, a redo or a
@@ -607,6 +614,19 @@ private:
     // The caret of a plain cursor (or of a single head) in device pixels;
     // false when there is none to show.
     bool ComputeCaretRect(CRect& rect);
+    // The marking: inverting a region of it (on dc, or on the window), the
+    // region the selection should show (none in a view that is not active
+    // or while lyrics are edited), and the inversion of what differs.
+    void InvertMarking(const CRgn& region, CDC* dc = nullptr);
+    CRgn WantedMarking() const;
+    void SyncMarking(CDC* dc = nullptr);
+    void OnWindowScrolled(int dx, int dy) override;
+    // The edit handles of the marked objects: drawn by a repaint (noting
+    // where), where they would be drawn now, and a repaint of where they
+    // were and are when the two differ.
+    void DrawHandles(CDC& dc, bool wholeWindow);
+    CRect HandlesAreaNow() const;
+    void SyncHandles();
     // Rectangles of a selection's region in device pixels.
     bool AppendSelectionRects(const CSelection& selection, std::vector<CRect>& rects) const;
     void SetBeamMode(Score& score, int mode, const char* name, int CSelectionFacts::*chosen);
@@ -674,6 +694,11 @@ private:
     // The background of the area being repainted has just been filled, so
     // no overlay is left there to erase before the pages.
     bool m_bBackgroundFresh = false;
+    CRgn m_marking;
+    // Where the window shows edit handles (device pixels), and whether a
+    // tracker's drag feedback has drawn there since their last repaint.
+    CRect m_handlesArea;
+    bool m_bHandlesDirty = false;
 };
 
 // The state all score views share; there is one interface thread.

@@ -20,6 +20,7 @@
 #include <QStyle>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -55,7 +56,7 @@ void ScoreView::DrawView(CDC* dc)
         // the picture: take them off before the pages go over them.
         if (!fresh) {
             if (shared.hoverShown && shared.hoverOwner == this) {
-                ToggleDragFeedback();
+                ToggleDragFeedback(dc);
                 shared.hoverShown = true;
             }
             if (shared.rubberBandShown && shared.rubberBandOwner == this)
@@ -75,31 +76,97 @@ void ScoreView::DrawView(CDC* dc)
         return;
     // The marking belongs to the active view, focused or not (a dialog may
     // hold the focus): drawing it by focus would lose it in a repaint while
-    // the view still counts it as shown. The dc's clip keeps the inversion
-    // inside the repainted area.
-    if (IsActive() && !m_bLyricsEditing) {
-        CRgn region;
-        if (GetSelectionRegion(m_selection, region))
-            dc->InvertRgn(region);
-    }
+    // the view still counts it as shown. A repaint of part of the window
+    // puts back what the window showed there, which the commands invert
+    // away and back around their changes; the dc's clip keeps it inside
+    // the repainted area. A repaint of the whole window shows the
+    // selection's region.
+    CRgn repainted;
+    const CRgn client(QRegion(ToQRect(GetClientRect())));
+    const bool wholeWindow = !dc->GetClipRgn(repainted) || repainted.EqualRgn(client);
+    if (wholeWindow)
+        m_marking = WantedMarking();
+    dc->InvertRgn(m_marking);
     if (HasFocus())
         ShowCaret();
-    for (CGraphicTracker* tracker : m_markedObjects)
-        tracker->Draw(*dc, GetMapping(), false);
+    DrawHandles(*dc, wholeWindow);
+    // The inverting overlays go on in the repainted area only: elsewhere
+    // they are on the picture already.
     if (shared.hoverShown && shared.hoverOwner == this) {
         shared.hoverShown = false;
-        ToggleDragFeedback();
+        ToggleDragFeedback(dc);
     }
-    if (shared.guideSpacing > 0 && shared.guideOwner == this) {
-        // Drawn on its own context: it inverts, so a second drawing erases.
-        ToggleLedgerGuide();
-    }
+    if (shared.guideSpacing > 0 && shared.guideOwner == this)
+        ToggleLedgerGuide(dc);
     // Inverting like every other drawing of the crosshair, so that the next
     // inverting drawing takes it off exactly, over music too.
     if (m_bCrosshair)
         DrawCrosshair(dc, true);
     if (shared.rubberBandShown && shared.rubberBandOwner == this)
         InvertRubberBand(*dc, shared.rubberBand);
+}
+
+void ScoreView::OnWindowScrolled(int dx, int dy)
+{
+    // The inverted overlays went with the picture.
+    m_marking.OffsetRgn(dx, dy);
+    ScoreViewShared& shared = GetScoreViewShared();
+    if (shared.hoverShown && shared.hoverOwner == this) {
+        shared.hoverRegion.OffsetRgn(dx, dy);
+        shared.hoverAnchor.Offset(dx, dy);
+        shared.hoverOrigin.Offset(dx, dy);
+        shared.hoverRect.OffsetRect(dx, dy);
+    }
+}
+
+void ScoreView::DrawHandles(CDC& dc, bool wholeWindow)
+{
+    // Where the handles went is kept: they are drawn over the pages, not
+    // by the score, so no system knows to clear them where they were.
+    CRect saved;
+    const unsigned state = dc.GetBoundsRect(saved, DCB_RESET);
+    dc.SetBoundsRect(nullptr, DCB_ENABLE);
+    for (CGraphicTracker* tracker : m_markedObjects)
+        tracker->Draw(dc, GetMapping(), false);
+    CRect drawn;
+    dc.GetBoundsRect(drawn, DCB_RESET);
+    dc.SetBoundsRect(&saved, DCB_ACCUMULATE | (state & DCB_ENABLE ? DCB_ENABLE : DCB_DISABLE));
+    CRect clip;
+    dc.GetClipBox(clip);
+    CRect covered;
+    covered.IntersectRect(clip, m_handlesArea);
+    if (wholeWindow || covered == m_handlesArea) {
+        m_handlesArea = drawn;
+        m_bHandlesDirty = false;
+    }
+    else
+        m_handlesArea.UnionRect(m_handlesArea, drawn);
+}
+
+CRect ScoreView::HandlesAreaNow() const
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    CImageDC dc(pixel);
+    dc.SetBoundsRect(nullptr, DCB_RESET | DCB_ENABLE);
+    for (CGraphicTracker* tracker : m_markedObjects)
+        tracker->Draw(dc, GetMapping(), false);
+    CRect drawn;
+    dc.GetBoundsRect(drawn, DCB_RESET);
+    return drawn;
+}
+
+void ScoreView::SyncHandles()
+{
+    const CRect now = HandlesAreaNow();
+    if (now == m_handlesArea && !m_bHandlesDirty)
+        return;
+    CRect area;
+    area.UnionRect(now, m_handlesArea);
+    CRect onClient;
+    if (onClient.IntersectRect(area, GetClientRect()))
+        RepaintArea(onClient);
+    m_handlesArea = now;
+    m_bHandlesDirty = false;
 }
 
 void ScoreView::RefreshScreen()
@@ -127,14 +194,18 @@ void ScoreView::ClearMarkedObjects()
     Invalidate(true);
 }
 
-void ScoreView::ToggleDragFeedback()
+void ScoreView::ToggleDragFeedback(CDC* onto)
 {
     ScoreViewShared& shared = GetScoreViewShared();
     // Nothing to put on without an object; taking it off needs only what
     // was saved.
     if (!shared.hoverShown && !shared.hoverObject)
         return;
-    CClientDC dc(this);
+    std::optional<CClientDC> own;
+    if (!onto)
+        onto = &own.emplace(this);
+    CDC& dc = *onto;
+    const int saved = dc.SaveDC();
     dc.SetROP2(R2_NOTXORPEN);
     const CPen pen(PS_SOLID, 1, RGB(0, 128, 0));
     const CPen oldPen = dc.SelectObject(pen);
@@ -151,21 +222,26 @@ void ScoreView::ToggleDragFeedback()
     const QPalette pal = QApplication::palette();
     dc.FillRgn(shared.hoverRegion, CBrush(FromQColor(pal.color(QPalette::ToolTipBase))));
     dc.FrameRgn(shared.hoverRegion, CBrush(FromQColor(pal.color(QPalette::Dark))), 1, 1);
+    dc.RestoreDC(saved);
     shared.hoverShown = !shared.hoverShown;
     if (shared.hoverShown)
         shared.hoverOwner = this;
 }
 
-void ScoreView::ToggleLedgerGuide()
+void ScoreView::ToggleLedgerGuide(CDC* onto)
 {
     ScoreViewShared& shared = GetScoreViewShared();
     const int32_t s = shared.guideSpacing;
     if (s <= 0)
         return;
-    CClientDC dc(this);
+    std::optional<CClientDC> own;
+    if (!onto)
+        onto = &own.emplace(this);
+    CDC& dc = *onto;
+    const int saved = dc.SaveDC();
     dc.SetROP2(R2_NOTXORPEN);
     const CPen pen(PS_SOLID, 1, RGB(128, 128, 255));
-    const CPen old = dc.SelectObject(pen);
+    dc.SelectObject(pen);
     const int length = GetMapping().ScaleX(s);
     for (int i = -6; i <= 6; ++i) {
         if (i > -3 && i < 3)
@@ -175,7 +251,7 @@ void ScoreView::ToggleLedgerGuide()
         dc.MoveTo(p);
         dc.LineTo(p.x + length, p.y);
     }
-    dc.SelectObject(old);
+    dc.RestoreDC(saved);
     shared.guideOwner = this;
 }
 

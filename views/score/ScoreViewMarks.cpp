@@ -83,8 +83,14 @@ bool ScoreView::MarkObject(CGraphicObject* object)
     if (tracker->GetObject() != object)
         tracker->Attach(object);
     m_markedObjects.push_back(tracker);
+    // As every repaint draws the handles: over the picture, not inverting
+    // it, so that a repaint of part of them leaves them as they were.
     CDC* dc = GetWindowDC();
-    tracker->Draw(*dc, GetMapping(), true);
+    dc->SetBoundsRect(nullptr, DCB_RESET | DCB_ENABLE);
+    tracker->Draw(*dc, GetMapping(), false);
+    CRect drawn;
+    dc->GetBoundsRect(drawn, DCB_RESET);
+    m_handlesArea.UnionRect(m_handlesArea, drawn);
     ReleaseWindowDC(dc);
     return true;
 }

@@ -381,8 +381,10 @@ void ScoreView::OnLButtonUp(unsigned flags, CPoint point)
         UpdateCursorShape();
         return;
     }
-    if (m_markedObjects.size() == 1)
+    if (m_markedObjects.size() == 1) {
         m_markedObjects.front()->OnMouseUp(*this, flags, point);
+        SyncHandles();
+    }
 }
 
 void ScoreView::FinishLostDrag()

@@ -222,37 +222,44 @@ void ScoreView::InvertSelection(CDC* dc)
     CRgn region;
     if (!GetSelectionRegion(m_selection, region))
         return;
+    InvertMarking(region, dc);
+}
+
+void ScoreView::InvertMarking(const CRgn& region, CDC* dc)
+{
     if (dc) {
         dc->InvertRgn(region);
-        return;
+    } else {
+        CClientDC own(this);
+        own.InvertRgn(region);
     }
-    CClientDC own(this);
-    own.InvertRgn(region);
+    m_marking.CombineRgn(m_marking, &region, RGN_XOR);
+}
+
+CRgn ScoreView::WantedMarking() const
+{
+    CRgn wanted;
+    if (!IsActive() || m_bLyricsEditing || !GetSelectionRegion(m_selection, wanted))
+        wanted = CRgn();
+    return wanted;
+}
+
+void ScoreView::SyncMarking(CDC* dc)
+{
+    // The window shows m_marking: only what differs from the selection's
+    // region now is inverted. The regions follow the layout, so a marking
+    // inverted before the notes moved comes off where it was drawn.
+    const CRgn wanted = WantedMarking();
+    if (wanted.EqualRgn(m_marking))
+        return;
+    CRgn change;
+    change.CombineRgn(wanted, &m_marking, RGN_XOR);
+    InvertMarking(change, dc);
 }
 
 void ScoreView::UpdateSelectionDisplay(CDC* dc)
 {
-    if (!(m_selection == m_prevSelection)) {
-        CRgn before, after;
-        const bool hadRegion = GetSelectionRegion(m_prevSelection, before);
-        const bool hasRegion = GetSelectionRegion(m_selection, after);
-        // Only the change is inverted: what both regions cover stays.
-        if ((hadRegion || hasRegion) && !m_bLyricsEditing && IsActive()) {
-            CRgn change;
-            if (hadRegion && hasRegion) {
-                change.CreateRectRgn(0, 0, 0, 0);
-                change.CombineRgn(before, &after, RGN_XOR);
-            } else {
-                change.CopyRgn(hadRegion ? before : after);
-            }
-            if (dc) {
-                dc->InvertRgn(change);
-            } else {
-                CClientDC own(this);
-                own.InvertRgn(change);
-            }
-        }
-    }
+    SyncMarking(dc);
     if (const Score* score = GetScore())
         m_facts.Fold(m_selection, *score, GetMainApp().m_nHotkey);
 }

@@ -164,14 +164,16 @@ bool ScoreView::OnViewSwitchCommand(unsigned id)
     }
     case ID_LYRICS_DIRECT: {
         UpdateCaret(false);
-        if (m_bLyricsEditing)
+        // The marking goes while lyrics are edited and comes back after:
+        // inverted while the flag lets it.
+        if (!m_bLyricsEditing)
             InvertSelection();
         m_bLyricsEditing = m_bLyricsEditing ? 0 : 1;
         m_lyricsAddress = m_selection.GetEnd();
         m_nLyricsVerse = 0;
         m_nLyricsPosition = 0;
         UpdateCursorShape();
-        if (m_bLyricsEditing)
+        if (!m_bLyricsEditing)
             InvertSelection();
         UpdateCaret(true);
         return true;

@@ -16,12 +16,13 @@ namespace {
 // the tracker asked for empty selection records.
 class CElementSnapshot : public CTrackerSnapshot {
 public:
-    CElementSnapshot(std::unique_ptr<CReplaceElementAction> action, bool clearCursors)
-        : m_action(std::move(action)), m_bClearCursors(clearCursors)
+    CElementSnapshot(std::unique_ptr<CReplaceElementAction> action, bool clearCursors, CVoicePath voice)
+        : m_action(std::move(action)), m_bClearCursors(clearCursors), m_voice(voice)
     {
     }
     std::unique_ptr<CReplaceElementAction> m_action;
     bool m_bClearCursors;
+    CVoicePath m_voice;
 };
 
 }  // namespace
@@ -38,7 +39,8 @@ std::unique_ptr<CTrackerSnapshot> ScoreView::SnapshotElement(CVoice* voice, cons
     Score* score = GetScore();
     const CSelection before = clearCursors ? CSelection() : m_selection;
     return std::make_unique<CElementSnapshot>(
-        std::make_unique<CReplaceElementAction>(*score, voice, element, index, before), clearCursors);
+        std::make_unique<CReplaceElementAction>(*score, voice, element, index, before), clearCursors,
+        PathOf(*score, voice));
 }
 
 void ScoreView::AddToUndoStep(std::unique_ptr<CTrackerSnapshot> snapshot)
@@ -50,6 +52,13 @@ void ScoreView::AddToUndoStep(std::unique_ptr<CTrackerSnapshot> snapshot)
     if (!record->m_bClearCursors)
         record->m_action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(record->m_action));
+    // The element's objects changed: its system is laid out and repainted
+    // as after any change of an element, which clears wherever the old
+    // objects were drawn. Page-level objects stand on no system.
+    if (record->m_voice.system >= 0)
+        score->SetActiveSystem(record->m_voice.system, record->m_voice.staff);
+    else
+        Invalidate(true);
 }
 
 void ScoreView::CloseUndoStep(unsigned stringId)
@@ -64,9 +73,25 @@ void ScoreView::CloseUndoStepTextAndId(const std::string& text, unsigned stringI
         score->CloseUndoStepTextAndId(text, stringId);
 }
 
-CDC* ScoreView::AcquireTrackerDC() { return GetWindowDC(); }
+// What a tracker draws on the window (its drag feedback) counts with the
+// handles: it goes with their next repaint.
+CDC* ScoreView::AcquireTrackerDC()
+{
+    CDC* dc = GetWindowDC();
+    dc->SetBoundsRect(nullptr, DCB_RESET | DCB_ENABLE);
+    return dc;
+}
 
-void ScoreView::ReleaseTrackerDC(CDC* dc) { ReleaseWindowDC(dc); }
+void ScoreView::ReleaseTrackerDC(CDC* dc)
+{
+    CRect drawn;
+    dc->GetBoundsRect(drawn, DCB_RESET);
+    if (!drawn.IsRectEmpty()) {
+        m_handlesArea.UnionRect(m_handlesArea, drawn);
+        m_bHandlesDirty = true;
+    }
+    ReleaseWindowDC(dc);
+}
 
 void ScoreView::InvalidatePixels(const CRect& rect, bool erase) { InvalidateRect(&rect, erase); }
 

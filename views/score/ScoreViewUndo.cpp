@@ -26,9 +26,13 @@ void ScoreView::OnEditUndo()
     // the score.
     DropObjectStateOfViews(*score);
     UpdateCaret(false);
+    // A step undone repaints the views in full; without one the marking
+    // still follows the cursor the history leaves.
+    m_prevSelection = m_selection;
     score->Undo(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetAnchor());
+    UpdateSelectionDisplay();
     UpdateCaret(true);
     ScrollCursorIntoView();
     // The status bar follows the cursor the step put back.
@@ -42,8 +46,10 @@ void ScoreView::OnEditRedo()
         return;
     DropObjectStateOfViews(*score);
     UpdateCaret(false);
+    m_prevSelection = m_selection;
     score->Redo(m_selection.GetEnd());
     m_selection.SetAnchor(m_selection.GetEnd());
+    UpdateSelectionDisplay();
     UpdateCaret(true);
     ScrollCursorIntoView();
     ShowCursorInfo();
@@ -80,6 +86,7 @@ void ScoreView::OnEditUndoSteps()
         return;
     DropObjectStateOfViews(*score);
     UpdateCaret(false);
+    m_prevSelection = m_selection;
     const bool redo = dialog.m_nSteps < 0;
     for (int n = redo ? -dialog.m_nSteps : dialog.m_nSteps; n > 0; --n) {
         if (!(redo ? score->Redo(m_selection.GetEnd()) : score->Undo(m_selection.GetEnd())))
@@ -87,6 +94,7 @@ void ScoreView::OnEditUndoSteps()
         score->ClampCursor(m_selection.GetEnd());
         m_selection.SetAnchor(m_selection.GetEnd());
     }
+    UpdateSelectionDisplay();
     UpdateCaret(true);
     ScrollCursorIntoView();
     ShowCursorInfo();

@@ -1,0 +1,468 @@
+// The window always shows the score: seeded random sequences of the score
+// view's commands, sent as real key and mouse events (the frame's
+// accelerators translated as the program's table has them), and after
+// every command and its idle work the window's surface must equal a full
+// repaint of the same state drawn from scratch into a fresh surface of the
+// same size, scroll position and zoom, pixel for pixel (the caret is not
+// part of the surface). On a difference the seed, the commands so far and
+// the place are printed, and the two pictures and their difference are
+// written to the test output folder.
+//
+// A bounded number of steps runs with fixed seeds; MELVORA_REPAINT_STEPS
+// and MELVORA_REPAINT_SEEDS make a longer run (steps per seed, number of
+// seeds).
+#include "tests/views/GraphicObjectsFixture.h"
+
+#include "dialogs/ModalRunner.h"
+#include "dialogs/format/InsertVoiceDialog.h"
+#include "graphics/GraphicObjectList.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+
+#include <QDir>
+#include <QKeySequence>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* AcceleratorText =
+#include "resources/menus/Accelerators.inc"
+    ;
+
+// Graphics commands that insert without asking anything.
+constexpr unsigned InsertLine = 32851;
+constexpr unsigned InsertRectangle = 32853;
+constexpr unsigned InsertStaveLines = 32858;
+constexpr unsigned InsertSlur = 32859;
+constexpr unsigned InsertCrescendo = 32860;
+constexpr unsigned InsertRepeatBox = 32862;
+constexpr unsigned InsertTupletBracket = 32863;
+constexpr unsigned GroupObjects = 32866;
+constexpr unsigned UngroupObjects = 32867;
+constexpr unsigned PageLayoutSwitch = 32894;
+
+int EnvironmentNumber(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : fallback;
+}
+
+// The score view's accelerators of the program's table: a key press that
+// has one runs its command as the frame's translation would and goes no
+// further.
+class CAcceleratorFilter : public QObject {
+public:
+    explicit CAcceleratorFilter(ScoreView& view) : m_view(view)
+    {
+        std::istringstream in(AcceleratorText);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string tables, key;
+            unsigned id = 0;
+            if (fields >> tables >> key >> id && tables.find('S') != std::string::npos)
+                m_ids[QKeySequence(QString::fromLatin1(key.c_str()))[0].toCombined()] = id;
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+        const auto it = m_ids.find(QKeyCombination(modifiers, Qt::Key(key->key())).toCombined());
+        if (it == m_ids.end())
+            return QObject::eventFilter(watched, event);
+        // The frame hands the view's commands to the structure commands
+        // first, then to the view.
+        if (!m_view.OnStructureCommand(it->second))
+            m_view.OnCommand(it->second);
+        return true;
+    }
+
+private:
+    ScoreView& m_view;
+    std::map<int, unsigned> m_ids;
+};
+
+// The difference of two pictures: the window's picture faded, the pixels
+// that differ in red.
+QImage DifferencePicture(const QImage& shown, const QImage& fresh)
+{
+    QImage picture = shown.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            if (a != fresh.pixel(x, y)) {
+                picture.setPixel(x, y, qRgb(255, 0, 0));
+            } else {
+                const int g = 160 + qGray(a) * 95 / 255;
+                picture.setPixel(x, y, qRgb(g, g, g));
+            }
+        }
+    return picture;
+}
+
+}  // namespace
+
+class ScoreViewRepaintTest : public GraphicObjectsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        m_savedPageView = GetMainApp().m_nPageView;
+        m_savedColourView = GetMainApp().m_nColorView;
+        GetMainApp().m_nPageView = 0;
+        GetMainApp().m_nColorView = 0;
+        GraphicObjectsTest::SetUp();
+        m_filter = std::make_unique<CAcceleratorFilter>(*view);
+        view->installEventFilter(m_filter.get());
+        // Insert voice adds one voice over or under the active one; any
+        // other dialog is cancelled.
+        SetModalRunner([this](QDialog& dialog) {
+            if (auto* voices = dynamic_cast<CInsertVoiceDialog*>(&dialog)) {
+                voices->AddVoice(Pick(2) == 0);
+                return int(IDOK);
+            }
+            return int(IDCANCEL);
+        });
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        view->removeEventFilter(m_filter.get());
+        GraphicObjectsTest::TearDown();
+        GetMainApp().m_nPageView = m_savedPageView;
+        GetMainApp().m_nColorView = m_savedColourView;
+    }
+
+    int Pick(int n) { return n > 0 ? int(m_random() % unsigned(n)) : 0; }
+
+    void Idle()
+    {
+        RunIdle();
+        QApplication::processEvents();
+    }
+
+    // Runs one command under its name.
+    void Run(const std::string& name, const std::function<void()>& command)
+    {
+        m_commands.push_back(name);
+        command();
+        Idle();
+    }
+
+    // The window against a full repaint; false, with the report, on a
+    // difference.
+    bool SameAsFullRepaint(int seed)
+    {
+        const QImage shown = Surface(view);
+        const QImage fresh = view->DrawIntoFreshSurface();
+        if (shown == fresh)
+            return true;
+        std::ostringstream list;
+        for (size_t i = 0; i < m_commands.size(); ++i)
+            list << "  " << i + 1 << ". " << m_commands[i] << "\n";
+        const std::string base = "repaint-seed" + std::to_string(seed) + "-step" + std::to_string(m_commands.size());
+        QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+        const QString folder = QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/");
+        shown.save(folder + QString::fromStdString(base + ".window.png"));
+        fresh.save(folder + QString::fromStdString(base + ".full.png"));
+        DifferencePicture(shown, fresh).save(folder + QString::fromStdString(base + ".diff.png"));
+        ADD_FAILURE() << "seed " << seed << ": after command " << m_commands.size() << " the window differs from a "
+                      << "full repaint: " << DiffText(shown, fresh) << "\ncommands:\n"
+                      << list.str() << "pictures: " << MELVORA_TEST_OUTPUT_DIR << "/" << base << ".*.png";
+        return false;
+    }
+
+    // ---- what the commands work on
+
+    Score& TheScore() { return *score; }
+    CVoice* CursorVoice() { return score->GetVoice(view->GetSelection().GetEnd()); }
+
+    std::vector<CGraphicObject*> Objects()
+    {
+        std::vector<CGraphicObject*> objects;
+        for (CSystem* system : score->GetSystems())
+            for (int s = 0; s < system->GetStaffCount(); ++s)
+                for (int v = 0; v < system->GetStaff(s)->GetVoiceCount(); ++v) {
+                    CVoice* voice = system->GetStaff(s)->GetVoice(v);
+                    for (int i = 0; i < voice->GetCount(); ++i)
+                        if (auto* d = dynamic_cast<CDurationItem*>(voice->GetAt(i)); d && d->GetGraphics())
+                            for (int n = 0; n < d->GetGraphics()->GetCount(); ++n)
+                                objects.push_back(d->GetGraphicAt(n));
+                }
+        return objects;
+    }
+    bool OnClient(CPoint pixel) const { return view->GetClientRect().PtInRect(pixel); }
+
+    // A window point on the body of the marked object, found with its
+    // tracker's own hit test.
+    bool BodyPoint(CGraphicTracker& tracker, CPoint& pixel)
+    {
+        CRect r = tracker.GetObject()->GetRect();
+        r.NormalizeRect();
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 8; ++i) {
+                const CPoint doc(r.left + r.Width() * i / 8, r.top + r.Height() * j / 8);
+                if (tracker.HitTest(doc, view->GetMapping()) == CGraphicTracker::HitBody) {
+                    pixel = Pixel(doc);
+                    if (OnClient(pixel))
+                        return true;
+                }
+            }
+        return false;
+    }
+
+    // A point on a staff of a random system that the window shows.
+    bool StaffPoint(CPoint& pixel)
+    {
+        std::vector<CPoint> points;
+        for (CSystem* system : score->GetSystems())
+            for (int s = 0; s < system->GetStaffCount(); ++s) {
+                const CRect r = system->GetStaff(s)->GetRect();
+                for (int i = 1; i <= 6; ++i) {
+                    const CPoint p = Pixel(CPoint(r.left + (r.right - r.left) * i / 7,
+                                                  system->GetStaff(s)->GetOrigin().y + (Pick(9) - 4) * 100));
+                    if (OnClient(p))
+                        points.push_back(p);
+                }
+            }
+        if (points.empty())
+            return false;
+        pixel = points[size_t(Pick(int(points.size())))];
+        return true;
+    }
+
+    void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        Key(key, modifiers, text);
+    }
+    // A letter typed with the left Shift key held: an octave down.
+    void LeftShiftLetter(char upper)
+    {
+        PressShift(true);
+        Key(QtKeyOf(upper), Qt::ShiftModifier, QString(QChar(upper)));
+        ReleaseShift(true);
+    }
+    // A letter held while another key goes down and up.
+    void HoldLetter(char letter, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const int qt = QtKeyOf(letter);
+        Press(qt, Qt::NoModifier, QString(QChar(letter + ('a' - 'A'))));
+        Key(key, modifiers);
+        Release(qt, Qt::NoModifier, QString(QChar(letter + ('a' - 'A'))));
+    }
+    void Wheel(int delta)
+    {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+
+    // One command of the sequence, chosen at random among those that can
+    // run now.
+    void RandomCommand()
+    {
+        if (view->IsLyricsEditing()) {
+            RandomLyricsKey();
+            return;
+        }
+        struct Command {
+            int weight;
+            std::function<void()> run;
+        };
+        const std::string letters = "cdefgah";
+        const char letter = letters[size_t(Pick(7))];
+        const char upper = char(letter - 'a' + 'A');
+        const std::vector<CGraphicObject*> objects = Objects();
+        const int marked = view->GetMarkedCount();
+        const Command commands[] = {
+            {14, [&] { Run(std::string("type ") + letter, [&] { Type(std::string(1, letter)); }); }},
+            {5, [&] { Run(std::string("type ") + upper, [&] { Type(std::string(1, upper)); }); }},
+            {5, [&] { Run(std::string("left Shift+") + letter, [&] { LeftShiftLetter(upper); }); }},
+            {4, [&] {
+                 const char digit = "1248634"[Pick(7)];
+                 Run(std::string("digit ") + digit, [&] { Type(std::string(1, digit)); });
+             }},
+            {3, [&] {
+                 const char sign = "+-*_0.,:;"[Pick(9)];
+                 Run(std::string("sign ") + sign, [&] { Type(std::string(1, sign)); });
+             }},
+            {2, [&] { Run("space (rest)", [&] { Type(" "); }); }},
+            {2, [&] { Run("= (tie)", [&] { Type("="); }); }},
+            {3, [&] { Run("Insert (chord mode)", [&] { TypeKey(Qt::Key_Insert); }); }},
+            {4, [&] {
+                 static const std::pair<int, const char*> shifts[] = {
+                     {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"}, {Qt::Key_PageUp, "PgUp"}, {Qt::Key_PageDown, "PgDown"}};
+                 const auto& s = shifts[Pick(4)];
+                 const char held = Pick(3) == 0 ? 'P' : 'O';
+                 Run(std::string(1, held) + " held, " + s.second, [&] { HoldLetter(held, s.first); });
+             }},
+            {6, [&] {
+                 static const std::pair<int, const char*> keys[] = {
+                     {Qt::Key_Left, "Left"}, {Qt::Key_Right, "Right"}, {Qt::Key_Up, "Up"},
+                     {Qt::Key_Down, "Down"}, {Qt::Key_Home, "Home"},   {Qt::Key_End, "End"}};
+                 const auto& k = keys[Pick(6)];
+                 const bool shift = Pick(4) == 0;
+                 Run(std::string(shift ? "Shift+" : "") + k.second,
+                     [&] { TypeKey(k.first, shift ? Qt::ShiftModifier : Qt::NoModifier); });
+             }},
+            {3, [&] { Run("Del", [&] { TypeKey(Qt::Key_Delete); }); }},
+            {3, [&] { Run("Backspace", [&] { TypeKey(Qt::Key_Backspace); }); }},
+            {7, [&] { Run("Ctrl+Z", [&] { TypeKey(Qt::Key_Z, Qt::ControlModifier); }); }},
+            {3, [&] { Run("Ctrl+Y", [&] { TypeKey(Qt::Key_Y, Qt::ControlModifier); }); }},
+            {2, [&] { Run("Ctrl+L (lyrics)", [&] { TypeKey(Qt::Key_L, Qt::ControlModifier); }); }},
+            {1, [&] {
+                 Run("Shift+Ctrl+Ins (insert voice)",
+                     [&] { TypeKey(Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier); });
+             }},
+            {1, [&] { Run("Ctrl+Del (delete voice)", [&] { TypeKey(Qt::Key_Delete, Qt::ControlModifier); }); }},
+            {2, [&] { Run("Return (split system)", [&] { TypeKey(Qt::Key_Return); }); }},
+            {2, [&] { Run("Ctrl+Backspace (join systems)", [&] { TypeKey(Qt::Key_Backspace, Qt::ControlModifier); }); }},
+            {1, [&] { Run("F7 (treble clef)", [&] { TypeKey(Qt::Key_F7); }); }},
+            {1, [&] { Run("F8 (bass clef)", [&] { TypeKey(Qt::Key_F8); }); }},
+            {1, [&] {
+                 const uint8_t key = uint8_t(Pick(15));
+                 Run("key signature " + std::to_string(key),
+                     [&] { view->ApplySignatures(Score::NoClefChange, key, Score::NoMeterChange, false); });
+             }},
+            {1, [&] {
+                 const uint32_t meter = Pick(2) ? 0x20003 : 0x30006;
+                 Run("time signature " + std::to_string(meter),
+                     [&] { view->ApplySignatures(Score::NoClefChange, Score::NoKeyChange, meter, false); });
+             }},
+            {4, [&] {
+                 static const std::pair<unsigned, const char*> kinds[] = {
+                     {InsertTupletBracket, "tuplet bracket"}, {InsertSlur, "slur"},        {InsertLine, "line"},
+                     {InsertCrescendo, "crescendo"},          {InsertRectangle, "rectangle"}, {InsertRepeatBox, "repeat box"},
+                     {InsertStaveLines, "stave lines"}};
+                 const auto& k = kinds[Pick(7)];
+                 Run(std::string("insert ") + k.second, [&] { view->OnCommand(k.first); });
+             }},
+            {objects.empty() ? 0 : 5, [&] {
+                 CGraphicObject* object = objects[size_t(Pick(int(objects.size())))];
+                 const bool shift = marked > 0 && Pick(2) == 0;
+                 const CPoint at = Centre(object);
+                 if (!OnClient(at))
+                     return;
+                 Run(std::string(shift ? "Shift+click" : "click") + " on a " + object->GetTypeName(),
+                     [&] { Click(at, shift ? Qt::ShiftModifier : Qt::NoModifier); });
+             }},
+            {marked == 1 ? 6 : 0, [&] {
+                 CGraphicTracker* tracker = view->m_markedObjects.front();
+                 const int handles = tracker->GetHandleCount();
+                 const int handle = Pick(handles + 1);
+                 CPoint from;
+                 if (handle == 0) {
+                     if (!BodyPoint(*tracker, from))
+                         return;
+                 } else {
+                     from = Pixel(tracker->GetHandlePoint(handle));
+                     if (!OnClient(from))
+                         return;
+                 }
+                 const CPoint to(from.x + Pick(121) - 60, from.y + Pick(81) - 40);
+                 Run((handle == 0 ? std::string("drag the marked object by ")
+                                  : "drag handle " + std::to_string(handle) + " by ")
+                         + std::to_string(to.x - from.x) + "," + std::to_string(to.y - from.y),
+                     [&] { Drag(from, to); });
+             }},
+            {marked >= 2 ? 4 : 0, [&] { Run("group", [&] { view->OnCommand(GroupObjects); }); }},
+            {marked == 1 ? 2 : 0, [&] { Run("ungroup", [&] { view->OnCommand(UngroupObjects); }); }},
+            {4, [&] {
+                 CPoint at;
+                 if (!StaffPoint(at))
+                     return;
+                 Run("click at " + std::to_string(at.x) + "," + std::to_string(at.y), [&] { Click(at); });
+             }},
+            {2, [&] {
+                 static const std::pair<int, const char*> keys[] = {
+                     {Qt::Key_PageDown, "Ctrl+PgDown"}, {Qt::Key_PageUp, "Ctrl+PgUp"}, {Qt::Key_Home, "Ctrl+Home"}};
+                 const auto& k = keys[Pick(3)];
+                 Run(k.second, [&] { TypeKey(k.first, Qt::ControlModifier); });
+             }},
+            {2, [&] {
+                 const int delta = Pick(2) ? 120 : -120;
+                 Run("wheel " + std::to_string(delta), [&] { Wheel(delta); });
+             }},
+            {2, [&] {
+                 static const int zooms[] = {5000, 7500, 10000, 15000, 20000};
+                 const int zoom = zooms[Pick(5)];
+                 Run("zoom " + std::to_string(zoom / 100) + " %", [&] { view->ApplyZoom(zoom); });
+             }},
+            {1, [&] { Run("Shift+F11 (page view)", [&] { TypeKey(Qt::Key_F11, Qt::ShiftModifier); }); }},
+            {1, [&] { Run("F11 (colour information)", [&] { TypeKey(Qt::Key_F11); }); }},
+        };
+        int total = 0;
+        for (const Command& c : commands)
+            total += c.weight;
+        int chosen = Pick(total);
+        for (const Command& c : commands) {
+            if (chosen < c.weight) {
+                c.run();
+                return;
+            }
+            chosen -= c.weight;
+        }
+    }
+
+    void RandomLyricsKey()
+    {
+        const int n = Pick(20);
+        if (n < 9) {
+            const char c = "lay gxoei"[Pick(9)];
+            Run(std::string("lyric '") + c + "'", [&] { Type(std::string(1, c)); });
+        } else if (n < 11) {
+            const char c = Pick(2) ? '-' : '_';
+            Run(std::string("lyric '") + c + "'", [&] { Type(std::string(1, c)); });
+        } else if (n < 15) {
+            Run("lyric Backspace", [&] { TypeKey(Qt::Key_Backspace); });
+        } else if (n < 16) {
+            Run("lyric Left", [&] { TypeKey(Qt::Key_Left); });
+        } else if (n < 17) {
+            Run("lyric Ctrl+Z", [&] { TypeKey(Qt::Key_Z, Qt::ControlModifier); });
+        } else {
+            Run("Ctrl+L (lyrics off)", [&] { TypeKey(Qt::Key_L, Qt::ControlModifier); });
+        }
+    }
+
+    std::mt19937 m_random;
+    std::vector<std::string> m_commands;
+
+private:
+    std::unique_ptr<CAcceleratorFilter> m_filter;
+    int m_savedPageView = 0;
+    int m_savedColourView = 0;
+};
+
+TEST_P(ScoreViewRepaintTest, AfterEveryCommandTheWindowEqualsAFullRepaint)
+{
+    const int seed = GetParam();
+    const int steps = EnvironmentNumber("MELVORA_REPAINT_STEPS", 150);
+    m_random.seed(uint32_t(seed));
+    // The first release lets mouse moves count.
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("type cdefg", [&] { Type("cdefg"); });
+    ASSERT_TRUE(SameAsFullRepaint(seed));
+    for (int i = 0; i < steps; ++i) {
+        RandomCommand();
+        if (!SameAsFullRepaint(seed))
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ScoreViewRepaintTest,
+                         ::testing::Range(1, 1 + EnvironmentNumber("MELVORA_REPAINT_SEEDS", 6)));
