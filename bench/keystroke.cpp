@@ -40,6 +40,9 @@ std::unique_ptr<Score> MakeScore(int systems, int otherElements = kElements)
         const int elements = n == systems / 2 ? kElements : otherElements;
         auto* system = bench::NewFilledSystem(
             *score, n, kStaves, [&](CVoice& voice, int seed) { bench::FillMixedVoice(voice, seed, elements); });
+        // The staves one under the other, as in a score: the repaint of one
+        // covers its own band, not every staff of a system at once.
+        system->PlaceStaves();
         score->InsertSystemAt(n, system);
     }
     for (CSystem* system : score->GetSystems())

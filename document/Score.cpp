@@ -295,11 +295,17 @@ void Score::OnHistoryStepStarts()
 
 void Score::OnHistoryStepApplied()
 {
-    if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount())
+    // A repaint the step's actions asked for may have been drawn already
+    // (another system's repaint draws what is pending): a layout made now
+    // is repainted again.
+    bool laidOut = false;
+    if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount() && m_nIdleState > 0) {
         m_systems[size_t(m_nActiveSystem)]->Format();
+        laidOut = true;
+    }
     m_nActiveSystem = -1;
     m_nIdleState = 0;
-    if (m_nViewRepaints == m_nViewRepaintsBeforeStep)
+    if (laidOut || m_nViewRepaints == m_nViewRepaintsBeforeStep)
         RepaintAllViews(*this);
 }
 

@@ -27,6 +27,7 @@ constexpr COLORREF FrameLight = RGB(0xE0, 0xE0, 0xE0);
 constexpr COLORREF FrameDark = RGB(0x80, 0x80, 0x80);
 // Systems are drawn when their rectangle grown by this much meets the clip:
 // slurs, graphics and lyrics reach well past a system's own rectangle.
+// Windows know better: the systems' drawings there (CSystem::GetScreenReach).
 constexpr int32_t SystemClipMargin = 10000;
 
 int g_nPrintedPage = -1;
@@ -122,6 +123,13 @@ void Score::DrawPage(int n, CDC& dc, const CRect& clip, const CViewMapping& mapp
     const CRect pageDoc = PageLayout::GetPageRect(*this, n);
     const auto [first, last] = PageLayout::GetPageSystems(*this, n);
     const int end = std::min(last, GetSystemCount() - 1);
+    // A page far above or below the clip has nothing to draw there, however
+    // far its systems run on to the right: a long score's repaints cost what
+    // their own pages cost.
+    CRect band = pageDoc;
+    band.InflateRect(0, SystemClipMargin);
+    if (clip.bottom <= band.top || clip.top >= band.bottom)
+        return;
     if (pageView || printing) {
         // A system longer than its sheet is drawn whole, beside the sheet
         // too: a repaint of that part draws the page as well, or it would
@@ -163,9 +171,14 @@ void Score::DrawPage(int n, CDC& dc, const CRect& clip, const CViewMapping& mapp
     const CTemplateSystem& tmpl = GetTemplate();
     for (int s = std::max(first, 0); s <= end; ++s) {
         const CSystem* system = m_systems[size_t(s)];
+        // On a window the system's drawings there tell how far it reaches;
+        // elsewhere a wide margin holds slurs, graphics and lyrics.
         CRect reach = system->GetRect();
-        reach.InflateRect(SystemClipMargin, SystemClipMargin);
-        reach.UnionRect(reach, system->GetScreenReach());
+        if (dc.GetDeviceKind() == DeviceKind::WindowSurface) {
+            reach = system->GetScreenReach();
+        } else {
+            reach.InflateRect(SystemClipMargin, SystemClipMargin);
+        }
         if (CRect().IntersectRect(reach, clip))
             system->Draw(dc, mapping, clip, false);
         if (s == end || !tmpl.m_bSysSep)

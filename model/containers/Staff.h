@@ -145,6 +145,10 @@ public:
     // windows may still show of it, what the repaint has drawn so far, and
     // its band.
     CRect GetRepaintArea() const;
+    // Whether a drawing of the staff may touch the document area: no
+    // drawing on a window has measured its present layout, or its band or
+    // what it drew there meets the area.
+    bool MayDrawInto(const CRect& area) const;
 
 private:
     void DeleteVoices();

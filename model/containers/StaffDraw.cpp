@@ -27,6 +27,9 @@ constexpr int kMaxDeviceX = 32767;
 // The staff rectangle is widened by this much for the graphics passes:
 // graphic objects may reach far above or below their staff.
 constexpr int kGraphicsReach = 5000;
+// Beyond what a staff drew on the windows, how far (document units) another
+// drawing of it may reach: glyphs at another zoom round differently.
+constexpr int kInkReachMargin = 200;
 // A system without music has no line width; its staves still show their
 // lines this many line distances long (about what a clef and a time
 // signature take), so that the place to type into stays visible.
@@ -128,7 +131,9 @@ void CStaff::DrawGraphicsPass(CDC& dc, const CRect& clip, const CViewMapping& ma
     reach.InflateRect(0, kGraphicsReach);
     reach.UnionRect(reach, m_screenInk.GetShown());
     CRect visible;
-    if (!visible.IntersectRect(reach, clip))
+    // On a window a layout not yet measured there may reach anywhere.
+    const bool unmeasured = dc.GetDeviceKind() == DeviceKind::WindowSurface && !m_screenInk.IsCurrent();
+    if (!unmeasured && !visible.IntersectRect(reach, clip))
         return;
 
     SetItemDrawPasses(background, false, !background);
@@ -204,6 +209,18 @@ void CStaff::Draw(CDC& dc, const CViewMapping& mapping, const CRect& /*clip*/, b
         for (const CVoice* voice : m_voices)
             voice->Draw(dc, mapping);
     }
+}
+
+bool CStaff::MayDrawInto(const CRect& area) const
+{
+    if (!m_screenInk.IsCurrent())
+        return true;
+    // Its band holds what only some views draw (names, the margin marker).
+    CRect reach = GetRect();
+    reach.UnionRect(reach, m_screenInk.GetShown());
+    // A little more for another zoom's rounding of the glyphs.
+    reach.InflateRect(kInkReachMargin, kInkReachMargin);
+    return CRect().IntersectRect(reach, area);
 }
 
 CRect CStaff::GetRepaintArea() const

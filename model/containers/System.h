@@ -73,13 +73,25 @@ public:
     int GetLeftMargin() const { return m_nLeftMargin; }
     void SetLeftMargin(int margin) { m_nLeftMargin = uint8_t(margin); }
     int GetXOffset() const { return m_nXOffset; }
-    void SetXOffset(int x) { m_nXOffset = x; }
+    void SetXOffset(int x)
+    {
+        m_nXOffset = x;
+        OutdateScreenInk();
+    }
     int GetYOffset() const { return m_nYOffset; }
-    void SetYOffset(int y) { m_nYOffset = y; }
+    void SetYOffset(int y)
+    {
+        m_nYOffset = y;
+        OutdateScreenInk();
+    }
     int GetPage() const { return m_nPage; }
     void SetPage(int page) { m_nPage = page; }
     int GetLineWidth() const { return m_nLineWidth; }
-    void SetLineWidth(int width) { m_nLineWidth = width; }
+    void SetLineWidth(int width)
+    {
+        m_nLineWidth = width;
+        OutdateScreenInk();
+    }
     uint32_t GetFlags() const { return m_nFlags; }
     void SetFlags(uint32_t flags) { m_nFlags = flags; }
     // 0 none, 1 short, 2 long.
@@ -177,9 +189,14 @@ public:
     // Where the joins (braces, brackets, the opening line and the bar
     // number) have drawn themselves on the windows.
     CScreenInk& GetJoinsScreenInk() const { return m_joinsInk; }
-    // The document area that holds everything of the system the windows may
-    // show: its rectangle and what its parts drew there.
+    // The document area a drawing of the system on a window may touch: its
+    // rectangle and what its parts drew on the windows, with a margin; a
+    // wide one while a part has not been drawn there since its layout
+    // changed.
     CRect GetScreenReach() const;
+    // The layout changed: what the parts drew on the windows no longer
+    // tells how far they reach (it still tells what to clear).
+    void OutdateScreenInk() const;
 
 private:
     // The placement itself (model/layout/SystemPlacement.cpp).

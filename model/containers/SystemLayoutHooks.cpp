@@ -33,6 +33,7 @@ void DrawSystemJoins(const CSystem& system, CDC& dc, const CRect& clip, const CV
 
 void CSystem::PlaceStaves()
 {
+    OutdateScreenInk();
     if (g_placement)
         g_placement(*this);
     else
@@ -41,6 +42,7 @@ void CSystem::PlaceStaves()
 
 void CSystem::Format()
 {
+    OutdateScreenInk();
     if (g_format)
         g_format(*this);
     else

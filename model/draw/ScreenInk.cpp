@@ -19,6 +19,7 @@ void Unite(CRect& into, const CRect& r)
 
 void CScreenInk::Add(const CRect& doc)
 {
+    m_bCurrent = true;
     Unite(m_shown, doc);
     if (m_bRepainting)
         Unite(m_repainted, doc);

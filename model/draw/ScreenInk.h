@@ -16,6 +16,11 @@ public:
     const CRect& GetShown() const { return m_shown; }
     // What the drawings since BeginRepaint covered.
     const CRect& GetRepainted() const { return m_repainted; }
+    // Whether a drawing on a window has measured the part since its layout
+    // last changed: only then does the shown area hold all its drawing does
+    // now.
+    bool IsCurrent() const { return m_bCurrent; }
+    void Outdate() { m_bCurrent = false; }
 
     void Add(const CRect& doc);
     // Around a repaint by hint in every view: at its end the part shows
@@ -29,6 +34,7 @@ private:
     CRect m_shown;
     CRect m_repainted;
     bool m_bRepainting = false;
+    bool m_bCurrent = false;
 };
 
 // Measures a drawing on a window surface: while it lives, what the context

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -143,13 +144,19 @@ void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip
                          const CStaffViewFlags& flags) const
 {
     // On a window every part notes where it drew, so that a repaint by
-    // hint knows what to clear.
-    for (const CStaff* staff : m_staves) {
+    // hint knows what to clear, and a staff whose drawing on the windows
+    // lies outside the clip is left out.
+    const bool window = dc.GetDeviceKind() == DeviceKind::WindowSurface;
+    std::vector<const CStaff*> staves;
+    for (const CStaff* staff : m_staves)
+        if (!window || staff->MayDrawInto(clip))
+            staves.push_back(staff);
+    for (const CStaff* staff : staves) {
         const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->DrawBackgroundPass(dc, clip, mapping);
     }
     SetItemDrawPasses(false, true, false);
-    for (const CStaff* staff : m_staves) {
+    for (const CStaff* staff : staves) {
         const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->Draw(dc, mapping, clip, false, flags);
     }
@@ -158,7 +165,7 @@ void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip
         const CInkMeasure ink(dc, mapping, m_joinsInk);
         DrawJoins(dc, clip, mapping);
     }
-    for (const CStaff* staff : m_staves) {
+    for (const CStaff* staff : staves) {
         const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->DrawForegroundPass(dc, clip, mapping);
     }

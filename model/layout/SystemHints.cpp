@@ -44,6 +44,11 @@ private:
 // Pixels beyond a measured area that a repaint takes as well: the rounding
 // of another view's mapping and the soft edges of glyphs.
 constexpr int kAreaMargin = 2;
+// How far (document units) around what a system has drawn on the windows a
+// drawing of it may reach (another zoom rounds glyphs differently), and
+// around its rectangle before anything is known.
+constexpr int kReachMargin = 200;
+constexpr int kUndrawnReach = 10000;
 
 // A document area as device pixels of the view's window, within its client.
 CRect OnWindow(const CSystemView& view, CRect doc)
@@ -93,10 +98,25 @@ CRect CSystem::GetJoinsRepaintArea() const
 CRect CSystem::GetScreenReach() const
 {
     CRect reach = GetRect();
-    for (const CStaff* staff : m_staves)
+    bool current = m_joinsInk.IsCurrent();
+    for (const CStaff* staff : m_staves) {
+        current = current && staff->GetScreenInk().IsCurrent();
         Unite(reach, staff->GetScreenInk().GetShown());
+    }
     Unite(reach, m_joinsInk.GetShown());
+    // Until a drawing on a window has measured the new layout no one knows
+    // how far the system reaches: slurs, graphics and lyrics go well past
+    // its rectangle.
+    const int margin = current ? kReachMargin : kUndrawnReach;
+    reach.InflateRect(margin, margin);
     return reach;
+}
+
+void CSystem::OutdateScreenInk() const
+{
+    for (const CStaff* staff : m_staves)
+        staff->GetScreenInk().Outdate();
+    m_joinsInk.Outdate();
 }
 
 CRect CSystem::GetHintArea(const CUpdateHint& hint) const
@@ -111,7 +131,17 @@ CRect CSystem::GetHintArea(const CUpdateHint& hint) const
         return area;
     }
     case CUpdateHint::kindStaffOffscreen: return staff ? staff->GetRepaintArea() : CRect();
-    case CUpdateHint::kindJoins: return GetJoinsRepaintArea();
+    case CUpdateHint::kindJoins: {
+        // The idle work sends the joins after every staff: what the staves'
+        // repaints covered is drawn anew already.
+        const CRect joins = GetJoinsRepaintArea();
+        CRect staves;
+        for (const CStaff* s : m_staves)
+            Unite(staves, s->GetRepaintArea());
+        CRect covered;
+        covered.IntersectRect(joins, staves);
+        return covered == joins ? CRect() : joins;
+    }
     default: return CRect();
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/dc/pdf/PdfWriterProvider.h"
 #include "platform/dc/PrinterProvider.h"
 #include "platform/dc/SvgProvider.h"
+#include "platform/dc/TextInkBox.h"
 #include "platform/text/Cp1252.h"
 
 #include <QFontInfo>
@@ -1061,7 +1062,7 @@ bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, cons
         QTransform at;
         at.translate(origin.x(), origin.y());
         at.rotate(-angle);
-        AddBounds(at.mapRect(QFontMetricsF(font).boundingRect(s).adjusted(-2, -2, 2, 2)).toAlignedRect());
+        AddBounds(at.mapRect(TextInkBox(font, s)).toAlignedRect());
     }
     m_provider->DrawText(origin, s, font, ToQColor(m_state.textColor), angle);
     if (clipped) {

@@ -284,9 +284,12 @@ TEST_F(StaffRenderTest, DrawingLeavesThePassFlagsOnAndTheContextAsItWas)
     EXPECT_TRUE(dc.GetCurrentFont() == font);
     (void)align;
 
-    // A clip far from the staff: the graphics passes draw nothing.
+    // A clip far from the staff: the graphics passes draw nothing (on a
+    // window once a drawing there has measured where the staff reaches).
+    QImage other = testsupport::WhiteImage(Width, Height);
+    CImageDC memory(other, DeviceKind::Memory);
     SetItemDrawPasses(false, true, true);
-    m_staff.DrawBackgroundPass(dc, CRect(0, 90000, 1000, 91000), m_mapping);
+    m_staff.DrawBackgroundPass(memory, CRect(0, 90000, 1000, 91000), m_mapping);
     EXPECT_FALSE(IsBackgroundPass());
 }
 

@@ -380,10 +380,18 @@ TEST_F(SystemDrawTest, BackgroundOfEveryStaffBeforeAnyMusic)
     EXPECT_EQ(log, (std::vector<std::string>{"0B", "1B", "0M", "1M", "0F", "1F"}));
 
     // Outside the clip no graphics pass reaches the element; the music
-    // pass still does.
+    // pass still does, on a device where the staves have not drawn.
+    log.clear();
+    QImage other = testsupport::WhiteImage(Width, Height);
+    {
+        CImageDC memory(other, DeviceKind::Memory);
+        system->Draw(memory, m_window.mapping, CRect(0, 90000, 6000, 96000), false);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"0M", "1M"}));
+    // On a window they are known to have drawn elsewhere: left out.
     log.clear();
     system->Draw(dc, m_window.mapping, CRect(0, 90000, 6000, 96000), false);
-    EXPECT_EQ(log, (std::vector<std::string>{"0M", "1M"}));
+    EXPECT_TRUE(log.empty());
 
     // A staff's repaint draws the whole picture of its area, in the same
     // order; the pass hints find nothing left to draw.

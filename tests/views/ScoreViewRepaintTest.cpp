@@ -165,10 +165,29 @@ protected:
 
     // The window against a full repaint; false, with the report, on a
     // difference.
+    // The full repaint, drawn as if no part of the score had drawn on a
+    // window before, so that leaving out what lies away from the repainted
+    // area cannot hide a part; afterwards the parts keep what the window's
+    // own repaints noted of them.
+    QImage FullRepaint()
+    {
+        std::vector<std::pair<CScreenInk*, CScreenInk>> kept;
+        for (CSystem* system : score->GetSystems()) {
+            kept.emplace_back(&system->GetJoinsScreenInk(), system->GetJoinsScreenInk());
+            for (int s = 0; s < system->GetStaffCount(); ++s)
+                kept.emplace_back(&system->GetStaff(s)->GetScreenInk(), system->GetStaff(s)->GetScreenInk());
+            system->OutdateScreenInk();
+        }
+        const QImage fresh = view->DrawIntoFreshSurface();
+        for (auto& [ink, was] : kept)
+            *ink = was;
+        return fresh;
+    }
+
     bool SameAsFullRepaint(int seed)
     {
         const QImage shown = Surface(view);
-        const QImage fresh = view->DrawIntoFreshSurface();
+        const QImage fresh = FullRepaint();
         if (shown == fresh)
             return true;
         std::ostringstream list;
@@ -180,9 +199,13 @@ protected:
         shown.save(folder + QString::fromStdString(base + ".window.png"));
         fresh.save(folder + QString::fromStdString(base + ".full.png"));
         DifferencePicture(shown, fresh).save(folder + QString::fromStdString(base + ".diff.png"));
+        std::string undo, redo;
+        score->GetUndoName(undo);
+        score->GetRedoName(redo);
         ADD_FAILURE() << "seed " << seed << ": after command " << m_commands.size() << " the window differs from a "
                       << "full repaint: " << DiffText(shown, fresh) << "\ncommands:\n"
-                      << list.str() << "pictures: " << MELVORA_TEST_OUTPUT_DIR << "/" << base << ".*.png";
+                      << list.str() << "undo step: \"" << undo << "\", redo step: \"" << redo << "\"\n"
+                      << "pictures: " << MELVORA_TEST_OUTPUT_DIR << "/" << base << ".*.png";
         return false;
     }
 

@@ -1,9 +1,9 @@
 #include "views/framework/SurfaceDC.h"
 
 #include "platform/dc/PainterProvider.h"
+#include "platform/dc/TextInkBox.h"
 #include "views/framework/View.h"
 
-#include <QFontMetricsF>
 #include <QTransform>
 
 #include <algorithm>
@@ -54,7 +54,7 @@ public:
                   double angle) override
     {
         Begin();
-        QRectF box = QFontMetricsF(font).boundingRect(text).adjusted(-2, -2, 2, 2);
+        const QRectF box = TextInkBox(font, text);
         QTransform t;
         t.translate(origin.x(), origin.y());
         t.rotate(-angle);
