@@ -48,7 +48,17 @@ bool LayoutPages(Score& score, bool placeStaves);
 // Places the pages for display with the given view, else the active one,
 // else as one column. The view's page-view mode becomes the document's.
 // Hands the new extent to every view; true when the pages per row changed.
+// Objects of the first page's systems that reach above its content get the
+// room they need above the first pages (in page view beyond the top margin
+// and the gap), so that every view can show them.
 bool ArrangePages(Score& score, const ArrangeView* view = nullptr);
+// How far (document units) the graphic objects of the first page's systems
+// reach above its content origin; 0 when none does.
+int32_t ReachAboveFirstPage(const Score& score);
+// Arranges the pages again when that reach is no longer the one they were
+// arranged for (an object above the first system was added or moved);
+// true when it did.
+bool ArrangeWhenFirstPageReachChanged(Score& score);
 
 // With bar numbering on: every system's first bar number and bar count,
 // counted on from the system before unless the system restarts the count.

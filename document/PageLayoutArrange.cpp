@@ -1,6 +1,12 @@
 #include "document/PageLayout.h"
 
 #include "document/Score.h"
+#include "graphics/GraphicObject.h"
+#include "graphics/GraphicObjectList.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/DurationItem.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +33,32 @@ bool HasPage(const Score& score, int page)
 }
 
 }  // namespace
+
+int32_t ReachAboveFirstPage(const Score& score)
+{
+    if (!HasPage(score, 0))
+        return 0;
+    // Objects follow their page: measured from the page's content origin
+    // as it is placed now.
+    const int64_t origin = score.m_pageY[0];
+    int64_t highest = origin;
+    const auto [first, last] = GetPageSystems(score, 0);
+    for (int s = std::max(first, 0); s <= std::min(last, score.GetSystemCount() - 1); ++s) {
+        const CSystem* system = score.GetSystem(s);
+        for (int t = 0; t < system->GetStaffCount(); ++t)
+            for (int v = 0; v < system->GetStaff(t)->GetVoiceCount(); ++v)
+                for (const CVoiceItem* element : system->GetStaff(t)->GetVoice(v)->GetElements()) {
+                    const auto* item = dynamic_cast<const CDurationItem*>(element);
+                    const CGraphicObjectList* objects = item ? item->GetGraphics() : nullptr;
+                    for (int n = 0; objects && n < objects->GetCount(); ++n) {
+                        CRect r = objects->GetAt(n)->GetRect();
+                        r.NormalizeRect();
+                        highest = std::min<int64_t>(highest, r.top);
+                    }
+                }
+    }
+    return ClampToInt32(std::max<int64_t>(0, origin - highest));
+}
 
 ActiveViewProvider SetActiveViewProvider(ActiveViewProvider provider)
 {
@@ -58,17 +90,25 @@ bool ArrangePages(Score& score, const ArrangeView* view)
     }
     const int64_t rows = (pages + perRow - 1) / perRow;
 
+    // Room above the first pages for the objects that reach above them
+    // (a title over the first system): the views cannot scroll above the
+    // document's top. The sheets leave their top margin and the gap for
+    // them; the strip starts at its first content.
+    const int64_t reach = ReachAboveFirstPage(score);
+    score.m_nFirstPageReach = ClampToInt32(reach);
+    const int64_t lead = reach > 0 ? reach + gap : 0;
     int64_t extentX = 0;
     int64_t extentY = 0;
     if (score.m_bPageView) {
+        const int64_t down = std::max<int64_t>(0, lead - top - gap);
         for (int64_t i = 0; i < pages; ++i) {
             score.m_pageX[size_t(i)] = uint32_t(ClampToInt32(gap + (i % perRow) * (gap + width) + left));
-            score.m_pageY[size_t(i)] = uint32_t(ClampToInt32((i / perRow) * (gap + height) + top + gap));
+            score.m_pageY[size_t(i)] = uint32_t(ClampToInt32((i / perRow) * (gap + height) + top + gap + down));
         }
         extentX = gap + perRow * (gap + width);
-        extentY = gap + rows * (gap + height);
+        extentY = gap + rows * (gap + height) + down;
     } else {
-        int64_t y = 0;
+        int64_t y = lead;
         for (int64_t i = 0; i < pages; ++i) {
             score.m_pageX[size_t(i)] = 0;
             score.m_pageY[size_t(i)] = uint32_t(ClampToInt32(y));
@@ -83,6 +123,14 @@ bool ArrangePages(Score& score, const ArrangeView* view)
     score.m_nPagesPerRow = ClampToInt32(perRow);
     score.SetExtent(ClampToInt32(extentX), ClampToInt32(extentY));
     return changed;
+}
+
+bool ArrangeWhenFirstPageReachChanged(Score& score)
+{
+    if (ReachAboveFirstPage(score) == score.m_nFirstPageReach)
+        return false;
+    ArrangePages(score);
+    return true;
 }
 
 CPoint GetPagePosition(const Score& score, int page)

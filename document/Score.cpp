@@ -305,7 +305,8 @@ void Score::OnHistoryStepApplied()
     }
     m_nActiveSystem = -1;
     m_nIdleState = 0;
-    if (laidOut || m_nViewRepaints == m_nViewRepaintsBeforeStep)
+    const bool moved = PageLayout::ArrangeWhenFirstPageReachChanged(*this);
+    if (laidOut || moved || m_nViewRepaints == m_nViewRepaintsBeforeStep)
         RepaintAllViews(*this);
 }
 
@@ -340,6 +341,12 @@ bool Score::OnIdle()
     case 1:
         system->Format();
         m_nIdleState = 2;
+        // Objects above the first page that came or went move the pages:
+        // every view is drawn anew.
+        if (system->GetPage() == 0 && PageLayout::ArrangeWhenFirstPageReachChanged(*this)) {
+            m_nIdleState = 0;
+            RepaintAllViews(*this);
+        }
         return true;
     case 3:
         SendIdleHint(CUpdateHint::kindJoins, 0);

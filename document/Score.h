@@ -345,6 +345,9 @@ public:
     std::vector<uint32_t> m_pageHeights;
     std::vector<uint32_t> m_lastSystemOfPage;
     int32_t m_nPagesPerRow = 1;
+    // What the first page's objects reached above it when the pages were
+    // last arranged.
+    int32_t m_nFirstPageReach = 0;
     uint8_t m_bPageView = 0;
     uint8_t m_bLoadedFromV2 = 0;
     uint32_t m_nLastBackupTime;

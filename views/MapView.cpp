@@ -168,7 +168,7 @@ void CMapView::OnOwnBarAction(int bar, int action)
     if (bar == SB_HORZ)
         OnHScroll(code, track);
     else
-        OnVScroll(code, track);
+        OnVScroll(code, track, b->isSliderDown());
     b->setSliderPosition(bar == SB_HORZ ? m_scrollPos.x : m_scrollPos.y);
 }
 
@@ -185,9 +185,9 @@ void CMapView::OnOwnBarReleased(int bar)
 
 void CMapView::OnHScroll(int code, int32_t position) { OnScroll(ScrollCode(code, SB_NOMOVE), position, true); }
 
-void CMapView::OnVScroll(int code, int32_t position)
+void CMapView::OnVScroll(int code, int32_t position, bool thumbDragged)
 {
-    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
+    if (code == SB_THUMBPOSITION || (code == SB_THUMBTRACK && thumbDragged))
         OnVertThumbTrack(position, code == SB_THUMBPOSITION);
     OnScroll(ScrollCode(SB_NOMOVE, code), position, true);
 }
@@ -315,6 +315,10 @@ void CMapView::UpdateBars()
                 b->setRange(0, barRange);
                 b->setPageStep(std::max(1, clientSize[bar]));
                 b->setSingleStep(std::max(1, lineSize[bar]));
+            } else if (m_pPaneHost) {
+                // A shared bar stays in its place, switched off: without a
+                // range it shows no thumb of the old one.
+                b->setRange(0, 0);
             }
         }
         SetScrollPos(bar, bar == SB_HORZ ? pos.x : pos.y);

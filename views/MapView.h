@@ -49,9 +49,11 @@ public:
     void OnKillFocus() override;
 
     // Scroll-bar messages (codes SB_...); the splitter forwards those of
-    // shared bars here.
+    // shared bars here. thumbDragged is false for a move of the slider that
+    // is no drag of its thumb (Qt moves it for a wheel turn over the bar):
+    // the view follows without tracking a thumb.
     void OnHScroll(int code, int32_t position);
-    void OnVScroll(int code, int32_t position);
+    void OnVScroll(int code, int32_t position, bool thumbDragged = true);
     // The scroll code of a Qt slider action, or -1.
     static int ScrollCodeFromAction(int action);
 

@@ -113,8 +113,11 @@ public:
     CSize GetExtent() const;
     // The template whose row in column 0 holds y, -1 below the last.
     int StaveFromY(int32_t y) const;
-    // client: the window in device pixels.
+    // client: the window in device pixels. The rows' bands go first, then
+    // what stands on them: a name between two staves lies over the next
+    // row's band.
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& client) const;
+    // One row, its band and what stands on it.
     void DrawStaveRow(CDC& dc, const CViewMapping& mapping, int n, int column) const;
     void DrawJoins(CDC& dc, const CViewMapping& mapping, int column) const;
     // Selection: with extend, the templates from the anchor to n; else n
@@ -142,6 +145,8 @@ public:
     int32_t m_nUnnamedCounter = 0;
 
 private:
+    // A row's band (and its group spacing), and everything else of it.
+    void DrawStaveBand(CDC& dc, const CViewMapping& mapping, int n, int column) const;
     void DrawStave(CDC& dc, const CViewMapping& mapping, int n, int column, int32_t betweenY) const;
     // Distances in NormalLine units times NormalLine, in 64 bits and
     // limited far beyond any page: the factors come from files, and sums of

@@ -133,9 +133,16 @@ void CTemplateSystem::Draw(CDC& dc, const CViewMapping& mapping, const CRect& cl
     const int32_t firstRow1 = Clamp32(GetStaveY(0, 1) - Units(m_templates.front()->m_nSpaceAbove));
     FillBand(dc, mapping, 0, firstRow0, client.left, client.right, kBandGrey);
     FillBand(dc, mapping, firstRow1 - GetSystemDistance(), firstRow1, client.left, client.right, kBandGrey);
-    for (int column = 0; column < 2; ++column)
+    for (int column = 0; column < 2; ++column) {
         for (int n = 0; n < GetCount(); ++n)
-            DrawStaveRow(dc, mapping, n, column);
+            DrawStaveBand(dc, mapping, n, column);
+        for (int n = 0; n < GetCount(); ++n) {
+            const int32_t between = n + 1 < GetCount()
+                                        ? Clamp32((int64_t(GetStaveY(n, column)) + GetStaveY(n + 1, column)) / 2)
+                                        : kNoBetweenY;
+            DrawStave(dc, mapping, n, column, between);
+        }
+    }
     DrawJoins(dc, mapping, 0);
     DrawJoins(dc, mapping, 1);
 }
@@ -146,7 +153,23 @@ void CTemplateSystem::DrawStaveRow(CDC& dc, const CViewMapping& mapping, int n, 
         return;
     const int32_t between =
         n + 1 < GetCount() ? Clamp32((int64_t(GetStaveY(n, column)) + GetStaveY(n + 1, column)) / 2) : kNoBetweenY;
+    DrawStaveBand(dc, mapping, n, column);
     DrawStave(dc, mapping, n, column, between);
+}
+
+void CTemplateSystem::DrawStaveBand(CDC& dc, const CViewMapping& mapping, int n, int column) const
+{
+    const CStaveTemplate& t = *m_templates[size_t(n)];
+    const int32_t middle = GetStaveY(n, column);
+    const int32_t bandTop = Clamp32(middle - Units(t.m_nSpaceAbove));
+    const int32_t bandBottom = Clamp32(middle + Units(t.m_nSpaceBelow));
+    const int left = mapping.DocToDeviceX(0);
+    const int right = std::max(kLinesEndDeviceX, mapping.DocToDeviceX(GetExtent().cx));
+    const bool first = column == 0;
+    // 1. The row's band, and the group spacing below it.
+    FillBand(dc, mapping, bandTop, bandBottom, left, right, first && t.m_bSelected ? kSelectedBand : RGB(255, 255, 255));
+    if (t.m_nGroupSpacing > 0)
+        FillBand(dc, mapping, bandBottom, Clamp32(bandBottom + Units(t.m_nGroupSpacing)), left, right, kGroupBand);
 }
 
 void CTemplateSystem::DrawStave(CDC& dc, const CViewMapping& mapping, int n, int column, int32_t betweenY) const
@@ -159,11 +182,6 @@ void CTemplateSystem::DrawStave(CDC& dc, const CViewMapping& mapping, int n, int
     const int left = mapping.DocToDeviceX(0);
     const int right = std::max(kLinesEndDeviceX, mapping.DocToDeviceX(GetExtent().cx));
     const bool first = column == 0;
-
-    // 1. The row's band, and the group spacing below it.
-    FillBand(dc, mapping, bandTop, bandBottom, left, right, first && t.m_bSelected ? kSelectedBand : RGB(255, 255, 255));
-    if (t.m_nGroupSpacing > 0)
-        FillBand(dc, mapping, bandBottom, Clamp32(bandBottom + Units(t.m_nGroupSpacing)), left, right, kGroupBand);
 
     // 2. The stave lines.
     const int32_t nameWidth = first ? m_nFullNameWidth : m_nShortNameWidth;

@@ -376,7 +376,7 @@ void CSplitterWnd::OnBarAction(bool vertical, int index, int action)
         if (code < 0)
             continue;
         if (vertical)
-            pane->OnVScroll(code, track);
+            pane->OnVScroll(code, track, bar->isSliderDown());
         else
             pane->OnHScroll(code, track);
     }

@@ -1,6 +1,13 @@
 // Arranging the pages for display and the page geometry.
 #include "PageLayoutTestSupport.h"
 
+#include "graphics/LineObject.h"
+#include "tests/support/ContainerEnvironmentGuard.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
+
 namespace {
 
 // Five systems, each too tall to share a page: five pages.
@@ -70,6 +77,41 @@ TEST_F(PageArrangement, StripStacksThePagesTenPrintableWidthsWide)
     EXPECT_EQ(PageLayout::GetPageOrigin(*score, 1), CPoint(0, 21200));
     EXPECT_EQ(PageLayout::GetPageContentRect(*score, 1), CRect(0, 21200, 17006, 41600));
     EXPECT_EQ(PageLayout::GetPageContentRect(*score, 0).Height(), 21200);
+}
+
+TEST_F(PageArrangement, ObjectsAboveTheFirstPageGetRoomInBothViews)
+{
+    const ContainerEnvironmentGuard environment;
+    // A line 24 line distances (48 mm) above a note of the first system: in
+    // the strip above its start, in page view above the top margin and the
+    // gap (22 mm) too.
+    CVoice* voice = score->GetSystem(0)->GetStaff(0)->GetVoice(0);
+    auto* chord = new CChord(CDurationItem::Quarter, 0, 0, 0);
+    voice->InsertElement(chord);
+    auto* line = new CLineObject(chord);
+    line->SetStart(CPoint(0, -32 * 24));
+    line->SetEnd(CPoint(32, -32 * 24));
+    chord->AddGraphic(line);
+    score->GetSystem(0)->Format();
+    const int below = chord->GetPosition().y - line->GetRect().top;
+    ASSERT_GT(below, 4000);
+    for (const bool pageView : {false, true}) {
+        SCOPED_TRACE(pageView ? "page view" : "strip");
+        const PageLayout::ArrangeView arrange{pageView, 53015};
+        PageLayout::ArrangePages(*score, &arrange);
+        EXPECT_GE(line->GetRect().top, 0) << "within the document";
+        EXPECT_LT(line->GetRect().top, 400) << "with the gap above it, no more";
+        EXPECT_EQ(score->GetExtent().cy - PageLayout::GetPagePosition(*score, 4).y,
+                  PageLayout::GetPageContentRect(*score, 4).Height() + (pageView ? 2000 + 200 : 0))
+            << "the pages move down; the last still ends the document";
+    }
+    // Without the line the strip starts at its first content again, and
+    // the change is noticed.
+    chord->RemoveGraphic(line);
+    delete line;
+    EXPECT_TRUE(PageLayout::ArrangeWhenFirstPageReachChanged(*score));
+    EXPECT_FALSE(PageLayout::ArrangeWhenFirstPageReachChanged(*score));
+    EXPECT_EQ(PageLayout::GetPagePosition(*score, 0).y, 2200);
 }
 
 TEST_F(PageArrangement, PageFromPoint)

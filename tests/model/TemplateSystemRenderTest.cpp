@@ -66,4 +66,36 @@ TEST_F(TemplateSystemRender, TwoColumnsWithJoins)
     EXPECT_IMAGE_MATCHES(image, "template_system_two_columns");
 }
 
+TEST_F(TemplateSystemRender, ANameBetweenTwoStavesShowsWhole)
+{
+    // A piano's name between its two staves, the lower one selected (its
+    // band coloured): each half of the name stands on another row's band.
+    CTemplateSystem ts(2, 4);
+    ts.GetTemplate(0)->m_strFullNameBetween = "Piano";
+    ts.GetTemplate(0)->m_strShortNameBetween = "Pno.";
+    ts.Select(1, false);
+    ts.MeasureNames();
+    const CViewMapping mapping(1270000, 1270000, 0, 0);
+    QImage image = testsupport::WhiteImage(900, mapping.ScaleY(ts.GetExtent().cy) + 10);
+    {
+        CImageDC dc(image);
+        ts.Draw(dc, mapping, CRect(0, 0, image.width(), image.height()));
+        dc.Flush();
+    }
+    const int nameRight = mapping.ScaleX(3 * ts.m_nNormalLine + ts.m_nFullNameWidth);
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column);
+        const int middle = mapping.DocToDeviceY((ts.GetStaveY(0, column) + ts.GetStaveY(1, column)) / 2);
+        auto inkIn = [&](int top, int bottom) {
+            int ink = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < nameRight; ++x)
+                    ink += qGray(image.pixel(x, y)) < 170;
+            return ink;
+        };
+        EXPECT_GT(inkIn(middle - 12, middle), 10) << "the upper half";
+        EXPECT_GT(inkIn(middle, middle + 12), 10) << "the lower half";
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 struct SplitterFixture : ::testing::Test {
@@ -68,6 +69,55 @@ TEST_F(SplitterFixture, PanesOfARowShareTheVerticalBarAndOfAColumnTheHorizontal)
     EXPECT_EQ(below->GetScrollPosition().x, 1000);
     EXPECT_EQ(below->GetScrollPosition().y, 0);
     EXPECT_EQ(splitter.GetPane(1, 1)->GetScrollPosition(), CPoint(0, 0));
+}
+
+// A pane whose document extent the test sets, noting thumb tracks.
+class CSizedStubView : public CStubMapView {
+public:
+    using CStubMapView::CStubMapView;
+    CSize GetDocExtent() const override { return extent; }
+    void OnVertThumbTrack(int32_t, bool final) override { unfinishedTrack = !final; }
+    static inline CSize extent{200000, 300000};
+    bool unfinishedTrack = false;
+};
+
+TEST(SplitterBars, ABarThePanesNoLongerNeedShowsTheirPositionAndNoThumb)
+{
+    CIsolatedProfile profile;
+    CMapDocument document;
+    CSizedStubView::extent = CSize(200000, 300000);
+    CSplitterWnd splitter(&document, [](QWidget* parent) -> CMapView* { return new CSizedStubView(parent); });
+    splitter.resize(600, 400);
+    splitter.show();
+    ASSERT_TRUE(splitter.CreateFirstPane());
+    CMapView* pane = splitter.GetPane(0, 0);
+    QScrollBar* bar = splitter.GetColumnScrollBar(0);
+    // Far right, then the document fits the window (a small zoom).
+    splitter.DoScrollBy(pane, CSize(1000000, 0), true);
+    ASSERT_GT(pane->GetScrollPosition().x, 0);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    CSizedStubView::extent = CSize(1000, 300000);
+    pane->RecalcScrollSizes();
+    EXPECT_EQ(pane->GetScrollPosition().x, 0);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->maximum(), 0) << "no thumb of the old range";
+    // Needed again: the bar takes the range and the position.
+    CSizedStubView::extent = CSize(200000, 300000);
+    pane->RecalcScrollSizes();
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+
+    // A wheel turn over the shared vertical bar moves the pane and drags
+    // no thumb: no track waits for a release.
+    QScrollBar* vertical = splitter.GetRowScrollBar(0);
+    const QPointF at(vertical->width() / 2.0, vertical->height() / 2.0);
+    QWheelEvent wheel(at, vertical->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vertical, &wheel);
+    EXPECT_GT(pane->GetScrollPosition().y, 0);
+    EXPECT_FALSE(static_cast<CSizedStubView*>(pane)->unfinishedTrack);
 }
 
 TEST_F(SplitterFixture, TheFocusedPaneBecomesActive)

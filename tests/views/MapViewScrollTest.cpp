@@ -1,6 +1,7 @@
 #include "MapViewFixture.h"
 
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <climits>
 
@@ -153,6 +154,24 @@ TEST_F(MapViewTest, TheScrollBarDoesNotMoveItself)
     EXPECT_EQ(view->thumbTracks.front(), std::make_pair(int32_t(1000), false));
     EXPECT_EQ(view->thumbTracks.back(), std::make_pair(int32_t(1000), true));
     EXPECT_EQ(view->GetMapping().GetOrigin(), CPoint(0, 1000));
+}
+
+TEST_F(MapViewTest, TheWheelOverTheBarMovesTheViewWithoutTrackingTheThumb)
+{
+    // Qt's bars move their slider for a wheel turn: no thumb is dragged,
+    // so nothing (the position tip) waits for a release that never comes.
+    UseOneUnitPerPixel();
+    view->extent = CSize(5000, 4000);
+    view->RecalcScrollSizes();
+    QScrollBar* bar = view->verticalScrollBar();
+    const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    EXPECT_GT(view->GetScrollPosition().y, 0);
+    EXPECT_EQ(bar->value(), view->GetScrollPosition().y);
+    for (const auto& [position, final] : view->thumbTracks)
+        EXPECT_TRUE(final) << position;
 }
 
 TEST_F(MapViewTest, ScrollIntoViewLeavesAQuarterOfTheClient)
