@@ -337,16 +337,19 @@ bool Score::OnIdle()
     const int staves = system->GetStaffCount();
     // The staff edited may have gone with the edit.
     m_nActiveStaff = std::clamp(m_nActiveStaff, 0, std::max(0, staves - 1));
+    // Before the first staff's repaint (the system laid out by now, here or
+    // by a drawing): objects above the first page that came or went move
+    // the pages, and every view is drawn anew.
+    if (m_nIdleState == 2 && m_nIdleStaffCounter == 0 && system->GetPage() == 0 &&
+        PageLayout::ArrangeWhenFirstPageReachChanged(*this)) {
+        m_nIdleState = 0;
+        RepaintAllViews(*this);
+        return false;
+    }
     switch (m_nIdleState) {
     case 1:
         system->Format();
         m_nIdleState = 2;
-        // Objects above the first page that came or went move the pages:
-        // every view is drawn anew.
-        if (system->GetPage() == 0 && PageLayout::ArrangeWhenFirstPageReachChanged(*this)) {
-            m_nIdleState = 0;
-            RepaintAllViews(*this);
-        }
         return true;
     case 3:
         SendIdleHint(CUpdateHint::kindJoins, 0);

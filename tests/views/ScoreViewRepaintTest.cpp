@@ -19,12 +19,14 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 
 #include <QDir>
 #include <QKeySequence>
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -117,7 +119,7 @@ QImage DifferencePicture(const QImage& shown, const QImage& fresh)
 
 }  // namespace
 
-class ScoreViewRepaintTest : public GraphicObjectsTest, public ::testing::WithParamInterface<int> {
+class ScoreViewRepaintTest : public GraphicObjectsTest {
 protected:
     void SetUp() override
     {
@@ -184,7 +186,8 @@ protected:
         return fresh;
     }
 
-    bool SameAsFullRepaint(int seed)
+    // what: the seed, or the case, for the report.
+    bool SameAsFullRepaint(const std::string& what)
     {
         const QImage shown = Surface(view);
         const QImage fresh = FullRepaint();
@@ -193,7 +196,9 @@ protected:
         std::ostringstream list;
         for (size_t i = 0; i < m_commands.size(); ++i)
             list << "  " << i + 1 << ". " << m_commands[i] << "\n";
-        const std::string base = "repaint-seed" + std::to_string(seed) + "-step" + std::to_string(m_commands.size());
+        std::string name = what;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        const std::string base = "repaint-" + name + "-step" + std::to_string(m_commands.size());
         QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
         const QString folder = QStringLiteral(MELVORA_TEST_OUTPUT_DIR "/");
         shown.save(folder + QString::fromStdString(base + ".window.png"));
@@ -202,7 +207,7 @@ protected:
         std::string undo, redo;
         score->GetUndoName(undo);
         score->GetRedoName(redo);
-        ADD_FAILURE() << "seed " << seed << ": after command " << m_commands.size() << " the window differs from a "
+        ADD_FAILURE() << what << ": after command " << m_commands.size() << " the window differs from a "
                       << "full repaint: " << DiffText(shown, fresh) << "\ncommands:\n"
                       << list.str() << "undo step: \"" << undo << "\", redo step: \"" << redo << "\"\n"
                       << "pictures: " << MELVORA_TEST_OUTPUT_DIR << "/" << base << ".*.png";
@@ -471,21 +476,197 @@ private:
     int m_savedColourView = 0;
 };
 
-TEST_P(ScoreViewRepaintTest, AfterEveryCommandTheWindowEqualsAFullRepaint)
+class RandomRepaint : public ScoreViewRepaintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomRepaint, AfterEveryCommandTheWindowEqualsAFullRepaint)
 {
     const int seed = GetParam();
+    const std::string what = "seed " + std::to_string(seed);
     const int steps = EnvironmentNumber("MELVORA_REPAINT_STEPS", 150);
     m_random.seed(uint32_t(seed));
     // The first release lets mouse moves count.
     view->OnLButtonUp(0, CPoint(0, 0));
     Run("type cdefg", [&] { Type("cdefg"); });
-    ASSERT_TRUE(SameAsFullRepaint(seed));
+    ASSERT_TRUE(SameAsFullRepaint(what));
     for (int i = 0; i < steps; ++i) {
         RandomCommand();
-        if (!SameAsFullRepaint(seed))
+        if (!SameAsFullRepaint(what))
             return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ScoreViewRepaintTest,
-                         ::testing::Range(1, 1 + EnvironmentNumber("MELVORA_REPAINT_SEEDS", 6)));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRepaint, ::testing::Range(1, 1 + EnvironmentNumber("MELVORA_REPAINT_SEEDS", 6)));
+
+// ---- the cases seen in the program, each on its own
+
+TEST_F(ScoreViewRepaintTest, UndoingALowNoteTakesItsLedgerLinesAway)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("type c", [&] { Type("c"); });
+    Run("left Shift+c", [&] { LeftShiftLetter('C'); });
+    const CChord* low = ChordAt(Voice()->GetCount() - 1);
+    ASSERT_NE(low, nullptr);
+    ASSERT_EQ(low->GetHead(0).GetStep(), -14) << "two octaves below the treble's C";
+    ASSERT_TRUE(SameAsFullRepaint("low C"));
+    Run("Ctrl+Z", [&] { TypeKey(Qt::Key_Z, Qt::ControlModifier); });
+    EXPECT_EQ(Voice()->GetCount(), 3);
+    EXPECT_TRUE(SameAsFullRepaint("low C undone"));
+}
+
+TEST_F(ScoreViewRepaintTest, ShiftingAChordWithALowHeadLeavesNothingOfItsOldPlace)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    // A chord of the C above middle C and a low E flat, in chord mode.
+    Run("Insert", [&] { TypeKey(Qt::Key_Insert); });
+    Run("type C", [&] { Type("C"); });
+    Run("- and left Shift+e", [&] {
+        Type("-");
+        LeftShiftLetter('E');
+    });
+    Run("Insert", [&] { TypeKey(Qt::Key_Insert); });
+    const CChord* chord = ChordAt(2);
+    ASSERT_NE(chord, nullptr);
+    ASSERT_EQ(chord->GetHeadCount(), 2);
+    ASSERT_TRUE(SameAsFullRepaint("chord"));
+    const int lowest = std::min(chord->GetHead(0).GetStep(), chord->GetHead(1).GetStep());
+    CursorAt(2);
+    for (int i = 0; i < 3; ++i) {
+        Run("O held, Up", [&] { HoldLetter('O', Qt::Key_Up); });
+        ASSERT_TRUE(SameAsFullRepaint("chord shifted"));
+        CursorAt(2);
+    }
+    const CChord* shifted = ChordAt(2);
+    EXPECT_EQ(std::min(shifted->GetHead(0).GetStep(), shifted->GetHead(1).GetStep()), lowest + 3);
+}
+
+TEST_F(ScoreViewRepaintTest, BackspaceInALyricTakesItsDescenderAndExtenderAway)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("type cdefg", [&] { Type("cdefg"); });
+    CursorAt(2);
+    Run("Ctrl+L", [&] { TypeKey(Qt::Key_L, Qt::ControlModifier); });
+    ASSERT_TRUE(view->IsLyricsEditing());
+    for (char c : std::string("la le-lo_xy")) {
+        Run(std::string("lyric '") + c + "'", [&] { Type(std::string(1, c)); });
+        ASSERT_TRUE(SameAsFullRepaint("lyrics typed"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        Run("Backspace", [&] { TypeKey(Qt::Key_Backspace); });
+        ASSERT_TRUE(SameAsFullRepaint("lyrics erased"));
+    }
+    CLyricSyllable syllable;
+    ChordAt(4)->GetSyllable(0, syllable);
+    EXPECT_EQ(syllable.m_strSyllable, "lo") << "the extender went with the y and the x";
+    EXPECT_FALSE(syllable.m_bExtender);
+}
+
+TEST_F(ScoreViewRepaintTest, UndoingAVoiceDeletionLaysTheSystemOut)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("type cdefgah", [&] { Type("cdefgah"); });
+    Run("Shift+Ctrl+Ins (a voice under)", [&] {
+        SetModalRunner([](QDialog& dialog) {
+            auto* voices = dynamic_cast<CInsertVoiceDialog*>(&dialog);
+            if (!voices)
+                return int(IDCANCEL);
+            voices->AddVoice(false);
+            return int(IDOK);
+        });
+        TypeKey(Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier);
+    });
+    CStaff* staff = score->GetSystem(0)->GetStaff(0);
+    ASSERT_EQ(staff->GetVoiceCount(), 2);
+    ASSERT_TRUE(SameAsFullRepaint("voice inserted"));
+    Run("Ctrl+Del", [&] { TypeKey(Qt::Key_Delete, Qt::ControlModifier); });
+    ASSERT_EQ(staff->GetVoiceCount(), 1);
+    ASSERT_TRUE(SameAsFullRepaint("voice deleted"));
+    Run("Ctrl+Z", [&] { TypeKey(Qt::Key_Z, Qt::ControlModifier); });
+    ASSERT_EQ(staff->GetVoiceCount(), 2);
+    EXPECT_TRUE(SameAsFullRepaint("voice back"));
+    // The system stands as a layout of it now places it: nothing of the
+    // layout without the voice is left.
+    auto places = [&] {
+        std::vector<int> xs;
+        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+            for (const CVoiceItem* element : staff->GetVoice(v)->GetElements())
+                xs.push_back(element->GetPosition().x);
+        xs.push_back(score->GetSystem(0)->GetLineWidth());
+        return xs;
+    };
+    const std::vector<int> after = places();
+    score->GetSystem(0)->Format();
+    EXPECT_EQ(places(), after);
+}
+
+TEST_F(ScoreViewRepaintTest, MovingAGroupWithATupletBracketTakesItsHooksAlong)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("type cdefg", [&] { Type("cdefg"); });
+    CursorAt(3);
+    Run("insert a tuplet bracket and a line", [&] {
+        view->OnCommand(InsertTupletBracket);
+        view->OnCommand(InsertLine);
+    });
+    ASSERT_EQ(ChordAt(3)->GetGraphics()->GetCount(), 2);
+    ASSERT_TRUE(view->MarkObject(ChordAt(3)->GetGraphicAt(0)));
+    ASSERT_TRUE(view->MarkObject(ChordAt(3)->GetGraphicAt(1)));
+    Run("group", [&] { view->OnCommand(GroupObjects); });
+    ASSERT_EQ(ChordAt(3)->GetGraphics()->GetCount(), 1);
+    ASSERT_TRUE(ChordAt(3)->GetGraphicAt(0)->IsGroup());
+    ASSERT_EQ(view->GetMarkedCount(), 1);
+    ASSERT_TRUE(SameAsFullRepaint("grouped"));
+    CPoint from;
+    ASSERT_TRUE(BodyPoint(*view->m_markedObjects.front(), from));
+    Run("drag the group", [&] { Drag(from, CPoint(from.x + 40, from.y - 30)); });
+    EXPECT_TRUE(SameAsFullRepaint("group moved"));
+    Run("drag it back down", [&] { Drag(CPoint(from.x + 40, from.y - 30), CPoint(from.x - 20, from.y + 25)); });
+    EXPECT_TRUE(SameAsFullRepaint("group moved again"));
+}
+
+TEST_F(ScoreViewRepaintTest, APageViewDrawsASystemLongerThanItsSheetTheSameInEveryRepaint)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("Shift+F11 (page view)", [&] { TypeKey(Qt::Key_F11, Qt::ShiftModifier); });
+    ASSERT_TRUE(view->IsPageLayout());
+    Run("zoom 50 %", [&] { view->ApplyZoom(5000); });
+    const CRect sheet = PageLayout::GetPageRect(*score, 0);
+    for (int i = 0; i < 60 && score->GetSystem(0)->GetRect().right <= sheet.right; ++i) {
+        Run("type cdefgah", [&] { Type("cdefgah"); });
+        ASSERT_TRUE(SameAsFullRepaint("long system"));
+    }
+    ASSERT_GT(score->GetSystem(0)->GetRect().right, sheet.right) << "the system runs past the sheet";
+    // Beside the sheet the staff shows on the desk, as a full repaint draws it.
+    Run("Home", [&] { TypeKey(Qt::Key_Home); });
+    Run("type d", [&] { Type("d"); });
+    EXPECT_TRUE(SameAsFullRepaint("note typed at the start"));
+    CRect beside = Pixels(score->GetSystem(0)->GetStaff(0)->GetRect());
+    beside.left = Pixels(sheet).right + 2;
+    const QImage shown = Surface(view);
+    int ink = 0;
+    for (int y = std::max(0, beside.top); y < std::min(shown.height(), beside.bottom); ++y)
+        for (int x = std::max(0, beside.left); x < std::min(shown.width(), beside.right); ++x)
+            ink += qGray(shown.pixel(x, y)) < 60;
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(ScoreViewRepaintTest, AnObjectAboveTheFirstSystemShowsInTheContinuousView)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    ASSERT_FALSE(view->IsPageLayout());
+    Run("type cdefg", [&] { Type("cdefg"); });
+    CursorAt(2);
+    Run("insert a line", [&] { view->OnCommand(InsertLine); });
+    CGraphicObject* line = ChordAt(2)->GetGraphicAt(0);
+    ASSERT_NE(line, nullptr);
+    Run("click on it", [&] { Click(Centre(line)); });
+    ASSERT_EQ(view->GetMarkedCount(), 1);
+    CPoint from;
+    ASSERT_TRUE(BodyPoint(*view->m_markedObjects.front(), from));
+    // Up past the window's top: above the first system, and the document's.
+    Run("drag it far up", [&] { Drag(from, CPoint(from.x, from.y - 400)); });
+    Run("Ctrl+Home", [&] { TypeKey(Qt::Key_Home, Qt::ControlModifier); });
+    EXPECT_TRUE(SameAsFullRepaint("line above the first system"));
+    const CRect shown = Pixels(line->GetRect());
+    EXPECT_GE(shown.top, 0) << "within the window, not cut off above the document";
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
