@@ -55,10 +55,14 @@ CInkMeasure::~CInkMeasure()
         return;
     CRect drawn;
     m_dc.GetBoundsRect(drawn, DCB_RESET);
-    m_dc.SetBoundsRect(&m_savedBounds, DCB_ACCUMULATE | (m_saved & DCB_ENABLE ? DCB_ENABLE : DCB_DISABLE));
+    // The context goes on as it was, an enclosing accumulation with this
+    // drawing in it.
+    const bool enclosing = (m_saved & DCB_ENABLE) != 0;
+    m_dc.SetBoundsRect(&m_savedBounds, DCB_ACCUMULATE | (enclosing ? DCB_ENABLE : DCB_DISABLE));
     if (drawn.IsRectEmpty())
         return;
-    m_dc.SetBoundsRect(&drawn, DCB_ACCUMULATE);
+    if (enclosing)
+        m_dc.SetBoundsRect(&drawn, DCB_ACCUMULATE);
     drawn.InflateRect(1, 1);
     m_mapping.DeviceToDocRect(drawn);
     drawn.NormalizeRect();

@@ -252,6 +252,84 @@ TEST(DcGdiRules, WidePensHaveRoundEnds)
     EXPECT_EQ(image.pixel(22, 10), qRgb(0, 0, 0));
 }
 
+TEST(DcGdiRules, AnEvenWidthPenCoversTheRowsThroughAndAfterItsLine)
+{
+    // Width 2 and 4 through row 10: rows 10-11 and 9-12, on every row of
+    // the surface the same (a picture moved by a scroll equals one drawn
+    // there), with the round corners of a frame alike.
+    for (const int width : {2, 4}) {
+        SCOPED_TRACE(width);
+        auto frameAt = [&](int y) {
+            QImage image = White(40, 200);
+            {
+                CImageDC dc(image);
+                dc.SelectObject(CPen(PS_SOLID, width, RGB(0, 0, 0)));
+                dc.SelectObject(CBrush::Null());
+                dc.Rectangle(10, y, 30, y + 21);
+            }
+            return image.copy(0, y - 5, 40, 31);
+        };
+        const QImage first = frameAt(10);
+        EXPECT_EQ(Column(first, 20).substr(0, 10),
+                  width == 2 ? std::string(".....##...") : std::string("....####.."));
+        for (int y = 11; y < 160; ++y)
+            ASSERT_EQ(frameAt(y), first) << y;
+    }
+}
+
+TEST(DcGdiRules, BoundsCollectWhatIsDrawnWhateverTheClip)
+{
+    QImage image = White(100, 100);
+    CImageDC dc(image);
+    CRect bounds;
+    EXPECT_EQ(dc.GetBoundsRect(bounds, 0), DCB_RESET | DCB_DISABLE);
+    dc.FillSolidRect(CRect(1, 1, 5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetBoundsRect(bounds, 0) & DCB_SET, DCB_RESET) << "nothing while off";
+
+    dc.SetBoundsRect(nullptr, DCB_RESET | DCB_ENABLE);
+    dc.IntersectClipRect(0, 0, 10, 10);
+    dc.FillSolidRect(CRect(20, 30, 40, 50), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetBoundsRect(bounds, 0), DCB_SET | DCB_ENABLE);
+    EXPECT_EQ(bounds, CRect(20, 30, 40, 50)) << "clipped away, still counted";
+    EXPECT_EQ(image.pixel(25, 35), qRgb(255, 255, 255));
+
+    // A wide line with its round ends, and a text: their ink lies inside.
+    dc.SelectClipRgn(nullptr);
+    dc.GetBoundsRect(bounds, DCB_RESET);
+    dc.SelectObject(CPen(PS_SOLID, 6, RGB(0, 0, 0)));
+    dc.MoveTo(60, 60);
+    dc.LineTo(80, 60);
+    dc.GetBoundsRect(bounds, DCB_RESET);
+    EXPECT_LE(bounds.left, 57);
+    EXPECT_GE(bounds.right, 83);
+    EXPECT_LE(bounds.top, 57);
+    EXPECT_GE(bounds.bottom, 63);
+    dc.TextOut(10, 70, "gy");
+    dc.GetBoundsRect(bounds, DCB_RESET);
+    dc.Flush();
+    CRect ink;
+    for (int y = 60; y < 100; ++y)
+        for (int x = 0; x < 50; ++x)
+            if (qGray(image.pixel(x, y)) < 250)
+                ink.UnionRect(ink, CRect(x, y, x + 1, y + 1));
+    CRect inside;
+    inside.IntersectRect(ink, bounds);
+    EXPECT_FALSE(ink.IsRectEmpty());
+    EXPECT_EQ(inside, ink) << "the descenders too";
+
+    // Logical pixels: the viewport origin is taken off; a given rectangle
+    // adds in; off again, nothing more comes in.
+    dc.SetViewportOrg(10, 20);
+    dc.FillSolidRect(CRect(0, 0, 5, 5), RGB(0, 0, 0));
+    dc.GetBoundsRect(bounds, DCB_RESET);
+    EXPECT_EQ(bounds, CRect(0, 0, 5, 5));
+    const CRect extra(-3, -3, 1, 1);
+    dc.SetBoundsRect(&extra, DCB_ACCUMULATE | DCB_DISABLE);
+    dc.FillSolidRect(CRect(40, 40, 45, 45), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetBoundsRect(bounds, DCB_RESET), DCB_SET | DCB_DISABLE);
+    EXPECT_EQ(bounds, extra);
+}
+
 TEST(DcGdiRules, XorAndNotXorDrawnTwiceRestore)
 {
     QImage before(24, 24, QImage::Format_RGB32);
