@@ -482,7 +482,7 @@ TEST_P(RandomRepaint, AfterEveryCommandTheWindowEqualsAFullRepaint)
 {
     const int seed = GetParam();
     const std::string what = "seed " + std::to_string(seed);
-    const int steps = EnvironmentNumber("MELVORA_REPAINT_STEPS", 150);
+    const int steps = EnvironmentNumber("MELVORA_REPAINT_STEPS", 250);
     m_random.seed(uint32_t(seed));
     // The first release lets mouse moves count.
     view->OnLButtonUp(0, CPoint(0, 0));
@@ -495,7 +495,7 @@ TEST_P(RandomRepaint, AfterEveryCommandTheWindowEqualsAFullRepaint)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomRepaint, ::testing::Range(1, 1 + EnvironmentNumber("MELVORA_REPAINT_SEEDS", 6)));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRepaint, ::testing::Range(1, 1 + EnvironmentNumber("MELVORA_REPAINT_SEEDS", 8)));
 
 // ---- the cases seen in the program, each on its own
 

@@ -108,8 +108,9 @@ void ScoreView::DrawView(CDC* dc)
 
 void ScoreView::OnWindowScrolled(int dx, int dy)
 {
-    // The inverted overlays went with the picture.
+    // The inverted overlays and the handles went with the picture.
     m_marking.OffsetRgn(dx, dy);
+    m_handlesArea.OffsetRect(dx, dy);
     ScoreViewShared& shared = GetScoreViewShared();
     if (shared.hoverShown && shared.hoverOwner == this) {
         shared.hoverRegion.OffsetRgn(dx, dy);
@@ -138,9 +139,9 @@ void ScoreView::DrawHandles(CDC& dc, bool wholeWindow)
     if (wholeWindow || covered == m_handlesArea) {
         m_handlesArea = drawn;
         m_bHandlesDirty = false;
-    }
-    else
+    } else {
         m_handlesArea.UnionRect(m_handlesArea, drawn);
+    }
 }
 
 CRect ScoreView::HandlesAreaNow() const
