@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace PageLayout {
 namespace {
@@ -89,6 +90,8 @@ bool ArrangePages(Score& score, const ArrangeView* view)
         perRow = columns > 0 && score.m_bPageView ? columns : 1;
     }
     const int64_t rows = (pages + perRow - 1) / perRow;
+    const std::vector<uint32_t> oldX = score.m_pageX;
+    const std::vector<uint32_t> oldY = score.m_pageY;
 
     // Room above the first pages for the objects that reach above them
     // (a title over the first system): the views cannot scroll above the
@@ -119,6 +122,11 @@ bool ArrangePages(Score& score, const ArrangeView* view)
         extentY = y;
     }
 
+    // Systems on pages that moved are no longer where the windows saw them
+    // drawn.
+    if (score.m_pageX != oldX || score.m_pageY != oldY)
+        for (const CSystem* system : score.GetSystems())
+            system->OutdateScreenInk();
     const bool changed = score.m_nPagesPerRow != perRow;
     score.m_nPagesPerRow = ClampToInt32(perRow);
     score.SetExtent(ClampToInt32(extentX), ClampToInt32(extentY));

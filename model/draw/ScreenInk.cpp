@@ -59,8 +59,11 @@ CInkMeasure::~CInkMeasure()
     // drawing in it.
     const bool enclosing = (m_saved & DCB_ENABLE) != 0;
     m_dc.SetBoundsRect(&m_savedBounds, DCB_ACCUMULATE | (enclosing ? DCB_ENABLE : DCB_DISABLE));
-    if (drawn.IsRectEmpty())
+    if (drawn.IsRectEmpty()) {
+        // Measured, and nothing drawn: the part reaches nowhere now.
+        m_ink.Add(CRect());
         return;
+    }
     if (enclosing)
         m_dc.SetBoundsRect(&drawn, DCB_ACCUMULATE);
     drawn.InflateRect(1, 1);

@@ -22,6 +22,7 @@ public:
     bool IsCurrent() const { return m_bCurrent; }
     void Outdate() { m_bCurrent = false; }
 
+    // A drawing measured on a window (an empty rectangle: it drew nothing).
     void Add(const CRect& doc);
     // Around a repaint by hint in every view: at its end the part shows
     // only what the repaint drew, when it drew anything.
