@@ -275,7 +275,7 @@ void CPlainTextTracker::DrawOutline(CDC& dc, const CViewMapping& mapping)
     dc.SelectObject(old);
     const auto* text = static_cast<const CPlainTextObject*>(m_pObject);
     if (text && text->GetAlignment() == CPlainTextObject::alignCenter) {
-        const int xm = (r.left + r.right) / 2;
+        const int xm = Midway(r.left, r.right);
         dc.MoveTo(xm, r.top - 4);
         dc.LineTo(xm, r.top);
         dc.MoveTo(xm, r.bottom);

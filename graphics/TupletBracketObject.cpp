@@ -91,8 +91,8 @@ bool CTupletBracketObject::Draw(CDC& dc, const CViewMapping& mapping, const CPoi
     const CPen oldPen = dc.SelectObject(CPen(PS_SOLID, width, color));
     const CBrush oldBrush = dc.SelectObject(CBrush(color));
     const std::string digits = std::to_string(m_nNumber);
-    const int mx = (start.x + end.x) / 2;
-    const int my = (start.y + end.y) / 2;
+    const int mx = Midway(start.x, end.x);
+    const int my = Midway(start.y, end.y);
     auto deviceX = [&](int units) {
         UnitsToDoc(units);
         return mapping.ScaleX(units);

@@ -76,3 +76,12 @@ struct CRect {
     }
     friend constexpr bool operator==(const CRect&, const CRect&) = default;
 };
+
+// The integer midway between two coordinates, rounded down: a point midway
+// between two device points then moves with them when the picture scrolls,
+// left of the window's edge too (a division rounding toward zero would not).
+constexpr int32_t Midway(int32_t a, int32_t b)
+{
+    const int64_t sum = int64_t(a) + b;
+    return int32_t(sum >= 0 ? sum / 2 : -((-sum + 1) / 2));
+}

@@ -95,7 +95,7 @@ int CChord::DrawLyrics(CDC& dc, const CViewMapping& mapping, bool erase)
             if (next->GetSyllable(v, following))
                 start = next->GetSyllableDeviceX(dc, mapping, following, nextX);
             dc.SetTextAlign(TA_CENTER | TA_BASELINE);
-            dc.TextOut((end + start) / 2, y, "-");
+            dc.TextOut(Midway(end, start), y, "-");
             dc.SetTextAlign(TA_BASELINE | TA_LEFT);
         } else if (syllable.m_bExtender) {
             const CPen pen(PS_SOLID, std::max(1, mapping.ScaleY((s + 1) / 16)), RGB(0, 0, 0));

@@ -101,6 +101,31 @@ TEST_F(LineKindDrawing, TupletThreeAboveHasAGapOfALineDistanceEachSideAndHooksDo
     EXPECT_EQ(texts[0].font.family(), CDC::ResolveFont(music).family());
 }
 
+TEST_F(LineKindDrawing, ATupletNumberMovesWithItsBracketPastTheLeftEdge)
+{
+    // A scroll moves the whole picture by whole pixels; the number stays
+    // midway between the ends when they lie left of the window's edge and
+    // their sum is odd.
+    CTupletBracketObject* bracket = Hang(new CTupletBracketObject, 3);
+    bracket->SetStart(CPoint(0, -160));
+    bracket->SetEnd(CPoint(33, -160));
+    auto numberX = [&](int originX) {
+        const CViewMapping saved = m_mapping;
+        m_mapping.SetOrigin(originX, saved.GetOrigin().y);
+        const CPoint s = Device(bracket->GetStartPoint()), e = Device(bracket->GetEndPoint());
+        const auto texts = Of<meta::TextRecord>(Record(*bracket));
+        m_mapping = saved;
+        EXPECT_EQ(texts.size(), 1u);
+        return std::make_pair(texts.empty() ? 0 : int(texts[0].origin.x()), s.x + e.x);
+    };
+    const auto [right, rightSum] = numberX(0);
+    const int shift = 4500;  // document units to the right: pixels left
+    const auto [left, leftSum] = numberX(shift);
+    ASSERT_LT(leftSum, 0) << "both ends left of the edge";
+    ASSERT_NE(leftSum % 2, 0);
+    EXPECT_EQ(right - left, m_mapping.ScaleX(shift));
+}
+
 TEST_F(LineKindDrawing, TupletWithoutNumberOrBracket)
 {
     CTupletBracketObject* bracket = Hang(new CTupletBracketObject, 3);
