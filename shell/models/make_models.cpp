@@ -108,7 +108,7 @@ void AddChordNames(Score& score)
         for (int slot = 0; slot < CTransposingObject::SlotCount; ++slot) {
             auto* name = new CPlainTextObject(nullptr, std::string(roots[slot]) + kind);
             // Above the stave, in 1/32 of its line distance.
-            name->SetOffset(CPoint(0, -7 * 32));
+            name->SetOffset(CPoint(0, -5 * 32));
             symbol->SetVariant(slot, name);
         }
         score.GetGallery().Add(symbol);
