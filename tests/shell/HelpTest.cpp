@@ -335,7 +335,7 @@ TEST_F(Help, F1AndTheHelpMenuWorkInTheStartedProgram)
     CAboutDialog about;
     ASSERT_TRUE(about.Create());
     about.OnHelp();
-    EXPECT_EQ(page(), "help/Melvora/hlp-1.htm#1");
+    EXPECT_EQ(page(), "help/Melvora/hlp-H.htm#H6");
     app.ExitInstance();
     unsetenv("MELVORA_NO_SOUND");
 }
