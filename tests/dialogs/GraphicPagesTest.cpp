@@ -419,6 +419,40 @@ TEST_F(GraphicPages, RichTextSelectionFormatsAreMixedAndStepTogether)
     EXPECT_EQ(offsets, (std::vector<std::string>{"2", "0"}));
 }
 
+// At a caret the bar's effects and sizes apply to what is typed next.
+TEST_F(GraphicPages, RichTextEffectsAtTheCaretShapeWhatIsTypedNext)
+{
+    const std::string path = (m_root / "caret.rtf").string();
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 ab\\par}";
+    CDlgPageEditText page;
+    page.m_strPath = path;
+    std::optional<bool> bold;
+    std::optional<int> size;
+    std::optional<bool> before;
+    RunSheet({&page}, [&](CPropertySheetX&) {
+        page.SetSelection(2, 2);
+        page.Refresh();
+        page.FormatBar()->Press(ID_TEXT_BOLD);
+        page.FormatBar()->Press(ID_TEXT_LARGER);
+        QTextEdit* editor = page.findChild<QTextEdit*>();
+        for (char c : std::string("cd")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_C + (c - 'c'), Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(editor, &press);
+        }
+        page.SetSelection(2, 4);
+        page.Refresh();
+        bold = page.RichEdit().GetSelectionCharFormat().bold;
+        size = page.RichEdit().GetSelectionCharFormat().sizeTwips;
+        page.SetSelection(0, 2);
+        page.Refresh();
+        before = page.RichEdit().GetSelectionCharFormat().bold;
+        return int(IDOK);
+    });
+    EXPECT_EQ(bold, std::optional<bool>(true));
+    EXPECT_GT(size.value_or(0), 240);
+    EXPECT_EQ(before, std::optional<bool>(false)) << "the text before the caret stays as it was";
+}
+
 // Both text pages: every control stands below the format bar, and a page's
 // own keys run its commands as the bar's buttons do.
 TEST_F(GraphicPages, TextPagesKeepTheirControlsBelowTheBarAndRunTheirKeys)
