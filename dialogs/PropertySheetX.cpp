@@ -290,6 +290,12 @@ bool CPropertySheetX::OnInitDialog()
         if (SubstituteUiText(title))
             m_tabs->setTabText(i, FromCp1252(title));
     }
+    // Every tab shows whole, without scroll arrows: the pages are at least
+    // as wide as the strip of their tabs.
+    const int strip = m_tabs->tabBar()->sizeHint().width();
+    for (QWidget* container : m_containers)
+        if (container->minimumWidth() < strip)
+            container->setMinimumWidth(strip);
     // Outside the visible area: only its key is meant to be used.
     m_uncommonKeys = new QPushButton(QStringLiteral("&<"), this);
     m_uncommonKeys->setShortcut(QKeySequence());

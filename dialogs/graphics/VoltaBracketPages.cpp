@@ -45,7 +45,7 @@ void BuildBracket(CControlHost& h)
                  CtlGroup);
     h.AddControl(CControlKind::RadioButton, P::IDC_ABOVE + 1, "bracket &below facing up", {14, 28, 215, 39});
     h.AddControl(CControlKind::RadioButton, P::IDC_NO_BRACKET, "&no bracket", {14, 40, 215, 51});
-    h.AddLabelled(CControlKind::ComboList, P::IDC_NUMBER, "&number", {7, 62, 110, 150}, 40, IDC_STATIC,
+    h.AddLabelled(CControlKind::ComboList, P::IDC_NUMBER, "n&umber", {7, 62, 110, 150}, 40, IDC_STATIC,
                   CtlGroup);
     h.AddControl(CControlKind::Static, IDC_STATIC, "enter the number for an irregular division", {114, 62, 223, 82});
     h.AddControl(CControlKind::Static, P::IDC_NOTE, "No bracket and no number cannot be chosen together.",
