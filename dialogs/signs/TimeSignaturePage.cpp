@@ -212,8 +212,14 @@ void CDlgPageBar::OnPreset(int id)
 
 void CDlgPageBar::OnNumeratorChange()
 {
-    if (!m_bGuard)
-        SynchroniseRadios();
+    if (m_bGuard)
+        return;
+    SynchroniseRadios();
+    // The numerator is checked as it is typed: a text that is no integer
+    // from 0 to 128 gets its message at once, and the field keeps it.
+    m_bGuard = true;
+    UpdateDataIfCreated(true);
+    m_bGuard = false;
 }
 
 void CDlgPageBar::OnDenominatorChange()
