@@ -50,9 +50,12 @@ void BuildCard(CControlHost& h)
                      {x, y + ButtonHeight + 1, x + ButtonWidth, y + ButtonHeight + 10}, CtlCenter);
     }
     // Carries Alt+B for the second position, whose button has no mnemonic;
-    // the card moves it out of sight (a hidden button's mnemonic would not
-    // work).
-    h.AddControl(CControlKind::PushButton, CDlgPagePalette::IDC_SECOND_POSITION, "&B (bugfix)", {0, 0, 0, 0});
+    // it stands out of sight, of no size (a hidden button's mnemonic would
+    // not work).
+    QWidget* carrier =
+        h.AddControl(CControlKind::PushButton, CDlgPagePalette::IDC_SECOND_POSITION, "&B (bugfix)", {0, 0, 0, 0});
+    carrier->setGeometry(0, -100, 0, 0);
+    carrier->setFocusPolicy(Qt::NoFocus);
 }
 
 void BuildDialog(CControlHost& h)
@@ -101,14 +104,10 @@ bool CDlgPagePalette::OnInitDialog()
                 letter->hide();
         }
     }
-    if (QWidget* carrier = GetDlgItem(IDC_SECOND_POSITION)) {
-        carrier->setGeometry(0, -100, 0, 0);
-        carrier->setFocusPolicy(Qt::NoFocus);
-        OnClicked(IDC_SECOND_POSITION, [this] {
-            if (m_strSymbols[1] != ' ')
-                Choose(1);
-        });
-    }
+    OnClicked(IDC_SECOND_POSITION, [this] {
+        if (m_strSymbols[1] != ' ')
+            Choose(1);
+    });
     return true;
 }
 

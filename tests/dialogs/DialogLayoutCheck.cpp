@@ -174,6 +174,14 @@ std::vector<std::string> DialogLayoutFaults(const CControlHost& host)
             shown.push_back(w);
     std::map<int, const QWidget*> mnemonics;
     for (QWidget* w : shown) {
+        if (const int letter = Mnemonic(ShownText(w))) {
+            auto [it, fresh] = mnemonics.emplace(letter, w);
+            if (!fresh)
+                faults.push_back(Name(w) + " has the mnemonic of " + Name(it->second));
+        }
+        // A control of no size is out of sight on purpose.
+        if (w->geometry().isEmpty())
+            continue;
         if (auto* label = qobject_cast<QLabel*>(w))
             CheckLabel(label, faults);
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -184,13 +192,6 @@ std::vector<std::string> DialogLayoutFaults(const CControlHost& host)
             CheckReadOnlyEdit(edit, faults);
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             CheckCombo(combo, faults);
-        if (const int letter = Mnemonic(ShownText(w))) {
-            auto [it, fresh] = mnemonics.emplace(letter, w);
-            if (!fresh)
-                faults.push_back(Name(w) + " has the mnemonic of " + Name(it->second));
-        }
-        if (w->geometry().isEmpty())
-            continue;
         if (!window->rect().contains(w->geometry()))
             faults.push_back(Name(w) + ": " + Rect(w->geometry()) + " outside the window " + Rect(window->rect()));
     }

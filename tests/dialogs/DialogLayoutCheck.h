@@ -14,8 +14,8 @@
 // Mnemonics: no two visible controls share a mnemonic letter (a control
 // moved out of sight, as a carrier of a key, counts as visible).
 //
-// Place: every visible control lies inside the window, except one of no
-// size, which is out of sight on purpose.
+// Place: every visible control lies inside the window. A control of no
+// size is out of sight on purpose: only its mnemonic counts.
 //
 // Overlap: no two visible controls overlap on screen (a combo box counts
 // with its field only; its list drops over the others), except a group box
