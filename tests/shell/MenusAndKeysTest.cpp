@@ -2,7 +2,8 @@
 // template-system window) against the table of what each offers: every item
 // at its place with its caption and command, nothing more; every key on its
 // command, nothing more; and, in the bars as they are shown at run time,
-// one mnemonic on every item and no two items of one menu on the same one.
+// one mnemonic on every item and no two items of one menu on the same one,
+// a handler for every item and key, and entries a screen reader can read.
 #include "SettingsEnvironment.h"
 
 #include "dialogs/ModalRunner.h"
@@ -21,6 +22,7 @@
 #include "views/layout/LayoutView.h"
 #include "views/score/ScoreView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -586,4 +588,44 @@ TEST_F(MenusAndKeys, InEveryWindowEachItemHasItsOwnMnemonicAndAHandler)
     ASSERT_EQ(frame->FindActiveView(), nullptr);
     ExpectMnemonicsOfTheShownBar("no window");
     ExpectHandlersOfTheShownBar("no window");
+}
+
+
+// After every change of window the menus read out as they show: each item
+// of each pop-up a live accessible entry under its own menu, with its text.
+TEST_F(MenusAndKeys, TheMenusStayReadableForAScreenReaderAcrossWindowChanges)
+{
+    auto expectReadable = [&](const std::string& state) {
+        std::function<void(QMenu*, const std::string&)> visit = [&](QMenu* menu, const std::string& where) {
+            emit menu->aboutToShow();
+            QAccessibleInterface* menuEntry = QAccessible::queryAccessibleInterface(menu);
+            ASSERT_NE(menuEntry, nullptr) << state << ", " << where;
+            for (int i = 0; i < menuEntry->childCount(); ++i) {
+                QAccessibleInterface* item = menuEntry->child(i);
+                ASSERT_NE(item, nullptr) << state << ", " << where << " item " << i;
+                QAction* action = menu->actions().value(i);
+                EXPECT_TRUE(item->isValid() && item->parent() == menuEntry)
+                    << state << ", " << where << ": \"" << item->text(QAccessible::Name).toStdString() << "\"";
+                if (action && !action->isSeparator()) {
+                    EXPECT_FALSE(item->text(QAccessible::Name).isEmpty()) << state << ", " << where << " item " << i;
+                }
+                if (action && action->menu())
+                    visit(action->menu(), where + " / " + action->text().toStdString());
+            }
+        };
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu())
+                visit(top->menu(), top->text().toStdString());
+    };
+    expectReadable("score window");
+    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_TEMPLATE_SYSTEM));
+    QApplication::processEvents();
+    expectReadable("template-system window");
+    for (CChildFrame* child : frame->ChildFrames())
+        child->close();
+    QApplication::processEvents();
+    expectReadable("no window");
+    m_app->OnFileNew();
+    QApplication::processEvents();
+    expectReadable("score window again");
 }
