@@ -6,6 +6,8 @@
 #include "platform/StringTable.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QPalette>
 #include <QRadioButton>
 
 #include <cstdio>
@@ -64,6 +66,16 @@ CDlgPageVolta::CDlgPageVolta() : CPropertyPageX(IDD_PAGE_VOLTA, 0) {}
 bool CDlgPageVolta::OnInitDialog()
 {
     CPropertyPageX::OnInitDialog();
+    // The small bracket's line and strokes are solid black bars; an etched
+    // frame one dialog unit wide shows nothing.
+    for (int id : {IDC_VOLTA_LINE, IDC_LEFT_STROKE, IDC_RIGHT_STROKE})
+        if (auto* bar = GetDlgItemAs<QFrame>(id)) {
+            bar->setFrameShape(QFrame::NoFrame);
+            QPalette palette = bar->palette();
+            palette.setColor(QPalette::Window, Qt::black);
+            bar->setPalette(palette);
+            bar->setAutoFillBackground(true);
+        }
     const int members[3] = {m_nSingleNumber, m_nFirstNumber, m_nLastNumber};
     for (int i = 0; i < 3; ++i)
         if (auto* combo = GetDlgItemAs<QComboBox>(IDC_SINGLE + i)) {
