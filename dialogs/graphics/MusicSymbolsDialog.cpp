@@ -298,6 +298,7 @@ bool CMusicSymbolsDialog::OnInitDialog()
     // Each tab shows its card's title as it stands in the settings file.
     for (int i = 0; i < count; ++i)
         m_sheet->GetTabControl()->setTabText(i, FromCp1252(m_cards[size_t(i)]->Title()));
+    m_sheet->FitPagesToTabs();
     m_sheet->adjustSize();
     // At the frame's corner, 5 pixels further left, at its own size.
     QWidget* frame = GetDlgItem(IDC_SHEET_FRAME);

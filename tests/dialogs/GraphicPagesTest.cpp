@@ -20,6 +20,7 @@
 #include "model/app/AppState.h"
 #include "model/font/MusicFont.h"
 #include "model/fonts/FontTable.h"
+#include "tests/dialogs/DialogLayoutCheck.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <QAbstractButton>
@@ -587,6 +588,24 @@ TEST_F(GraphicPages, MusicSymbolsTakeTheirLettersFromTheStartAndAltB)
         EXPECT_TRUE(carrierOutOfSight);
     }
     RemoveMusicFont();
+}
+
+// The cards' tabs show their titles whole, as many as the program's
+// settings file has.
+TEST_F(GraphicPages, MusicSymbolCardsShowEveryTitleWhole)
+{
+    WriteFile(ProgramDat(), "[Symbols]\nN=6\nSeparator=|\n1=Dynamics|pf\n2=Ornaments|tw\n3=Fermatas and breaths|uv\n"
+                            "4=Repeats and pedal|%o\n5=Bowing and playing|V[\n6=Clefs and rests|AC\n");
+    std::vector<std::string> faults;
+    SetModalRunner([&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        Save(dialog, "music-symbols-six-cards");
+        faults = SheetLayoutFaults(*dynamic_cast<CMusicSymbolsDialog&>(dialog).GetSheet());
+        return int(IDCANCEL);
+    });
+    RunMusicSymbolsDialog();
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 // A symbol fills a good part of its button, whatever size the font's own
