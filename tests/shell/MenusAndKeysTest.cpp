@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -628,4 +629,23 @@ TEST_F(MenusAndKeys, TheMenusStayReadableForAScreenReaderAcrossWindowChanges)
     m_app->OnFileNew();
     QApplication::processEvents();
     expectReadable("score window again");
+}
+
+// The three short-cut zooms of the score window on their keys.
+TEST_F(MenusAndKeys, TheFunctionKeysTwelveSetTheShortCutZooms)
+{
+    auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
+    ASSERT_NE(view, nullptr);
+    m_app->m_nZoomShortcut[0] = 175;
+    m_app->m_nZoomShortcut[1] = 90;
+    m_app->m_nZoomShortcut[2] = 40;
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int zoom;
+    } cases[] = {{Qt::AltModifier, 17500}, {Qt::NoModifier, 9000}, {Qt::ControlModifier, 4000}};
+    for (const auto& c : cases) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_F12, c.modifiers);
+        EXPECT_TRUE(frame->Commands().TranslateAccelerator(key));
+        EXPECT_EQ(view->GetZoom(), c.zoom);
+    }
 }
