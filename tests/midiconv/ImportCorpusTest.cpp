@@ -1,5 +1,6 @@
 // Every MIDI file of the shared corpus imports, reads back with bars that
 // hold their meter, and exports again.
+#include "midiconv/import/NoteValues.h"
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/ImportHelpers.h"
 #include "tests/midiconv/support/SmfReader.h"
@@ -138,6 +139,51 @@ TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
             << (extra.empty() ? -1 : extra[0].second);
     }
     RecordProperty("files_on_grid", onGrid);
+}
+
+// On a fixed grid every note of every corpus file comes back at its onset
+// snapped to that grid, in every system length: none is pushed later by a
+// chord before it. A key struck twice in one track at one snapped onset is
+// one note.
+TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    for (const std::string& path : files) {
+        const std::vector<uint8_t> bytes = smf::ReadFileBytes(path);
+        smf::File source;
+        std::string error;
+        ASSERT_TRUE(smf::Parse(bytes, source, error)) << error;
+        for (const int minDuration : {3, 4}) {
+            for (const int barsPerSys : {1, 4}) {
+                SCOPED_TRACE(path + " grid " + std::to_string(minDuration) + " bars " +
+                             std::to_string(barsPerSys));
+                const int64_t grid = source.division >> (minDuration - 2);
+                std::multiset<std::pair<uint64_t, int>> want;
+                for (size_t t = 1; t < source.tracks.size(); ++t) {
+                    std::set<std::pair<uint64_t, int>> track;
+                    for (const smf::Event& e : source.tracks[t].events)
+                        if (e.IsNoteOn())
+                            track.insert({uint64_t(midlane::SnapToGrid(int64_t(e.tick), grid)) *
+                                              240 / uint64_t(source.division),
+                                          e.data[0]});
+                    want.insert(track.begin(), track.end());
+                }
+                MidiImportOptions o = midibuild::Options(minDuration, barsPerSys);
+                o.checkGrid = 0;
+                const auto back = importtest::NoteOns(importtest::RoundTrip(bytes, o));
+                const std::multiset<std::pair<uint64_t, int>> got(back.begin(), back.end());
+                std::vector<std::pair<uint64_t, int>> missing;
+                std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
+                                    std::back_inserter(missing));
+                EXPECT_EQ(got.size(), want.size());
+                EXPECT_TRUE(missing.empty())
+                    << missing.size() << " elsewhere, first at " << missing[0].first << " key "
+                    << missing[0].second;
+            }
+        }
+    }
 }
 
 // Every note of every corpus file comes back through import and export with

@@ -79,10 +79,10 @@ inline scoreread::Score Import(const midibuild::FileData& file, const MidiImport
 
 // Imports, reads the score back and exports it again; the MIDI file that
 // comes back. Fails the test when any step fails.
-inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOptions& opts)
+inline smf::File RoundTrip(const std::vector<uint8_t>& file, const MidiImportOptions& opts)
 {
     std::vector<uint8_t> score;
-    EXPECT_EQ(ImportBytes(file.Bytes(), opts, score), MIDLANE_SUCCESS);
+    EXPECT_EQ(ImportBytes(file, opts, score), MIDLANE_SUCCESS);
     scoreread::Score read;
     std::string error;
     EXPECT_TRUE(scoreread::Read(score, read, error)) << error;
@@ -97,6 +97,11 @@ inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOpti
     smf::File back;
     EXPECT_TRUE(smf::Parse(midi, back, error)) << error;
     return back;
+}
+
+inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOptions& opts)
+{
+    return RoundTrip(file.Bytes(), opts);
 }
 
 // Note-ons of every track as (tick, key), in 1/240 of a crotchet, sorted.
