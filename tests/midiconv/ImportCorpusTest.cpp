@@ -1,6 +1,5 @@
 // Every MIDI file of the shared corpus imports, reads back with bars that
 // hold their meter, and exports again.
-#include "midiconv/import/NoteValues.h"
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/ImportHelpers.h"
 #include "tests/midiconv/support/SmfReader.h"
@@ -141,10 +140,33 @@ TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
     RecordProperty("files_on_grid", onGrid);
 }
 
+// The first note of want that got lacks, and the first of got that want
+// lacks, for a failure's message.
+std::string Differences(const std::vector<std::pair<uint64_t, int>>& want,
+                        const std::vector<std::pair<uint64_t, int>>& got)
+{
+    std::vector<std::pair<uint64_t, int>> missing, extra;
+    std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
+                        std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), want.begin(), want.end(),
+                        std::back_inserter(extra));
+    std::string out = std::to_string(missing.size()) + " missing, " +
+                      std::to_string(extra.size()) + " extra";
+    if (!missing.empty())
+        out += "; first missing at " + std::to_string(missing[0].first) + " key " +
+               std::to_string(missing[0].second);
+    if (!extra.empty())
+        out += "; first extra at " + std::to_string(extra[0].first) + " key " +
+               std::to_string(extra[0].second);
+    return out;
+}
+
 // On a fixed grid every note of every corpus file comes back at its onset
-// snapped to that grid, in every system length: none is pushed later by a
-// chord before it. A key struck twice in one track at one snapped onset is
-// one note.
+// snapped to that grid, in every system length, through the score file and
+// through the version-2 format: none is pushed later by a chord before it,
+// none is lost or struck twice. A key struck twice in one track at one
+// snapped onset is one note. (On these grids every chord of the corpus
+// gives each of its keys a step of its own in the version-2 format.)
 TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
 {
     const std::vector<std::string> files = CorpusFiles();
@@ -159,28 +181,14 @@ TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
             for (const int barsPerSys : {1, 4}) {
                 SCOPED_TRACE(path + " grid " + std::to_string(minDuration) + " bars " +
                              std::to_string(barsPerSys));
-                const int64_t grid = source.division >> (minDuration - 2);
-                std::multiset<std::pair<uint64_t, int>> want;
-                for (size_t t = 1; t < source.tracks.size(); ++t) {
-                    std::set<std::pair<uint64_t, int>> track;
-                    for (const smf::Event& e : source.tracks[t].events)
-                        if (e.IsNoteOn())
-                            track.insert({uint64_t(midlane::SnapToGrid(int64_t(e.tick), grid)) *
-                                              240 / uint64_t(source.division),
-                                          e.data[0]});
-                    want.insert(track.begin(), track.end());
-                }
+                const auto want =
+                    importtest::SnappedNoteOns(source, source.division >> (minDuration - 2));
                 MidiImportOptions o = midibuild::Options(minDuration, barsPerSys);
                 o.checkGrid = 0;
-                const auto back = importtest::NoteOns(importtest::RoundTrip(bytes, o));
-                const std::multiset<std::pair<uint64_t, int>> got(back.begin(), back.end());
-                std::vector<std::pair<uint64_t, int>> missing;
-                std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
-                                    std::back_inserter(missing));
-                EXPECT_EQ(got.size(), want.size());
-                EXPECT_TRUE(missing.empty())
-                    << missing.size() << " elsewhere, first at " << missing[0].first << " key "
-                    << missing[0].second;
+                const auto current = importtest::NoteOns(importtest::RoundTrip(bytes, o));
+                EXPECT_EQ(current, want) << "score file: " << Differences(want, current);
+                const auto old = importtest::ThroughVersion2(bytes, o);
+                EXPECT_EQ(old, want) << "version 2: " << Differences(want, old);
             }
         }
     }
