@@ -10,6 +10,7 @@
 #include "shell/MainApp.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/files/DocTemplate.h"
+#include "shell/files/FileDialog.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ScoreViewServices.h"
@@ -21,11 +22,14 @@
 #include "views/score/ScoreView.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace fs = std::filesystem;
 using namespace remotepeers;
@@ -213,6 +217,73 @@ TEST_F(RemoteProtocol, AnswerFilesAreWrittenOnlyAsPlainFilesAtAbsolutePaths)
     EXPECT_EQ(AskWithAnswer(remote::ActiveTitle).second, "Score 1\r\n\r\n");
 }
 
+// A request whose handler opens a box or a dialog runs an event loop of
+// its own; its client may hang up meanwhile (the program's own second start
+// gives up on its reply). The program must carry on when the box closes:
+// the reply is dropped and the next request is served.
+TEST_F(RemoteProtocol, AClientThatHangsUpWhileItsRequestShowsABoxCostsNothing)
+{
+    Start();
+    std::ofstream(m_root / "damaged.qnd", std::ios::binary) << std::string("qnd3-v:a\x05", 9);
+    CRemoteControlServer& server = *GetAppShell()->remote;
+    std::promise<void> shown;
+    // The modal run: the client is told to hang up, and the box stays
+    // open until its connection has gone.
+    auto modal = [&] {
+        shown.set_value();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (server.OpenConnections() == 0)
+                loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+    };
+    struct Case {
+        const char* what;
+        uint32_t code;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"a damaged score opened again", remote::OpenFile, (m_root / "damaged.qnd").string() + '\0'},
+        {"the save dialog of an untitled score", remote::SaveActive, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown = std::promise<void>();
+        bool boxShown = false;
+        const MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest&) {
+            if (!std::exchange(boxShown, true))
+                modal();
+            return IDOK;
+        });
+        bool dialogShown = false;
+        SetFileDialogHook([&](const CFileDialogRequest&) -> std::optional<std::string> {
+            dialogShown = true;
+            modal();
+            return std::nullopt;
+        });
+        std::future<void> box = shown.get_future();
+        const bool sent = WhilePumping<bool>([&] {
+            const int fd = Connect(m_socket);
+            const std::string frame = Frame(c.code, c.payload);
+            const bool ok = fd >= 0 && ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+            if (ok)
+                box.wait();
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        });
+        SetFileDialogHook(nullptr);
+        SetMessageBoxHook(previous);
+        ASSERT_TRUE(sent);
+        EXPECT_TRUE(boxShown || dialogShown);
+        EXPECT_EQ(Ask(remote::Version), 13);
+    }
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
 TEST_F(RemoteProtocol, ScrollZoomSelectionAndCursor)
 {
     Start();
@@ -308,6 +379,49 @@ TEST_F(RemoteProtocol, StrangersAndOversizedFramesAreCutOff)
     // Several frames on one connection are answered in order.
     EXPECT_EQ(Exchange(m_socket, {Frame(remote::Version, ""), Frame(0x1234, ""), Frame(remote::Version, "")}),
               (std::vector<std::optional<int32_t>>{13, 1, 13}));
+}
+
+// A client that sends more frames at once than may wait: its excess is
+// refused in order, and the program goes on serving it and everyone else.
+TEST_F(RemoteProtocol, ABurstOfFramesIsRefusedBeyondItsShareAndTheQueueKeepsMoving)
+{
+    Start();
+    constexpr size_t Burst = 300;
+    std::string burst;
+    for (size_t i = 0; i < Burst; ++i)
+        burst += Frame(remote::Version, "");
+    // The whole burst lies in the socket before the program reads any of it.
+    std::promise<void> written;
+    std::future<std::vector<std::optional<int32_t>>> client =
+        std::async(std::launch::async, [&] {
+            std::vector<std::optional<int32_t>> replies;
+            const int fd = Connect(m_socket);
+            const bool sent = fd >= 0 && ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL) == ssize_t(burst.size());
+            written.set_value();
+            for (size_t i = 0; sent && i <= Burst; ++i) {
+                char reply[4];
+                if (i == Burst) {  // and one more once the burst is answered
+                    const std::string more = Frame(remote::Version, "");
+                    ::send(fd, more.data(), more.size(), MSG_NOSIGNAL);
+                }
+                replies.emplace_back();
+                if (ReadExactly(fd, reply, 4))
+                    replies.back() = IntAt(std::string(reply, 4), 0);
+            }
+            if (fd >= 0)
+                ::close(fd);
+            return replies;
+        });
+    written.get_future().wait();
+    const std::vector<std::optional<int32_t>> replies =
+        WhilePumping<std::vector<std::optional<int32_t>>>([&] { return client.get(); });
+    ASSERT_EQ(replies.size(), Burst + 1);
+    for (size_t i = 0; i < Burst; ++i)
+        EXPECT_EQ(replies[i], i < 256 ? 13 : RemoteRefused) << i;
+    EXPECT_EQ(replies[Burst], 13);
+    // Another client, and another open of a file, are served as ever.
+    EXPECT_EQ(Ask(remote::Version), 13);
+    EXPECT_EQ(Ask(remote::OpenFile, ScoreFile("after.qnd") + std::string(1, '\0')), 0);
 }
 
 TEST_F(RemoteProtocol, TheSequencersFilesComeBackIntoTheirScores)
