@@ -51,6 +51,8 @@ public:
     // leaves the document as it was.
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
+    // A score's title is its file's name without ".qnd".
+    std::string TitleOfPath(const std::string& path) const override;
     // The whole score file, in the archive's direction. Reading builds the
     // new score aside and takes it over only when every record was read, so
     // a damaged file changes nothing; then the archive error is passed on.

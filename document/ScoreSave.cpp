@@ -89,6 +89,11 @@ bool Score::OnOpenDocument(const std::string& path)
     return true;
 }
 
+std::string Score::TitleOfPath(const std::string& path) const
+{
+    return ScoreTitleOfPath(path);
+}
+
 bool Score::OnSaveDocument(const std::string& path)
 {
     if (!m_strLinkedFile.empty() && MidiExport() && MidiExport()(*this, m_strLinkedFile)) {
