@@ -77,6 +77,14 @@ public:
 
     // Save commands.
     void OnFileSave();
+    // The save of File/Save and of the question before a close: under the
+    // score's path, or through Save as when it has none yet or its file is
+    // read-only.
+    bool DoFileSave();
+    // Whether the score's file is there and the user may not write it (read
+    // from its mode and owner as the file replacement reads it, so the
+    // super-user is held to it too): the save commands take it as read-only.
+    bool IsFileReadOnly() const;
     bool OnFileSaveAs();
     // No path: ask for one (replace: start from the title when there is
     // no path yet).

@@ -169,8 +169,20 @@ void Score::OnFileSave()
             return;
     }
     m_bLoadedFromV2 = 0;
+    DoFileSave();
+}
+
+bool Score::DoFileSave()
+{
     const std::string path = GetPathName();
-    DoSave(path.empty() ? nullptr : &path, true);
+    return DoSave(path.empty() || IsFileReadOnly() ? nullptr : &path, true);
+}
+
+bool Score::IsFileReadOnly() const
+{
+    const std::string& path = GetPathName();
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec) && !MayWriteFile(path);
 }
 
 bool Score::OnFileSaveAs()

@@ -102,8 +102,7 @@ bool CDocTemplate::SaveModified(Score& document)
         return false;
     if (answer == IDNO)
         return true;
-    const std::string path = document.GetPathName();
-    return document.DoSave(path.empty() ? nullptr : &path);
+    return document.DoFileSave();
 }
 
 bool CDocTemplate::SaveAllModified()

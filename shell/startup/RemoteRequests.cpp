@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -171,10 +172,11 @@ int32_t Save()
         return 1;
     // Under its own path when the file is there and may be written, else
     // through the save dialog; no question about version-2 files.
-    const std::string path = score->GetPathName();
-    struct stat st;
-    const bool writable = !path.empty() && ::stat(path.c_str(), &st) == 0 && ::access(path.c_str(), W_OK) == 0;
-    score->DoSave(writable ? &path : nullptr);
+    std::error_code ec;
+    if (std::filesystem::exists(score->GetPathName(), ec))
+        score->DoFileSave();
+    else
+        score->DoSave(nullptr);
     return 0;
 }
 

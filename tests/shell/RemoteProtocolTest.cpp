@@ -284,6 +284,40 @@ TEST_F(RemoteProtocol, AClientThatHangsUpWhileItsRequestShowsABoxCostsNothing)
     EXPECT_EQ(Documents().size(), 1u);
 }
 
+// A score the user may not write is read-only to the remote Save and to the
+// question before a close, judged from its mode (the super-user too): the
+// save dialog asks and the file stays as it was.
+TEST_F(RemoteProtocol, SavingAReadOnlyScoreAsksForAName)
+{
+    Start();
+    const std::string file = ScoreFile("locked.qnd");
+    ASSERT_EQ(Ask(remote::OpenFile, file + std::string(1, '\0')), 0);
+    Score* score = dynamic_cast<Score*>(View()->GetDocument());
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->GetPathName(), file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const std::string before = ReadFile(file);
+    std::vector<std::string> asked;
+    SetFileDialogHook([&](const CFileDialogRequest& r) -> std::optional<std::string> {
+        asked.push_back(r.fileName);
+        return std::nullopt;
+    });
+    score->SetModifiedFlag(true);
+    EXPECT_EQ(Ask(remote::SaveActive), 0);
+    EXPECT_EQ(asked, std::vector<std::string>{file});
+    m_messages.QueueAnswer(IDYES);
+    EXPECT_FALSE(CDocTemplate::SaveModified(*score));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(fs::exists(m_root / "locked.bak"));
+    // Writable again: saved under its path, nothing asked.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(Ask(remote::SaveActive), 0);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(score->IsModified());
+    SetFileDialogHook(nullptr);
+}
+
 TEST_F(RemoteProtocol, ScrollZoomSelectionAndCursor)
 {
     Start();
