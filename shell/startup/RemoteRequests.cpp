@@ -14,11 +14,15 @@
 #include "views/score/ScoreView.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -333,13 +337,45 @@ int32_t AdvanceCursorRequest()
 
 }  // namespace
 
+namespace {
+
+// The trees of processes, kernel objects and devices: their "files" act
+// when written (a process's name, a kernel setting), so no answer goes there.
+bool InSystemTree(const std::string& folder)
+{
+    for (const std::string root : {"/proc", "/sys", "/dev"})
+        if (folder == root || folder.compare(0, root.size() + 1, root + "/") == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int CreateAnswerFile(const std::string& path)
 {
-    // The answer goes where the request says, but only into a plain file:
-    // a pipe would hang the program, a device or a link is no answer file.
+    // The answer goes where the request says, but only into a plain file
+    // of a real folder: a pipe would hang the program, a device or a link
+    // is no answer file, and the folder is taken as its links lead.
     if (path.empty() || path[0] != '/')
         return -1;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return -1;
+    char resolved[PATH_MAX];
+    if (!::realpath(slash == 0 ? "/" : path.substr(0, slash).c_str(), resolved) || InSystemTree(resolved))
+        return -1;
+    const int folder = ::open(resolved, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    // The same file systems mounted elsewhere.
+    struct statfs fsInfo {};
+    const bool system = ::fstatfs(folder, &fsInfo) != 0 || fsInfo.f_type == PROC_SUPER_MAGIC ||
+                        fsInfo.f_type == SYSFS_MAGIC;
+    const int fd = system ? -1
+                          : ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                                     0600);
+    ::close(folder);
     if (fd < 0)
         return -1;
     struct stat st;

@@ -6,8 +6,9 @@
 // the sequencer's files. Requests that return data write an answer file
 // whose path the request carries: created anew (or truncated), exactly the
 // answer's bytes. An answer file must be an absolute path naming a plain
-// file (no link followed, never a device or pipe); anything else cannot be
-// created.
+// file (the last name no link, never a device or pipe) in a real folder
+// (its links resolved) outside /proc, /sys and /dev; anything else cannot
+// be created.
 #include <cstdint>
 #include <string>
 

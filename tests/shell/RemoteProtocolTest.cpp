@@ -207,11 +207,31 @@ TEST_F(RemoteProtocol, AnswerFilesAreWrittenOnlyAsPlainFilesAtAbsolutePaths)
     std::ofstream(target) << "keep";
     fs::create_symlink(target, m_root / "link");
     fs::create_directories(m_root / "folder");
+    // The folder is resolved: it must be a real folder, and none of the
+    // system's trees of processes, kernel objects and devices (a process's
+    // name there is a plain file too).
+    fs::create_symlink("/proc/self", m_root / "self");
+    fs::create_symlink("/dev", m_root / "devices");
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(getpid()) + "/comm"), comm);
     for (const std::string& name :
-         {fifo.string(), (m_root / "link").string(), (m_root / "folder").string(), std::string("relative-answer")})
+         {fifo.string(), (m_root / "link").string(), (m_root / "folder").string(), std::string("relative-answer"),
+          std::string("/proc/self/comm"), (m_root / "self" / "comm").string(), std::string("/sys/kernel/answer"),
+          (m_root / "devices" / "shm" / "answer").string(), (m_root / "target" / "answer").string(),
+          (m_root / "none" / "answer").string(), (m_root / "folder").string() + "/", (m_root / "folder" / "..").string()})
         EXPECT_EQ(Ask(remote::DocumentList, name + std::string(1, '\0')), 3) << name;
     EXPECT_EQ(ReadFile(target), "keep");
     EXPECT_FALSE(fs::exists("relative-answer"));
+    EXPECT_FALSE(fs::exists("/dev/shm/answer"));
+    std::string commAfter;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(getpid()) + "/comm"), commAfter);
+    EXPECT_EQ(commAfter, comm);
+    // A link to a real folder leads to it; ".." steps are resolved.
+    fs::create_symlink(m_root / "folder", m_root / "folder-link");
+    EXPECT_EQ(Ask(remote::ActiveTitle, (m_root / "folder-link" / "title").string() + std::string(1, '\0')), 0);
+    EXPECT_EQ(ReadFile(m_root / "folder" / "title"), "Score 1\r\n\r\n");
+    EXPECT_EQ(Ask(remote::ActiveTitle, (m_root / "folder" / ".." / "title").string() + std::string(1, '\0')), 0);
+    EXPECT_EQ(ReadFile(m_root / "title"), "Score 1\r\n\r\n");
     // An existing file is truncated and gets exactly the answer.
     std::ofstream(m_root / "answer") << std::string(5000, 'x');
     EXPECT_EQ(AskWithAnswer(remote::ActiveTitle).second, "Score 1\r\n\r\n");
