@@ -54,12 +54,6 @@ std::string ClientSocketName(uint32_t handle)
     return PeerSocketPath(name);
 }
 
-std::string PayloadText(const std::string& payload)
-{
-    const size_t zero = payload.find('\0');
-    return zero == std::string::npos ? payload : payload.substr(0, zero);
-}
-
 std::string RemoteSocketModulePath()
 {
     return GetProgramFolder() + "/libmelvora_remote.so";

@@ -1,5 +1,6 @@
-// The remote-control frames, on their own: the program and its socket
-// module (libmelvora_remote.so) both parse them.
+// The remote-control frames and payload texts, on their own: the program,
+// its socket module (libmelvora_remote.so) and the requests' fuzz target
+// all read them.
 #include "shell/startup/RemoteControl.h"
 
 uint32_t ReadRemoteWord(std::string_view b, std::size_t at)
@@ -20,4 +21,10 @@ int ParseRemoteMessage(std::string_view buffer, uint32_t& id, std::string& paylo
     id = ReadRemoteWord(buffer, 0);
     payload = std::string(buffer.substr(8, length));
     return int(8 + length);
+}
+
+std::string PayloadText(const std::string& payload)
+{
+    const size_t zero = payload.find('\0');
+    return zero == std::string::npos ? payload : payload.substr(0, zero);
 }

@@ -31,7 +31,7 @@
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
-#include "shell/startup/RemoteRequests.h"
+#include "shell/startup/RemoteTarget.h"
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
 
