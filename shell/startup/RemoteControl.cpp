@@ -152,11 +152,6 @@ std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload
     return reply;
 }
 
-bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs)
-{
-    return Exchange(id, payload, name, timeoutMs, timeoutMs, nullptr);
-}
-
 CRemoteHandOver HandOverRemoteRequest(uint32_t id, const std::string& payload, const std::string& name)
 {
     CRemoteHandOver result;

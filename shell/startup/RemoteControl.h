@@ -50,6 +50,7 @@ public:
     // stranger refused).
     void SetServedUid(unsigned uid);
     int RefusedConnections() const;
+    // Connections of the served user still open (tests watch a client go).
     int OpenConnections() const;
 
 private:
@@ -63,9 +64,6 @@ private:
 // within the time (connecting and the reply each get timeoutMs).
 std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload,
                                          const std::string& name = RemoteControlName(), int timeoutMs = 500);
-// The same when only the delivery counts.
-bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name = RemoteControlName(),
-                       int timeoutMs = 500);
 // A request that only counts when it was carried out: the program's own
 // second start. sent: a program took the frame; reply: its answer, none
 // when the connection ended before one came. The reply is awaited as long
