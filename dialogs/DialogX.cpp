@@ -27,10 +27,15 @@ CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_nTempla
 
 CDialogX::HelpHook CDialogX::SetHelpHook(HelpHook hook) { return std::exchange(DialogHelp(), std::move(hook)); }
 
-void CDialogX::OnHelp()
+void CDialogX::HelpForTemplate(int templateId)
 {
     if (DialogHelp())
-        DialogHelp()(m_nTemplateId);
+        DialogHelp()(templateId);
+}
+
+void CDialogX::OnHelp()
+{
+    HelpForTemplate(m_nTemplateId);
 }
 
 void CDialogX::keyPressEvent(QKeyEvent* event)
