@@ -1,9 +1,9 @@
-#include "dialogs/sound/ListenButtons.h"
+#include "sound/pages/ListenButtons.h"
 
 #include "dialogs/ControlHost.h"
 #include "dialogs/OwnerDrawButton.h"
-#include "dialogs/sound/SoundServices.h"
 #include "platform/dc/DC.h"
+#include "sound/pages/SoundServices.h"
 
 #include <QCoreApplication>
 #include <QPointer>

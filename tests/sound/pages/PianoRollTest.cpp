@@ -1,7 +1,7 @@
 // The piano roll of real-time recording, drawn into its surfaces: rows and
 // beat lines, held notes growing green and turning blue, a release without
 // its press, the split row, the quantised bars and the click's pitch.
-#include "dialogs/sound/PianoRoll.h"
+#include "sound/pages/PianoRoll.h"
 
 #include <QColor>
 

@@ -1,16 +1,16 @@
-#include "dialogs/sound/SoundOptionsPages.h"
+#include "sound/pages/SoundOptionsPages.h"
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/NumberExchange.h"
 #include "dialogs/OwnerDrawButton.h"
 #include "dialogs/UpDownCtrl.h"
-#include "dialogs/sound/InstrumentChooser.h"
-#include "dialogs/sound/SoundServices.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/dc/DC.h"
 #include "sound/DeviceNames.h"
 #include "sound/MidiOutPort.h"
+#include "sound/pages/InstrumentChooser.h"
+#include "sound/pages/SoundServices.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "dialogs/sound/SoundServices.h"
+#include "sound/pages/SoundServices.h"
 
 SoundServices& GetSoundServices()
 {

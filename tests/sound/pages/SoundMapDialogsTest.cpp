@@ -3,13 +3,13 @@
 // file through the file dialog, "hear", and the assignments taking a map
 // only after OK.
 #include "dialogs/ModalRunner.h"
-#include "dialogs/sound/SoundMapDialogs.h"
-#include "dialogs/sound/SoundServices.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
+#include "sound/pages/SoundMapDialogs.h"
+#include "sound/pages/SoundServices.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QComboBox>

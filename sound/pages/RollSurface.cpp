@@ -1,4 +1,4 @@
-#include "dialogs/sound/RollSurface.h"
+#include "sound/pages/RollSurface.h"
 
 #include <QMouseEvent>
 #include <QPainter>

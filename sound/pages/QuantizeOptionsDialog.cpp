@@ -1,4 +1,4 @@
-#include "dialogs/sound/QuantizeOptionsDialog.h"
+#include "sound/pages/QuantizeOptionsDialog.h"
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"

@@ -1,8 +1,6 @@
-#include "dialogs/sound/RealTimeInputDialog.h"
+#include "sound/pages/RealTimeInputDialog.h"
 
 #include "dialogs/DialogTemplate.h"
-#include "dialogs/sound/QuantizeOptionsDialog.h"
-#include "dialogs/sound/RollSurface.h"
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
@@ -11,6 +9,8 @@
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"
 #include "sound/SoundEvents.h"
+#include "sound/pages/QuantizeOptionsDialog.h"
+#include "sound/pages/RollSurface.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "dialogs/sound/PianoRoll.h"
+#include "sound/pages/PianoRoll.h"
 
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"

@@ -3,14 +3,14 @@
 // split, the count-in bar dropped on Accept, and the metronome stopped
 // whenever the dialog leaves recording.
 #include "dialogs/ModalRunner.h"
-#include "tests/dialogs/DialogLayoutCheck.h"
-#include "dialogs/sound/QuantizeOptionsDialog.h"
-#include "dialogs/sound/RealTimeInputDialog.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/backend/RecordingMidiBackend.h"
+#include "sound/pages/QuantizeOptionsDialog.h"
+#include "sound/pages/RealTimeInputDialog.h"
+#include "tests/dialogs/DialogLayoutCheck.h"
 #include "tests/shell/SettingsEnvironment.h"
 #include "tests/support/GatedSoundClock.h"
 

@@ -4,11 +4,6 @@
 // to a recording output port.
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
-#include "dialogs/sound/InstrumentChooser.h"
-#include "dialogs/sound/ListenButtons.h"
-#include "dialogs/sound/SoundOptionsPages.h"
-#include "dialogs/sound/SoundServices.h"
-#include "dialogs/sound/StaveSoundPage.h"
 #include "dialogs/TabMemory.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/StringTable.h"
@@ -17,6 +12,11 @@
 #include "sound/SoundClock.h"
 #include "sound/TestMelodies.h"
 #include "sound/backend/RecordingMidiBackend.h"
+#include "sound/pages/InstrumentChooser.h"
+#include "sound/pages/ListenButtons.h"
+#include "sound/pages/SoundOptionsPages.h"
+#include "sound/pages/SoundServices.h"
+#include "sound/pages/StaveSoundPage.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QAbstractButton>

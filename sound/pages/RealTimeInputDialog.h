@@ -8,8 +8,8 @@
 // Phases: 0 opened, 1 count-in, 2 recording (from the first MIDI event),
 // 3 ended (End playing in, or Cancel while recording).
 #include "dialogs/DialogX.h"
-#include "dialogs/sound/PianoRoll.h"
 #include "model/containers/TimedNotes.h"
+#include "sound/pages/PianoRoll.h"
 #include "sound/recording/Metronome.h"
 #include "sound/recording/Quantizing.h"
 

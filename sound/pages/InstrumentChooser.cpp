@@ -1,15 +1,15 @@
-#include "dialogs/sound/InstrumentChooser.h"
+#include "sound/pages/InstrumentChooser.h"
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/NumberExchange.h"
 #include "dialogs/UpDownCtrl.h"
-#include "dialogs/sound/ListenButtons.h"
-#include "dialogs/sound/SoundServices.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "sound/pages/ListenButtons.h"
+#include "sound/pages/SoundServices.h"
 
 #include <QBitmap>
 #include <QComboBox>

@@ -1,9 +1,8 @@
-#include "dialogs/sound/SoundMapDialogs.h"
+#include "sound/pages/SoundMapDialogs.h"
 
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/OwnerDrawButton.h"
-#include "dialogs/sound/SoundServices.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
@@ -11,6 +10,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 #include "sound/MidiOutPort.h"
+#include "sound/pages/SoundServices.h"
 
 #include <QApplication>
 #include <QComboBox>

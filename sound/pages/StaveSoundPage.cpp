@@ -1,16 +1,16 @@
-#include "dialogs/sound/StaveSoundPage.h"
+#include "sound/pages/StaveSoundPage.h"
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/NumberExchange.h"
 #include "dialogs/UpDownCtrl.h"
-#include "dialogs/sound/InstrumentChooser.h"
-#include "dialogs/sound/ListenButtons.h"
-#include "dialogs/sound/SoundServices.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "sound/pages/InstrumentChooser.h"
+#include "sound/pages/ListenButtons.h"
+#include "sound/pages/SoundServices.h"
 
 #include <QComboBox>
 #include <QAbstractButton>
