@@ -364,11 +364,16 @@ TEST_F(Help, PagesAndTopicsThatAreNotThereAreSaidInTheWindow)
         const char* topic;
         const char* said;
     };
+    // Within one page as well as between pages: the browser only scrolls
+    // when the page stays.
     for (const Case& c : {Case{"Melvora", "hlp-7.htm#71", "", "The page hlp-7.htm is not in this help."},
+                          Case{"Melvora", "hlp-3.htm#34", "", nullptr},
+                          Case{"Melvora", "hlp-3.htm#39", "", "The topic 39 is not on the page hlp-3.htm."},
+                          Case{"Melvora", "hlp-3.htm#36", "", nullptr},
                           Case{"Melvora", "hlp-3.htm#39", "", "The topic 39 is not on the page hlp-3.htm."},
                           Case{"Melvora", "nothing.htm", "", "The page nothing.htm is not in this help."},
                           Case{"tutorium", "", "t9", "The topic t9 is not in this help."},
-                          Case{"Melvora", "hlp-3.htm#34", "", nullptr}, Case{"tutorium", "", "t3", nullptr}}) {
+                          Case{"tutorium", "", "t3", nullptr}}) {
         if (*c.topic)
             ShowHelpTopic(c.file, c.topic);
         else
@@ -376,13 +381,26 @@ TEST_F(Help, PagesAndTopicsThatAreNotThereAreSaidInTheWindow)
         QMainWindow* window = HelpWindow(Collection(c.file));
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
-        if (c.said)
+        if (c.said) {
             EXPECT_NE(PageText(window).find(c.said), std::string::npos) << c.page << c.topic << ": " << PageText(window);
-        else
+        } else {
             EXPECT_EQ(PageText(window).find("Not found"), std::string::npos) << c.page << c.topic;
+            if (*c.page)
+                EXPECT_EQ(ShownPage(window), c.page);
+        }
     }
     EXPECT_TRUE(m_messages.Requests().empty());
     EXPECT_EQ(ShownPage(HelpWindow(Collection("tutorium"))), "index.htm#t3");
+    // For a person to look at; Back goes to the page before.
+    QMainWindow* help = HelpWindow(Collection("Melvora"));
+    ShowHelpPage("Melvora", "hlp-3.htm#39");
+    ASSERT_TRUE(ModelsReady(help));
+    Part<QTextBrowser>(help, "helpPage")->backward();
+    EXPECT_NE(PageText(help).find("The page nothing.htm is not in this help."), std::string::npos);
+    Part<QTextBrowser>(help, "helpPage")->forward();
+    EXPECT_NE(PageText(help).find("The topic 39 is not on the page hlp-3.htm."), std::string::npos);
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    help->grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/help-topic-not-found.png");
     // A help file that is not there at all: a message, and no window.
     fs::remove(m_program / "tutorium.qhc");
     CloseHelpWindows();
@@ -538,8 +556,10 @@ TEST_F(Help, TheStartedProgramShowsItsHelpInItsOwnWindow)
     EXPECT_EQ(ShownPage(window), "hlp-1.htm#154");
     EXPECT_EQ(PageText(window).find("Not found"), std::string::npos) << PageText(window);
     // F1 over the score window: its topic from the shipped table.
+    const std::string table = Slurp(fs::path(MELVORA_PROGRAM_DIR) / "help-tab.dat");
     EXPECT_TRUE(frame->Commands().Execute(ID_HELP));
-    EXPECT_EQ(ShownPage(window), "hlp-3.htm#31");
+    EXPECT_EQ(ShownPage(window), HelpTopicPage(FindHelpTopic(HelpIdResource + uint32_t(frame->MenuResource()), table)));
+    EXPECT_EQ(PageText(window).find("Not found"), std::string::npos) << PageText(window);
     int runs = 0;
     SetModalRunner([&runs](QDialog& d) {
         ++runs;
@@ -560,7 +580,7 @@ TEST_F(Help, TheStartedProgramShowsItsHelpInItsOwnWindow)
         CAboutDialog about;
         ASSERT_TRUE(about.Create());
         about.OnHelp();
-        EXPECT_EQ(ShownPage(window), "hlp-1.htm#1");
+        EXPECT_EQ(ShownPage(window), HelpTopicPage(FindHelpTopic(HelpIdResource + IDD_ABOUT, table)));
     }
 
     // F1 in the Transposition wizard, on a table and help of the test's

@@ -2,6 +2,15 @@
 
 #include <QHelpEngineCore>
 #include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace {
+
+// What cannot be shown goes to a page of its own, named by the request in
+// its query, so that the browser never takes it for the page it names.
+constexpr const char* MissingKey = "missing";
+
+}  // namespace
 
 CHelpBrowser::CHelpBrowser(QHelpEngineCore& engine, const QUrl& base, QWidget* parent)
     : QTextBrowser(parent), m_engine(engine), m_base(base)
@@ -30,52 +39,64 @@ void CHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType typ
         }
         return;
     }
-    m_requested = name;
-    m_missing.clear();
+    // Within one page the browser only scrolls, so what is not there is
+    // sent to the page that says so before the browser sees it.
+    if (!name.hasQuery() && !WhyMissing(name).isEmpty()) {
+        QUrl missing = m_base;
+        QUrlQuery query;
+        query.addQueryItem(MissingKey, name.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+        missing.setQuery(query);
+        QTextBrowser::doSetSource(missing, type);
+        return;
+    }
     QTextBrowser::doSetSource(name, type);
 }
 
-QVariant CHelpBrowser::loadResource(int type, const QUrl& name)
+QString CHelpBrowser::WhyMissing(const QUrl& name) const
+{
+    QUrl page = name;
+    page.setFragment(QString());
+    const QString file = page.path().section('/', 2);
+    const QString topic = name.fragment();
+    const QByteArray data = file.isEmpty() ? QByteArray() : m_engine.fileData(page);
+    if (data.isEmpty()) {
+        if (file.isEmpty() && !topic.isEmpty())
+            return QString("The topic %1 is not in this help.").arg(topic);
+        return QString("The page %1 is not in this help.").arg(file);
+    }
+    if (topic.isEmpty())
+        return QString();
+    // An anchor is an element's id or a named link.
+    const QRegularExpression anchor(
+        QString("\\s(name|id)\\s*=\\s*([\"'])%1\\2").arg(QRegularExpression::escape(topic)));
+    if (anchor.match(QString::fromUtf8(data)).hasMatch())
+        return QString();
+    return QString("The topic %1 is not on the page %2.").arg(topic, file);
+}
+
+QVariant CHelpBrowser::loadResource(int, const QUrl& name)
 {
     if (name.scheme() != m_base.scheme())
         return QVariant();
-    QUrl page = name;
-    page.setFragment(QString());
-    const QByteArray data = m_engine.fileData(page);
-    if (type != QTextDocument::HtmlResource)
-        return data;
-    const QString file = page.path().section('/', 2);
-    // The anchor asked for: the request's, where the browser passes the
-    // page without it.
-    QUrl requestedPage = m_requested;
-    requestedPage.setFragment(QString());
-    const QString topic = name.hasFragment() ? name.fragment() : requestedPage == page ? m_requested.fragment() : QString();
-    if (data.isEmpty()) {
-        if (file.isEmpty() && !topic.isEmpty())
-            m_missing = QString("The topic %1 is not in this help.").arg(topic);
-        else
-            m_missing = QString("The page %1 is not in this help.").arg(file);
-        return MissingPage(QString());
+    const QUrlQuery query(name);
+    if (query.hasQueryItem(MissingKey)) {
+        QUrl asked = m_base;
+        asked.setPath(QString());
+        asked = asked.resolved(QUrl(query.queryItemValue(MissingKey, QUrl::FullyDecoded)));
+        return MissingPage(asked, WhyMissing(asked));
     }
-    if (!topic.isEmpty()) {
-        // An anchor is an element's id or a named link.
-        const QRegularExpression anchor(
-            QString("\\s(name|id)\\s*=\\s*([\"'])%1\\2").arg(QRegularExpression::escape(topic)));
-        if (!anchor.match(QString::fromUtf8(data)).hasMatch()) {
-            m_missing = QString("The topic %1 is not on the page %2.").arg(topic, file);
-            return MissingPage(file);
-        }
-    }
-    return data;
+    return m_engine.fileData(name.adjusted(QUrl::RemoveFragment));
 }
 
-QString CHelpBrowser::MissingPage(const QString& page) const
+QString CHelpBrowser::MissingPage(const QUrl& asked, const QString& why) const
 {
+    // The page itself, when only the topic is not on it.
     QString links;
-    if (!page.isEmpty())
-        links = QString("<a href=\"%1\">%2</a> &middot; ").arg(page.toHtmlEscaped(), page.toHtmlEscaped());
+    const QUrl page = asked.adjusted(QUrl::RemoveFragment);
+    if (const QString file = page.path().section('/', 2); !file.isEmpty() && !m_engine.fileData(page).isEmpty())
+        links = QString("<a href=\"%1\">%2</a> &middot; ").arg(page.toString().toHtmlEscaped(), file.toHtmlEscaped());
     links += QString("<a href=\"%1index.htm\">Contents</a>").arg(m_base.toString().toHtmlEscaped());
     return QString("<html><head><meta charset=\"utf-8\"><title>Not found</title></head><body>"
                    "<h2 style=\"color:#004080\">Not found</h2><p>%1</p><p>%2</p></body></html>")
-        .arg(m_missing.toHtmlEscaped(), links);
+        .arg(why.toHtmlEscaped(), links);
 }

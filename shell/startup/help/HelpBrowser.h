@@ -19,20 +19,18 @@ public:
     std::function<void(const QString& folder, const QString& page)> m_openOtherFile;
 
     QVariant loadResource(int type, const QUrl& name) override;
-    // The message a request that cannot be shown gave; empty when the page
-    // shows.
-    const QString& Missing() const { return m_missing; }
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
     QString Folder() const;
-    // The page that says m_missing, with a link to the page named.
-    QString MissingPage(const QString& page) const;
+    // Why a page of this file cannot be shown; empty when it can.
+    QString WhyMissing(const QUrl& name) const;
+    // The page that says why the request cannot be shown, with a link to
+    // the page it names when only the topic is not there.
+    QString MissingPage(const QUrl& asked, const QString& why) const;
 
     QHelpEngineCore& m_engine;
     QUrl m_base;  // qthelp://<namespace>/<folder>/
-    QUrl m_requested;
-    QString m_missing;
 };
