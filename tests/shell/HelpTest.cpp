@@ -385,8 +385,9 @@ TEST_F(Help, PagesAndTopicsThatAreNotThereAreSaidInTheWindow)
             EXPECT_NE(PageText(window).find(c.said), std::string::npos) << c.page << c.topic << ": " << PageText(window);
         } else {
             EXPECT_EQ(PageText(window).find("Not found"), std::string::npos) << c.page << c.topic;
-            if (*c.page)
+            if (*c.page) {
                 EXPECT_EQ(ShownPage(window), c.page);
+            }
         }
     }
     EXPECT_TRUE(m_messages.Requests().empty());
@@ -678,8 +679,9 @@ TEST_F(Help, TheShippedHelpFilesHoldWhatTheTableAndTheTipsName)
                 if ((*it)[3].matched)
                     reached += (*it)[3].str();
                 EXPECT_TRUE(into == "Melvora" || into == "tutorium") << page << " -> " << (*it)[0];
-                if (into == "Melvora" || into == "tutorium")
+                if (into == "Melvora" || into == "tutorium") {
                     EXPECT_TRUE(there(into, reached)) << file << "/" << page << " -> " << (*it)[0];
+                }
             }
         }
     }
