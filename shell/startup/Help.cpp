@@ -91,8 +91,8 @@ const HelpWindowFunctions* LoadHelpWindowModule(std::string* error)
 {
     LoadedModule& loaded = Module();
     if (!loaded.functions && loaded.error.empty()) {
-        loaded.functions = static_cast<const HelpWindowFunctions*>(
-            LoadProgramModule("libmelvora_help.so", MELVORA_HELP_ENTRY, &loaded.error));
+        loaded.functions =
+            LoadProgramModule<HelpWindowFunctions>("libmelvora_help.so", MELVORA_HELP_ENTRY, &loaded.error);
         if (!loaded.functions && loaded.error.empty())
             loaded.error = "libmelvora_help.so cannot be loaded";
     }

@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-const void* LoadProgramModule(const std::string& file, const char* entry, std::string* error)
+void* FindProgramModuleEntry(const std::string& file, const char* entry, std::string* error)
 {
     const std::string path = GetProgramFolder() + "/" + file;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -14,9 +14,8 @@ const void* LoadProgramModule(const std::string& file, const char* entry, std::s
             *error = why ? why : path + ": cannot be loaded";
         return nullptr;
     }
-    using Entry = const void* (*)();
-    if (auto function = reinterpret_cast<Entry>(dlsym(handle, entry)))
-        return function();
+    if (void* symbol = dlsym(handle, entry))
+        return symbol;
     if (error)
         *error = path + ": the function " + entry + " is missing";
     dlclose(handle);

@@ -70,8 +70,8 @@ struct LoadedModule {
 LoadedModule LoadModule()
 {
     LoadedModule loaded;
-    loaded.functions = static_cast<const RemoteSocketFunctions*>(
-        LoadProgramModule("libmelvora_remote.so", MELVORA_REMOTE_ENTRY, &loaded.error));
+    loaded.functions =
+        LoadProgramModule<RemoteSocketFunctions>("libmelvora_remote.so", MELVORA_REMOTE_ENTRY, &loaded.error);
     // Said once, where whoever started the program can see why a second
     // start opens a program of its own.
     if (!loaded.functions)
