@@ -66,6 +66,9 @@ public:
     int StartPage() const { return m_nStartPage; }
 
     QTabWidget* GetTabControl() const { return m_tabs; }
+    // Makes the pages as wide as the tabs need to show whole; the set-up
+    // does it, and whoever changes a tab's title afterwards does it again.
+    void FitPagesToTabs();
     // The hidden button that carries Alt+<.
     QPushButton* UncommonKeysButton() const { return m_uncommonKeys; }
 

@@ -94,9 +94,12 @@ bool CDlgPageDist::OnInitDialog()
             });
             OnClicked(id, [this, id] { OnStaveSizeMenu(id); });
         }
+    // An imported score has no stave groups nor small staves yet: the
+    // controls for them are not shown.
     if (m_bImportMode)
         for (int id : {1802, 1803, 1804, 1307, 1207, 1701})
-            EnableDlgItem(id, false);
+            if (QWidget* control = GetDlgItem(id))
+                control->hide();
     return true;
 }
 
@@ -106,6 +109,9 @@ void CDlgPageDist::DoDataExchange(CDataExchange* pDX)
     for (const auto& [id, member] : {std::pair{1303, &CDlgPageDist::m_nSpaceAbove},
                                      std::pair{1304, &CDlgPageDist::m_nSpaceBelow},
                                      std::pair{1307, &CDlgPageDist::m_nGroupSpacing}}) {
+        // In import mode the group spacing is neither filled nor read.
+        if (id == 1307 && m_bImportMode)
+            continue;
         DDX_IntDefault(pDX, id, this->*member, -1);
         DDV_IntRange(pDX, this->*member, 0, 100, -1);
     }

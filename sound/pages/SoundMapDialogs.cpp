@@ -74,7 +74,7 @@ void BuildMap(CControlHost& h)
     h.AddControl(CControlKind::Static, IDC_STATIC, "Extended choice:", {240, 52, 320, 62});
     h.AddControl(CControlKind::ComboList, IDC_EXTENDED, "", {320, 50, 373, 160}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_HEAR, "&hear", {240, 72, 300, 86}, CtlGroup);
-    h.AddControl(CControlKind::PushButton, IDC_RESET, "&Reset", {313, 72, 373, 86});
+    h.AddControl(CControlKind::PushButton, IDC_RESET, "R&eset", {313, 72, 373, 86});
     h.AddControl(CControlKind::Static, IDC_OTHER_TEXT, "", {240, 94, 373, 104});
     h.AddControl(CControlKind::PushButton, IDC_REVERSE, "...&reverse all settings", {240, 106, 373, 120});
     h.AddControl(CControlKind::PushButton, IDC_LOAD, "&Load...", {240, 126, 300, 140});

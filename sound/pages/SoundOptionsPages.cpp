@@ -145,7 +145,7 @@ void BuildOutput(CControlHost& h)
     h.AddControl(CControlKind::Edit, IDC_VOLUME, "", {52, 28, 80, 40}, CtlGroup);
     h.AddWidget(new CUpDownCtrl, IDC_SPIN, {80, 28, 90, 40});
     h.AddWidget(VolumeSlider(), IDC_SLIDER, {95, 26, 243, 42});
-    h.AddControl(CControlKind::Static, IDC_STATIC, "Start &delay (ms):", {7, 48, 80, 58});
+    h.AddControl(CControlKind::Static, IDC_STATIC, "Start de&lay (ms):", {7, 48, 80, 58});
     h.AddControl(CControlKind::Edit, IDC_EDIT2, "", {82, 46, 120, 58}, CtlGroup);
     h.AddControl(CControlKind::CheckBox, IDC_CHECK, "&Recognize repeats on playback", {7, 62, 243, 74}, CtlGroup);
     h.AddControl(CControlKind::Static, IDC_STATIC, "Channel:", {7, 78, 243, 88});

@@ -57,9 +57,9 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::Static, 1801, "Interval:", {105, 100, 150, 110});
     h.AddControl(CControlKind::ComboList, IDC_INTERVAL, "", {152, 98, 246, 200}, CtlGroup);
     h.AddControl(CControlKind::Static, 1802, "plus", {105, 120, 150, 130});
-    h.AddControl(CControlKind::RadioButton, 1404, "&0", {152, 119, 180, 131}, CtlGroup);
-    h.AddControl(CControlKind::RadioButton, 1405, "&1", {182, 119, 210, 131});
-    h.AddControl(CControlKind::RadioButton, 1406, "&2", {212, 119, 240, 131});
+    h.AddControl(CControlKind::RadioButton, 1404, "0", {152, 119, 180, 131}, CtlGroup);
+    h.AddControl(CControlKind::RadioButton, 1405, "1", {182, 119, 210, 131});
+    h.AddControl(CControlKind::RadioButton, 1406, "2", {212, 119, 240, 131});
     h.AddControl(CControlKind::Static, 1803, "octaves", {152, 134, 246, 144});
 
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Test", {7, 156, 253, 200});

@@ -465,19 +465,34 @@ TEST_F(TimePageTest, TheSymbolBoxIsForTwoTwoAndFourFour)
     EXPECT_EQ(page.m_nDenominator, 3);
 }
 
-TEST_F(TimePageTest, ARangeFaultIsReportedOnLeavingNotWhileTyping)
+TEST_F(TimePageTest, TheNumeratorIsCheckedWhileTypingAndTheFieldKeepsItsText)
 {
     Combo(page, 1601)->setCurrentIndex(3);
+    struct Case {
+        const char* typed;
+        const char* message;  // none: no message
+    } cases[] = {
+        {"12", nullptr},
+        {"128", nullptr},
+        {"200", "Please enter an integer between 0 and 128."},
+        {"x", "Please enter an integer."},
+        {"", nullptr},  // counts as 0
+        {"0", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = m_messages.Requests().size();
+        Type(c.typed);
+        if (c.message) {
+            ASSERT_EQ(m_messages.Requests().size(), before + 1) << c.typed;
+            EXPECT_EQ(m_messages.Requests().back().text, c.message) << c.typed;
+        } else {
+            EXPECT_EQ(m_messages.Requests().size(), before) << c.typed;
+        }
+        EXPECT_EQ(page.GetDlgItemText(1301), c.typed);
+    }
+    // Leaving checks again; an empty numerator with a denominator is 0.
     Type("200");
-    EXPECT_TRUE(m_messages.Requests().empty()) << "no message while typing";
     EXPECT_FALSE(page.OnKillActive());
-    ASSERT_EQ(m_messages.Requests().size(), 1u);
-    EXPECT_EQ(m_messages.Requests()[0].text, "Please enter an integer between 0 and 128.");
-    EXPECT_EQ(page.GetDlgItemText(1301), "200");
-    Type("x");
-    EXPECT_FALSE(page.OnKillActive());
-    EXPECT_EQ(m_messages.Requests().back().text, "Please enter an integer.");
-    // An empty numerator with a denominator counts as 0.
     Type("");
     Combo(page, 1601)->setCurrentIndex(3);
     EXPECT_TRUE(page.OnKillActive());

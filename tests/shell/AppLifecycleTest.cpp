@@ -5,6 +5,14 @@
 
 #include "dialogs/bars/ToolBarEx.h"
 #include "document/Score.h"
+#include "document/ScoreFile.h"
+#include "graphics/GraphicObjectList.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/TransposingObject.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/signs/Clef.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -246,6 +254,110 @@ TEST_F(AppLifecycle, NewFromModelTakesEmptyAndRefusesBadModels)
     answer.reset();
     m_app->OnFileNewFromModel();  // cancelled
     EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+// The ensembles shipped beside the standard and the empty model: the start
+// puts them into the user's Models, File/New... makes an untitled score of
+// each, with its staves named, clefs, sounds and joins, one staff of every
+// stave template in the first system, in the current file format.
+TEST_F(AppLifecycle, ShippedModelsGiveTheirEnsembles)
+{
+    struct Stave {
+        std::string description;
+        std::string name;  // the full name, or the one between staves
+        uint8_t clef;
+        int program;
+    };
+    struct Model {
+        std::string file;
+        std::vector<Stave> staves;
+        std::vector<StaveJoin> joins;
+        bool chordNames;
+    };
+    constexpr uint8_t treble = CClefCode(CClefCode::gClef, 3, 1).GetCode();
+    constexpr uint8_t tenor = CClefCode(CClefCode::gClef, 3, 2).GetCode();
+    constexpr uint8_t alto = CClefCode(CClefCode::cClef, 2, 1).GetCode();
+    constexpr uint8_t bass = CClefCode(CClefCode::fClef, 1, 1).GetCode();
+    const Stave right{"Piano right hand", "Piano", treble, 0};
+    const Stave left{"Piano left hand", "", bass, 0};
+    const std::vector<Model> models = {
+        {"Voice and piano.qnd", {{"Voice", "Voice", treble, 53}, right, left}, {{1, 2, StaveJoin::curlyBrace}}, false},
+        {"Piano.qnd", {right, left}, {{0, 1, StaveJoin::curlyBrace}}, false},
+        {"Choir SATB.qnd",
+         {{"Soprano", "Soprano", treble, 52},
+          {"Alto", "Alto", treble, 52},
+          {"Tenor", "Tenor", tenor, 52},
+          {"Bass", "Bass", bass, 52}},
+         {{0, 3, StaveJoin::squareBracket}},
+         false},
+        {"String quartet.qnd",
+         {{"Violin I", "Violin I", treble, 40},
+          {"Violin II", "Violin II", treble, 40},
+          {"Viola", "Viola", alto, 41},
+          {"Violoncello", "Violoncello", bass, 42}},
+         {{0, 3, StaveJoin::squareBracket}},
+         false},
+        {"Melody with chord names.qnd", {{"Melody", "", treble, 53}}, {}, true},
+    };
+    ASSERT_TRUE(m_app->InitInstance({}));
+    const fs::path userModels = m_data / "Melvora" / "Models";
+    const std::string fresh = ScoreFile("fresh.qnd");
+    std::string chosen;
+    SetFileDialogHook([&](const CFileDialogRequest& r) -> std::optional<std::string> {
+        EXPECT_EQ(r.folder, userModels.string());
+        return chosen;
+    });
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.file);
+        chosen = (userModels / m.file).string();
+        ASSERT_TRUE(fs::is_regular_file(chosen));
+        EXPECT_EQ(GetScoreFileKind(chosen), GetScoreFileKind(fresh));
+        const size_t before = DocumentCount();
+        m_app->OnFileNewFromModel();
+        ASSERT_EQ(DocumentCount(), before + 1);
+        Score* doc = m_app->m_pScoreTemplate->GetDocuments().back();
+        EXPECT_EQ(doc->GetPathName(), "");
+        EXPECT_FALSE(doc->IsModified());
+        const CTemplateSystem& templates = doc->GetTemplate();
+        ASSERT_EQ(templates.GetCount(), int(m.staves.size()));
+        EXPECT_EQ(templates.GetJoins(), m.joins);
+        ASSERT_EQ(doc->GetSystemCount(), 1);
+        const CSystem* system = doc->GetSystem(0);
+        ASSERT_EQ(system->GetStaffCount(), int(m.staves.size()));
+        for (int i = 0; i < templates.GetCount(); ++i) {
+            const CStaveTemplate& t = *templates.GetTemplate(i);
+            const Stave& want = m.staves[size_t(i)];
+            EXPECT_EQ(t.m_strDescription, want.description);
+            EXPECT_EQ(t.m_strFullName.empty() ? t.m_strFullNameBetween : t.m_strFullName, want.name);
+            EXPECT_EQ(t.m_clef.GetCode(), want.clef) << want.description;
+            EXPECT_EQ(t.m_nProgram, want.program) << want.description;
+            EXPECT_EQ(t.m_nMidiChannel, 0) << want.description;
+            const CStaff* staff = system->GetStaff(i);
+            EXPECT_EQ(staff->GetTemplateIndex(), i);
+            EXPECT_EQ(staff->GetMeter().GetWord(), CMeter::DefaultWord) << want.description;
+            const CVoice* voice = staff->GetVoice(0);
+            ASSERT_GT(voice->GetCount(), 0);
+            const auto* clef = dynamic_cast<const CClef*>(voice->GetAt(0));
+            ASSERT_NE(clef, nullptr) << want.description;
+            EXPECT_EQ(clef->GetCode().GetCode(), want.clef) << want.description;
+        }
+        // Chord names wait in the score's gallery, each one transposable
+        // from F flat to B sharp.
+        const CGraphicObjectList& gallery = doc->GetGallery();
+        EXPECT_EQ(gallery.GetCount() > 0, m.chordNames);
+        ASSERT_EQ(doc->m_galleryNames.size(), size_t(gallery.GetCount()));
+        for (int g = 0; g < gallery.GetCount(); ++g) {
+            const auto* names = dynamic_cast<const CTransposingObject*>(gallery.GetAt(g));
+            ASSERT_NE(names, nullptr);
+            EXPECT_EQ(names->GetTransposeMode(), 2);
+            const std::string kind = doc->m_galleryNames[size_t(g)].substr(1);
+            for (const auto& [slot, root] : {std::pair{0, "Fb"}, {8, "C"}, {10, "D"}, {20, "B#"}}) {
+                const auto* text = dynamic_cast<const CPlainTextObject*>(names->GetVariant(slot));
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(text->GetText(), root + kind);
+            }
+        }
+    }
 }
 
 TEST_F(AppLifecycle, DamagedStandardModelGivesAPlainNewScore)

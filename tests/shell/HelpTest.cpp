@@ -11,6 +11,7 @@
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TipDialog.h"
+#include "dialogs/transpose/TransposePages.h"
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -45,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -282,6 +285,22 @@ TEST_F(Help, TheIndexFindsHeadingsAndTheirKeywords)
         QCoreApplication::sendEvent(filter, &enter);
         EXPECT_EQ(ShownPage(window), c.page) << c.typed;
     }
+    // A keyword of two topics offers both, and shows the one chosen.
+    filter->setText("Cursor");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(filter, &enter);
+    auto* found = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(found, nullptr);
+    std::vector<std::string> topics;
+    for (QAction* topic : found->actions())
+        topics.push_back(topic->text().toStdString());
+    std::sort(topics.begin(), topics.end());
+    EXPECT_EQ(topics, (std::vector<std::string>{"Getting started", "Writing music"}));
+    for (QAction* topic : found->actions())
+        if (topic->text() == "Getting started")
+            topic->trigger();
+    found->close();
+    EXPECT_EQ(ShownPage(window), "hlp-1.htm#154");
     // A heading without an id is no keyword.
     auto* index = Part<QHelpIndexWidget>(window, "helpIndex");
     EXPECT_TRUE(index->model()->match(index->model()->index(0, 0), Qt::DisplayRole, "A heading without an id", 1,
@@ -584,34 +603,84 @@ TEST_F(Help, TheStartedProgramShowsItsHelpInItsOwnWindow)
         EXPECT_EQ(ShownPage(window), HelpTopicPage(FindHelpTopic(HelpIdResource + IDD_ABOUT, table)));
     }
 
-    // F1 in the Transposition wizard, on a table and help of the test's
-    // own: the topic of the page that shows, in the window, while the
-    // wizard still runs.
+    // F1 in the Transposition wizard: the topic of the page that shows, in
+    // the window, while the wizard still runs; on the shipped table and
+    // help, then on the test's own.
+    auto f1InTheWizard = [&](const std::string& collection) {
+        std::vector<std::string> shown;
+        SetModalRunner([&](QDialog& d) {
+            auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
+            EXPECT_NE(sheet, nullptr);
+            if (!sheet)
+                return IDCANCEL;
+            for (int step = 0; step < 2; ++step) {
+                QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                QCoreApplication::sendEvent(sheet->GetActivePage(), &f1);
+                QMainWindow* help = HelpWindow(collection);
+                shown.push_back(help && help->isVisible() && PageText(help).find("Not found") == std::string::npos
+                                    ? ShownPage(help)
+                                    : "<not shown>");
+                sheet->PressButton(PSBTN_NEXT);
+            }
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(frame->Commands().Execute(ID_FORMAT_TRANSPOSE));
+        SetModalRunner({});
+        return shown;
+    };
+    EXPECT_EQ(f1InTheWizard(programHelp),
+              (std::vector<std::string>{HelpTopicPage(FindHelpTopic(HelpIdResource + IDD_TRANSPOSE_TYPE, table)),
+                                        HelpTopicPage(FindHelpTopic(HelpIdResource + IDD_TRANSPOSE_INTERVAL, table))}));
     PlaceHelpFiles();
     WriteFile(m_program / "help-tab.dat", "200AC 34.\n200AD 341\n");
     app.m_strProgramDir = m_program.string() + "/";
-    std::vector<std::string> shown;
-    SetModalRunner([&](QDialog& d) {
-        auto* sheet = dynamic_cast<CPropertySheetX*>(&d);
-        EXPECT_NE(sheet, nullptr);
-        if (!sheet)
-            return IDCANCEL;
-        for (int step = 0; step < 2; ++step) {
-            QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-            QCoreApplication::sendEvent(sheet->GetActivePage(), &f1);
-            QMainWindow* help = HelpWindow(Collection("Melvora"));
-            shown.push_back(help && help->isVisible() ? ShownPage(help) : "<no window>");
-            sheet->PressButton(PSBTN_NEXT);
-        }
-        return IDCANCEL;
-    });
-    EXPECT_TRUE(frame->Commands().Execute(ID_FORMAT_TRANSPOSE));
-    EXPECT_EQ(shown, (std::vector<std::string>{"hlp-3.htm#34", "hlp-3.htm#341"}));
+    EXPECT_EQ(f1InTheWizard(Collection("Melvora")), (std::vector<std::string>{"hlp-3.htm#34", "hlp-3.htm#341"}));
     EXPECT_TRUE(m_messages.Requests().empty());
     SetModalRunner({});
     app.ExitInstance();
     EXPECT_EQ(HelpWindow(programHelp), nullptr);
     unsetenv("MELVORA_NO_SOUND");
+}
+
+// The shipped help answers a new user's first questions: its index finds
+// them, and the tutorial's search finds its step on triplets.
+TEST_F(Help, TheShippedIndexAndSearchFindWhatANewUserLooksFor)
+{
+    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+    m_app.m_strProgramDir = std::string(MELVORA_PROGRAM_DIR) + "/";
+    const std::string programHelp = std::string(MELVORA_PROGRAM_DIR) + "/Melvora.qhc";
+    ShowHelpPage("Melvora", "", HelpPane::Index);
+    QMainWindow* window = HelpWindow(programHelp);
+    ASSERT_TRUE(ModelsReady(window));
+    auto* filter = Part<QLineEdit>(window, "helpIndexFilter");
+    auto* index = Part<QHelpIndexWidget>(window, "helpIndex");
+    for (const char* word : {"Transposition", "Lyrics", "Tie"}) {
+        filter->setText(word);
+        EXPECT_EQ(index->currentIndex().data().toString().toStdString(), word);
+        const std::string before = ShownPage(window);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(filter, &enter);
+        // One topic shows at once; several are offered in a list first.
+        QWidget* list = QApplication::activePopupWidget();
+        EXPECT_TRUE(ShownPage(window) != before || list) << word;
+        if (list)
+            list->close();
+        EXPECT_EQ(PageText(window).find("Not found"), std::string::npos) << word;
+    }
+    ShowHelpPage("tutorium", "", HelpPane::Search);
+    QMainWindow* tutorial = HelpWindow(std::string(MELVORA_PROGRAM_DIR) + "/tutorium.qhc");
+    ASSERT_NE(tutorial, nullptr);
+    QHelpSearchEngine* search = tutorial->findChild<QHelpEngineCore*>()->findChild<QHelpSearchEngine*>();
+    ASSERT_NE(search, nullptr);
+    bool finished = false;
+    QObject::connect(search, &QHelpSearchEngine::searchingFinished, tutorial, [&finished] { finished = true; });
+    auto* query = Part<QHelpSearchQueryWidget>(tutorial, "helpSearchQuery");
+    query->setSearchInput("triplet");
+    emit query->search();
+    ASSERT_TRUE(WaitFor([&] { return finished; }));
+    ASSERT_GT(search->searchResultCount(), 0);
+    for (const QHelpSearchResult& result : search->searchResults(0, search->searchResultCount()))
+        EXPECT_TRUE(result.url().path().startsWith("/tutorium/")) << result.url().toString().toStdString();
 }
 
 // The shipped help files hold every page the table and the tips name, at

@@ -7,6 +7,7 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "views/MapViewCommands.h"
 #include "views/ZoomBarCodes.h"
 #include "views/framework/KeyInput.h"
 
@@ -131,7 +132,12 @@ bool CLayoutView::IsCommand(unsigned id) const
     case ID_TEMPLATE_INSERT_ABOVE:
     case ID_TEMPLATE_INSERT_BELOW:
     case ID_TEMPLATE_DELETE:
-    case ID_TEMPLATE_SOUND_MAP: return true;
+    case ID_TEMPLATE_SOUND_MAP:
+    // The view base's keyboard scrolling.
+    case ID_SCROLL_TOP:
+    case ID_SCROLL_BOTTOM:
+    case ID_SCROLL_PAGE_LEFT:
+    case ID_SCROLL_PAGE_RIGHT: return true;
     default: return false;
     }
 }

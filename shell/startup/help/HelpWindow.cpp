@@ -128,17 +128,20 @@ QWidget* CHelpWindow::MakeIndexPane()
     QObject::connect(display, &QPushButton::clicked, index, &QHelpIndexWidget::activateCurrentItem);
     QObject::connect(index, &QHelpIndexWidget::documentActivated, this,
                      [this](const QHelpLink& link, const QString&) { ShowUrl(link.url); });
-    // A keyword of several topics: the user picks one, as from the list of
+    // A keyword of several topics: the user picks one from the list of the
     // topics found.
     QObject::connect(index, &QHelpIndexWidget::documentsActivated, this,
                      [this, index](const QList<QHelpLink>& links, const QString&) {
-                         QMenu menu(this);
-                         for (const QHelpLink& link : links)
-                             menu.addAction(link.title.isEmpty() ? link.url.fileName() : link.title)
-                                 ->setData(link.url);
+                         auto* menu = new QMenu(this);
+                         menu->setObjectName("helpTopicsFound");
+                         menu->setAttribute(Qt::WA_DeleteOnClose);
+                         for (const QHelpLink& link : links) {
+                             QAction* topic = menu->addAction(link.title.isEmpty() ? link.url.fileName() : link.title);
+                             const QUrl url = link.url;
+                             QObject::connect(topic, &QAction::triggered, this, [this, url] { ShowUrl(url); });
+                         }
                          const QRect item = index->visualRect(index->currentIndex());
-                         if (QAction* chosen = menu.exec(index->viewport()->mapToGlobal(item.bottomLeft())))
-                             ShowUrl(chosen->data().toUrl());
+                         menu->popup(index->viewport()->mapToGlobal(item.bottomLeft()));
                      });
     return pane;
 }
