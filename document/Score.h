@@ -51,6 +51,8 @@ public:
     // leaves the document as it was.
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
+    // A score's title is its file's name without ".qnd".
+    std::string TitleOfPath(const std::string& path) const override;
     // The whole score file, in the archive's direction. Reading builds the
     // new score aside and takes it over only when every record was read, so
     // a damaged file changes nothing; then the archive error is passed on.
@@ -75,6 +77,14 @@ public:
 
     // Save commands.
     void OnFileSave();
+    // The save of File/Save and of the question before a close: under the
+    // score's path, or through Save as when it has none yet or its file is
+    // read-only.
+    bool DoFileSave();
+    // Whether the score's file is there and the user may not write it (read
+    // from its mode and owner as the file replacement reads it, so the
+    // super-user is held to it too): the save commands take it as read-only.
+    bool IsFileReadOnly() const;
     bool OnFileSaveAs();
     // No path: ask for one (replace: start from the title when there is
     // no path yet).

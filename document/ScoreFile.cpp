@@ -124,6 +124,17 @@ std::string MakeBackupPath(const std::string& path)
     return path.substr(0, dot) + ".bak";
 }
 
+std::string ScoreTitleOfPath(const std::string& path)
+{
+    std::string name = path.substr(FileNameStart(path));
+    if (name.size() > 4) {
+        const std::string ext = name.substr(name.size() - 4);
+        if (ext[0] == '.' && (ext[1] | 0x20) == 'q' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 'd')
+            name.resize(name.size() - 4);
+    }
+    return name;
+}
+
 bool HasBackupExtension(const std::string& path)
 {
     const size_t name = FileNameStart(path);

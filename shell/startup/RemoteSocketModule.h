@@ -15,13 +15,17 @@ public:
     virtual bool Listen(const std::string& name) = 0;
     virtual void SetServedUid(unsigned uid) = 0;
     virtual int RefusedConnections() const = 0;
+    // Connections of the served user that are still open.
+    virtual int OpenConnections() const = 0;
 };
 
 struct RemoteSocketFunctions {
     IRemoteSocketServer* (*makeServer)(IRemoteSocketServer::Handler handler);
-    // Connects, writes one frame and, with reply, waits for the answer.
+    // Connects (within timeoutMs), writes one frame and, with reply, waits
+    // for the answer: replyTimeoutMs, or as long as the connection stays
+    // open when it is negative. False when the frame could not be sent.
     bool (*exchange)(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
-                     std::optional<int32_t>* reply);
+                     int replyTimeoutMs, std::optional<int32_t>* reply);
     bool (*isListening)(const std::string& name, int timeoutMs);
 };
 

@@ -31,7 +31,7 @@
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
-#include "shell/startup/RemoteRequests.h"
+#include "shell/startup/RemoteTarget.h"
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
 
@@ -43,6 +43,7 @@
 #include <QScreen>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -119,7 +120,10 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     // The dialogs' Help buttons and F1 go to context help.
     CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
 
-    // 1. The command line; a running program takes over an "open" request.
+    // 1. The command line; a running program takes over an "open" request
+    // (and File/New). Only its reply counts: a request it refused, or one
+    // it took without answering before it went away, is carried out by this
+    // start, which then runs as a program of its own.
     shell.commandLine = ParseCommandLine(args);
     CCommandLineInfo& info = shell.commandLine;
     if (info.m_nShellCommand == CCommandLineInfo::Command::Open ||
@@ -133,8 +137,14 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             payload = (ec ? info.m_strFileName : whole.string()) + std::string(1, '\0');
             request = RemoteOpenFile;
         }
-        if (SendRemoteMessage(request, payload, RemoteControlName(), 300))
+        const CRemoteHandOver handOver = HandOverRemoteRequest(request, payload);
+        if (handOver.reply && *handOver.reply != RemoteRefused) {
             info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+            // The running program has said why the file did not open.
+            shell.handOverFailed = *handOver.reply != 0;
+        } else if (handOver.sent) {
+            std::fprintf(stderr, "Melvora: the running program did not carry out the request; this start does.\n");
+        }
     }
     if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
         info.m_nShellCommand == CCommandLineInfo::Command::PrintTo)
@@ -498,7 +508,7 @@ int CMainApp::ExitInstance()
     using Command = CCommandLineInfo::Command;
     const bool printRun = shell && (shell->commandLine.m_nShellCommand == Command::Print ||
                                     shell->commandLine.m_nShellCommand == Command::PrintTo);
-    const int exitCode = printRun && !shell->lastPrintOk ? 1 : 0;
+    const int exitCode = (printRun && !shell->lastPrintOk) || (shell && shell->handOverFailed) ? 1 : 0;
     // An unregistration must not write back what it has just removed.
     if (!m_bUnregisterRun) {
         WriteSettings();

@@ -471,6 +471,45 @@ TEST_F(ScoreFile, SaveAsProposesTheTitleAndKeepsTheChosenFolder)
     Score::SetSaveDialogHook(previous);
 }
 
+// Remote answers and window titles read the document's path and title: the
+// path is whole from the moment it is set, however it was spelt, and the
+// title is the file's name without the score extension, after the open and
+// after every save.
+TEST_F(ScoreFile, APathIsWholeOnceSetAndTheTitleNeverCarriesTheExtension)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.Files());
+    auto previous = Score::SetSaveDialogHook([](const std::string&) { return std::optional<std::string>("Other.QND"); });
+    Score first;
+    first.OnNewDocument();
+    const std::string relative = "Song.qnd";
+    EXPECT_TRUE(first.DoSave(&relative));
+    EXPECT_EQ(first.GetPathName(), folder.File("Song.qnd"));
+    EXPECT_EQ(first.GetTitle(), "Song");
+
+    Score opened;
+    ASSERT_TRUE(opened.OnOpenDocument("./Song.qnd"));
+    EXPECT_EQ(opened.GetPathName(), folder.File("Song.qnd"));
+    EXPECT_EQ(opened.GetTitle(), "Song");
+    opened.OnFileSave();
+    EXPECT_EQ(opened.GetTitle(), "Song");
+    EXPECT_TRUE(opened.OnFileSaveAs());
+    EXPECT_EQ(opened.GetPathName(), folder.File("Other.QND"));
+    EXPECT_EQ(opened.GetTitle(), "Other");
+
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    for (const Case& c : {Case{"/s/a.b.qnd", "a.b"}, Case{"/s/plain", "plain"}, Case{"/s/notes.txt", "notes.txt"},
+                          Case{"/s/.qnd", ".qnd"}}) {
+        opened.SetPathName(c.path, false);
+        EXPECT_EQ(opened.GetTitle(), c.title) << c.path;
+    }
+    Score::SetSaveDialogHook(previous);
+    fs::current_path(before);
+}
+
 TEST_F(ScoreFile, SavingAVersion2ScoreAsksFirst)
 {
     Score score;

@@ -1,6 +1,7 @@
 // The program's start-up variants, file commands and idle refresh, run with
 // the real main frame on the offscreen platform, each in its own settings
 // world.
+#include "RemotePeers.h"
 #include "SettingsEnvironment.h"
 
 #include "dialogs/bars/ToolBarEx.h"
@@ -527,34 +528,59 @@ TEST_F(AppLifecycle, CloseAsksForModifiedScoresAndCancelKeepsEverything)
 TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
 {
     std::vector<std::pair<uint32_t, std::string>> got;
-    CRemoteControlServer running([&](uint32_t id, const std::string& payload) {
-        got.emplace_back(id, payload);
-        return 0;
-    });
-    ASSERT_TRUE(running.Listen());
-    EXPECT_FALSE(m_app->InitInstance({"/tmp/some.qnd"}));
-    EXPECT_EQ(GetAppShell()->frame, nullptr);  // no window, no splash
-    EXPECT_EQ(GetAppShell()->commandLine.m_nShellCommand, CCommandLineInfo::Command::Forward);
-    m_app->ExitInstance();
-    for (int i = 0; i < 50 && got.empty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    {
+        remotepeers::StandInPeer running(RemoteControlName());
+        EXPECT_FALSE(m_app->InitInstance({"/tmp/some.qnd"}));
+        EXPECT_EQ(GetAppShell()->frame, nullptr);  // no window, no splash
+        EXPECT_EQ(GetAppShell()->commandLine.m_nShellCommand, CCommandLineInfo::Command::Forward);
+        EXPECT_EQ(m_app->ExitInstance(), 0);
+        // A start without a file asks for a new score with a request of its
+        // own: an empty path of 0x0E710001 is a failed open for other programs.
+        // Application objects nest: the old one goes before the next comes.
+        m_app.reset();
+        m_app = std::make_unique<CMainApp>();
+        EXPECT_FALSE(m_app->InitInstance({}));
+        m_app->ExitInstance();
+        for (const auto& f : running.Frames())
+            got.emplace_back(f.code, f.payload);
+    }
     // The path goes zero-terminated, as other programs send it.
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].first, RemoteOpenFile);
     EXPECT_EQ(got[0].second, std::string("/tmp/some.qnd\0", 14));
+    EXPECT_EQ(got[1].first, RemoteSecondStartNew);
+    EXPECT_EQ(got[1].second, "");
     EXPECT_FALSE(fs::exists(Profile()));  // nothing read, nothing written
+}
 
-    // A start without a file asks for a new score with a request of its
-    // own: an empty path of 0x0E710001 is a failed open for other programs.
-    got.clear();
-    // Application objects nest: the old one goes before the next comes.
-    m_app.reset();
-    m_app = std::make_unique<CMainApp>();
-    EXPECT_FALSE(m_app->InitInstance({}));
-    m_app->ExitInstance();
-    for (int i = 0; i < 50 && got.empty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].first, RemoteSecondStartNew);
-    EXPECT_EQ(got[0].second, "");
+// The request counts only when its reply came: a running program that
+// refuses it or goes away before it answers leaves the file to this start.
+TEST_F(AppLifecycle, ASecondStartOpensTheFileItselfWhenTheRunningProgramDoesNotAnswer)
+{
+    const std::string file = ScoreFile("song.qnd");
+    struct Case {
+        const char* what;
+        std::optional<int32_t> answer;
+        bool handedOver;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"opened there", 0, true, 0},
+        {"the running program could not open it", 1, true, 1},
+        {"refused: too many requests", RemoteRefused, false, 0},
+        {"gone before its answer", std::nullopt, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remotepeers::StandInPeer running(RemoteControlName(), [&](const auto&) { return c.answer; });
+        m_app.reset();
+        m_app = std::make_unique<CMainApp>();
+        EXPECT_EQ(m_app->InitInstance({file}), !c.handedOver);
+        EXPECT_EQ(running.Frames().size(), 1u);
+        if (!c.handedOver) {
+            ASSERT_EQ(DocumentCount(), 1u);
+            EXPECT_EQ(m_app->m_pScoreTemplate->GetDocuments()[0]->GetPathName(), file);
+        }
+        EXPECT_EQ(m_app->ExitInstance(), c.exitCode);
+    }
 }

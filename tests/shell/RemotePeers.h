@@ -115,15 +115,16 @@ inline std::optional<int32_t> Request(const std::string& socket, uint32_t code, 
 }
 
 // A program listening on its own socket; every frame it gets is recorded
-// and answered with 0.
+// and answered with 0, or as the answer function says (none: it hangs up).
 class StandInPeer {
 public:
     struct Received {
         uint32_t code;
         std::string payload;
     };
+    using Answer = std::function<std::optional<int32_t>(const Received&)>;
 
-    explicit StandInPeer(std::string path) : m_path(std::move(path))
+    explicit StandInPeer(std::string path, Answer answer = {}) : m_path(std::move(path)), m_answer(std::move(answer))
     {
         ::unlink(m_path.c_str());
         m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -170,11 +171,15 @@ private:
                 std::string payload(length, '\0');
                 if (length > 1 << 20 || !ReadExactly(c, payload.data(), length))
                     break;
+                const Received got{code, payload};
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    m_frames.push_back({code, payload});
+                    m_frames.push_back(got);
                 }
-                const std::string reply = Int(0);
+                const std::optional<int32_t> answer = m_answer ? m_answer(got) : std::optional<int32_t>(0);
+                if (!answer)
+                    break;
+                const std::string reply = Int(*answer);
                 ::send(c, reply.data(), 4, MSG_NOSIGNAL);
             }
             ::close(c);
@@ -182,6 +187,7 @@ private:
     }
 
     std::string m_path;
+    Answer m_answer;
     int m_fd = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
