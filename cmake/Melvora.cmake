@@ -45,3 +45,12 @@ function(melvora_help_collection name source output files_var)
     COMMENT "Compiling the help file ${name}")
   set(${files_var} ${${files_var}} ${output}/${name}.qhc ${output}/${name}.qch ${output}/.${name}/fts PARENT_SCOPE)
 endfunction()
+
+# melvora_build_tool(<target>): a generator that runs during the build on
+# Qt alone. It is built without the sanitizers of a sanitized build: their
+# reports on Qt's own threads (which are not instrumented) would fail the
+# build step, and a generator is not what those builds test.
+function(melvora_build_tool target)
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  target_link_options(${target} PRIVATE -fno-sanitize=all)
+endfunction()
