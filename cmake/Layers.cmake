@@ -19,7 +19,7 @@ set(MELVORA_LAYERS
   "4|sound/pages|melvora_sound_pages"
   "5|views|melvora_views"
   "6|shell/frame|melvora_shell"
-  "7|shell/startup,shell/files,shell/sequencer,shell/export|melvora_shell_app,melvora_remote"
+  "7|shell/startup,shell/files,shell/sequencer,shell/export|melvora_shell_app,melvora_remote,melvora_help"
   "8|sound/convert|melvora_sound_commands"
   "9|shell/app|melvora")
 # Elements own their graphic-object lists and the objects read their owners.

@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlHost.h"
 #include "dialogs/DialogUnits.h"
+#include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/UiText.h"
@@ -496,4 +497,16 @@ void CPropertySheetX::WizardFinish()
         if (p && p->IsCreated())
             p->OnOK();
     EndDialog(ID_WIZFINISH);
+}
+
+void CPropertySheetX::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (CPropertyPageX* page = GetActivePage()) {
+            CDialogX::HelpForTemplate(page->TemplateId());
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

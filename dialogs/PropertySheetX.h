@@ -122,6 +122,9 @@ public:
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
 
+protected:
+    // F1: the help of the active page (a nested sheet's own page first).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build(bool child);

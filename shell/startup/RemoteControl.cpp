@@ -2,6 +2,7 @@
 
 #include "platform/settings/SettingsPaths.h"
 
+#include "shell/startup/ProgramModule.h"
 #include "shell/startup/RemoteSocketModule.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QStandardPaths>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,11 +54,6 @@ std::string ClientSocketName(uint32_t handle)
     return PeerSocketPath(name);
 }
 
-std::string RemoteSocketModulePath()
-{
-    return GetProgramFolder() + "/libmelvora_remote.so";
-}
-
 namespace {
 
 struct LoadedModule {
@@ -69,17 +64,8 @@ struct LoadedModule {
 LoadedModule LoadModule()
 {
     LoadedModule loaded;
-    const std::string path = RemoteSocketModulePath();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        loaded.error = why ? why : path + ": cannot be loaded";
-    } else if (auto entry = reinterpret_cast<RemoteSocketEntry>(dlsym(handle, MELVORA_REMOTE_ENTRY))) {
-        loaded.functions = entry();
-    } else {
-        loaded.error = path + ": the function " MELVORA_REMOTE_ENTRY " is missing";
-        dlclose(handle);
-    }
+    loaded.functions =
+        LoadProgramModule<RemoteSocketFunctions>("libmelvora_remote.so", MELVORA_REMOTE_ENTRY, &loaded.error);
     // Said once, where whoever started the program can see why a second
     // start opens a program of its own.
     if (!loaded.functions)

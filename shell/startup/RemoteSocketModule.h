@@ -31,9 +31,7 @@ struct RemoteSocketFunctions {
 
 // The module's one entry: extern "C" const RemoteSocketFunctions* MelvoraRemoteSocketFunctions().
 #define MELVORA_REMOTE_ENTRY "MelvoraRemoteSocketFunctions"
-using RemoteSocketEntry = const RemoteSocketFunctions* (*)();
 
-// The module's path in the program folder, and its functions (loaded once;
-// null when it cannot be loaded, and why in error).
-std::string RemoteSocketModulePath();
+// The module's functions (loaded once; null when it cannot be loaded, and
+// why in error).
 const RemoteSocketFunctions* LoadRemoteSocketModule(std::string* error = nullptr);

@@ -516,6 +516,7 @@ int CMainApp::ExitInstance()
             shell->recentFiles.WriteList();
     }
     CDialogX::SetHelpHook(nullptr);
+    CloseHelpWindows();
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();

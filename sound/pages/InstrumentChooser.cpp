@@ -24,6 +24,7 @@ constexpr int IDC_NUMBER = 1301;
 constexpr int IDC_SPIN = 1201;
 constexpr int IDC_MELODY = 1511;
 constexpr int IDC_MELODY_COMBO = 1601;
+constexpr int IDC_HELP = 57670;
 constexpr unsigned IDS_NO_COMMA = 50457;
 constexpr int MaxMelodyLength = 100;
 
@@ -66,8 +67,9 @@ void BuildChooser(CControlHost& h)
     h.AddControl(CControlKind::Static, IDC_STATIC, "MIDI-&Nr.", {173, 82, 213, 92});
     h.AddControl(CControlKind::Edit, IDC_NUMBER, "", {215, 80, 243, 92}, CtlGroup);
     h.AddWidget(new CUpDownCtrl, IDC_SPIN, {243, 80, 253, 92});
-    h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {213, 156, 270, 170}, CtlGroup);
-    h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {213, 176, 270, 190});
+    h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {213, 136, 270, 150}, CtlGroup);
+    h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {213, 156, 270, 170});
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {213, 176, 270, 190});
 }
 
 const CDialogTemplateRegistrar chooser({IDD_INSTRUMENT_CHOOSER, "Sound", {277, 197}, BuildChooser});

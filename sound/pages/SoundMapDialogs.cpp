@@ -32,6 +32,7 @@ constexpr int IDC_HEAR = 1501, IDC_RESET = 1502, IDC_REVERSE = 1503, IDC_LOAD = 
 constexpr int IDC_TITLE = 1852;
 constexpr int IDC_SAME_REV = 1806, IDC_SAME_NOTREV = 1809, IDC_CHANGED_REV = 1807, IDC_CHANGED_NOTREV = 1808;
 constexpr int IDC_EDIT_PLAYBACK = 1501, IDC_EDIT_PLAYING_IN = 1502;
+constexpr int IDC_HELP = 57670;
 constexpr int ItemHeight = 16;
 
 constexpr unsigned IDS_CLOSE = 50474;
@@ -89,8 +90,9 @@ void BuildMap(CControlHost& h)
     h.AddControl(CControlKind::Static, IDC_CHANGED_REV, "0", {290, 172, 335, 182}, CtlRight);
     h.AddControl(CControlKind::Static, IDC_CHANGED_NOTREV, "0", {335, 172, 373, 182}, CtlRight);
 
-    h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {263, 186, 313, 200}, CtlGroup);
-    h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {323, 186, 373, 200});
+    h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {240, 186, 280, 200}, CtlGroup);
+    h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {287, 186, 327, 200});
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {333, 186, 373, 200});
 }
 
 const CDialogTemplateRegistrar soundMap({IDD_SOUND_MAP, "Sound map", {380, 207}, BuildMap});
@@ -106,7 +108,8 @@ void BuildAssignments(CControlHost& h)
                  "The playing in sounds decide which pitch is entered when a key of the MIDI keyboard is pressed.",
                  {7, 60, 233, 80});
     h.AddControl(CControlKind::PushButton, IDC_EDIT_PLAYING_IN, "Edit playing in sounds", {60, 83, 180, 97});
-    h.AddControl(CControlKind::DefPushButton, IDC_OK, "Cancel", {183, 106, 233, 120}, CtlGroup);
+    h.AddControl(CControlKind::DefPushButton, IDC_OK, "Cancel", {127, 106, 177, 120}, CtlGroup);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {183, 106, 233, 120});
 }
 
 const CDialogTemplateRegistrar assignments({IDD_SOUND_ASSIGNMENTS, "Sound assignments", {240, 127}, BuildAssignments});

@@ -235,8 +235,9 @@ TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
 }
 
 // A print run loads only what printing needs: not Qt Network (the remote
-// socket's module), and no image readers for window icons it never shows.
-TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorImageReaders)
+// socket's module), not Qt Help or Qt Sql (the help window's module), and
+// no image readers for window icons it never shows.
+TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorHelpNorImageReaders)
 {
     const std::string score = (m_root / "score.qnd").string();
     ASSERT_TRUE(WriteNewScoreFile(score));
@@ -255,6 +256,7 @@ TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorImageReaders)
     EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
     // The loader's trace names every object it opens.
     ASSERT_NE(output.find("libQt6Core"), std::string::npos);
-    for (const char* library : {"libQt6Network", "libmelvora_remote", "imageformats/"})
+    for (const char* library :
+         {"libQt6Network", "libmelvora_remote", "libQt6Help", "libQt6Sql", "libmelvora_help", "imageformats/"})
         EXPECT_EQ(output.find(library), std::string::npos) << library;
 }

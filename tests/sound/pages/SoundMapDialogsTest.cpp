@@ -2,16 +2,19 @@
 // row markers as the user changes keys, reversing the other map, the map
 // file through the file dialog, "hear", and the assignments taking a map
 // only after OK.
+#include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
+#include "sound/pages/InstrumentChooser.h"
 #include "sound/pages/SoundMapDialogs.h"
 #include "sound/pages/SoundServices.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -201,4 +204,30 @@ TEST_F(SoundMapDialog, AssignmentsTakeAMapOnlyAfterItsOkAndThenSayClose)
     EXPECT_EQ(d.GetDlgItemText(IDOK), LoadString(50474));
     d.show();
     EXPECT_EQ(DialogLayoutFaults(d), std::vector<std::string>{});
+}
+
+// The instrument chooser, the sound assignments and the sound map have a
+// Help button that asks for the help of their own dialog, laid out with
+// the other buttons.
+TEST_F(SoundMapDialog, TheSoundDialogsHaveAHelpButtonForTheirOwnHelp)
+{
+    std::vector<int> asked;
+    const CDialogX::HelpHook previous = CDialogX::SetHelpHook([&](int id) { asked.push_back(id); });
+    CInstrumentChooser chooser;
+    CSoundAssignmentsDialog assignments;
+    CSoundMapDialog map(0);
+    for (CDialogX* dialog : std::initializer_list<CDialogX*>{&chooser, &assignments, &map}) {
+        ASSERT_TRUE(dialog->Create());
+        auto* help = dialog->GetDlgItemAs<QAbstractButton>(57670);
+        ASSERT_NE(help, nullptr) << dialog->TemplateId();
+        EXPECT_TRUE(help->isEnabled());
+        EXPECT_EQ(help->text().toStdString(), "Help");
+        help->click();
+        dialog->show();
+        EXPECT_EQ(DialogLayoutFaults(*dialog), std::vector<std::string>{}) << dialog->TemplateId();
+    }
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    assignments.grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/sound-assignments.png");
+    CDialogX::SetHelpHook(previous);
+    EXPECT_EQ(asked, (std::vector<int>{IDD_INSTRUMENT_CHOOSER, IDD_SOUND_ASSIGNMENTS, IDD_SOUND_MAP}));
 }
