@@ -32,6 +32,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -107,6 +111,17 @@ protected:
         auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
         EXPECT_NE(view, nullptr);
         return view;
+    }
+
+    // A button press or release as the window system delivers it: to the
+    // main window, which hands it to the widget under the pointer or to
+    // the one that grabbed the mouse.
+    void WindowMouse(QEvent::Type type, QWidget* over, QPoint at, Qt::MouseButtons buttons)
+    {
+        const QPoint inFrame = over->mapTo(frame, at);
+        QMouseEvent event(type, QPointF(inFrame), QPointF(inFrame), QPointF(over->mapToGlobal(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(frame->windowHandle(), &event);
     }
 
     std::vector<int> StaffTemplates() const
@@ -365,4 +380,37 @@ TEST_F(TemplateView, SoundCommandsFollowTheSelectionAndTheZoomBoxZoomsTheView)
     EXPECT_EQ(layout->GetZoom(), 15000);
     EXPECT_TRUE(layout->hasFocus());
     EXPECT_FALSE(layout->IsZoomComboFocused());
+}
+
+TEST_F(TemplateView, AClickOnARowEndsItsMouseGrabSoTheMenusTakeClicksAgain)
+{
+    ThreeTemplates();
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    CTemplateSystem& t = score->GetTemplate();
+    CPoint row(1000, t.GetStaveY(1, 0));
+    layout->GetMapping().DocToDevicePoint(row);
+    const double ratio = layout->GetDevicePixelRatio();
+    const QPoint at(int(row.x / ratio), int(row.y / ratio));
+    ASSERT_TRUE(frame->windowHandle());
+    WindowMouse(QEvent::MouseButtonPress, layout->viewport(), at, Qt::LeftButton);
+    int f = -1, l = -1;
+    ASSERT_TRUE(layout->GetSelectedRange(f, l));
+    EXPECT_EQ(f, 1) << "the press selects the row";
+    WindowMouse(QEvent::MouseButtonRelease, layout->viewport(), at, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the release ends the grab";
+
+    // The next click on the menu bar opens its menu.
+    QMenuBar* bar = frame->menuBar();
+    ASSERT_TRUE(bar && !bar->actions().isEmpty());
+    const QPoint file = bar->actionGeometry(bar->actions().first()).center();
+    WindowMouse(QEvent::MouseButtonPress, bar, file, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_NE(qobject_cast<QMenu*>(popup), nullptr) << "the File menu opened";
+    if (popup)
+        popup->close();
+    WindowMouse(QEvent::MouseButtonRelease, bar, file, Qt::NoButton);
+    QApplication::processEvents();
 }
