@@ -246,30 +246,9 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         frame->SetAppTarget(shell.commands.get());
         for (CDocTemplate* t : {m_pScoreTemplate, m_pLayoutTemplate}) {
             t->SetFrameOpener([frame](Score& doc, CChildFrame::ViewFactory factory, CChildFrame::Kind kind) {
-                CChildFrame* child = frame->CreateChildFrame(&doc, std::move(factory), kind);
-                if (!child)
-                    return false;
-                Score* d = &doc;
-                child->m_canClose = [d, frame](CChildFrame* closing) {
-                    for (CChildFrame* other : frame->ChildFrames())
-                        if (other != closing && other->GetDocument() == d)
-                            return true;
-                    return CDocTemplate::SaveModified(*d);
-                };
-                child->m_onClosed = [d, frame](CChildFrame* closed) {
-                    for (CChildFrame* other : frame->ChildFrames())
-                        if (other != closed && other->GetDocument() == d)
-                            return;
-                    // The views leave with their window; the document detaches
-                    // them when it goes first.
-                    closed->m_onClosed = nullptr;
-                    closed->deleteLater();
-                    CMainApp& app = GetMainApp();
-                    for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
-                        if (owner && owner->Owns(d))
-                            owner->CloseDocument(d);
-                };
-                return true;
+                // The frame gives every window of a document the same close
+                // handling (the peers below).
+                return frame->CreateChildFrame(&doc, std::move(factory), kind) != nullptr;
             });
             // A file that is open already: its window comes to the front.
             t->SetFrameActivator([frame](Score& doc) {
@@ -296,6 +275,17 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         peers.notifyClients = [](uint32_t) { NotifyRemoteClients(); };
         peers.notifySequencer = [](uint32_t) { NotifySequencerClosing(); };
         peers.checkLinkedFile = [] { CheckLinkedFile(); };
+        peers.saveModified = [](CMapDocument& document) {
+            auto* score = dynamic_cast<Score*>(&document);
+            return !score || CDocTemplate::SaveModified(*score);
+        };
+        peers.closeDocument = [](CMapDocument& document) {
+            auto* score = dynamic_cast<Score*>(&document);
+            CMainApp& app = GetMainApp();
+            for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
+                if (owner && owner->Owns(score))
+                    owner->CloseDocument(score);
+        };
         frame->SetPeers(std::move(peers));
         InstallExportCommands();
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };

@@ -272,7 +272,7 @@ TEST_F(MainFrameFixture, CancelAtTheSavePromptChangesNothing)
     bool answer = false;
     app.m_bSequencerFound = true;
     frame->SetPeers({[&answer] { return answer; }, [&sent](uint32_t m) { sent.push_back(m); },
-                     [&sent](uint32_t m) { sent.push_back(m); }, nullptr});
+                     [&sent](uint32_t m) { sent.push_back(m); }, nullptr, nullptr, nullptr});
     frame->ShowTemplateToolbars(true);
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(sent.empty());
