@@ -903,8 +903,11 @@ void CMainFrame::OpenPanePopup(int pane)
         if ((pane == 4 || pane == 5) && m_pStatusBar)
             m_pStatusBar->SetIndicatorPane(pane, false);
     });
-    if (QWidget* w = m_pStatusBar->Pane(pane))
-        popup->move(w->mapToGlobal(QPoint(0, 0)));
+    if (QWidget* w = m_pStatusBar->Pane(pane)) {
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        const QScreen* screen = w->screen();
+        popup->move(CPanePopup::PlaceFor(at, popup->size(), screen ? screen->availableGeometry() : at));
+    }
     m_pLastPopup = popup;
     popup->show();
 }
