@@ -117,7 +117,7 @@ bool ScoreView::GetStructureDialogState(unsigned id, bool& enabled, int& check) 
     case ID_LYRICS_WINDOW:
     case ID_MULTI_REST:
     case ID_MARK_ALL: enabled = systems; return true;
-    case ID_FIXED_BARLINE: enabled = systems && !m_facts.duration; return true;
+    case ID_FIXED_BARLINE: enabled = systems && !Facts().duration; return true;
     case ID_MARK_SYSTEM: enabled = systems && m_selection.GetKind(*score) != 5; return true;
     case ID_PAGE_LAYOUT:
         enabled = score != nullptr;
