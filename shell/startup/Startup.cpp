@@ -17,6 +17,7 @@
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/MainStatusBar.h"
 #include "shell/frame/PlainFrameStyle.h"
 #include "shell/export/ExportCommands.h"
 #include "shell/export/SequencerLink.h"
@@ -290,9 +291,12 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         InstallExportCommands();
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
         m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
-        m_entryHooks.mouseEntryChanged = [frame](bool) {
+        m_entryHooks.mouseEntryChanged = [frame](bool on) {
             if (auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView()))
-                view->UpdateCursorShape();
+                view->OnMouseEntryModeChanged(on);
+            // The Scroll Lock pane shows the light as it is now.
+            if (CMainStatusBar* bar = frame->StatusBar())
+                bar->UpdateKeyIndicators();
         };
     }
 

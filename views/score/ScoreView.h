@@ -139,6 +139,12 @@ public:
     void ClearMarkedObjects();
     void ToggleDragFeedback();
     void ToggleLedgerGuide();
+    // Takes the ledger guide of mouse entry off this view's window and
+    // forgets it.
+    void RemoveLedgerGuide();
+    // Mouse entry mode switched: the pointer follows, and the guide goes
+    // when the mode is left.
+    void OnMouseEntryModeChanged(bool on);
     void DrawCrosshair(CDC* dc, bool exclusiveOr);
     void ToggleRubberBand();
     // Drops everything that may name objects an undo, a redo or a
