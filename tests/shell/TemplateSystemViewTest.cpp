@@ -13,6 +13,7 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 #include "model/signs/Clef.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
@@ -20,6 +21,7 @@
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/MainStatusBar.h"
 #include "shell/frame/ZoomToolBar.h"
 #include "shell/startup/AppShell.h"
 #include "views/framework/KeyInput.h"
@@ -413,4 +415,47 @@ TEST_F(TemplateView, AClickOnARowEndsItsMouseGrabSoTheMenusTakeClicksAgain)
         popup->close();
     WindowMouse(QEvent::MouseButtonRelease, bar, file, Qt::NoButton);
     QApplication::processEvents();
+}
+
+// Back from the template system by Escape, the status bar tells where the
+// cursor is and the cursor is in sight, before it has moved.
+TEST_F(TemplateView, LeavingShowsTheCursorsPlaceAndScrollsItIntoView)
+{
+    // Many systems of notes: the last one lies far below the first.
+    CVoice* first = score->GetVoice(0, 0, 0);
+    for (int n = 0; n < 8; ++n)
+        first->InsertElement(new CChord(CDurationItem::Quarter, 0, n % 5));
+    score->GetSystem(0)->Format();
+    for (int s = 1; s < 30; ++s) {
+        ScoreAddress at{s - 1, 0, 0, score->GetVoice(s - 1, 0, 0)->GetCount()};
+        ASSERT_TRUE(score->SplitSystem(at));
+        CVoice* voice = score->GetVoice(s, 0, 0);
+        for (int n = 0; n < 8; ++n)
+            voice->InsertElement(new CChord(CDurationItem::Quarter, 0, n % 5));
+        score->GetSystem(s)->Format();
+    }
+    score->LayoutPages(true);
+    score->UpdateAllViews(nullptr);
+    const int last = score->GetSystemCount() - 1;
+    CVoice* voice = score->GetVoice(last, 0, 0);
+    CSelection selection;
+    selection.GetAnchor().Set(last, 0, 0, voice->GetCount() - 3);
+    selection.GetEnd() = selection.GetAnchor();
+    scoreView->TakeSelection(selection);
+
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    layout->OnKeyDown(VK_ESCAPE, 1, 0);
+    QApplication::processEvents();
+    auto* back = dynamic_cast<ScoreView*>(frame->FindActiveView());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetSelection(), selection);
+    const CMainStatusBar* bar = frame->StatusBar();
+    EXPECT_EQ(bar->SystemText(), std::to_string(last + 1));
+    EXPECT_EQ(bar->PageText(), std::to_string(score->GetSystem(last)->GetPage() + 1));
+    EXPECT_EQ(bar->TimeText(), voice->GetTimeAt(selection.GetEnd().element).Format());
+    // The note at the cursor lies in the window.
+    CRect shown(back->GetScrollPosition(), back->GetClientSizeDoc());
+    const CRect note = voice->GetAt(selection.GetEnd().element)->GetBoundingRect();
+    EXPECT_TRUE(shown.PtInRect(note.CenterPoint())) << "the cursor is in view";
 }

@@ -202,8 +202,12 @@ void ScoreView::TakeSelection(const CSelection& selection)
     score->ClampCursor(m_selection.GetAnchor());
     score->ClampCursor(m_selection.GetEnd());
     m_prevSelection = m_selection;
+    // The view came up showing its own first place: the cursor handed over
+    // is brought into sight and the status bar tells where it is.
+    ScrollCursorIntoView();
     Invalidate(true);
     UpdateCaret(true);
+    ShowCursorInfo();
 }
 
 // ---------------------------------------------------------------- insert voice
