@@ -6,6 +6,7 @@
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/PageMetrics.h"
 #include "document/Score.h"
+#include "document/ScoreFile.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
 #include "platform/StringTable.h"
@@ -19,6 +20,7 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/PlainFrameStyle.h"
+#include "shell/frame/ProgressIndicator.h"
 #include "shell/export/ExportCommands.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/sequencer/Sequencer.h"
@@ -289,6 +291,13 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         };
         frame->SetPeers(std::move(peers));
         InstallExportCommands();
+        // Score reads and writes (opening, saving, the timed backup copy)
+        // show their message and bar in the status bar while they run.
+        SetScoreProgressOpener([](unsigned messageId) -> std::function<void(int)> {
+            auto indicator = std::make_shared<CProgressIndicator>(messageId);
+            indicator->SetRange(1000);
+            return [indicator](int position) { indicator->SetPos(position); };
+        });
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
         m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
         m_entryHooks.mouseEntryChanged = [frame](bool on) {
@@ -500,6 +509,7 @@ int CMainApp::ExitInstance()
             shell->recentFiles.WriteList();
     }
     CDialogX::SetHelpHook(nullptr);
+    SetScoreProgressOpener(nullptr);
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();
