@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QCoreApplication>
@@ -510,6 +511,7 @@ TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAC
     frame->ShowCursorPosition("1", 0, 0);
     QApplication::processEvents();
 
+    frame->StatusBar()->grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/status-bar.png");
     for (int pane : {1, 2, 4, 5}) {
         SCOPED_TRACE(pane);
         sent.clear();
@@ -527,6 +529,9 @@ TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAC
         EXPECT_TRUE(popup->isVisible()) << "it stays open for a choice";
         EXPECT_TRUE(screen.contains(popup->geometry())) << "it fits on the screen " << popup->geometry().y() << "+" << popup->geometry().height() << " x " << popup->geometry().x() << "+" << popup->geometry().width() << " in " << screen.height() << " pane " << w->mapToGlobal(QPoint(0, 0)).y();
         EXPECT_LE(popup->geometry().bottom(), w->mapToGlobal(QPoint(0, 0)).y()) << "above the pane";
+        QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+        popup->grab().scaled(popup->size() * 4).save(QString(MELVORA_TEST_OUTPUT_DIR) + "/pane-popup-" +
+                                                     QString::number(pane) + "-x4.png");
 
         // A press on one item and the release on it choose that item.
         const CPanePopupItem& item = popup->Items().back();
