@@ -253,13 +253,15 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
                 // handling (the peers below).
                 return frame->CreateChildFrame(&doc, std::move(factory), kind) != nullptr;
             });
-            // A file that is open already: its window comes to the front.
-            t->SetFrameActivator([frame](Score& doc) {
+            // A file that is open already: its window comes to the front,
+            // or, should it have none, gets one.
+            t->SetFrameActivator([frame, t](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
                     if (child->GetDocument() == &doc) {
                         frame->ActivateChild(child);
                         return;
                     }
+                frame->CreateChildFrame(&doc, t->GetViewFactory(), t->GetKind());
             });
             t->SetFrameCloser([frame](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())

@@ -321,3 +321,27 @@ TEST_F(DocumentWindows, TheTemplateSystemWindowSavesAndPrintsItsScore)
     EXPECT_EQ(head, "%PDF-");
     EXPECT_NE(dynamic_cast<CLayoutView*>(frame->FindActiveView()), nullptr) << "still the template window";
 }
+
+// Should an open document ever lose its window, opening its file again
+// gives it one rather than doing nothing.
+TEST_F(DocumentWindows, OpeningAFileWhoseDocumentLostItsWindowShowsItAgain)
+{
+    const std::string path = (m_root / "lost.qnd").string();
+    ASSERT_TRUE(WriteNewScoreFile(path));
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    QApplication::processEvents();
+    Score* doc = ActiveScore();
+    ASSERT_NE(doc, nullptr);
+    // Gone without its close handling.
+    for (CChildFrame* child : FramesOf(doc)) {
+        child->m_canClose = nullptr;
+        child->m_onClosed = nullptr;
+        delete child;
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(FramesOf(doc).empty());
+    EXPECT_EQ(m_app->OpenDocumentFile(path), doc);
+    QApplication::processEvents();
+    EXPECT_EQ(FramesOf(doc).size(), 1u);
+    ExpectEveryDocumentInAWindow("opened again");
+}
