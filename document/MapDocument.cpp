@@ -110,6 +110,7 @@ bool CMapDocument::Undo(ScoreAddress& cursor)
     if (!m_undo.Undo(cursor))
         return false;
     SetModifiedFlag(m_undo.GetDroppedCount() + m_undo.GetCurrentIndex() > 0);
+    OnUndoRedoDone();
     return true;
 }
 
@@ -118,6 +119,7 @@ bool CMapDocument::Redo(ScoreAddress& cursor)
     if (!m_undo.Redo(cursor))
         return false;
     SetModifiedFlag(m_undo.GetDroppedCount() + m_undo.GetCurrentIndex() > 0);
+    OnUndoRedoDone();
     return true;
 }
 

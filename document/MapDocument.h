@@ -109,6 +109,9 @@ public:
     const CUndoManager& GetUndoManager() const { return m_undo; }
 
 protected:
+    // After a step was undone or redone, before Undo or Redo return.
+    virtual void OnUndoRedoDone() {}
+
     uint8_t m_bLandscape = 0;
     int32_t m_nDocWidth = 0;
     int32_t m_nDocHeight = 0;

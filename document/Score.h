@@ -363,6 +363,11 @@ public:
     CFontHandle m_barNumberFont;
 
 protected:
+    // The bars are counted afresh after every undo and redo: a step may
+    // have put back or taken away systems, staves or voices, and so the
+    // voice a system counts its bars in, without any of them being
+    // formatted.
+    void OnUndoRedoDone() override;
     CSystem* GetSystemAt(int n) const override { return m_systems[size_t(n)]; }
 
 private:
@@ -393,6 +398,9 @@ private:
     // wrap-around).
     int32_t m_nRenumberDeferred = 0;
     bool m_bRenumberPending = false;
+    // The systems changed in order or count since the last renumbering;
+    // the next page layout renumbers.
+    bool m_bNumberingStale = false;
     struct RenumberDeferral {
         explicit RenumberDeferral(Score& s) : score(s) { ++score.m_nRenumberDeferred; }
         ~RenumberDeferral() { --score.m_nRenumberDeferred; }

@@ -6,6 +6,7 @@
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/PageMetrics.h"
 #include "document/Score.h"
+#include "document/ScoreFile.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
 #include "platform/StringTable.h"
@@ -17,7 +18,9 @@
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/MainStatusBar.h"
 #include "shell/frame/PlainFrameStyle.h"
+#include "shell/frame/ProgressIndicator.h"
 #include "shell/export/ExportCommands.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/sequencer/Sequencer.h"
@@ -256,38 +259,19 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         frame->SetAppTarget(shell.commands.get());
         for (CDocTemplate* t : {m_pScoreTemplate, m_pLayoutTemplate}) {
             t->SetFrameOpener([frame](Score& doc, CChildFrame::ViewFactory factory, CChildFrame::Kind kind) {
-                CChildFrame* child = frame->CreateChildFrame(&doc, std::move(factory), kind);
-                if (!child)
-                    return false;
-                Score* d = &doc;
-                child->m_canClose = [d, frame](CChildFrame* closing) {
-                    for (CChildFrame* other : frame->ChildFrames())
-                        if (other != closing && other->GetDocument() == d)
-                            return true;
-                    return CDocTemplate::SaveModified(*d);
-                };
-                child->m_onClosed = [d, frame](CChildFrame* closed) {
-                    for (CChildFrame* other : frame->ChildFrames())
-                        if (other != closed && other->GetDocument() == d)
-                            return;
-                    // The views leave with their window; the document detaches
-                    // them when it goes first.
-                    closed->m_onClosed = nullptr;
-                    closed->deleteLater();
-                    CMainApp& app = GetMainApp();
-                    for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
-                        if (owner && owner->Owns(d))
-                            owner->CloseDocument(d);
-                };
-                return true;
+                // The frame gives every window of a document the same close
+                // handling (the peers below).
+                return frame->CreateChildFrame(&doc, std::move(factory), kind) != nullptr;
             });
-            // A file that is open already: its window comes to the front.
-            t->SetFrameActivator([frame](Score& doc) {
+            // A file that is open already: its window comes to the front,
+            // or, should it have none, gets one.
+            t->SetFrameActivator([frame, t](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
                     if (child->GetDocument() == &doc) {
                         frame->ActivateChild(child);
                         return;
                     }
+                frame->CreateChildFrame(&doc, t->GetViewFactory(), t->GetKind());
             });
             t->SetFrameCloser([frame](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
@@ -306,13 +290,34 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         peers.notifyClients = [](uint32_t) { NotifyRemoteClients(); };
         peers.notifySequencer = [](uint32_t) { NotifySequencerClosing(); };
         peers.checkLinkedFile = [] { CheckLinkedFile(); };
+        peers.saveModified = [](CMapDocument& document) {
+            auto* score = dynamic_cast<Score*>(&document);
+            return !score || CDocTemplate::SaveModified(*score);
+        };
+        peers.closeDocument = [](CMapDocument& document) {
+            auto* score = dynamic_cast<Score*>(&document);
+            CMainApp& app = GetMainApp();
+            for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
+                if (owner && owner->Owns(score))
+                    owner->CloseDocument(score);
+        };
         frame->SetPeers(std::move(peers));
         InstallExportCommands();
+        // Score reads and writes (opening, saving, the timed backup copy)
+        // show their message and bar in the status bar while they run.
+        SetScoreProgressOpener([](unsigned messageId) -> std::function<void(int)> {
+            auto indicator = std::make_shared<CProgressIndicator>(messageId);
+            indicator->SetRange(1000);
+            return [indicator](int position) { indicator->SetPos(position); };
+        });
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
         m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
-        m_entryHooks.mouseEntryChanged = [frame](bool) {
+        m_entryHooks.mouseEntryChanged = [frame](bool on) {
             if (auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView()))
-                view->UpdateCursorShape();
+                view->OnMouseEntryModeChanged(on);
+            // The Scroll Lock pane shows the light as it is now.
+            if (CMainStatusBar* bar = frame->StatusBar())
+                bar->UpdateKeyIndicators();
         };
     }
 
@@ -517,6 +522,7 @@ int CMainApp::ExitInstance()
     }
     CDialogX::SetHelpHook(nullptr);
     CloseHelpWindows();
+    SetScoreProgressOpener(nullptr);
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();

@@ -175,26 +175,30 @@ TEST_F(SignaturePages, AnswersTheTimeSignatureAsAMeterWord)
     }
 }
 
-TEST_F(SignaturePages, TheAllVoicesBoxStartsFromTheFlagAndASetFlagStays)
+// The box starts from the flag (set for a marked range) and the result is
+// what the box shows at OK: a box that starts ticked can be unticked.
+TEST_F(SignaturePages, TheAllVoicesBoxStartsFromTheFlagAndTheResultIsItsState)
 {
-    for (bool in : {false, true}) {
-        uint8_t clef = 0, key = 0;
-        uint32_t meter = 0;
-        bool all = in;
-        ASSERT_TRUE(RunSheet(clef, key, meter, all, [&](CSignatureSheet& s) {
-            s.show();
-            QApplication::processEvents();
-            QCheckBox* box = s.GetAllVoicesBox();
-            EXPECT_EQ(box->isChecked(), in);
-            EXPECT_EQ(box->text(), QStringLiteral("For all &Voices of the System"));
-            // At the bottom left, beside the buttons.
-            EXPECT_LT(box->geometry().left(), s.width() / 4);
-            EXPECT_GT(box->geometry().top(), s.GetTabControl()->geometry().bottom());
-            box->click();
-            return IDOK;
-        }));
-        EXPECT_TRUE(all) << "checked by the user, or set on the way in";
-    }
+    for (bool in : {false, true})
+        for (bool click : {false, true}) {
+            uint8_t clef = 0, key = 0;
+            uint32_t meter = 0;
+            bool all = in;
+            ASSERT_TRUE(RunSheet(clef, key, meter, all, [&](CSignatureSheet& s) {
+                s.show();
+                QApplication::processEvents();
+                QCheckBox* box = s.GetAllVoicesBox();
+                EXPECT_EQ(box->isChecked(), in);
+                EXPECT_EQ(box->text(), QStringLiteral("For all &Voices of the System"));
+                // At the bottom left, beside the buttons.
+                EXPECT_LT(box->geometry().left(), s.width() / 4);
+                EXPECT_GT(box->geometry().top(), s.GetTabControl()->geometry().bottom());
+                if (click)
+                    box->click();
+                return IDOK;
+            }));
+            EXPECT_EQ(all, in != click) << "started " << in << (click ? ", clicked" : ", untouched");
+        }
 }
 
 TEST_F(SignaturePages, ClefAndKeyChoicesBecomeTheirCodes)

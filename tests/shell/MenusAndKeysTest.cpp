@@ -362,10 +362,6 @@ const std::vector<Key> ViewKeys = {
     {"S", "ScrollLock", 33049},
 };
 
-// Close, Save, Save as, Print and the clearing of the undo history, which
-// the template-system window leaves to the document.
-const std::set<unsigned> DocumentCommandsOfTheTemplateWindow = {57602, 57603, 57604, 57607, 32889};
-
 char Letter(int menu) { return menu == 128 ? 'N' : menu == 129 ? 'S' : 'T'; }
 
 bool In(const char* menus, int menu) { return std::string(menus).find(Letter(menu)) != std::string::npos; }
@@ -502,9 +498,6 @@ protected:
         for (unsigned id : ids) {
             // The recent files are the framework's.
             if (id >= 57616 && id <= 57619)
-                continue;
-            // The document's own commands from its template-system window.
-            if (state == "template-system window" && DocumentCommandsOfTheTemplateWindow.count(id))
                 continue;
             const bool handled = std::any_of(chain.begin(), chain.end(),
                                              [id](CCmdTarget* target) { return target->FindHandler(id) != nullptr; });

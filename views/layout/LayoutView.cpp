@@ -351,8 +351,11 @@ void CLayoutView::OnLButtonDown(unsigned flags, CPoint point)
         ShowMessageBox(IDS_DUPLICATE_ROWS, MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // The press itself holds the pointer for the viewport until the
+    // release (the window system's implicit grab). An explicit grab would
+    // sit on the scroll area, which passes mouse events on to nobody, so
+    // the release that ends it would never arrive.
     m_bCaptured = true;
-    grabMouse();
     score->GetTemplate().Select(row, (flags & MK_SHIFT) != 0);
     Invalidate(true);
 }
@@ -374,12 +377,7 @@ void CLayoutView::OnMouseMove(unsigned flags, CPoint point)
     }
 }
 
-void CLayoutView::OnLButtonUp(unsigned, CPoint)
-{
-    if (m_bCaptured)
-        releaseMouse();
-    m_bCaptured = false;
-}
+void CLayoutView::OnLButtonUp(unsigned, CPoint) { m_bCaptured = false; }
 
 void CLayoutView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {

@@ -29,6 +29,9 @@ void ScoreView::OnEditUndo()
     score->Undo(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetAnchor());
+    // The step put back music and a selection: the facts as a new
+    // selection of them would fold them.
+    m_bFactsFolded = false;
     UpdateCaret(true);
     ScrollCursorIntoView();
     // The status bar follows the cursor the step put back.
@@ -44,6 +47,7 @@ void ScoreView::OnEditRedo()
     UpdateCaret(false);
     score->Redo(m_selection.GetEnd());
     m_selection.SetAnchor(m_selection.GetEnd());
+    m_bFactsFolded = false;
     UpdateCaret(true);
     ScrollCursorIntoView();
     ShowCursorInfo();
@@ -87,6 +91,7 @@ void ScoreView::OnEditUndoSteps()
         score->ClampCursor(m_selection.GetEnd());
         m_selection.SetAnchor(m_selection.GetEnd());
     }
+    m_bFactsFolded = false;
     UpdateCaret(true);
     ScrollCursorIntoView();
     ShowCursorInfo();
