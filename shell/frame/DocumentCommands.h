@@ -4,7 +4,7 @@
 // (the score window and the template-system window): File/Close closes the
 // active window (its frame asks the save question when it is the
 // document's last), File/Save and Save as save the document, File/Print
-// prints its pages.
+// prints its pages, and its accelerator clears the undo history.
 class CCmdTarget;
 class CMapView;
 
