@@ -148,6 +148,9 @@ TEST_F(RemoteProtocol, OpenListActivateTitleAndPath)
     ASSERT_EQ(Documents().size(), 2u);
     std::ofstream(m_root / "not-a-score.qnd") << "hello";
     EXPECT_EQ(Ask(remote::OpenFile, (m_root / "not-a-score.qnd").string() + std::string(1, '\0')), 1);
+    // A pipe is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo((m_root / "pipe.qnd").c_str(), 0600), 0);
+    EXPECT_EQ(Ask(remote::OpenFile, (m_root / "pipe.qnd").string() + std::string(1, '\0')), 1);
     EXPECT_EQ(Ask(remote::OpenFile, std::string(1, '\0')), 1);
     EXPECT_EQ(Documents().size(), 2u);
 
