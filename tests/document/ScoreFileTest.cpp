@@ -7,6 +7,7 @@
 #include "model/containers/Voice.h"
 #include "model/signs/TimeSig.h"
 #include "shell/MainApp.h"
+#include "tests/support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,19 @@ TEST_F(ScoreFile, FileKinds)
         const std::string path = folder.File("kind" + std::to_string(i));
         WriteBytes(path, cases[i].bytes);
         EXPECT_EQ(GetScoreFileKind(path), cases[i].kind) << i;
+        // The file-kind fuzz target starts from these: a regular file
+        // (its first byte 0) with the case's bytes.
+        std::vector<uint8_t> seed = {0};
+        seed.insert(seed.end(), cases[i].bytes.begin(), cases[i].bytes.end());
+        fuzzseeds::CheckSeed("filekind", "regular_" + std::to_string(i), seed);
+    }
+    // And every other object a name can name, holding a score's head.
+    const char* const others[] = {"pipe", "folder", "link_to_file", "link_to_pipe", "dangling_link", "link_loop",
+                                  "socket"};
+    for (size_t made = 1; made <= std::size(others); ++made) {
+        std::vector<uint8_t> seed = {uint8_t(made)};
+        seed.insert(seed.end(), kHead.begin(), kHead.end());
+        fuzzseeds::CheckSeed("filekind", others[made - 1], seed);
     }
     EXPECT_TRUE(boxes.Requests().empty());
 

@@ -3,6 +3,7 @@
 #include "sound/SoundMap.h"
 
 #include "platform/files/ReplacingFile.h"
+#include "tests/support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,27 @@ TEST(SoundMap, OnlyRegularFilesAreLoaded)
     EXPECT_FALSE(LoadSoundMapFile(pipe, map));
     EXPECT_EQ(map, IdentitySoundMap());
     std::remove(pipe.c_str());
+}
+
+// The sound-map fuzz target starts from the files of these tests' maps.
+TEST(SoundMap, FuzzSeedsAreTheFilesOfTheseMaps)
+{
+    auto file = [](const SoundMap& m) { return std::vector<uint8_t>(m.begin(), m.end()); };
+    SoundMap shared = IdentitySoundMap();
+    shared[36] = shared[38] = 42;
+    SoundMap swap = IdentitySoundMap();
+    std::swap(swap[36], swap[38]);
+    SoundMap damaged = IdentitySoundMap();
+    damaged[10] = 200;
+    damaged[127] = 0;
+    std::vector<uint8_t> longer = file(swap);
+    longer.insert(longer.end(), {0xFF, 7});
+    fuzzseeds::CheckSeed("soundmap", "identity", file(IdentitySoundMap()));
+    fuzzseeds::CheckSeed("soundmap", "shared", file(shared));
+    fuzzseeds::CheckSeed("soundmap", "swap", file(swap));
+    fuzzseeds::CheckSeed("soundmap", "damaged", file(damaged));
+    fuzzseeds::CheckSeed("soundmap", "short", {0x05, 0xC8, 0x07});
+    fuzzseeds::CheckSeed("soundmap", "longer", longer);
 }
 
 TEST(SoundMap, PitchNames)
