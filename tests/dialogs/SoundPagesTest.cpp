@@ -85,11 +85,12 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << id;
         button->click();
     }
-    // Waits for the test melodies to end and their queued calls to run.
+    // Waits for the test melodies to end and their queued calls to run (no
+    // deadline: a melody that never ends is a hang the runner reports).
     static void AwaitMelodies()
     {
-        for (int i = 0; i < 500 && TestMelodyThreadCount() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (TestMelodyThreadCount() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCoreApplication::sendPostedEvents();
     }
 

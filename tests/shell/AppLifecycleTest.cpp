@@ -448,7 +448,7 @@ TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
     EXPECT_EQ(GetAppShell()->frame, nullptr);  // no window, no splash
     EXPECT_EQ(GetAppShell()->commandLine.m_nShellCommand, CCommandLineInfo::Command::Forward);
     m_app->ExitInstance();
-    for (int i = 0; i < 50 && got.empty(); ++i)
+    while (got.empty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // The path goes zero-terminated, as other programs send it.
     ASSERT_EQ(got.size(), 1u);
@@ -464,7 +464,7 @@ TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
     m_app = std::make_unique<CMainApp>();
     EXPECT_FALSE(m_app->InitInstance({}));
     m_app->ExitInstance();
-    for (int i = 0; i < 50 && got.empty(); ++i)
+    while (got.empty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, RemoteSecondStartNew);

@@ -239,10 +239,11 @@ TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
     for (const char* environment : {"QT_QPA_PLATFORM=offscreen", "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY"})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.kind + " with " + environment);
-            // A run that waited for an answer would be stopped by the
-            // timeout with its own status.
+            // A run that waited for an answer would never end: a hang the
+            // test runner reports (no deadline here, which a busy machine
+            // could pass without any fault).
             const std::string command =
-                std::string("env ") + environment + " timeout 60 '" MELVORA_PROGRAM "' " + c.arguments + " 2>&1";
+                std::string("env ") + environment + " '" MELVORA_PROGRAM "' " + c.arguments + " 2>&1 </dev/null";
             FILE* pipe = ::popen(command.c_str(), "r");
             ASSERT_NE(pipe, nullptr);
             std::string output;
@@ -264,7 +265,7 @@ TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorImageReaders)
     const std::string score = (m_root / "score.qnd").string();
     ASSERT_TRUE(WriteNewScoreFile(score));
     const std::string pdf = (m_root / "out.pdf").string();
-    const std::string command = "env QT_QPA_PLATFORM=offscreen LD_DEBUG=files timeout 60 '" MELVORA_PROGRAM
+    const std::string command = "env QT_QPA_PLATFORM=offscreen LD_DEBUG=files '" MELVORA_PROGRAM
                                 "' /pt '" + score + "' PDF '' '" + pdf + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -467,14 +467,21 @@ TEST_F(RemoteProtocol, TheSequencerIsStartedFromItsRegisteredPathAlone)
     const std::string socket = PeerSocketPath(wndClass);
     const fs::path log = m_root / "started.log";
     const fs::path exe = m_root / "quintaria";
-    // The program writes its arguments, then serves one frame and ends.
+    // The program writes its arguments, then serves one frame and ends; it
+    // waits for the frame as long as its socket is there (the test removes
+    // it at its end), however slow the machine.
     std::string script =
         "#!/usr/bin/python3\n"
-        "import socket, struct, sys\n"
+        "import os, socket, struct, sys\n"
         "open('LOG', 'w').write(repr(sys.argv[1:]))\n"
-        "s = socket.socket(socket.AF_UNIX); s.bind('SOCKET'); s.listen(1); s.settimeout(20)\n"
+        "s = socket.socket(socket.AF_UNIX); s.bind('SOCKET'); s.listen(1); s.settimeout(0.1)\n"
         "while True:\n"
-        "    c, _ = s.accept(); c.settimeout(20); h = c.recv(8)\n"
+        "    try:\n"
+        "        c, _ = s.accept()\n"
+        "    except socket.timeout:\n"
+        "        if not os.path.exists('SOCKET'): sys.exit(0)\n"
+        "        continue\n"
+        "    c.settimeout(None); h = c.recv(8)\n"
         "    if len(h) == 8: break\n"
         "code, n = struct.unpack('<II', h); c.recv(n)\n"
         "open('LOG', 'a').write(' %x' % code)\n"

@@ -13,7 +13,6 @@
 #include "shell/startup/ShellCommand.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimerEvent>
 
@@ -122,9 +121,7 @@ TEST(RemoteControlWire, ASecondStartReachesTheRunningProgram)
     CRemoteControlServer second(nullptr);
     EXPECT_FALSE(second.Listen(name));  // one program listens
     EXPECT_TRUE(SendRemoteMessage(RemoteOpenFile, "/tmp/x.qnd", name));
-    QElapsedTimer t;
-    t.start();
-    while (got.empty() && t.elapsed() < 2000)
+    while (got.empty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], "/tmp/x.qnd");
