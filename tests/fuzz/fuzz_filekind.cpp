@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum Made { regularFile, pipe, folder, linkToFile, linkToPipe, danglingLink, linkLoop, socketFile, madeCount };
+enum Made { regularFile, namedPipe, folder, linkToFile, linkToPipe, danglingLink, linkLoop, socketFile, madeCount };
 
 std::string& Folder()
 {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     switch (made) {
     case regularFile: makeFile(name); break;
-    case pipe: makePipe(name); break;
+    case namedPipe: makePipe(name); break;
     case folder: fs::create_directory(name); break;
     case linkToFile: makeFile(file); fs::create_symlink(file, name); break;
     case linkToPipe: makePipe(fifo); fs::create_symlink(fifo, name); break;
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         Check(kind == scoreFileUnknown);
         // Only what cannot be opened at all says "File not found!".
-        const bool openable = made == pipe || made == linkToPipe || made == socketFile;
+        const bool openable = made == namedPipe || made == linkToPipe || made == socketFile;
         Check(kindTexts == (openable ? std::vector<std::string>() : std::vector<std::string>{"File not found!"}));
         Score score;
         Check(!score.OnOpenDocument(name));
