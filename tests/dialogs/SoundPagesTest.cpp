@@ -18,6 +18,7 @@
 #include "sound/TestMelodies.h"
 #include "sound/backend/RecordingMidiBackend.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
+#include "tests/support/GatedSoundClock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -248,10 +249,13 @@ TEST_F(SoundPages, ListenButtonsPlayTheMelodyFromTheirPitchAndPercussionOnChanne
 
 TEST_F(SoundPages, AMelodyOutlivingItsPageLeavesItAloneAndIsJoinedAtTheEnd)
 {
-    melody = "1cdefgah";  // seconds long on a real clock
+    // On a clock that stands still the melody never ends by itself, however
+    // slow the machine: only the exit's stop ends it.
+    melody = "1cdefgah";
+    CGatedSoundClock still;
     CMidiOutPort slow;
     auto steady = std::make_shared<CRecordingMidiOutBackend>(SteadySoundClock(), 1);
-    slow.SetBackend(steady, &SteadySoundClock());
+    slow.SetBackend(steady, &still);
     ASSERT_TRUE(slow.Open());
     GetSoundServices().out = &slow;
     {
