@@ -18,11 +18,6 @@ int KindError(mode_t mode)
 
 }  // namespace
 
-bool IsNotARegularFileError(int err)
-{
-    return err == EISDIR || err == EINVAL;
-}
-
 int OpenRegularFileForReading(const std::string& path, int& err)
 {
     err = 0;

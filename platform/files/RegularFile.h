@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-// The error a refused file gives: EISDIR for a folder, EINVAL for any other
-// file that is not a regular file.
-bool IsNotARegularFileError(int err);
-
 // A descriptor open for reading on the regular file at path, or -1 with err
-// set (the system's error, or one IsNotARegularFileError names).
+// set: the system's error, EISDIR for a folder, EINVAL for anything else
+// that is not a regular file (a pipe, a device, a socket).
 int OpenRegularFileForReading(const std::string& path, int& err);
 
 // Reads at most maxBytes of the regular file at path into bytes. False with
