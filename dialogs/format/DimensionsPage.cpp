@@ -147,7 +147,7 @@ void CDlgPageDist::OnStaveSizeMenu(int buttonId)
         return;
     // The table lives in the settings file.
     UseSettingsFile(1);
-    const int count = std::clamp(ReadSettingInt(RastralsSection, "N", 1), 0, MaxRastrals);
+    const int count = std::min(ReadSettingCount(RastralsSection, "N", 1), MaxRastrals);
     std::vector<int> sizes;
     QMenu menu(this);
     for (int i = 1; i <= count; ++i) {

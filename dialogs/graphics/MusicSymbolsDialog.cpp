@@ -274,7 +274,7 @@ bool CMusicSymbolsDialog::OnInitDialog()
 {
     CDialogX::OnInitDialog();
     UseSettingsFile(1);
-    const int count = std::clamp(ReadSettingInt(SymbolsSection, "N", 1), 1, MaxCards);
+    const int count = std::clamp(ReadSettingCount(SymbolsSection, "N", 1), 1, MaxCards);
     std::string separator = ReadSettingString(SymbolsSection, "Separator", ",");
     const char sep = separator.empty() ? ',' : separator[0];
     const std::string missing = LoadString(IDS_SYMBOLS_MISSING);

@@ -221,7 +221,7 @@ bool CMelodyChoiceDialog::OnInitDialog()
 {
     if (auto* combo = GetDlgItemAs<QComboBox>(IDC_MELODY_COMBO)) {
         UseSettingsFile(1);
-        const int count = std::clamp(ReadSettingInt("Melodies", "N", 1), 0, 1000);
+        const int count = std::min(ReadSettingCount("Melodies", "N", 1), 1000);
         for (int i = 0; i < count; ++i)
             ComboAddString(combo, ReadSettingString("Melodies", std::to_string(i), "t<160>8ceg4C"));
         UseSettingsFile(0);

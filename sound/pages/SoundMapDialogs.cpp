@@ -315,8 +315,9 @@ void CSoundMapDialog::OnLoad()
 void CSoundMapDialog::OnSave()
 {
     const std::optional<std::string> path = ChooseFile(true);
-    if (path && !SaveSoundMapFile(*path, m_map))
-        ShowMessageBox("The sound map " + *path + " could not be written.", MB_OK | MB_ICONEXCLAMATION);
+    std::string error;
+    if (path && !SaveSoundMapFile(*path, m_map, error))
+        ShowMessageBox("The sound map " + *path + " could not be written.\n" + error, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CSoundMapDialog::Recount()

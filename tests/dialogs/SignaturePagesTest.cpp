@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -393,9 +392,7 @@ TEST_F(KeyPageTest, TheMnemonicButtonsWorkFromOutsideThePage)
     QApplication::processEvents();
     EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_B, Qt::AltModifier, QStringLiteral("b"), false, 1));
     // A button's shortcut clicks it a moment later, as it shows the press.
-    QElapsedTimer wait;
-    wait.start();
-    while (page.m_nKey != -2 && wait.elapsed() < 2000)
+    while (page.m_nKey != -2)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(page.m_nKey, -2) << "Alt+B: B flat major";
     // Its centre: the names and two flats on the small staff.

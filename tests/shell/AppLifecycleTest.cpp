@@ -32,7 +32,10 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -186,6 +189,27 @@ TEST_F(AppLifecycle, OpeningFilesChecksTheKindFirst)
     m_messages.Clear();
     GetAppShell()->frame->m_onDropFile(text);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid file format!"}));
+
+    // A pipe named as a score, on every road: refused at once, where a
+    // reader would wait in open() for a writer that never comes.
+    const std::string pipe = (m_root / "pipe.qnd").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SetFileDialogHook([&](const CFileDialogRequest&) -> std::optional<std::string> { return pipe; });
+    const size_t documents = m_app->m_pScoreTemplate->GetDocuments().size();
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"open", [&] { EXPECT_EQ(m_app->OpenDocumentFile(pipe), nullptr); }},
+        {"File/Open", [&] { m_app->OnFileOpen(); }},
+        {"File/New...", [&] { m_app->OnFileNewFromModel(); }},
+        {"drop", [&] { GetAppShell()->frame->m_onDropFile(pipe); }},
+    };
+    for (const auto& [road, run] : roads) {
+        SCOPED_TRACE(road);
+        m_messages.Clear();
+        run();
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid file format!"}));
+        EXPECT_EQ(m_app->m_pScoreTemplate->GetDocuments().size(), documents);
+    }
+    SetFileDialogHook(nullptr);
 }
 
 TEST_F(AppLifecycle, FileOpenRemembersItsFolderAcrossARestart)

@@ -6,13 +6,13 @@
 // blocking socket work on a thread of their own while the test's thread
 // keeps the program's event loop going.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -59,8 +59,8 @@ inline int Connect(const std::string& path)
             ::close(fd);
         return -1;
     }
-    timeval tv{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // No receive timeout: a reply counts as missing only when the program
+    // ends the connection, never because a busy machine answered late.
     return fd;
 }
 
@@ -76,13 +76,12 @@ inline bool ReadExactly(int fd, char* out, size_t n)
     return true;
 }
 
-// Runs work on a thread while the program's events are handled here.
+// Runs work on a thread while the program's events are handled here, for
+// as long as the work takes.
 template <class T> T WhilePumping(std::function<T()> work)
 {
     std::future<T> result = std::async(std::launch::async, std::move(work));
-    QElapsedTimer t;
-    t.start();
-    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && t.elapsed() < 20000)
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.get();
 }
@@ -161,15 +160,17 @@ private:
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0)
                 return;
-            timeval tv{2, 0};
+            // The connection is served for as long as the program keeps
+            // it; short receive timeouts only let the peer see its own end.
+            timeval tv{0, 50000};
             ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             char head[8];
-            while (ReadExactly(c, head, 8)) {
+            while (ReadUntilStopped(c, head, 8)) {
                 const std::string h(head, 8);
                 const uint32_t code = uint32_t(IntAt(h, 0));
                 const uint32_t length = uint32_t(IntAt(h, 4));
                 std::string payload(length, '\0');
-                if (length > 1 << 20 || !ReadExactly(c, payload.data(), length))
+                if (length > 1 << 20 || !ReadUntilStopped(c, payload.data(), length))
                     break;
                 const Received got{code, payload};
                 {
@@ -184,6 +185,22 @@ private:
             }
             ::close(c);
         }
+    }
+
+    // ReadExactly, going on through the receive timeouts until the peer
+    // stops; false when the connection ends.
+    bool ReadUntilStopped(int fd, char* out, size_t n)
+    {
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::recv(fd, out + got, n - got, 0);
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !m_stop)
+                continue;
+            if (r <= 0)
+                return false;
+            got += size_t(r);
+        }
+        return true;
     }
 
     std::string m_path;

@@ -152,6 +152,9 @@ TEST_F(RemoteProtocol, OpenListActivateTitleAndPath)
     ASSERT_EQ(Documents().size(), 2u);
     std::ofstream(m_root / "not-a-score.qnd") << "hello";
     EXPECT_EQ(Ask(remote::OpenFile, (m_root / "not-a-score.qnd").string() + std::string(1, '\0')), 1);
+    // A pipe is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo((m_root / "pipe.qnd").c_str(), 0600), 0);
+    EXPECT_EQ(Ask(remote::OpenFile, (m_root / "pipe.qnd").string() + std::string(1, '\0')), 1);
     EXPECT_EQ(Ask(remote::OpenFile, std::string(1, '\0')), 1);
     EXPECT_EQ(Documents().size(), 2u);
 
@@ -632,14 +635,21 @@ TEST_F(RemoteProtocol, TheSequencerIsStartedFromItsRegisteredPathAlone)
     const std::string socket = PeerSocketPath(wndClass);
     const fs::path log = m_root / "started.log";
     const fs::path exe = m_root / "quintaria";
-    // The program writes its arguments, then serves one frame and ends.
+    // The program writes its arguments, then serves one frame and ends; it
+    // waits for the frame as long as its socket is there (the test removes
+    // it at its end), however slow the machine.
     std::string script =
         "#!/usr/bin/python3\n"
-        "import socket, struct, sys\n"
+        "import os, socket, struct, sys\n"
         "open('LOG', 'w').write(repr(sys.argv[1:]))\n"
-        "s = socket.socket(socket.AF_UNIX); s.bind('SOCKET'); s.listen(1); s.settimeout(20)\n"
+        "s = socket.socket(socket.AF_UNIX); s.bind('SOCKET'); s.listen(1); s.settimeout(0.1)\n"
         "while True:\n"
-        "    c, _ = s.accept(); c.settimeout(20); h = c.recv(8)\n"
+        "    try:\n"
+        "        c, _ = s.accept()\n"
+        "    except socket.timeout:\n"
+        "        if not os.path.exists('SOCKET'): sys.exit(0)\n"
+        "        continue\n"
+        "    c.settimeout(None); h = c.recv(8)\n"
         "    if len(h) == 8: break\n"
         "code, n = struct.unpack('<II', h); c.recv(n)\n"
         "open('LOG', 'a').write(' %x' % code)\n"

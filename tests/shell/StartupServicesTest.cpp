@@ -13,7 +13,6 @@
 #include "shell/startup/ShellCommand.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimerEvent>
 

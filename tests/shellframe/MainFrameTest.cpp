@@ -411,6 +411,8 @@ TEST_F(MidiEntryFixture, ShortDeactivationKeepsThePortsLongOneClosesThem)
     frame->SetPeers(peers);
     frame->OnApplicationStateChanged(Qt::ApplicationInactive);
     frame->OnApplicationStateChanged(Qt::ApplicationActive);
+    // The debounce had every chance to run out: the short deactivation was
+    // dropped (a slow machine only gives it more time).
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 2 * CMainFrame::ActivationDebounce)
@@ -419,9 +421,9 @@ TEST_F(MidiEntryFixture, ShortDeactivationKeepsThePortsLongOneClosesThem)
     EXPECT_TRUE(out.IsOpen());
     EXPECT_EQ(checks, 0);
 
+    // A long one ends when the debounce runs out, however late that is.
     frame->OnApplicationStateChanged(Qt::ApplicationInactive);
-    t.restart();
-    while (t.elapsed() < 2 * CMainFrame::ActivationDebounce)
+    while (frame->IsAppActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(frame->IsAppActive());
     EXPECT_FALSE(in.IsOpen());

@@ -5,6 +5,7 @@
 #include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/StringTable.h"
+#include "platform/files/ReplacingFile.h"
 #include "platform/ui/MessageBox.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"
@@ -148,6 +149,18 @@ TEST_F(SoundMapDialog, SavingAndLoadingKeepsThe128Bytes)
     d.OnLoad();
     EXPECT_EQ(d.m_map, saved);
     EXPECT_EQ(titles, (std::vector<std::string>{LoadString(50486), LoadString(50485)}));
+
+    // A disk that takes nothing more: the user hears of it, and the map
+    // saved before is still there.
+    EXPECT_TRUE(boxes.Requests().empty());
+    d.m_map[36] = 50;
+    SetFileFaultHook([](FileWriteStep step) { return step == FileWriteStep::write; });
+    d.OnSave();
+    SetFileFaultHook(nullptr);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text.rfind("The sound map " + path + " could not be written.\n", 0), 0u);
+    d.OnLoad();
+    EXPECT_EQ(d.m_map, saved);
     std::filesystem::remove(path);
 }
 

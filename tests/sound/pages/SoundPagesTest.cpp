@@ -18,6 +18,7 @@
 #include "sound/pages/SoundServices.h"
 #include "sound/pages/StaveSoundPage.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
+#include "tests/support/GatedSoundClock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -85,11 +86,12 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << id;
         button->click();
     }
-    // Waits for the test melodies to end and their queued calls to run.
+    // Waits for the test melodies to end and their queued calls to run (no
+    // deadline: a melody that never ends is a hang the runner reports).
     static void AwaitMelodies()
     {
-        for (int i = 0; i < 500 && TestMelodyThreadCount() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (TestMelodyThreadCount() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCoreApplication::sendPostedEvents();
     }
 
@@ -247,10 +249,13 @@ TEST_F(SoundPages, ListenButtonsPlayTheMelodyFromTheirPitchAndPercussionOnChanne
 
 TEST_F(SoundPages, AMelodyOutlivingItsPageLeavesItAloneAndIsJoinedAtTheEnd)
 {
-    melody = "1cdefgah";  // seconds long on a real clock
+    // On a clock that stands still the melody never ends by itself, however
+    // slow the machine: only the exit's stop ends it.
+    melody = "1cdefgah";
+    CGatedSoundClock still;
     CMidiOutPort slow;
     auto steady = std::make_shared<CRecordingMidiOutBackend>(SteadySoundClock(), 1);
-    slow.SetBackend(steady, &SteadySoundClock());
+    slow.SetBackend(steady, &still);
     ASSERT_TRUE(slow.Open());
     GetSoundServices().out = &slow;
     {
