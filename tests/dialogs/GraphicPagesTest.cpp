@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QElapsedTimer>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -611,10 +610,9 @@ TEST_F(GraphicPages, MusicSymbolsTakeTheirLettersFromTheStartAndAltB)
                 QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
                 QApplication::sendEvent(focus, &press);
             }
-            // A button's shortcut clicks it a moment later.
-            QElapsedTimer wait;
-            wait.start();
-            while (dialog.isVisible() && wait.elapsed() < 2000)
+            // A button's shortcut clicks it a moment later; no deadline, a
+            // busy machine may take long (CTest's timeout ends a hang).
+            while (dialog.isVisible())
                 QApplication::processEvents(QEventLoop::AllEvents, 20);
             return int(IDCANCEL);
         });

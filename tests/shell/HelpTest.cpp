@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHelpContentItem>
 #include <QHelpContentWidget>
 #include <QHelpEngineCore>
@@ -68,15 +67,11 @@ std::string Slurp(const fs::path& path)
 }
 
 // Spins the event loop until the condition holds; the help engine makes
-// its contents, index and search results on threads of its own. The limit
-// only ends a test that would hang.
+// its contents, index and search results on threads of its own. No
+// deadline: a busy machine may take long, and CTest's timeout ends a hang.
 bool WaitFor(const std::function<bool()>& condition)
 {
-    QElapsedTimer clock;
-    clock.start();
     while (!condition()) {
-        if (clock.elapsed() > 60000)
-            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
