@@ -536,12 +536,13 @@ TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAC
                                                      QString::number(pane) + "-x4.png");
 
         // A press on one item and the release on it choose that item.
-        const CPanePopupItem& item = popup->Items().back();
-        const QPoint at = popup->ItemRect(item.id).center();
+        // The choice deletes the popup: its item is read before.
+        const unsigned id = popup->Items().back().id;
+        const QPoint at = popup->ItemRect(id).center();
         WindowClick(QEvent::MouseButtonPress, popup, at);
         WindowClick(QEvent::MouseButtonRelease, popup, at);
         QApplication::processEvents();
-        EXPECT_EQ(sent, std::vector<unsigned>{item.id});
+        EXPECT_EQ(sent, std::vector<unsigned>{id});
         EXPECT_EQ(frame->LastPanePopup(), nullptr) << "the choice closes it";
     }
 }
