@@ -39,6 +39,11 @@
 #include <string>
 #include <vector>
 
+// Qt's own entry for a key press that may be a shortcut, as the window
+// system delivers it.
+extern bool Q_GUI_EXPORT qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                                      const QString& text, bool autorep, ushort count);
+
 namespace {
 
 // The menus a line belongs to: N no document (128), S score window (129),
@@ -584,6 +589,46 @@ TEST_F(MenusAndKeys, InEveryWindowEachItemHasItsOwnMnemonicAndAHandler)
     ExpectHandlersOfTheShownBar("no window");
 }
 
+
+// A key of the table reaches the table as the window system delivers it:
+// no shortcut of Qt's own (the document window's system menu has Close on
+// Ctrl+W) takes it first.
+TEST_F(MenusAndKeys, NoShortcutOfQtsOwnTakesAKeyOfTheTable)
+{
+    // The keyboard is in the active view, as when the user types.
+    const auto focusView = [&]() -> QWidget* {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        QWidget* view = frame->FindActiveView();
+        if (view)
+            view->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        return QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+    };
+    const auto expectKeysReachTheTable = [&](const std::string& state) {
+        QWidget* focus = focusView();
+        for (const CAccelEntry& a : FrameResources::Accelerators(frame->MenuResource())) {
+            const QKeySequence key(QString::fromLatin1(a.key));
+            const QKeyCombination combination = key[0];
+            EXPECT_FALSE(qt_sendShortcutOverrideEvent(focus, 0, int(combination.key()), combination.keyboardModifiers(),
+                                                      QString(), false, 1))
+                << state << ": " << a.key << " was taken before it reached command " << a.id;
+        }
+        EXPECT_FALSE(frame->ChildFrames().empty() && frame->FindActiveView() == nullptr) << state;
+    };
+    const size_t windows = frame->ChildFrames().size();
+    expectKeysReachTheTable("score window");
+    EXPECT_EQ(frame->ChildFrames().size(), windows);
+    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_TEMPLATE_SYSTEM));
+    QApplication::processEvents();
+    expectKeysReachTheTable("template-system window");
+    EXPECT_EQ(frame->ChildFrames().size(), windows);
+    // The window's own close key is Ctrl+F4.
+    ASSERT_NE(frame->ActiveChildFrame(), nullptr);
+    EXPECT_TRUE(qt_sendShortcutOverrideEvent(focusView(), 0, Qt::Key_F4, Qt::ControlModifier, QString(), false, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->ChildFrames().size(), windows - 1);
+}
 
 // After every change of window the menus read out as they show: each item
 // of each pop-up a live accessible entry under its own menu, with its text.
