@@ -764,9 +764,15 @@ bool CMainFrame::SwitchView(CChildFrame* oldFrame, CChildFrame::ViewFactory fact
     delete oldFrame;
     CMapView* view = child->GetActivePane();
     view->SetZoom(zoom);
-    // The page-layout command toggles the flag into place.
-    if (view->IsPageLayout() != pageLayout)
+    // The template-system view keeps the flag for the way back; the score
+    // view gets the opposite and its page-layout command toggles it into
+    // place, which lays the pages out for it.
+    if (kind == CChildFrame::Kind::TemplateSystem) {
+        view->SetPageLayout(pageLayout);
+    } else {
+        view->SetPageLayout(!pageLayout);
         view->OnCommand(32894);
+    }
     MdiArea()->setActiveSubWindow(child);
     ShowTemplateToolbars(kind == CChildFrame::Kind::TemplateSystem);
     OnSubWindowActivated();

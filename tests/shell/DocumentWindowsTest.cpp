@@ -345,3 +345,26 @@ TEST_F(DocumentWindows, OpeningAFileWhoseDocumentLostItsWindowShowsItAgain)
     EXPECT_EQ(FramesOf(doc).size(), 1u);
     ExpectEveryDocumentInAWindow("opened again");
 }
+
+// The way through the template-system window and back keeps the score
+// window's page layout, on or off, and the stored default with it.
+TEST_F(DocumentWindows, TheTemplateSystemWindowAndBackKeepThePageLayout)
+{
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "page layout" : "strip view");
+        CMapView* view = frame->FindActiveView();
+        ASSERT_NE(view, nullptr);
+        if (view->IsPageLayout() != on)
+            ASSERT_TRUE(frame->Commands().Execute(32894));
+        QApplication::processEvents();
+        ASSERT_EQ(frame->FindActiveView()->IsPageLayout(), on);
+        const int stored = m_app->m_nPageView;
+        SwitchView();
+        EXPECT_EQ(frame->FindActiveView()->IsPageLayout(), on) << "the template-system window takes it over";
+        SwitchView();
+        CMapView* back = frame->FindActiveView();
+        ASSERT_NE(dynamic_cast<ScoreView*>(back), nullptr);
+        EXPECT_EQ(back->IsPageLayout(), on);
+        EXPECT_EQ(m_app->m_nPageView, stored) << "the default of new windows stays";
+    }
+}
