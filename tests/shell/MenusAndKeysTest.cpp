@@ -8,6 +8,7 @@
 
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
+#include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "shell/MainApp.h"
 #include "shell/frame/ChildFrame.h"
@@ -589,6 +590,43 @@ TEST_F(MenusAndKeys, InEveryWindowEachItemHasItsOwnMnemonicAndAHandler)
     ExpectHandlersOfTheShownBar("no window");
 }
 
+
+// A tooltip that names a key names the key its command is on, in some
+// window of the program.
+constexpr unsigned ID_EXIT_TEMPLATE_SYSTEM = 34009;
+TEST_F(MenusAndKeys, EveryTooltipNamesTheKeyOfItsCommand)
+{
+    std::map<unsigned, std::vector<QKeySequence>> keysOf;
+    std::set<unsigned> ids;
+    for (int menu : {128, 129, 145}) {
+        for (const CAccelEntry& a : FrameResources::Accelerators(menu))
+            keysOf[a.id].push_back(QKeySequence(QString::fromLatin1(a.key)));
+        for (const auto& [path, id] : ResourceItems(menu))
+            ids.insert(id);
+    }
+    for (const auto& [id, keys] : keysOf)
+        ids.insert(id);
+    for (const Key& k : ViewKeys)
+        keysOf[k.id].push_back(QKeySequence(QString::fromLatin1(k.key)));
+    // Escape leaves the template-system window: its view takes the key.
+    keysOf[ID_EXIT_TEMPLATE_SYSTEM].push_back(QKeySequence(Qt::Key_Escape));
+    for (unsigned id : ids) {
+        const std::string text = LoadString(id);
+        const size_t lf = text.find('\n');
+        if (lf == std::string::npos)
+            continue;
+        const std::string tip = text.substr(lf + 1);
+        const size_t open = tip.rfind('(');
+        if (open == std::string::npos || tip.back() != ')')
+            continue;
+        const QKeySequence named(QString::fromStdString(tip.substr(open + 1, tip.size() - open - 2)));
+        if (named.isEmpty() || named[0].key() == Qt::Key_unknown)
+            continue;
+        const std::vector<QKeySequence>& bound = keysOf[id];
+        EXPECT_NE(std::find(bound.begin(), bound.end(), named), bound.end())
+            << id << " \"" << tip << "\" names a key its command is not on";
+    }
+}
 
 // A key of the table reaches the table as the window system delivers it:
 // no shortcut of Qt's own (the document window's system menu has Close on
