@@ -262,6 +262,9 @@ QImage StatusGlyphBitmap()
     line(DoubleSharp.x + 1, 4, DoubleSharp.x + 5, 8);
     line(DoubleSharp.x + 5, 4, DoubleSharp.x + 1, 8);
     p.fillRect(Dot.x + 1, 7, 2, 2, black);
+    // No dot: a dot's ring, struck through.
+    p.drawEllipse(NoDot.x + 2, NoDot.y + 2, 3, 3);
+    line(NoDot.x + 1, NoDot.y + 6, NoDot.x + 6, NoDot.y + 1);
     // Mouse on (black) and off (grey).
     auto mouse = [&](int x, const QColor& c) {
         p.setPen(c);

@@ -103,6 +103,29 @@ StavePicture ReadStavePicture(const QImage& bitmap, const CGlyphRegion& r)
     return picture;
 }
 
+// Every picture the panes and popups take from the bitmap has ink.
+TEST(StatusPictures, EveryRegionOfTheBitmapShowsSomething)
+{
+    const QImage bitmap = FrameResources::StatusGlyphBitmap();
+    const auto inked = [&](const CGlyphRegion& r) {
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                if (bitmap.rect().contains(x, y) && bitmap.pixel(x, y) != Transparent.rgb())
+                    return true;
+        return false;
+    };
+    const std::pair<const char*, CGlyphRegion> named[] = {
+        {"page", Page}, {"system", System}, {"clock", Clock}, {"chord on", ChordOn}, {"chord off", ChordOff},
+        {"sharp", Sharp}, {"flat", Flat}, {"double sharp", DoubleSharp}, {"dot", Dot}, {"mouse on", MouseOn},
+        {"mouse off", MouseOff}, {"natural", Natural}, {"no dot", NoDot},
+    };
+    for (const auto& [name, region] : named)
+        EXPECT_TRUE(inked(region)) << name;
+    for (int v = -1; v <= 7; ++v)
+        for (bool blue : {false, true})
+            EXPECT_TRUE(inked(NoteValue(v, blue))) << "note value " << v;
+}
+
 // The octave choices and the octave pane are a piece of stave with one note
 // head, lowest for two octaves down and highest for two up.
 TEST(OctavePictures, APieceOfStaveWithTheHeadAtOneOfFiveHeights)
