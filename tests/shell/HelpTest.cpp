@@ -35,6 +35,7 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResult>
+#include <QHelpSearchResultWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -366,7 +367,20 @@ TEST_F(Help, TheSearchFindsTheTutorialsStep)
     emit query->search();
     ASSERT_TRUE(WaitFor([&] { return finished; }));
     ASSERT_EQ(search->searchResultCount(), 1);
-    EXPECT_EQ(search->searchResults(0, 1).front().url().path().toStdString(), "/tutorium/index.htm");
+    const QUrl hit = search->searchResults(0, 1).front().url();
+    EXPECT_EQ(hit.path().toStdString(), "/tutorium/index.htm");
+    // A hit opens its page at the word, marked.
+    emit search->resultWidget()->requestShowLink(hit);
+    QApplication::processEvents();
+    auto* page = Part<QTextBrowser>(window, "helpPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->textCursor().selectedText().toLower().toStdString(), "triplet");
+    // The index pane takes the keyboard in its keyword field.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Part<QTabWidget>(window, "helpPanes")->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), Part<QLineEdit>(window, "helpIndexFilter"));
 }
 
 TEST_F(Help, PagesAndTopicsThatAreNotThereAreSaidInTheWindow)

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -88,6 +89,11 @@ CHelpWindow::CHelpWindow(QHelpEngine* engine, const QUrl& base) : m_engine(engin
     m_panes->addTab(contents, "&Contents");
     m_panes->addTab(MakeIndexPane(), "I&ndex");
     m_panes->addTab(MakeSearchPane(), "&Search");
+    // The index pane takes the keyboard in its keyword field.
+    QObject::connect(m_panes, &QTabWidget::currentChanged, this, [this](int pane) {
+        if (pane == IndexPane)
+            m_indexFilter->setFocus();
+    });
     QObject::connect(contents, &QHelpContentWidget::linkActivated, this, [this](const QUrl& url) { ShowUrl(url); });
     QObject::connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
         contents->expandToDepth(0);
@@ -160,7 +166,18 @@ QWidget* CHelpWindow::MakeSearchPane()
     QObject::connect(query, &QHelpSearchQueryWidget::search, this, [search, query] {
         search->search(query->searchInput());
     });
-    QObject::connect(results, &QHelpSearchResultWidget::requestShowLink, this, [this](const QUrl& url) { ShowUrl(url); });
+    // A hit shows its page at the first searched word, marked.
+    QObject::connect(results, &QHelpSearchResultWidget::requestShowLink, this, [this, query](const QUrl& url) {
+        ShowUrl(url);
+        const QStringList words = query->searchInput().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& word : words) {
+            QString plain = word;
+            plain.remove(QLatin1Char('"')).remove(QLatin1Char('*'));
+            m_page->moveCursor(QTextCursor::Start);
+            if (!plain.isEmpty() && m_page->find(plain))
+                break;
+        }
+    });
     return pane;
 }
 
