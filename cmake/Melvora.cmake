@@ -19,3 +19,38 @@ function(melvora_library target folder)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# melvora_help_collection(<name> <source folder> <output folder> <files var>)
+# Compiles the help pages of <source folder> into the help collection
+# <output folder>/<name>.qhc with its pages <name>.qch and its full-text
+# search index .<name>/fts: resources/help/make_help_project.py writes the
+# Qt Help project from the pages (contents from their headings, index from
+# their headings and keywords), qhelpgenerator compiles it, and
+# make_help_index indexes it. The files made are appended to <files var>.
+function(melvora_help_collection name source output files_var)
+  file(GLOB_RECURSE pages CONFIGURE_DEPENDS ${source}/*)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/help-${name})
+  set(script ${CMAKE_SOURCE_DIR}/resources/help/make_help_project.py)
+  add_custom_command(
+    OUTPUT ${output}/${name}.qhc ${output}/${name}.qch ${output}/.${name}/fts
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${work} ${output}/.${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${work} ${output}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${source} ${name} ${work}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:Qt6::qhelpgenerator> -s ${work}/${name}.qhcp -o ${work}/${name}.qhc
+    COMMAND ${CMAKE_COMMAND} -E copy ${work}/${name}.qhc ${work}/${name}.qch ${output}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:make_help_index> ${output}/${name}.qhc
+    DEPENDS ${pages} ${script} make_help_index
+    COMMENT "Compiling the help file ${name}")
+  set(${files_var} ${${files_var}} ${output}/${name}.qhc ${output}/${name}.qch ${output}/.${name}/fts PARENT_SCOPE)
+endfunction()
+
+# melvora_build_tool(<target>): a generator that runs during the build on
+# Qt alone. It is built without the sanitizers of a sanitized build: their
+# reports on Qt's own threads (which are not instrumented) would fail the
+# build step, and a generator is not what those builds test.
+function(melvora_build_tool target)
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  target_link_options(${target} PRIVATE -fno-sanitize=all)
+endfunction()

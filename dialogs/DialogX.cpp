@@ -13,7 +13,10 @@
 
 namespace {
 
+// The framework's help command, and the dialog Help button of older
+// templates.
 constexpr int IDC_HELP = 57670;
+constexpr int IDC_DIALOG_HELP = 9;
 
 CDialogX::HelpHook& DialogHelp()
 {
@@ -27,10 +30,15 @@ CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_nTempla
 
 CDialogX::HelpHook CDialogX::SetHelpHook(HelpHook hook) { return std::exchange(DialogHelp(), std::move(hook)); }
 
-void CDialogX::OnHelp()
+void CDialogX::HelpForTemplate(int templateId)
 {
     if (DialogHelp())
-        DialogHelp()(m_nTemplateId);
+        DialogHelp()(templateId);
+}
+
+void CDialogX::OnHelp()
+{
+    HelpForTemplate(m_nTemplateId);
 }
 
 void CDialogX::keyPressEvent(QKeyEvent* event)
@@ -61,6 +69,7 @@ bool CDialogX::Create()
     OnClicked(IDC_OK, [this] { OnOK(); });
     OnClicked(IDC_CANCEL, [this] { OnCancel(); });
     OnClicked(IDC_HELP, [this] { OnHelp(); });
+    OnClicked(IDC_DIALOG_HELP, [this] { OnHelp(); });
     m_bCreated = true;
     OnInitDialog();
     return true;

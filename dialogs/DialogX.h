@@ -43,9 +43,11 @@ public:
     void SetWindowText(const std::string& text);
 
     // Help for a dialog (its Help button 57670 and F1) goes to the help
-    // the shell installs, with the dialog's template id.
+    // the shell installs, with the dialog's template id; a sheet's F1 asks
+    // for its active page's.
     using HelpHook = std::function<void(int templateId)>;
     static HelpHook SetHelpHook(HelpHook hook);
+    static void HelpForTemplate(int templateId);
     void OnHelp();
 
 protected:

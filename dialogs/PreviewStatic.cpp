@@ -33,8 +33,11 @@ CRect CPreviewStatic::GetClientRect() const
 QImage CPreviewStatic::Render() const
 {
     QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    image.fill(QColor(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
-                      GetBValue(GetSysColor(COLOR_BTNFACE))));
+    if (m_bPageGround)
+        image.fill(palette().color(QPalette::Window));
+    else
+        image.fill(QColor(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+                          GetBValue(GetSysColor(COLOR_BTNFACE))));
     const QRect inside = contentsRect();
     if (m_painter && inside.width() > 0 && inside.height() > 0) {
         QImage client(inside.size(), QImage::Format_RGB32);

@@ -24,6 +24,9 @@ public:
     explicit CPreviewStatic(bool framed = true, QWidget* parent = nullptr);
 
     void SetPainter(Painter painter);
+    // The ground the painter draws on: the button face (as a static has it)
+    // or, for a picture that is only decoration, the page's own.
+    void SetPageGround(bool on) { m_bPageGround = on; update(); }
     void SetMouseHandler(MouseHandler handler) { m_mouse = std::move(handler); }
     // The client rectangle (inside the frame) in the control's pixels.
     CRect GetClientRect() const;
@@ -41,4 +44,5 @@ private:
     void Send(MouseEventKind kind, QMouseEvent* event);
     Painter m_painter;
     MouseHandler m_mouse;
+    bool m_bPageGround = false;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlHost.h"
 #include "dialogs/DialogUnits.h"
+#include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/UiText.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -290,6 +292,7 @@ bool CPropertySheetX::OnInitDialog()
         if (SubstituteUiText(title))
             m_tabs->setTabText(i, FromCp1252(title));
     }
+    FitPagesToTabs();
     // Outside the visible area: only its key is meant to be used.
     m_uncommonKeys = new QPushButton(QStringLiteral("&<"), this);
     m_uncommonKeys->setShortcut(QKeySequence());
@@ -301,6 +304,22 @@ bool CPropertySheetX::OnInitDialog()
     m_uncommonKeys->show();
     connect(m_uncommonKeys, &QPushButton::clicked, this, [this] { OnUncommonKeys(); });
     return true;
+}
+
+void CPropertySheetX::FitPagesToTabs()
+{
+    // Every tab shows whole, without scroll arrows: the pages are at least
+    // as wide as the strip of their tabs.
+    const int strip = m_tabs->tabBar()->sizeHint().width();
+    bool widened = false;
+    for (QWidget* container : m_containers)
+        if (container->minimumWidth() < strip) {
+            container->setMinimumWidth(strip);
+            widened = true;
+        }
+    // The sheet's layout keeps the tab control's sizes until told.
+    if (widened)
+        m_tabs->updateGeometry();
 }
 
 void CPropertySheetX::OnOK()
@@ -478,4 +497,16 @@ void CPropertySheetX::WizardFinish()
         if (p && p->IsCreated())
             p->OnOK();
     EndDialog(ID_WIZFINISH);
+}
+
+void CPropertySheetX::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (CPropertyPageX* page = GetActivePage()) {
+            CDialogX::HelpForTemplate(page->TemplateId());
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -66,6 +66,9 @@ public:
     int StartPage() const { return m_nStartPage; }
 
     QTabWidget* GetTabControl() const { return m_tabs; }
+    // Makes the pages as wide as the tabs need to show whole; the set-up
+    // does it, and whoever changes a tab's title afterwards does it again.
+    void FitPagesToTabs();
     // The hidden button that carries Alt+<.
     QPushButton* UncommonKeysButton() const { return m_uncommonKeys; }
 
@@ -119,6 +122,9 @@ public:
     std::string GetWindowText() const;
     void SetWindowText(const std::string& text);
 
+protected:
+    // F1: the help of the active page (a nested sheet's own page first).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build(bool child);

@@ -37,7 +37,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::CheckBox, IDC_STARTUP, "Show &tips at startup", {7, 134, 140, 144}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_NEXT, "&Next tip", {144, 150, 190, 164}, CtlHidden);
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "&Click for more information", {7, 150, 140, 164}, CtlGroup);
-    h.AddControl(CControlKind::PushButton, IDC_CANCEL, "&Close", {199, 150, 249, 164});
+    h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cl&ose", {199, 150, 249, 164});
 }
 
 const CDialogTemplateRegistrar tipTemplate({IDD_TIP, "Tips and tricks", {256, 171}, Build});

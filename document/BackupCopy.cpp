@@ -4,6 +4,7 @@
 #include "document/ScoreFile.h"
 #include "document/ScoreStrings.h"
 #include "model/app/AppState.h"
+#include "model/layout/WaitCursor.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/SettingsPaths.h"
@@ -36,18 +37,18 @@ bool Score::BackupIfDue(uint32_t now)
     const std::string path = GetBackupCopyPath(GetTitle());
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // The user sees why the program pauses: the wait cursor and the copy's
+    // own indicator, moved up to its end by the writer.
+    CWaitCursor wait;
+    GetScoreIoProgress() = ScoreIoProgress();
+    ScoreProgressScope progress(IDS_BACKUP_SAVED);
     try {
         CArchive ar = CArchive::ForWriting();
-        // The copy has its own indicator, up to the full bar.
-        ScoreIoProgress& progress = GetScoreIoProgress();
-        progress = ScoreIoProgress();
-        progress.bar = [](int) {};
         Serialize(ar);
         const std::vector<uint8_t> bytes = ar.TakeData();
         std::string error;
         return WriteFileSafely(path, bytes, false, error);
     } catch (const std::exception&) {
-        GetScoreIoProgress() = ScoreIoProgress();
         return false;
     }
 }

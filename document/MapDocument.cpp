@@ -111,6 +111,7 @@ bool CMapDocument::Undo(ScoreAddress& cursor)
     if (!m_undo.Undo(cursor))
         return false;
     SetModifiedFlag(m_undo.GetDroppedCount() + m_undo.GetCurrentIndex() > 0);
+    OnUndoRedoDone();
     OnHistoryStepApplied();
     return true;
 }
@@ -121,6 +122,7 @@ bool CMapDocument::Redo(ScoreAddress& cursor)
     if (!m_undo.Redo(cursor))
         return false;
     SetModifiedFlag(m_undo.GetDroppedCount() + m_undo.GetCurrentIndex() > 0);
+    OnUndoRedoDone();
     OnHistoryStepApplied();
     return true;
 }

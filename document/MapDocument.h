@@ -109,9 +109,11 @@ public:
     const CUndoManager& GetUndoManager() const { return m_undo; }
 
 protected:
-    // Around the undoing or redoing of a step: afterwards the document
-    // brings what the step changed up to date, and its views with it.
-    // Nothing here.
+    // After a step was undone or redone, before Undo or Redo return.
+    virtual void OnUndoRedoDone() {}
+    // Around the undoing or redoing of a step: afterwards (after
+    // OnUndoRedoDone) the document brings what the step changed up to
+    // date, and its views with it. Nothing here.
     virtual void OnHistoryStepStarts() {}
     virtual void OnHistoryStepApplied() {}
 

@@ -146,6 +146,7 @@ void Score::InsertSystemAt(int index, CSystem* system)
     index = std::clamp(index, 0, GetSystemCount());
     system->SetOwner(this);
     m_systems.insert(m_systems.begin() + index, system);
+    m_bNumberingStale = true;
     if (m_nActiveSystem >= index)
         ++m_nActiveSystem;
 }
@@ -156,6 +157,7 @@ CSystem* Score::RemoveSystemAt(int index)
         return nullptr;
     CSystem* system = m_systems[size_t(index)];
     m_systems.erase(m_systems.begin() + index);
+    m_bNumberingStale = true;
     OnSystemRemoved(index);
     return system;
 }
@@ -215,6 +217,7 @@ void Score::RenumberBars()
         m_bRenumberPending = true;
         return;
     }
+    m_bNumberingStale = false;
     if (Renumber())
         Renumber()(*this);
     else
@@ -261,12 +264,23 @@ Score::RenumberHook Score::SetRenumberHook(RenumberHook hook)
     return std::exchange(Renumber(), std::move(hook));
 }
 
+void Score::OnUndoRedoDone()
+{
+    if (ShowsBarNumbers())
+        RenumberBars();
+}
+
 void Score::LayoutPages(bool replaceStaves)
 {
     if (LayoutHook())
         LayoutHook()(*this, replaceStaves);
     else
         PageLayout::LayoutPages(*this, replaceStaves);
+    // Every change of the systems' order or count, and every undo and redo
+    // of one, ends here: the numbers follow the systems now, as a load of
+    // the saved score would number them.
+    if (std::exchange(m_bNumberingStale, false) && ShowsBarNumbers())
+        RenumberBars();
 }
 
 // Idle work.

@@ -52,6 +52,8 @@ public:
     // leaves the document as it was.
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
+    // A score's title is its file's name without ".qnd".
+    std::string TitleOfPath(const std::string& path) const override;
     // The whole score file, in the archive's direction. Reading builds the
     // new score aside and takes it over only when every record was read, so
     // a damaged file changes nothing; then the archive error is passed on.
@@ -76,6 +78,14 @@ public:
 
     // Save commands.
     void OnFileSave();
+    // The save of File/Save and of the question before a close: under the
+    // score's path, or through Save as when it has none yet or its file is
+    // read-only.
+    bool DoFileSave();
+    // Whether the score's file is there and the user may not write it (read
+    // from its mode and owner as the file replacement reads it, so the
+    // super-user is held to it too): the save commands take it as read-only.
+    bool IsFileReadOnly() const;
     bool OnFileSaveAs();
     // No path: ask for one (replace: start from the title when there is
     // no path yet).
@@ -360,6 +370,11 @@ public:
     CFontHandle m_barNumberFont;
 
 protected:
+    // The bars are counted afresh after every undo and redo: a step may
+    // have put back or taken away systems, staves or voices, and so the
+    // voice a system counts its bars in, without any of them being
+    // formatted.
+    void OnUndoRedoDone() override;
     CSystem* GetSystemAt(int n) const override { return m_systems[size_t(n)]; }
     // Undoing or redoing reformats the system the step made active at once
     // and repaints every view in full (unless an action of the step did):
@@ -401,6 +416,9 @@ private:
     // wrap-around).
     int32_t m_nRenumberDeferred = 0;
     bool m_bRenumberPending = false;
+    // The systems changed in order or count since the last renumbering;
+    // the next page layout renumbers.
+    bool m_bNumberingStale = false;
     struct RenumberDeferral {
         explicit RenumberDeferral(Score& s) : score(s) { ++score.m_nRenumberDeferred; }
         ~RenumberDeferral() { --score.m_nRenumberDeferred; }

@@ -1,14 +1,15 @@
 #include "document/ScoreFile.h"
 
 #include "document/ScoreStrings.h"
+#include "platform/files/RegularFile.h"
 #include "platform/ui/MessageBox.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace fs = std::filesystem;
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 int RevisionOfVersionTag(const uint8_t tag[4])
 {
@@ -43,17 +44,29 @@ int GetScoreFileKind(std::span<const uint8_t> head, uint64_t length)
 
 int GetScoreFileKind(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || fs::is_directory(path, ec)) {
-        ShowMessageBox(IDS_FILE_NOT_FOUND, MB_OK | MB_ICONSTOP);
+    int err = 0;
+    const int fd = OpenRegularFileForReading(path, err);
+    if (fd < 0) {
+        // A pipe or a device is there but is no score; a folder, as a
+        // missing file, cannot be opened as a file at all.
+        if (err != EINVAL)
+            ShowMessageBox(IDS_FILE_NOT_FOUND, MB_OK | MB_ICONSTOP);
         return scoreFileUnknown;
     }
     uint8_t head[8] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const auto got = size_t(in.gcount());
-    const uint64_t length = fs::file_size(path, ec);
-    return GetScoreFileKind(std::span<const uint8_t>(head, got), ec ? got : length);
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    struct stat st {};
+    const uint64_t length = ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : got;
+    ::close(fd);
+    return GetScoreFileKind(std::span<const uint8_t>(head, got), length);
 }
 
 // Progress.
@@ -122,6 +135,17 @@ std::string MakeBackupPath(const std::string& path)
     if (dot == std::string::npos || dot < name)
         return path + ".bak";
     return path.substr(0, dot) + ".bak";
+}
+
+std::string ScoreTitleOfPath(const std::string& path)
+{
+    std::string name = path.substr(FileNameStart(path));
+    if (name.size() > 4) {
+        const std::string ext = name.substr(name.size() - 4);
+        if (ext[0] == '.' && (ext[1] | 0x20) == 'q' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 'd')
+            name.resize(name.size() - 4);
+    }
+    return name;
 }
 
 bool HasBackupExtension(const std::string& path)

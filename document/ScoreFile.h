@@ -67,6 +67,9 @@ private:
 // The name of the ".bak" copy: the part of the file name from its last "."
 // replaced by ".bak", or ".bak" appended. The folder part is never cut.
 std::string MakeBackupPath(const std::string& path);
+// A score's title from its path: the file name without the extension
+// ".qnd" (in any case); a name that is only the extension stays whole.
+std::string ScoreTitleOfPath(const std::string& path);
 // Whether the file name's extension is ".bak", in any case.
 bool HasBackupExtension(const std::string& path);
 

@@ -89,6 +89,11 @@ bool Score::OnOpenDocument(const std::string& path)
     return true;
 }
 
+std::string Score::TitleOfPath(const std::string& path) const
+{
+    return ScoreTitleOfPath(path);
+}
+
 bool Score::OnSaveDocument(const std::string& path)
 {
     if (!m_strLinkedFile.empty() && MidiExport() && MidiExport()(*this, m_strLinkedFile)) {
@@ -164,8 +169,20 @@ void Score::OnFileSave()
             return;
     }
     m_bLoadedFromV2 = 0;
+    DoFileSave();
+}
+
+bool Score::DoFileSave()
+{
     const std::string path = GetPathName();
-    DoSave(path.empty() ? nullptr : &path, true);
+    return DoSave(path.empty() || IsFileReadOnly() ? nullptr : &path, true);
+}
+
+bool Score::IsFileReadOnly() const
+{
+    const std::string& path = GetPathName();
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec) && !MayWriteFile(path);
 }
 
 bool Score::OnFileSaveAs()

@@ -8,3 +8,4 @@ constexpr unsigned IDS_BAK_EXTENSION = 50494;
 constexpr unsigned IDS_OPENING_SCORE = 50612;
 constexpr unsigned IDS_SAVING_SCORE = 50613;
 constexpr unsigned IDS_BACKUP_FOLDER = 50614;
+constexpr unsigned IDS_BACKUP_SAVED = 50615;

@@ -18,6 +18,7 @@ CSystem* Score::ReplaceSystemAt(int index, CSystem* system)
     CSystem* old = m_systems[size_t(index)];
     system->SetOwner(this);
     m_systems[size_t(index)] = system;
+    m_bNumberingStale = true;
     system->PlaceStaves();
     system->Format();
     return old;

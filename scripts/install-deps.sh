@@ -8,6 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
   # The tests render printed PDF files to compare them with references.
   qt6-pdf-dev
+  # The help window on Qt Help; qhelpgenerator compiles the help pages at
+  # build time; Qt Help reads its collections through Qt Sql's SQLite driver.
+  qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6 libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   lilypond-fonts python3-fonttools fonts-liberation2 fontconfig
   clang-14 libclang-rt-14-dev

@@ -21,9 +21,12 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
   -DMELVORA_BUILD_BENCH=OFF >/dev/null
+# The build's own generators (the splash picture, the toolbar pictures) run
+# instrumented too: they take the same suppressions, or Qt's pooled threads,
+# which the sanitizer cannot see into, fail the build now and then.
+export TSAN_OPTIONS="suppressions=$root/tests/sound/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 cmake --build "$build" --target melvora_sound test_sound test_views
 
-export TSAN_OPTIONS="suppressions=$root/tests/sound/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 "$build/bin/test_sound" --gtest_filter='Playback*' "$@"
 "$build/bin/test_views" --gtest_filter='ScoreViewPlayback*' "$@"

@@ -1,5 +1,7 @@
 #include "shell/MainApp.h"
 
+#include "platform/ui/KeyLocks.h"
+
 #include <algorithm>
 
 int g_nMidiInDevice = 0;
@@ -77,9 +79,11 @@ void CMainApp::ToggleChordMode()
         m_entryHooks.setIndicatorPane(6, m_bChordMode);
 }
 
-void CMainApp::ToggleMouseEntryMode()
+void CMainApp::ToggleMouseEntryMode(bool byScrollLockKey)
 {
     m_bMouseEntry = !m_bMouseEntry;
+    if (!byScrollLockKey && KeyLocks().scrollLock != m_bMouseEntry)
+        SetScrollLockLight(m_bMouseEntry);
     if (m_entryHooks.setIndicatorPane)
         m_entryHooks.setIndicatorPane(7, m_bMouseEntry);
     if (m_entryHooks.mouseEntryChanged)

@@ -107,7 +107,10 @@ public:
     int GetEntryNoteValue() const;
     void SetEntryAccidental(int accidental);
     void ToggleChordMode();
-    void ToggleMouseEntryMode();
+    // byScrollLockKey: the Scroll Lock key itself switched the mode (its
+    // press has switched the light already); otherwise the light is brought
+    // in line with the new mode.
+    void ToggleMouseEntryMode(bool byScrollLockKey = false);
     void ToggleMidiKeyboardLink();
     void SetEntryOctave(int octave);          // -2..+2
     void SetEntryNoteValueIndex(int value);   // -1..7

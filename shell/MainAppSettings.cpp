@@ -134,8 +134,9 @@ void CMainApp::ReadNoteInputSettings()
 {
     int duration = ReadSettingInt("NoteInput", "Duration", 0);
     m_bDurationKeysAlt = duration == 1;
-    char decimal = m_decimalChar ? m_decimalChar : m_decimalChar2;
-    int pitchDefault = decimal == ',' ? 0 : 1;
+    // The note-name keys are the same in every locale (C D E F G A H with
+    // Q W R T for the dots); the Note entry options choose another layout.
+    constexpr int pitchDefault = 0;
     int pitch = ReadSettingInt("NoteInput", "Pitch", pitchDefault);
     m_nPitchLetters = pitch >= 0 && pitch < PitchLetterLayoutCount ? pitch : pitchDefault;
     m_bLeftShift = ReadSettingInt("NoteInput", "LeftShift", 1) != 0;

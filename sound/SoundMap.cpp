@@ -1,7 +1,10 @@
 #include "sound/SoundMap.h"
 
+#include "platform/files/RegularFile.h"
+#include "platform/files/ReplacingFile.h"
+
 #include <cctype>
-#include <fstream>
+#include <vector>
 
 SoundMap IdentitySoundMap()
 {
@@ -68,31 +71,28 @@ void ReverseSoundMap(SoundMap& map, const SoundMap& other)
             map[other[size_t(i)]] = uint8_t(i);
 }
 
+void ReadSoundMap(std::span<const uint8_t> bytes, SoundMap& map)
+{
+    for (size_t i = 0; i < bytes.size() && i < map.size(); ++i)
+        if (bytes[i] < 128)
+            map[i] = bytes[i];
+}
+
 bool LoadSoundMapFile(const std::string& path, SoundMap& map)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    int err = 0;
+    if (!ReadRegularFile(path, bytes, err, map.size()))
         return false;
-    char bytes[128];
-    in.read(bytes, sizeof bytes);
-    const std::streamsize got = in.gcount();
-    if (in.bad())
-        return false;
-    for (std::streamsize i = 0; i < got; ++i) {
-        const uint8_t v = uint8_t(bytes[i]);
-        if (v < 128)
-            map[size_t(i)] = v;
-    }
+    ReadSoundMap(bytes, map);
     return true;
 }
 
-bool SaveSoundMapFile(const std::string& path, const SoundMap& map)
+bool SaveSoundMapFile(const std::string& path, const SoundMap& map, std::string& error)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(reinterpret_cast<const char*>(map.data()), std::streamsize(map.size()));
-    return bool(out);
+    // As a score is saved: the old map is replaced only by a whole new one.
+    CReplacingFile file;
+    return file.Open(path, nullptr, error) && file.Write(map, error) && file.Commit(error);
 }
 
 std::string FormatPitchName(int key, int pitchLetters)

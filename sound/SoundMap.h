@@ -6,6 +6,7 @@
 // change that cannot be reversed and names nothing.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 using SoundMap = std::array<uint8_t, 128>;
@@ -32,11 +33,16 @@ bool IsSoundMapAmbiguous(const SoundMap& map);
 // entry of the other map reaches keep their value.
 void ReverseSoundMap(SoundMap& map, const SoundMap& other);
 
-// Reads up to 128 bytes into the map (a shorter file changes as many
-// entries; a byte above 127 leaves its entry). False when the file cannot
+// Takes up to 128 bytes into the map (fewer change as many entries; a byte
+// above 127 leaves its entry).
+void ReadSoundMap(std::span<const uint8_t> bytes, SoundMap& map);
+// The same from a file: only a regular file is read. False when it cannot
 // be read.
 bool LoadSoundMapFile(const std::string& path, SoundMap& map);
-bool SaveSoundMapFile(const std::string& path, const SoundMap& map);
+// Writes the 128 bytes through the crash-safe replacement of a file: the old
+// map is replaced only by a whole new one. False, with error set, on any
+// failure; the old file then stays as it was.
+bool SaveSoundMapFile(const std::string& path, const SoundMap& map, std::string& error);
 
 // "c'", "H1", ... : white keys only; "b" becomes "h" with pitch letters 0.
 std::string FormatPitchName(int key, int pitchLetters);

@@ -16,14 +16,14 @@ void BuildColorRangePage(CControlHost& h)
     h.AddControl(CControlKind::CheckBox, 1703, "(De-)&Crescendo-Symbols", {12, 42, 220, 52});
     h.AddControl(CControlKind::CheckBox, 1704, "&Repeat boxes", {12, 54, 220, 64});
     h.AddControl(CControlKind::CheckBox, 1705, "&Triplet brackets", {12, 66, 220, 76});
-    h.AddControl(CControlKind::CheckBox, 1706, "S&tave lines", {12, 78, 220, 88});
+    h.AddControl(CControlKind::CheckBox, 1706, "Sta&ve lines", {12, 78, 220, 88});
     h.AddControl(CControlKind::CheckBox, 1707, "&Wavy lines", {12, 90, 220, 100});
     h.AddControl(CControlKind::CheckBox, 1709, "&Lines, borders of rectangles, polygons etc.", {12, 102, 220, 112});
     h.AddControl(CControlKind::CheckBox, 1708, "&Filled area of rectangles, polygons etc.", {12, 114, 220, 124});
     h.AddControl(CControlKind::CheckBox, 1710, "&Unformatted text", {12, 126, 220, 136});
     h.AddControl(CControlKind::CheckBox, 1711, "&Guitar diagrams", {12, 138, 220, 148});
     h.AddControl(CControlKind::PushButton, 1501, "&All", {12, 154, 62, 168}, CtlGroup);
-    h.AddControl(CControlKind::PushButton, 1502, "&None", {66, 154, 116, 168});
+    h.AddControl(CControlKind::PushButton, 1502, "N&one", {66, 154, 116, 168});
 }
 
 const CDialogTemplateRegistrar colorRangePage({IDD_PAGE_COLOR_RANGE, "Apply to", {230, 174}, BuildColorRangePage});

@@ -94,9 +94,12 @@ bool CDlgPageDist::OnInitDialog()
             });
             OnClicked(id, [this, id] { OnStaveSizeMenu(id); });
         }
+    // An imported score has no stave groups nor small staves yet: the
+    // controls for them are not shown.
     if (m_bImportMode)
         for (int id : {1802, 1803, 1804, 1307, 1207, 1701})
-            EnableDlgItem(id, false);
+            if (QWidget* control = GetDlgItem(id))
+                control->hide();
     return true;
 }
 
@@ -106,6 +109,9 @@ void CDlgPageDist::DoDataExchange(CDataExchange* pDX)
     for (const auto& [id, member] : {std::pair{1303, &CDlgPageDist::m_nSpaceAbove},
                                      std::pair{1304, &CDlgPageDist::m_nSpaceBelow},
                                      std::pair{1307, &CDlgPageDist::m_nGroupSpacing}}) {
+        // In import mode the group spacing is neither filled nor read.
+        if (id == 1307 && m_bImportMode)
+            continue;
         DDX_IntDefault(pDX, id, this->*member, -1);
         DDV_IntRange(pDX, this->*member, 0, 100, -1);
     }
@@ -141,7 +147,7 @@ void CDlgPageDist::OnStaveSizeMenu(int buttonId)
         return;
     // The table lives in the settings file.
     UseSettingsFile(1);
-    const int count = std::clamp(ReadSettingInt(RastralsSection, "N", 1), 0, MaxRastrals);
+    const int count = std::min(ReadSettingCount(RastralsSection, "N", 1), MaxRastrals);
     std::vector<int> sizes;
     QMenu menu(this);
     for (int i = 1; i <= count; ++i) {

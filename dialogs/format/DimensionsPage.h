@@ -3,7 +3,8 @@
 // spaces of the template system, and the space above and below the marked
 // stave templates, their group spacing and whether they are small. The
 // second page of the template-system sheet; in the MIDI import sheet its
-// stave-only controls are disabled. -1 (2 for the box) marks templates
+// group spacing and small-staves controls are hidden, and the group
+// spacing is neither filled nor read. -1 (2 for the box) marks templates
 // that differ.
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/TriStateButton.h"

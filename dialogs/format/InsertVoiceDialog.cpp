@@ -20,7 +20,7 @@ constexpr unsigned IDS_MAIN_VOICE = 50464;
 
 void Build(CControlHost& h)
 {
-    h.AddControl(CControlKind::Static, IDC_STATIC, "&Voices of the stave:", {7, 5, 110, 14});
+    h.AddControl(CControlKind::Static, IDC_STATIC, "Voices of the &stave:", {7, 5, 110, 14});
     h.AddControl(CControlKind::ListBox, IDC_LIST, "", {7, 16, 110, 92}, CtlGroup);
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Stems of the active voice", {118, 4, 236, 72});
     h.AddControl(CControlKind::Static, IDC_STATIC, "Voice:", {124, 15, 160, 25});

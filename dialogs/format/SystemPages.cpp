@@ -3,16 +3,21 @@
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/NumberExchange.h"
+#include "dialogs/PreviewStatic.h"
 #include "dialogs/SharedControls.h"
 #include "dialogs/UpDownCtrl.h"
+#include "platform/dc/DC.h"
 
 #include <QAbstractButton>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int IDC_MARGIN = 1301;
 constexpr int IDC_MARGIN_SPIN = 1201;
 constexpr int IDC_MARGIN_NOTE = 1871;
+constexpr int IDC_JUSTIFY_PICTURE = 1801;
 constexpr unsigned IDS_BEAM_GROUPS = 33120;  // 33120..33124
 constexpr int MixedSigned = INT32_MIN;
 
@@ -32,8 +37,39 @@ void BuildGeneral(CControlHost& h)
     h.AddLabelled(CControlKind::Edit, 1302, "&Tempo (crotchets per minute):", {7, 82, 190, 94}, 140, IDC_STATIC,
                   CtlGroup);
     h.AddControl(CControlKind::TriStateBox, 1701, "&Justification", {7, 102, 120, 112}, CtlGroup);
-    h.AddControl(CControlKind::Static, 1852, "Shift+Ctrl+R", {124, 102, 236, 112});
+    h.AddControl(CControlKind::Static, 1852, "Shift+Ctrl+R", {124, 102, 180, 112});
+    h.AddWidget(new CPreviewStatic(false), IDC_JUSTIFY_PICTURE, {186, 99, 236, 114});
     h.AddControl(CControlKind::TriStateBox, 1703, "&Next system on new page", {7, 116, 236, 126}, CtlGroup);
+}
+
+// A stave from one barline to the other with its notes spread evenly over
+// it: a justified system.
+void DrawJustificationPicture(CDC& dc, const CRect& r)
+{
+    const int gap = std::max(2, (r.Height() - 2) / 5);
+    const int top = r.top + (r.Height() - 4 * gap) / 2;
+    const CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    const CPen oldPen = dc.SelectObject(pen);
+    for (int i = 0; i < 5; ++i) {
+        dc.MoveTo(r.left, top + i * gap);
+        dc.LineTo(r.right, top + i * gap);
+    }
+    for (int x : {r.left, r.right - 1}) {
+        dc.MoveTo(x, top);
+        dc.LineTo(x, top + 4 * gap + 1);
+    }
+    const CBrush brush(RGB(0, 0, 0));
+    const CBrush oldBrush = dc.SelectObject(brush);
+    const int notes = 5;
+    const int first = r.left + 2 * gap, last = r.right - 3 * gap;
+    const int steps[notes] = {6, 4, 5, 3, 4};  // half gaps below the top line
+    for (int n = 0; n < notes; ++n) {
+        const int x = first + (last - first) * n / (notes - 1);
+        const int y = top + steps[n] * gap / 2;
+        dc.Ellipse(x - gap * 3 / 4, y - gap / 2, x + gap * 3 / 4 + 1, y + gap / 2 + 1);
+    }
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
 }
 
 void BuildBarNumbers(CControlHost& h)
@@ -66,6 +102,10 @@ bool CDlgPageSysGeneral::OnInitDialog()
     if (auto* spin = GetDlgItemAs<CUpDownCtrl>(IDC_MARGIN_SPIN)) {
         spin->SetBuddy(GetDlgItem(IDC_MARGIN));
         spin->SetHandler([this](const NMUPDOWN& nm) { SpinIntEdit(this, nm, 0, 99); });
+    }
+    if (auto* picture = GetDlgItemAs<CPreviewStatic>(IDC_JUSTIFY_PICTURE)) {
+        picture->SetPageGround(true);
+        picture->SetPainter(DrawJustificationPicture);
     }
     return true;
 }

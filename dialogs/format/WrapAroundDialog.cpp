@@ -27,8 +27,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::Static, 1853, "- the same voices  occur thoughout the area ", {14, 84, 236, 94});
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {74, 102, 124, 116}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {130, 102, 180, 116});
-    // The help pages do not exist.
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {186, 102, 236, 116}, CtlDisabled);
+    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {186, 102, 236, 116});
 }
 
 const CDialogTemplateRegistrar wrapAround({IDD_WRAP_AROUND, "Automatic wrap around for lines of music", {243, 123},

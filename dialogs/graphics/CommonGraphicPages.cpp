@@ -42,7 +42,7 @@ void BuildVisibility(CControlHost& h)
     h.AddControl(CControlKind::CheckBox, CDlgPageVisibility::IDC_FIRST + 1, "when stems point &down",
                  {14, 28, 215, 39});
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Visible", {7, 48, 223, 98});
-    h.AddControl(CControlKind::CheckBox, CDlgPageVisibility::IDC_FIRST + 2, "in &upper voice", {14, 60, 215, 71},
+    h.AddControl(CControlKind::CheckBox, CDlgPageVisibility::IDC_FIRST + 2, "in u&pper voice", {14, 60, 215, 71},
                  CtlGroup);
     h.AddControl(CControlKind::CheckBox, CDlgPageVisibility::IDC_FIRST + 3, "in &main voice", {14, 72, 215, 83});
     h.AddControl(CControlKind::CheckBox, CDlgPageVisibility::IDC_FIRST + 4, "in &lower voice", {14, 84, 215, 95});
@@ -51,9 +51,9 @@ void BuildVisibility(CControlHost& h)
 void BuildPagerange(CControlHost& h)
 {
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Shown on", {7, 4, 223, 54});
-    h.AddControl(CControlKind::CheckBox, CDlgPagePagerange::IDC_FIRST_CHECK, "page &1", {14, 16, 215, 27},
+    h.AddControl(CControlKind::CheckBox, CDlgPagePagerange::IDC_FIRST_CHECK, "&page 1", {14, 16, 215, 27},
                  CtlGroup);
-    h.AddControl(CControlKind::CheckBox, CDlgPagePagerange::IDC_FIRST_CHECK + 1, "the odd pages from page &3 on",
+    h.AddControl(CControlKind::CheckBox, CDlgPagePagerange::IDC_FIRST_CHECK + 1, "the o&dd pages from page 3 on",
                  {14, 28, 215, 39});
     h.AddControl(CControlKind::CheckBox, CDlgPagePagerange::IDC_FIRST_CHECK + 2, "the e&ven pages",
                  {14, 40, 215, 51});

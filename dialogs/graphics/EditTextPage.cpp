@@ -217,9 +217,12 @@ void CDlgPageEditText::OnCommand(unsigned id)
         return;
     default: return;
     }
-    // The focus goes back with the selection it had.
+    // The focus goes back with the selection it had. A caret keeps the
+    // editor's own cursor: a copy taken before the command would bring back
+    // the typing format the command has just changed.
     editor->setFocus();
-    editor->setTextCursor(kept);
+    if (kept.hasSelection())
+        SetSelection(kept.anchor(), kept.position());
     Refresh();
 }
 

@@ -46,7 +46,7 @@ void BuildRectForm(CControlHost& h)
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Shape", {7, 4, 223, 56});
     h.AddControl(CControlKind::RadioButton, P::IDC_RECTANGLE, "&Rectangle", {14, 16, 215, 27}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, P::IDC_ELLIPSE, "&Ellipse", {14, 28, 215, 39});
-    h.AddControl(CControlKind::RadioButton, P::IDC_ROUNDED, "&Rounded off rectangle", {14, 40, 215, 51});
+    h.AddControl(CControlKind::RadioButton, P::IDC_ROUNDED, "R&ounded off rectangle", {14, 40, 215, 51});
     h.AddControl(CControlKind::Static, P::IDC_RADIUS_LABEL, "Rounding radius", {14, 66, 80, 76});
     h.AddControl(CControlKind::Edit, P::IDC_RADIUS, "", {82, 64, 130, 77}, CtlGroup);
     h.AddControl(CControlKind::Static, P::IDC_RADIUS_UNIT, "/32 steps", {134, 66, 215, 76});
@@ -70,7 +70,7 @@ void BuildTrill(CControlHost& h)
 {
     using P = CDlgPageTrill;
     h.AddControl(CControlKind::RadioButton, P::IDC_WITH, "&with \"tr\"", {14, 14, 84, 26}, CtlGroup);
-    h.AddControl(CControlKind::RadioButton, P::IDC_WITH + 1, "&without \"tr\"", {14, 40, 84, 52});
+    h.AddControl(CControlKind::RadioButton, P::IDC_WITH + 1, "wit&hout \"tr\"", {14, 40, 84, 52});
     h.AddWidget(new CDrawnFrame, IDC_TRILL_PICTURE_WITH, {90, 8, 220, 32});
     h.AddWidget(new CDrawnFrame, IDC_TRILL_PICTURE_WITHOUT, {90, 34, 220, 58});
 }
@@ -86,7 +86,7 @@ void BuildWedge(CControlHost& h)
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Standard value", {7, 48, 223, 104});
     h.AddControl(CControlKind::PushButton, P::IDC_FIRST_PRESET, "&Narrow (for very short hairpin)",
                  {14, 59, 216, 72}, CtlGroup);
-    h.AddControl(CControlKind::PushButton, P::IDC_FIRST_PRESET + 1, "&Normal", {14, 74, 216, 87});
+    h.AddControl(CControlKind::PushButton, P::IDC_FIRST_PRESET + 1, "N&ormal", {14, 74, 216, 87});
     h.AddControl(CControlKind::PushButton, P::IDC_FIRST_PRESET + 2, "&Wide (for very long hairpin)",
                  {14, 89, 216, 102});
     h.AddControl(CControlKind::Static, IDC_WEDGE_HINT,

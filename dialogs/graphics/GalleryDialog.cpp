@@ -272,6 +272,8 @@ void CGalleryDialog::UpdateButtons()
     EnableDlgItem(IDC_DOWN, selected >= 0 && selected < rows - 1);
     EnableDlgItem(IDC_DELETE, selected >= 0);
     EnableDlgItem(IDC_SAVE_ALL, selected >= 0);
+    // Nothing to rename in an empty list.
+    EnableDlgItem(IDC_RENAME, selected >= 0);
     m_list->setFocus();
     if (m_preview)
         m_preview->update();

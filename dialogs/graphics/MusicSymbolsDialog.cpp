@@ -12,12 +12,13 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -48,9 +49,13 @@ void BuildCard(CControlHost& h)
                      std::string(1, CDlgPagePalette::Letters[i]),
                      {x, y + ButtonHeight + 1, x + ButtonWidth, y + ButtonHeight + 10}, CtlCenter);
     }
-    // Carries Alt+B for the second position; never shown.
-    h.AddControl(CControlKind::PushButton, CDlgPagePalette::IDC_SECOND_POSITION, "&B (bugfix)", {0, 0, 0, 0},
-                 CtlHidden);
+    // Carries Alt+B for the second position, whose button has no mnemonic;
+    // it stands out of sight, of no size (a hidden button's mnemonic would
+    // not work).
+    QWidget* carrier =
+        h.AddControl(CControlKind::PushButton, CDlgPagePalette::IDC_SECOND_POSITION, "&B (bugfix)", {0, 0, 0, 0});
+    carrier->setGeometry(0, -100, 0, 0);
+    carrier->setFocusPolicy(Qt::NoFocus);
 }
 
 void BuildDialog(CControlHost& h)
@@ -99,11 +104,7 @@ bool CDlgPagePalette::OnInitDialog()
                 letter->hide();
         }
     }
-    // The second position has no mnemonic of its own; a hidden button
-    // cannot carry one, so the page does.
-    auto* second = new QShortcut(QKeySequence(QStringLiteral("Alt+B")), this);
-    second->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(second, &QShortcut::activated, this, [this] {
+    OnClicked(IDC_SECOND_POSITION, [this] {
         if (m_strSymbols[1] != ' ')
             Choose(1);
     });
@@ -139,6 +140,57 @@ void CDlgPagePalette::Choose(int position)
         }
 }
 
+// The symbol font of a card: the music font at the given height.
+LOGFONT CDlgPagePalette::SymbolFont(int height)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWeight = 400;
+    lf.lfOutPrecision = 3;
+    lf.lfClipPrecision = 2;
+    lf.lfQuality = 1;
+    lf.lfPitchAndFamily = 0x22;
+    lf.lfCharSet = SYMBOL_CHARSET;
+    lf.lfFaceName = MusicFace;
+    return lf;
+}
+
+void CDlgPagePalette::ChooseFontHeights(const CRect& field, int buttonHeight)
+{
+    m_bFontPending = false;
+    const int rule = -MulDiv(buttonHeight - 10, 12, 32);
+    const int side = std::min(field.Width(), field.Height());
+    // The music font's signs are small beside its em: at the height the
+    // rule gives a button of this size most are a few pixels, too small to
+    // tell apart. Such a sign is made to fill the field instead.
+    const auto inkOf = [](char symbol, int height) {
+        return QFontMetricsF(CDC::ResolveFont(SymbolFont(height)))
+            .tightBoundingRect(MusicFontText(std::string(1, symbol)))
+            .size();
+    };
+    for (int i = 0; i < Positions; ++i) {
+        m_nFontHeight[size_t(i)] = rule;
+        m_bFitted[size_t(i)] = false;
+        const char symbol = m_strSymbols[size_t(i)];
+        if (symbol == ' ' || side <= 2)
+            continue;
+        const QSizeF atRule = inkOf(symbol, rule);
+        if (atRule.isEmpty() || std::max(atRule.width(), atRule.height()) >= side / 2.0)
+            continue;
+        const double scale = std::min((field.Width() - 2) / atRule.width(), (field.Height() - 2) / atRule.height());
+        int height = int(std::floor(rule * scale));
+        // The font's rounding may make the sign a little larger than scaled.
+        for (int step = 0; step < 8; ++step) {
+            const QSizeF size = inkOf(symbol, height);
+            if (size.width() <= field.Width() - 2 && size.height() <= field.Height() - 2)
+                break;
+            height = height * 19 / 20;
+        }
+        m_nFontHeight[size_t(i)] = height;
+        m_bFitted[size_t(i)] = true;
+    }
+}
+
 void CDlgPagePalette::DrawSymbol(CDC& dc, const CRect& rect, unsigned state, int position)
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -149,10 +201,6 @@ void CDlgPagePalette::DrawSymbol(CDC& dc, const CRect& rect, unsigned state, int
     const char symbol = m_strSymbols[size_t(position)];
     if (symbol == ' ')
         return;
-    if (m_bFontPending) {
-        m_nFontHeight = -MulDiv(rect.Height() - 10, 12, 32);
-        m_bFontPending = false;
-    }
     const bool pressed = (state & ODS_SELECTED) != 0;
     CRect r = rect;
     const COLORREF outer = (state & ODS_FOCUS) ? dark : face;
@@ -172,27 +220,31 @@ void CDlgPagePalette::DrawSymbol(CDC& dc, const CRect& rect, unsigned state, int
         Frame3d(dc, r, face, face);
         r.DeflateRect(1, 1);
     }
+    if (m_bFontPending)
+        ChooseFontHeights(r, rect.Height());
     if (pressed)
         r.OffsetRect(1, 1);
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
     dc.FillSolidRect(r, RGB(255, 255, 255));
-    LOGFONT lf;
-    lf.lfHeight = m_nFontHeight;
-    lf.lfWeight = 400;
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 0x22;
-    lf.lfCharSet = SYMBOL_CHARSET;
-    lf.lfFaceName = MusicFace;
+    const LOGFONT lf = SymbolFont(m_nFontHeight[size_t(position)]);
     CFont font(lf);
     const CFont old = dc.SelectObject(font);
-    const uint32_t align = dc.SetTextAlign(TA_CENTER | TA_TOP);
     const int mode = dc.SetBkMode(TRANSPARENT);
     dc.SaveDC();
     dc.IntersectClipRect(r);
-    dc.TextOut((r.left + r.right) / 2, r.top, std::string_view(&symbol, 1));
+    uint32_t align = 0;
+    if (m_bFitted[size_t(position)]) {
+        // A sign sized to the field stands in its middle.
+        const QRectF ink = QFontMetricsF(CDC::ResolveFont(lf)).tightBoundingRect(MusicFontText(std::string(1, symbol)));
+        align = dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        const int x = int(std::lround((r.left + r.right) / 2.0 - ink.center().x()));
+        const int y = int(std::lround((r.top + r.bottom) / 2.0 - ink.center().y()));
+        dc.TextOut(x, y, std::string_view(&symbol, 1));
+    } else {
+        align = dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut((r.left + r.right) / 2, r.top, std::string_view(&symbol, 1));
+    }
     dc.RestoreDC(-1);
     dc.SetBkMode(mode);
     dc.SetTextAlign(align);
@@ -222,7 +274,7 @@ bool CMusicSymbolsDialog::OnInitDialog()
 {
     CDialogX::OnInitDialog();
     UseSettingsFile(1);
-    const int count = std::clamp(ReadSettingInt(SymbolsSection, "N", 1), 1, MaxCards);
+    const int count = std::clamp(ReadSettingCount(SymbolsSection, "N", 1), 1, MaxCards);
     std::string separator = ReadSettingString(SymbolsSection, "Separator", ",");
     const char sep = separator.empty() ? ',' : separator[0];
     const std::string missing = LoadString(IDS_SYMBOLS_MISSING);
@@ -246,6 +298,7 @@ bool CMusicSymbolsDialog::OnInitDialog()
     // Each tab shows its card's title as it stands in the settings file.
     for (int i = 0; i < count; ++i)
         m_sheet->GetTabControl()->setTabText(i, FromCp1252(m_cards[size_t(i)]->Title()));
+    m_sheet->FitPagesToTabs();
     m_sheet->adjustSize();
     // At the frame's corner, 5 pixels further left, at its own size.
     QWidget* frame = GetDlgItem(IDC_SHEET_FRAME);
@@ -265,9 +318,13 @@ bool CMusicSymbolsDialog::OnInitDialog()
         height = std::max(height, cancel->geometry().bottom() + 8);
     resize(std::max(width(), right + 8), height);
     setFixedSize(size());
+    // The focus starts on the card's first symbol, so that its letters
+    // choose at once. The dialog is not shown yet: what counts is whether a
+    // control would be visible on its card.
     if (CDlgPagePalette* card = GetCard(m_sheet->GetActiveIndex())) {
         for (QWidget* control : card->Controls())
-            if (control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus) {
+            if (control->isEnabled() && control->isVisibleTo(card) && control->focusPolicy() != Qt::NoFocus
+                && !control->geometry().isEmpty()) {
                 control->setFocus();
                 break;
             }

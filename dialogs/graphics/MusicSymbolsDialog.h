@@ -7,7 +7,9 @@
 // in "Cards"/"Symbols".
 #include "dialogs/DialogX.h"
 #include "dialogs/PropertyPageX.h"
+#include "platform/dc/GdiObjects.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,12 +43,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static LOGFONT SymbolFont(int height);
+    // The font height of each symbol in a field of that size.
+    void ChooseFontHeights(const CRect& field, int buttonHeight);
     void DrawSymbol(CDC& dc, const CRect& rect, unsigned state, int position);
 
     std::string m_strSymbols;
     std::string m_strTitle;
     bool m_bFontPending = true;
-    int m_nFontHeight = 0;
+    std::array<int, Positions> m_nFontHeight{};
+    std::array<bool, Positions> m_bFitted{};  // the sign is sized to the field
 };
 
 class CMusicSymbolsDialog : public CDialogX {

@@ -31,7 +31,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::CheckBox, P::IDC_PROPORTIONAL, "&proportional", {108, 81, 238, 92}, CtlGroup);
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Form", {7, 60, 96, 139});
     h.AddLabelled(CControlKind::Edit, P::IDC_CORNERS, "&Angles", {13, 71, 72, 84}, 30, IDC_STATIC, CtlGroup);
-    h.AddControl(CControlKind::RadioButton, P::IDC_FORM, "&unmodified", {13, 88, 92, 99}, CtlGroup);
+    h.AddControl(CControlKind::RadioButton, P::IDC_FORM, "unmodi&fied", {13, 88, 92, 99}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, P::IDC_FORM + 1, "&regular n-angles", {13, 100, 92, 111});
     h.AddControl(CControlKind::RadioButton, P::IDC_STAR, "&star with", {13, 112, 92, 123});
     h.AddControl(CControlKind::Edit, P::IDC_NOTCH, "", {20, 124, 44, 136}, CtlGroup);

@@ -6,6 +6,8 @@
 #include "platform/StringTable.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QPalette>
 #include <QRadioButton>
 
 #include <cstdio>
@@ -45,7 +47,7 @@ void BuildBracket(CControlHost& h)
                  CtlGroup);
     h.AddControl(CControlKind::RadioButton, P::IDC_ABOVE + 1, "bracket &below facing up", {14, 28, 215, 39});
     h.AddControl(CControlKind::RadioButton, P::IDC_NO_BRACKET, "&no bracket", {14, 40, 215, 51});
-    h.AddLabelled(CControlKind::ComboList, P::IDC_NUMBER, "&number", {7, 62, 110, 150}, 40, IDC_STATIC,
+    h.AddLabelled(CControlKind::ComboList, P::IDC_NUMBER, "n&umber", {7, 62, 110, 150}, 40, IDC_STATIC,
                   CtlGroup);
     h.AddControl(CControlKind::Static, IDC_STATIC, "enter the number for an irregular division", {114, 62, 223, 82});
     h.AddControl(CControlKind::Static, P::IDC_NOTE, "No bracket and no number cannot be chosen together.",
@@ -64,6 +66,16 @@ CDlgPageVolta::CDlgPageVolta() : CPropertyPageX(IDD_PAGE_VOLTA, 0) {}
 bool CDlgPageVolta::OnInitDialog()
 {
     CPropertyPageX::OnInitDialog();
+    // The small bracket's line and strokes are solid black bars; an etched
+    // frame one dialog unit wide shows nothing.
+    for (int id : {IDC_VOLTA_LINE, IDC_LEFT_STROKE, IDC_RIGHT_STROKE})
+        if (auto* bar = GetDlgItemAs<QFrame>(id)) {
+            bar->setFrameShape(QFrame::NoFrame);
+            QPalette palette = bar->palette();
+            palette.setColor(QPalette::Window, Qt::black);
+            bar->setPalette(palette);
+            bar->setAutoFillBackground(true);
+        }
     const int members[3] = {m_nSingleNumber, m_nFirstNumber, m_nLastNumber};
     for (int i = 0; i < 3; ++i)
         if (auto* combo = GetDlgItemAs<QComboBox>(IDC_SINGLE + i)) {

@@ -2,9 +2,13 @@
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
+#include "dialogs/PreviewStatic.h"
 #include "dialogs/SharedControls.h"
+#include "platform/dc/DC.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -18,8 +22,28 @@ constexpr int IDC_INVISIBLE = 1703;
 constexpr int IDC_CUE_NOTE = 1501;
 constexpr int IDC_GRACE_NOTE = 1502;
 constexpr int IDC_PLACE_HOLDER = 1503;
+constexpr int IDC_FIRST_ARROW = 1811;
 constexpr int IDC_COUNT = 1872;
 constexpr unsigned IDS_GRACE_KINDS = 33136;  // Acciaccatura, Turn
+
+// An arrow pointing left across the picture.
+void DrawLeftArrow(CDC& dc, const CRect& r)
+{
+    const COLORREF ink = RGB(64, 64, 64);
+    const int mid = (r.top + r.bottom) / 2;
+    const int head = std::max(3, std::min(r.Height() / 2, r.Width() / 3));
+    const CPen pen(PS_SOLID, 1, ink);
+    const CPen oldPen = dc.SelectObject(pen);
+    dc.MoveTo(r.left + head / 2, mid);
+    dc.LineTo(r.right - 2, mid);
+    const CBrush brush(ink);
+    const CBrush oldBrush = dc.SelectObject(brush);
+    const CPoint tip[3] = {CPoint(r.left + 1, mid), CPoint(r.left + 1 + head, mid - head / 2),
+                           CPoint(r.left + 1 + head, mid + head / 2)};
+    dc.Polygon(tip, 3);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
 
 void Build(CControlHost& h)
 {
@@ -32,6 +56,9 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::PushButton, IDC_CUE_NOTE, "&cue note", {176, 31, 268, 45}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_GRACE_NOTE, "&grace note", {176, 47, 268, 61});
     h.AddControl(CControlKind::PushButton, IDC_PLACE_HOLDER, "place &holder", {176, 63, 268, 77});
+    // Arrows from each preset to the boxes it sets.
+    for (int i = 0; i < 3; ++i)
+        h.AddWidget(new CPreviewStatic(false), IDC_FIRST_ARROW + i, {136, 33 + 16 * i, 172, 43 + 16 * i});
     h.AddLabelled(CControlKind::ComboList, IDC_GRACE_KIND, "&Type of grace note:", {14, 83, 200, 130}, 86);
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Horizontal shift in stave line gaps", {7, 108, 275, 160});
     h.AddControl(CControlKind::Slider, 1101, "", {14, 121, 226, 137}, CtlGroup);
@@ -66,6 +93,11 @@ bool CDlgPageChordsGeneral::OnInitDialog()
     OnClicked(IDC_CUE_NOTE, [this] { OnCueNote(); });
     OnClicked(IDC_GRACE_NOTE, [this] { OnGraceNote(); });
     OnClicked(IDC_PLACE_HOLDER, [this] { OnPlaceHolder(); });
+    for (int i = 0; i < 3; ++i)
+        if (auto* arrow = GetDlgItemAs<CPreviewStatic>(IDC_FIRST_ARROW + i)) {
+            arrow->SetPageGround(true);
+            arrow->SetPainter(DrawLeftArrow);
+        }
     // The box changes its state after it reports a click; its state signal
     // comes after the change, whoever made it.
     if (CTriStateCheckBox* box = m_noValue.Control())

@@ -39,7 +39,7 @@ void BuildStem(CControlHost& h)
 
 void BuildArticulation(CControlHost& h)
 {
-    h.AddControl(CControlKind::Static, IDC_STATIC, "&Articulation of the marked notes:", {7, 8, 262, 17});
+    h.AddControl(CControlKind::Static, IDC_STATIC, "Articulation of the &marked notes:", {7, 8, 262, 17});
     h.AddWidget(new CPictureCombo(ArticulationPictureStrip(), CSize(ArticulationCellWidth, ArticulationCellHeight),
                                   ArticulationTextOffset, &ArticulationCell),
                 IDC_FIRST_COMBO, {14, 19, 160, 110}, CtlGroup);

@@ -30,20 +30,22 @@ void Build(CControlHost& h)
     h.AddLabelled(CControlKind::ComboList, IDC_BASIC_VALUE, "Basic &value:", {7, 8, 150, 90}, 74);
     h.AddLabelled(CControlKind::ComboList, IDC_DOTS, "&Augmentation dots:", {7, 26, 150, 78}, 74);
     h.AddControl(CControlKind::TriStateBox, IDC_HIDDEN_DOTS, "&Invisible bar", {160, 27, 275, 38}, CtlGroup);
-    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Irregular division", {7, 44, 142, 196});
-    h.AddControl(CControlKind::RadioButton, IDC_DIVISION, "&regular", {14, 54, 136, 65}, CtlGroup);
-    h.AddControl(CControlKind::RadioButton, 1402, "&duplet (2 : 1,5)", {14, 67, 136, 78});
-    h.AddControl(CControlKind::RadioButton, 1403, "&triplet (3 : 2)", {14, 80, 136, 91});
-    h.AddControl(CControlKind::RadioButton, 1404, "&quintuplet (5 : 4)", {14, 93, 136, 104});
-    h.AddControl(CControlKind::RadioButton, 1405, "&septuplet (7 : 4)", {14, 106, 136, 117});
-    h.AddControl(CControlKind::RadioButton, 1406, "&other:", {14, 119, 136, 130});
-    h.AddControl(CControlKind::Edit, IDC_OTHER_NAME, "", {24, 132, 112, 144}, CtlReadOnly);
-    h.AddControl(CControlKind::PushButton, IDC_OTHER, "&>>", {116, 131, 136, 145});
-    h.AddControl(CControlKind::Static, IDC_POSITIONING, "Automatic positioning:", {14, 154, 136, 163});
-    h.AddControl(CControlKind::CheckBox, IDC_AUTO_BRACKET, "&Bracket", {24, 166, 80, 177}, CtlGroup);
-    h.AddControl(CControlKind::CheckBox, IDC_AUTO_NUMBER, "&Number", {24, 179, 80, 190});
-    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Example", {148, 44, 275, 196});
-    h.AddWidget(new CTupletExampleStatic, IDC_EXAMPLE, {154, 56, 269, 190});
+    // The name of an "other" division takes a line of its own, as wide as
+    // the group: "Lengthen note value tripartite Septuplet" is the longest.
+    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Irregular division", {7, 44, 180, 196});
+    h.AddControl(CControlKind::RadioButton, IDC_DIVISION, "&regular", {14, 54, 150, 65}, CtlGroup);
+    h.AddControl(CControlKind::RadioButton, 1402, "&duplet (2 : 1,5)", {14, 67, 150, 78});
+    h.AddControl(CControlKind::RadioButton, 1403, "&triplet (3 : 2)", {14, 80, 150, 91});
+    h.AddControl(CControlKind::RadioButton, 1404, "&quintuplet (5 : 4)", {14, 93, 150, 104});
+    h.AddControl(CControlKind::RadioButton, 1405, "&septuplet (7 : 4)", {14, 106, 150, 117});
+    h.AddControl(CControlKind::RadioButton, 1406, "&other:", {14, 119, 120, 130});
+    h.AddControl(CControlKind::PushButton, IDC_OTHER, "&>>", {152, 118, 174, 131});
+    h.AddControl(CControlKind::Edit, IDC_OTHER_NAME, "", {14, 133, 174, 145}, CtlReadOnly);
+    h.AddControl(CControlKind::Static, IDC_POSITIONING, "Automatic positioning:", {14, 154, 150, 163});
+    h.AddControl(CControlKind::CheckBox, IDC_AUTO_BRACKET, "&Bracket", {24, 166, 90, 177}, CtlGroup);
+    h.AddControl(CControlKind::CheckBox, IDC_AUTO_NUMBER, "&Number", {24, 179, 90, 190});
+    h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Example", {186, 44, 275, 196});
+    h.AddWidget(new CTupletExampleStatic, IDC_EXAMPLE, {192, 56, 269, 190});
 }
 
 const CDialogTemplateRegistrar reg({IDD_PAGE_TUPLETS, "Value", {282, 200}, Build});

@@ -46,7 +46,7 @@ bool CDlgPageGeneral::OnInitDialog()
 {
     if (auto* combo = GetDlgItemAs<QComboBox>(IDC_STYLE)) {
         UseSettingsFile(1);
-        const int count = ReadSettingInt("Styles", "N", 1);
+        const int count = ReadSettingCount("Styles", "N", 1);
         for (int i = 1; i <= count; ++i)
             ComboAddString(combo, ReadSettingField("Styles", std::to_string(i), 0, "Melvora", ','));
         UseSettingsFile(0);

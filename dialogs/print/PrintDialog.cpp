@@ -52,11 +52,11 @@ void BuildPrint(CControlHost& h)
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Print range", {7, 60, 150, 116});
     h.AddControl(CControlKind::RadioButton, IDC_ALL, "&All", {14, 72, 140, 82}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, IDC_PAGES, "Pa&ges", {14, 86, 140, 96});
-    h.AddLabelled(CControlKind::Edit, IDC_FROM, "&from:", {24, 99, 82, 111}, 24, IDC_STATIC, CtlGroup);
+    h.AddLabelled(CControlKind::Edit, IDC_FROM, "fro&m:", {24, 99, 82, 111}, 24, IDC_STATIC, CtlGroup);
     h.AddLabelled(CControlKind::Edit, IDC_TO, "&to:", {88, 99, 143, 111}, 20);
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Copies", {156, 60, 273, 116});
     h.AddLabelled(CControlKind::Edit, IDC_COPIES, "Number of &copies:", {163, 72, 266, 84}, 72, IDC_STATIC, CtlGroup);
-    h.AddControl(CControlKind::CheckBox, IDC_COLLATE, "C&ollate", {163, 90, 266, 100});
+    h.AddControl(CControlKind::CheckBox, IDC_COLLATE, "Co&llate", {163, 90, 266, 100});
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Melvora", {7, 120, 273, 200});
     h.AddControl(CControlKind::Static, IDC_STATIC, "Copies made by the &program:", {14, 134, 120, 144});
     h.AddControl(CControlKind::Edit, IDC_PROGRAM_COPIES, "", {122, 132, 146, 144}, CtlGroup);

@@ -54,7 +54,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::RadioButton, IDC_FIRST_QUICK, "&classical", {187, 16, 258, 26}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, 1402, "&Melvora 2", {187, 29, 258, 39});
     h.AddControl(CControlKind::RadioButton, 1403, "&standard", {187, 42, 258, 52});
-    h.AddControl(CControlKind::RadioButton, 1404, "&modern", {187, 55, 258, 65});
+    h.AddControl(CControlKind::RadioButton, 1404, "mo&dern", {187, 55, 258, 65});
     h.AddControl(CControlKind::RadioButton, 1405, "&horizontal", {187, 68, 258, 78});
     h.AddControl(CControlKind::Static, IDC_DRAG_NOTE, "To change the formula drag the red boxes with the mouse.",
                  {180, 90, 263, 124});

@@ -12,7 +12,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::RadioButton, 1405, "curved brac&e (for a single instrument type)", {14, 29, 226, 39});
     h.AddControl(CControlKind::RadioButton, 1406, "&none", {14, 42, 226, 52});
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Barlines", {7, 60, 233, 112});
-    h.AddControl(CControlKind::RadioButton, 1401, "&normal", {14, 72, 226, 82}, CtlGroup);
+    h.AddControl(CControlKind::RadioButton, 1401, "n&ormal", {14, 72, 226, 82}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, 1402, "&through staves", {14, 85, 226, 95});
     h.AddControl(CControlKind::RadioButton, 1403, "in &gap between staves (Early music)", {14, 98, 226, 108});
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {127, 120, 177, 134}, CtlGroup);

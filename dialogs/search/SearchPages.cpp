@@ -153,7 +153,7 @@ void BuildFindPage(CControlHost& h)
     h.AddControl(CControlKind::RadioButton, IDC_RHYTHM_EXACT + 1, "&relative", {15, 34, 137, 44});
     h.AddControl(CControlKind::RadioButton, IDC_RHYTHM_EXACT + 2, "&any", {15, 48, 137, 58});
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Pitch", {155, 7, 293, 66});
-    h.AddControl(CControlKind::RadioButton, IDC_PITCH_ABSOLUTE, "&absolute", {163, 20, 285, 30}, CtlGroup);
+    h.AddControl(CControlKind::RadioButton, IDC_PITCH_ABSOLUTE, "a&bsolute", {163, 20, 285, 30}, CtlGroup);
     h.AddControl(CControlKind::RadioButton, IDC_PITCH_ABSOLUTE + 1, "any &octave", {163, 34, 285, 44});
     h.AddControl(CControlKind::RadioButton, IDC_PITCH_ABSOLUTE + 2, "relati&ve", {163, 48, 285, 58});
     h.AddControl(CControlKind::CheckBox, IDC_IGNORE_RESTS, "&ignore rests", {7, 76, 293, 86}, CtlGroup);

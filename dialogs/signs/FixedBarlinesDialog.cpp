@@ -7,8 +7,6 @@
 #include "platform/dc/DC.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QKeyEvent>
-
 namespace {
 
 constexpr int IDC_FIRST_BARLINE = 1501;  // 1501-1506
@@ -88,13 +86,4 @@ void CFixedBarlinesDialog::OnBarlineButton(int index)
     m_nBarline = index;
     if (UpdateData(true))
         EndDialog(IDOK);
-}
-
-void CFixedBarlinesDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowMessageBox("Dialog-Hilfe ist noch nicht implementiert.", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    CDialogX::keyPressEvent(event);
 }

@@ -22,7 +22,4 @@ public:
     void OnBarlineButton(int index);
     // The six symbols, 16 x 12 pixels each, side by side.
     static QImage BarlineBitmap();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

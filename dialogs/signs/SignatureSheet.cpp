@@ -61,8 +61,9 @@ bool RunSignatureSheet(uint8_t& clef, uint8_t& key, uint32_t& meter, bool& allVo
     sheet.AddPage(&timePage);
     if (RunUnregisteredSheet(sheet, CardsKey) != IDOK)
         return false;
-    // A flag that came in set stays set.
-    allVoices = allVoices || sheet.m_bAllVoices != 0;
+    // The box as the user left it: one that opened ticked (a marked range)
+    // can be unticked.
+    allVoices = sheet.m_bAllVoices != 0;
     clef = clefPage.m_nForm < 0
                ? UnchangedClefCode
                : CClefCode(clefPage.m_nForm, std::max(0, clefPage.m_nLine), std::max(0, clefPage.m_nOctave)).GetCode();

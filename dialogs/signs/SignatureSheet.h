@@ -31,6 +31,6 @@ inline constexpr uint8_t UnchangedKeyCode = 15;
 
 // Runs the sheet. clef and key are outputs; meter keeps its other bits
 // where the time-signature page says "unchanged" or "none"; allVoices comes
-// in as the box's start and stays set once set. True after OK; after
+// in as the box's start and goes out as the box was left. True after OK; after
 // Cancel nothing is changed and nothing written.
 bool RunSignatureSheet(uint8_t& clef, uint8_t& key, uint32_t& meter, bool& allVoices);

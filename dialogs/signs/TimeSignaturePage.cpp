@@ -54,7 +54,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::Static, IDC_STATIC, "Please choose the denominator first.", {148, 15, 230, 33});
     h.AddLabelled(CControlKind::ComboList, IDC_DENOMINATOR, "&Denominator:", {148, 37, 230, 110}, 52, IDC_STATIC,
                   CtlGroup);
-    h.AddLabelled(CControlKind::Edit, IDC_NUMERATOR, "N&umerator:", {148, 55, 218, 67}, 52, IDC_STATIC, CtlGroup);
+    h.AddLabelled(CControlKind::Edit, IDC_NUMERATOR, "Nu&merator:", {148, 55, 218, 67}, 52, IDC_STATIC, CtlGroup);
     h.AddWidget(new CUpDownCtrl, IDC_SPIN, {218, 55, 228, 67});
     h.AddControl(CControlKind::CheckBox, IDC_SYMBOL, "Common time signature - C / Alla breve symbol",
                  {7, 101, 236, 111}, CtlGroup);
@@ -212,8 +212,14 @@ void CDlgPageBar::OnPreset(int id)
 
 void CDlgPageBar::OnNumeratorChange()
 {
-    if (!m_bGuard)
-        SynchroniseRadios();
+    if (m_bGuard)
+        return;
+    SynchroniseRadios();
+    // The numerator is checked as it is typed: a text that is no integer
+    // from 0 to 128 gets its message at once, and the field keeps it.
+    m_bGuard = true;
+    UpdateDataIfCreated(true);
+    m_bGuard = false;
 }
 
 void CDlgPageBar::OnDenominatorChange()

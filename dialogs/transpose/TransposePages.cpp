@@ -280,8 +280,9 @@ void BuildInterval(CControlHost& h)
         AddPushLike(h, qualities, P::FirstQuality + q, qualityNames[q],
                     GridPlace(m, P::FirstQuality + q, CSize(QualityWidth[q], QualityHeight)));
     QButtonGroup* semitones = nullptr;
+    // 10 to 12 carry no mnemonic: theirs would be the one of 1.
     for (int k = 0; k <= 12; ++k)
-        AddPushLike(h, semitones, P::FirstSemitone + k, "&" + std::to_string(k),
+        AddPushLike(h, semitones, P::FirstSemitone + k, (k < 10 ? "&" : "") + std::to_string(k),
                     GridPlace(m, P::FirstSemitone + k, SemitoneSize));
     QButtonGroup* degrees = nullptr;
     const char* degreeNames[8] = {"&prime", "&second", "&third", "&fourth", "f&ifth", "si&xth", "s&eventh", "&octave"};

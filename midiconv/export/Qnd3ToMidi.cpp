@@ -23,7 +23,9 @@ ConvertResult ConvertQnd3ToMidi(const uint8_t* data, size_t size, const MidiExpo
     }
 
     const size_t n = state.tracks.size() + 1;
-    const double step = static_cast<double>(progress.to - progress.from) / static_cast<double>(n);
+    // The difference in double: the span's ends may be any two ints, and
+    // their difference need not be one.
+    const double step = (double(progress.to) - double(progress.from)) / static_cast<double>(n);
     std::vector<TrackBuffer> tracks(n);
     for (size_t t = 1; t < n; ++t) {
         progress.Send(std::floor(progress.from + double(t + 1) * step));

@@ -21,8 +21,8 @@ int GetNextEventChannel(const uint8_t* body, size_t size, size_t offset, uint8_t
 // track), 7 (short chunk) and out holds the format-1 file.
 ConvertResult SplitFormat0Bytes(const uint8_t* file, size_t size, std::vector<uint8_t>& out);
 
-// The same from a file into an existing file, which is overwritten; on
-// failure the destination is removed.
+// The same from a file into an existing file (the driver's temporary
+// copy), which is overwritten; on failure that file is removed.
 ConvertResult SplitFormat0ByChannel(const char* sourcePath, const char* destinationPath);
 
 }  // namespace midlane

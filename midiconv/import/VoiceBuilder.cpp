@@ -431,6 +431,26 @@ int64_t VoiceBuilder::GridOf(size_t index) const
                                                                              : ctx_.grid;
 }
 
+int64_t VoiceBuilder::NextSnappedOnset(size_t index, int64_t after) const
+{
+    const std::vector<TrackEvent>& ev = stave_.track.events;
+    // A note closer than the smallest value joins the chord (NoteOn).
+    const int64_t from = after + ctx_.values.Row(0).length;
+    int64_t earliest = -1;
+    for (size_t j = index + 1; j < ev.size(); ++j) {
+        if (!ev[j].IsNoteOn())
+            continue;
+        // Snapping moves a note back by less than a grid step (the triplet
+        // grid is the finer one), so nothing further can come earlier.
+        if (earliest >= 0 && ev[j].tick >= earliest + ctx_.grid)
+            break;
+        const int64_t snapped = SnapToGrid(ev[j].tick, GridOf(j));
+        if (snapped >= from && (earliest < 0 || snapped < earliest))
+            earliest = snapped;
+    }
+    return earliest;
+}
+
 void VoiceBuilder::NoteOn(size_t index, int64_t endTick)
 {
     const TrackEvent& e = stave_.track.events[index];
@@ -477,9 +497,12 @@ void VoiceBuilder::NoteOn(size_t index, int64_t endTick)
         st_.chordRemaining = duration;
         // The next onset ends the chord. That note may lie in the next
         // system, after this chord has been carried over and written there,
-        // so the chord is cut to it now.
-        if (stave_.nextOnset[index] >= 0 && next > onset)
-            st_.chordRemaining = std::min(duration, next - onset);
+        // so the chord is cut to it now: to the first onset that snaps past
+        // the chord's start, since the notes just after this one may snap
+        // onto it and join the chord.
+        const int64_t cut = NextSnappedOnset(index, onset);
+        if (cut >= 0)
+            st_.chordRemaining = std::min(duration, cut - onset);
         st_.tieIn = false;
     }
     const int pitch = e.data1;

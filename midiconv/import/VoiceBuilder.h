@@ -101,6 +101,9 @@ public:
 
 private:
     int64_t GridOf(size_t index) const;
+    // The earliest onset, once snapped, of a note-on after index that lies
+    // at least the smallest value after the tick given; -1 when none does.
+    int64_t NextSnappedOnset(size_t index, int64_t after) const;
     void NoteOn(size_t index, int64_t endTick);
     void Advance(int64_t length);
     void CheckKeyChange(int64_t cursor);

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace midlane {
 
@@ -17,10 +18,15 @@ SourceFile::~SourceFile()
 
 bool SourceFile::Open(const char* path)
 {
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a pipe is not opened at all (the open would wait
+    // for a writer), and O_NONBLOCK keeps one put there since the look from
+    // holding the open.
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         return false;
-    struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
@@ -45,15 +51,84 @@ size_t ReadAt(int fd, uint8_t* out, size_t count, off_t offset)
     return done;
 }
 
+// Links a path may pass through before it counts as a loop, as the system
+// counts them.
+constexpr int MaxLinks = 40;
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that writing to path reaches: symbolic links followed to a file
+// or to a name no file has yet. Empty for a loop of links.
+std::string ResolveLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int links = 0; links <= MaxLinks; ++links) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || size_t(n) >= buffer.size())
+            return current;
+        const std::string link(buffer.data(), size_t(n));
+        current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+    }
+    return std::string();
+}
+
+bool InGroup(gid_t gid)
+{
+    if (gid == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[size_t(i)] == gid)
+            return true;
+    return false;
+}
+
+// Whether the user may write an existing file or folder. The system's own
+// answer covers access lists and read-only mounts, but says yes to the
+// super-user whatever the mode; the mode and owner decide for it as for
+// anyone else.
+bool MayWrite(const std::string& path, const struct stat& st)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    if (::geteuid() != 0)
+        return true;
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    if (InGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+// Whether a new file may take the target's name: the target, when there is
+// one, is a regular file the user may write (renaming over a device or a
+// pipe would take its name away), and its folder one the user may write.
+bool MayReplace(const std::string& target)
+{
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !MayWrite(target, st)))
+        return false;
+    const std::string folder = FolderOf(target);
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && MayWrite(folder, st);
+}
+
 // The folder's entry for the renamed file; a folder that cannot be synced
 // changes nothing about the result, the file itself is on the disk.
 void SyncFolderOf(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0              ? "/"
-                                                         : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -92,9 +167,12 @@ size_t WriteFully(int fd, const uint8_t* data, size_t size)
 
 ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& bytes)
 {
-    // The new file is made in the destination's folder so that the rename
-    // replaces the old file in one step.
-    const std::string target(path);
+    // The file the destination names (links followed): the new file is
+    // made in its folder, so that the rename replaces it in one step and a
+    // link keeps pointing at it.
+    const std::string target = ResolveLinks(path);
+    if (target.empty() || !MayReplace(target))
+        return MIDLANE_DEST_NOT_CREATED;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -107,7 +185,7 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
         return MIDLANE_DEST_NOT_CREATED;
     // A file that is replaced keeps its permissions.
     struct stat old;
-    if (::stat(path, &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     const size_t done = WriteFully(fd, bytes.data(), bytes.size());
     // The bytes reach the disk before the new file takes the old one's name,

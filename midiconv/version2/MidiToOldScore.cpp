@@ -224,6 +224,12 @@ private:
     std::vector<std::pair<int64_t, int>> keys_;
 };
 
+struct ChordPlan {
+    int64_t onset = 0;
+    int64_t duration = 0;
+    std::vector<int> pitches;
+};
+
 struct StaveInfo {
     const ParsedTrack* track = nullptr;
     std::unique_ptr<StaveSource> source;
@@ -236,12 +242,8 @@ struct StaveInfo {
     // its voices.
     std::vector<std::pair<size_t, size_t>> ranges;
     std::vector<int> voices;
-};
-
-struct ChordPlan {
-    int64_t onset = 0;
-    int64_t duration = 0;
-    std::vector<int> pitches;
+    // Per system: the chords of its notes, per voice.
+    std::vector<std::array<std::vector<ChordPlan>, 2>> plans;
 };
 
 // Continues a chord over the system end.
@@ -550,6 +552,8 @@ private:
                 s.ranges.emplace_back(begin, i);
                 s.voices.push_back(s.percussion ? 1 : VoiceCount(*s.track, s.source->duration, begin, i, grid_));
             }
+            for (size_t sys = 0; sys < systemStarts_.size(); ++sys)
+                s.plans.push_back(Assign(s, sys));
         }
     }
 
@@ -620,29 +624,36 @@ private:
 
         for (size_t k = 0; k < staves_.size(); ++k) {
             StaveInfo& s = staves_[k];
-            std::vector<ChordPlan> plans[2];
-            Assign(s, sys, plans);
-            for (int v = 0; v < s.voices[sys]; ++v)
-                WriteVoice(s, k, sys, v, plans[v], start, end);
+            for (int v = 0; v < s.voices[sys]; ++v) {
+                // The chord carried over from the system before comes first.
+                std::vector<ChordPlan> plans;
+                if (carry_.size() > k * 2 + size_t(v)) {
+                    Carry& c = carry_[k * 2 + size_t(v)];
+                    if (c.remaining > 0)
+                        plans.push_back({start, c.remaining, c.pitches});
+                    c = Carry{};
+                }
+                const std::vector<ChordPlan>& own = s.plans[sys][size_t(v)];
+                plans.insert(plans.end(), own.begin(), own.end());
+                WriteVoice(s, k, sys, v, plans, start, end);
+            }
         }
     }
 
     // The system's notes of a stave as chords of one or two voices.
-    void Assign(const StaveInfo& s, size_t sys, std::vector<ChordPlan> plans[2])
+    std::array<std::vector<ChordPlan>, 2> Assign(const StaveInfo& s, size_t sys) const
     {
+        std::array<std::vector<ChordPlan>, 2> plans;
         const std::vector<TrackEvent>& ev = s.track->events;
         const bool two = s.voices[sys] == 2;
-        // The chord carried over from the system before comes first.
-        for (int v = 0; v < 2; ++v) {
-            if (carry_.size() > staveIndex(s) * 2 + size_t(v)) {
-                Carry& c = carry_[staveIndex(s) * 2 + size_t(v)];
-                if (c.remaining > 0)
-                    plans[v].push_back({systemStarts_[sys], c.remaining, c.pitches});
-                c = Carry{};
-            }
-        }
         ChordPlan pending[2];
         bool open[2] = {false, false};
+        // A key struck again at its chord's onset is the same note.
+        auto join = [&](int v, int pitch) {
+            std::vector<int>& p = pending[v].pitches;
+            if (std::find(p.begin(), p.end(), pitch) == p.end())
+                p.push_back(pitch);
+        };
         auto flush = [&](int v) {
             if (open[v])
                 plans[v].push_back(std::move(pending[v]));
@@ -661,7 +672,7 @@ private:
                 // A note with the chord's onset but not its length joins it
                 // all the same: in one voice it could only start later.
                 if (open[0] && onset == pending[0].onset) {
-                    pending[0].pitches.push_back(pitch);
+                    join(0, pitch);
                 } else {
                     flush(0);
                     pending[0] = {onset, duration, {pitch}};
@@ -670,8 +681,11 @@ private:
                 continue;
             }
             if (open[0] && onset == pending[0].onset) {
+                const std::vector<int>& first = pending[0].pitches;
+                if (std::find(first.begin(), first.end(), pitch) != first.end())
+                    continue;
                 if (open[1] && onset == pending[1].onset) {
-                    pending[1].pitches.push_back(pitch);
+                    join(1, pitch);
                 } else {
                     flush(1);
                     pending[1] = {onset, duration, {pitch}};
@@ -685,6 +699,7 @@ private:
         }
         flush(0);
         flush(1);
+        return plans;
     }
 
     size_t staveIndex(const StaveInfo& s) const { return size_t(&s - staves_.data()); }
@@ -695,6 +710,11 @@ private:
         VoiceRecords records(conductor_, signatures_, division_, s.clef, s.percussion, end);
         records.Begin(start);
         const bool nextHasVoice = sys + 1 < systemStarts_.size() && v < s.voices[sys + 1];
+        // The voice's next chord in the next system ends a chord carried
+        // over to it, as a later chord of this system would.
+        int64_t nextOnset = -1;
+        if (nextHasVoice && !s.plans[sys + 1][size_t(v)].empty())
+            nextOnset = s.plans[sys + 1][size_t(v)].front().onset;
         std::vector<int64_t> chordStarts;
         for (size_t i = 0; i < plans.size(); ++i) {
             const ChordPlan& c = plans[i];
@@ -706,6 +726,8 @@ private:
             int64_t to = at + c.duration;
             if (i + 1 < plans.size() && plans[i + 1].onset > at)
                 to = std::min(to, plans[i + 1].onset);
+            else if (i + 1 == plans.size() && nextOnset >= 0)
+                to = std::min(to, nextOnset);
             const bool carries = to > end && nextHasVoice;
             if (carries) {
                 if (carry_.size() < staves_.size() * 2)

@@ -28,8 +28,8 @@ void LargestValue(uint32_t d, uint32_t& c, int& value)
 
 bool SpellKey(int key, CClefCode clef, CKey signature, int& step, int& alteration)
 {
-    alteration = 0;
-    CChord::SpellSemitone(key, clef, signature, step, alteration);
+    // As played; a black key as the spelling flags of the black keys say.
+    CChord::SpellPlayedKey(key, clef, signature, 0, step, alteration);
     return step >= CNoteHead::MinStep && step <= CNoteHead::MaxStep;
 }
 

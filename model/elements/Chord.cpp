@@ -283,6 +283,28 @@ void CChord::SpellSemitone(int semitone, CClefCode clef, CKey key, int& step, in
     step += ShapeOffset(clef) + 7 * clef.GetOctave() - 7;
 }
 
+void CChord::SpellPlayedKey(int semitone, CClefCode clef, CKey key, int blackKeySide, int& step, int& alteration)
+{
+    constexpr bool white[12] = {true, false, true, false, true, true, false, true, false, true, false, true};
+    if (white[FloorMod(semitone, 12)]) {
+        // Of the two spellings of a tone outside the scale, the one that
+        // needs no accidental of its own beyond the natural sign.
+        for (const int side : {1, -1}) {
+            int s = 0, p = side;
+            SpellSemitone(semitone, clef, key, s, p);
+            if (p == 0)
+                break;  // a tone of the scale: its one spelling
+            if (p + key.GetDegreeAlteration(s) == 0) {
+                step = s;
+                alteration = p;
+                return;
+            }
+        }
+    }
+    alteration = blackKeySide;
+    SpellSemitone(semitone, clef, key, step, alteration);
+}
+
 // ---------------------------------------------------------------- marks
 
 void CChord::SetFlippedHeads(bool any, int first, int last)

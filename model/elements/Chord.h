@@ -98,6 +98,13 @@ public:
     // lowered, 0 takes the application's choice. The preference comes back
     // as the alteration to store (0 for a scale tone).
     static void SpellSemitone(int semitone, CClefCode clef, CKey key, int& step, int& preference);
+    // The spelling of a key played on a keyboard (the mouse piano, the MIDI
+    // keyboard, a recording) when the player asked for no spelling: a white
+    // key that is no tone of the scale is written as its natural (C natural
+    // in D major, not B sharp); any other key as SpellSemitone spells it
+    // with blackKeySide, the side for a black key.
+    static void SpellPlayedKey(int semitone, CClefCode clef, CKey key, int blackKeySide, int& step,
+                               int& alteration);
 
     // Computed by the layout.
     bool IsStemUp() const { return m_bStemUp != 0; }

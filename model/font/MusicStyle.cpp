@@ -30,7 +30,7 @@ void ReadFields(const std::string& section, const char* key, int32_t (&values)[N
 void CAppState::LoadMusicStyle(const std::string& name)
 {
     UseSettingsFile(1);
-    int count = ReadSettingInt("Styles", "N", 1);
+    const int count = ReadSettingCount("Styles", "N", 1);
     for (int n = 1; n <= count; ++n) {
         std::string entry = ReadSettingField("Styles", std::to_string(n), 0, DefaultStyle, ',');
         if (entry == name) {

@@ -11,7 +11,6 @@
 void CSystem::RunFormat()
 {
     CWaitCursor wait;
-    const int barCount = GetBarCount();
 
     for (CStaff* staff : m_staves) {
         for (int v = 0; v < staff->GetVoiceCount(); ++v) {
@@ -42,7 +41,10 @@ void CSystem::RunFormat()
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
             staff->GetVoice(v)->FitGraphicsToNotes();
 
-    if (m_pOwner && m_pOwner->ShowsBarNumbers() && GetBarCount() != barCount)
+    // Against the count the numbering was made with, not the count before
+    // this pass: a system that a split or join gave its bars before its
+    // first format has the same count before and after it.
+    if (m_pOwner && m_pOwner->ShowsBarNumbers() && GetBarCount() != GetStoredBarCount())
         m_pOwner->RenumberBars();
     m_nFlags &= ~FlagFormatPending;
 }

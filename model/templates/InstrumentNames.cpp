@@ -2,6 +2,8 @@
 
 #include "platform/settings/Settings.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads with the settings file selected, then the profile again.
@@ -41,16 +43,18 @@ int FindInstrumentByName(const std::string& name)
     return -1;
 }
 
+// The range's ends are MIDI keys; a damaged one never makes the list of the
+// percussion keys longer than the keys there are.
 int GetPercussionFirstKey()
 {
     CSettingsFileScope scope;
-    return ReadSettingInt("Percussion", "First", 35);
+    return std::clamp(ReadSettingInt("Percussion", "First", 35), 0, 127);
 }
 
 int GetPercussionLastKey()
 {
     CSettingsFileScope scope;
-    return ReadSettingInt("Percussion", "Last", 81);
+    return std::clamp(ReadSettingInt("Percussion", "Last", 81), 0, 127);
 }
 
 std::string GetPercussionName(int key)

@@ -1,5 +1,9 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/files/RegularFile.h"
+
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -146,9 +150,18 @@ CArchive CArchive::ForWriting()
 
 CArchive CArchive::OpenFileForReading(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw CFileException(CFileException::openFailed, path, errno);
+    // Only a regular file: a pipe in a score's place must not hold the
+    // program in open() or read().
+    int err = 0;
+    const int fd = OpenRegularFileForReading(path, err);
+    if (fd < 0)
+        throw CFileException(CFileException::openFailed, path, err);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        err = errno;
+        ::close(fd);
+        throw CFileException(CFileException::openFailed, path, err);
+    }
     try {
         CArchive ar = OverFile(f, load, path);
         std::fclose(f);

@@ -1,9 +1,27 @@
 #include "platform/framework/Document.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 namespace {
+
+std::string WholePath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return path;
+    // "." steps say nothing; ".." stays, since a link before it decides
+    // where it leads.
+    std::filesystem::path whole;
+    for (const std::filesystem::path& part : absolute)
+        if (!part.empty() && part != ".")
+            whole /= part;
+    return whole.string();
+}
 
 CDocument::RecentFileHook& RecentFiles()
 {
@@ -33,11 +51,16 @@ void CDocument::SetTitle(const std::string& title)
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles)
 {
-    m_strPathName = path;
+    m_strPathName = WholePath(path);
+    SetTitle(TitleOfPath(m_strPathName));
+    if (addToRecentFiles && !m_strPathName.empty() && RecentFiles())
+        RecentFiles()(m_strPathName);
+}
+
+std::string CDocument::TitleOfPath(const std::string& path) const
+{
     const size_t slash = path.find_last_of("/\\");
-    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
-    if (addToRecentFiles && !path.empty() && RecentFiles())
-        RecentFiles()(path);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 CDocument::RecentFileHook CDocument::SetRecentFileHook(RecentFileHook hook)

@@ -49,10 +49,14 @@ public:
     virtual void SetTitle(const std::string& title);
 
     const std::string& GetPathName() const { return m_strPathName; }
-    // Stores the path, makes its file name (the part after the last '/' or
-    // '\\') the title and, when asked, hands the path to the recent-file
-    // list.
+    // Stores the path, made whole (absolute, without "." steps) once here,
+    // so that it names the same file whatever the current folder becomes;
+    // makes TitleOfPath of it the title and, when asked, hands the path to
+    // the recent-file list.
     virtual void SetPathName(const std::string& path, bool addToRecentFiles = true);
+    // The title a path gives: its file name (the part after the last '/' or
+    // '\\'). Documents of a file type leave their extension out.
+    virtual std::string TitleOfPath(const std::string& path) const;
     // The recent-file list registers here; an empty function removes it.
     // Returns the previous receiver.
     using RecentFileHook = std::function<void(const std::string& path)>;

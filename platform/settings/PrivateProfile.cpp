@@ -129,11 +129,9 @@ void Parse(const std::string& text, ParsedFile& parsed)
     });
 }
 
-// Looks up section/key in the (cached) parse of the file.
-std::optional<std::string> Lookup(const std::string& path, std::string_view section,
-                                  std::string_view key)
+// The parse of the file, read again when it changed; under g_cacheMutex.
+const ParsedFile& Parsed(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_cacheMutex);
     FileStamp stamp = GetFileStamp(path);
     if (g_cache.path != path || !(g_cache.stamp == stamp)) {
         std::string text;
@@ -143,6 +141,15 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view sect
         g_cache.stamp = stamp;
         Parse(text, g_cache);
     }
+    return g_cache;
+}
+
+// Looks up section/key in the (cached) parse of the file.
+std::optional<std::string> Lookup(const std::string& path, std::string_view section,
+                                  std::string_view key)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    Parsed(path);
     auto s = g_cache.sections.find(LowerName(section));
     if (s == g_cache.sections.end())
         return std::nullopt;
@@ -283,6 +290,15 @@ int GetInt(const std::string& path, std::string_view section, std::string_view k
     if (!v || v->empty())
         return defaultValue;
     return ParseInt(*v);
+}
+
+int CountEntries(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    size_t n = 0;
+    for (const auto& section : Parsed(path).sections)
+        n += section.second.size();
+    return n > size_t(INT_MAX) ? INT_MAX : int(n);
 }
 
 bool WriteString(const std::string& readPath, const std::string& writePath,

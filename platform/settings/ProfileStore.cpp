@@ -137,6 +137,15 @@ std::optional<std::string> CProfileStore::GetString(const std::string& section,
     return std::nullopt;
 }
 
+int CProfileStore::CountEntries()
+{
+    Refresh();
+    size_t n = 0;
+    for (const Section& s : m_sections)
+        n += s.entries.size();
+    return n > size_t(INT_MAX) ? INT_MAX : int(n);
+}
+
 std::optional<int> CProfileStore::GetInt(const std::string& section, const std::string& key)
 {
     std::optional<std::string> s = GetString(section, key);

@@ -4,6 +4,8 @@
 #include "platform/settings/ProfileStore.h"
 #include "platform/settings/SettingsPaths.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 
@@ -11,6 +13,7 @@ namespace {
 
 // The switch; false is the profile.
 bool g_bSettingsFile = false;
+std::atomic<unsigned long long> g_reads{0};
 
 // The C library's decimal conversion: leading white space, an optional sign,
 // the digits; 0 when there are none. Saturates instead of overflowing.
@@ -38,9 +41,23 @@ bool IsSettingsFileSelected()
 
 int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue)
 {
+    ++g_reads;
     if (g_bSettingsFile)
         return PrivateProfile::GetInt(GetSettingsFileReadPath(), section, key, defaultValue);
     return CProfileStore::UserProfile().GetInt(section, key).value_or(defaultValue);
+}
+
+int ReadSettingCount(const std::string& section, const std::string& key, int defaultValue)
+{
+    const int value = ReadSettingInt(section, key, defaultValue);
+    const int held = g_bSettingsFile ? PrivateProfile::CountEntries(GetSettingsFileReadPath())
+                                     : CProfileStore::UserProfile().CountEntries();
+    return std::clamp(value, 0, std::max({held, defaultValue, 0}));
+}
+
+unsigned long long SettingsReadCount()
+{
+    return g_reads;
 }
 
 void WriteSettingInt(const std::string& section, const std::string& key, int value)
@@ -57,6 +74,7 @@ void WriteSettingInt(const std::string& section, const std::string& key, int val
 std::string ReadSettingString(const std::string& section, const std::string& key,
                               const std::string& defaultValue)
 {
+    ++g_reads;
     if (g_bSettingsFile)
         return PrivateProfile::GetString(GetSettingsFileReadPath(), section, key, defaultValue,
                                          SettingsFileValueBuffer);

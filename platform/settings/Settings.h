@@ -15,6 +15,11 @@ bool IsSettingsFileSelected();
 
 int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue);
 void WriteSettingInt(const std::string& section, const std::string& key, int value);
+// A count of entries that follow it in the selected store (the "N" of a
+// table): the stored value, bounded by the entries the store holds (each
+// needs its own line, so a store cannot hold more); the default when the
+// key is missing. A damaged count never makes a reader loop for hours.
+int ReadSettingCount(const std::string& section, const std::string& key, int defaultValue);
 // From the settings file at most 1023 characters come back.
 std::string ReadSettingString(const std::string& section, const std::string& key,
                               const std::string& defaultValue);
@@ -43,6 +48,10 @@ public:
     CSettingsWriteBatch(const CSettingsWriteBatch&) = delete;
     CSettingsWriteBatch& operator=(const CSettingsWriteBatch&) = delete;
 };
+
+// How many values were read from either store so far: a measure of the
+// work a reader does, for tests.
+unsigned long long SettingsReadCount();
 
 // Melvora.dat's buffer for one value, as the settings file reads it.
 constexpr int SettingsFileValueBuffer = 1024;

@@ -1,5 +1,7 @@
 #include "platform/settings/SettingsFileIo.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,28 +27,11 @@ FileStamp GetFileStamp(const std::string& path)
 bool ReadFileBounded(const std::string& path, std::string& text, std::size_t maxBytes)
 {
     text.clear();
-    // O_NONBLOCK keeps a pipe put in the file's place from blocking the open.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    std::vector<uint8_t> bytes;
+    int err = 0;
+    if (!ReadRegularFile(path, bytes, err, maxBytes))
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::size_t want = std::size_t(st.st_size) < maxBytes ? std::size_t(st.st_size) : maxBytes;
-    text.resize(want);
-    std::size_t got = 0;
-    while (got < want) {
-        ssize_t n = ::read(fd, text.data() + got, want - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += std::size_t(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 

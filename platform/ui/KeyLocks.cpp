@@ -15,7 +15,21 @@ std::function<CKeyLockState()>& Reader()
     return reader;
 }
 
+std::function<bool(bool)>& LightWriter()
+{
+    static std::function<bool(bool)> writer;
+    return writer;
+}
+
 #if QT_CONFIG(xcb)
+Display* X11Display()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
 bool NamedIndicator(Display* display, const char* name)
 {
     const Atom atom = XInternAtom(display, name, True);
@@ -33,10 +47,7 @@ CKeyLockState ReadSystemKeyLocks()
 {
     CKeyLockState state;
 #if QT_CONFIG(xcb)
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return state;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
+    Display* display = X11Display();
     if (!display)
         return state;
     state.capsLock = NamedIndicator(display, "Caps Lock");
@@ -53,3 +64,29 @@ CKeyLockState KeyLocks()
 }
 
 void SetKeyLockReader(std::function<CKeyLockState()> reader) { Reader() = std::move(reader); }
+
+bool SetSystemScrollLockLight(bool on)
+{
+#if QT_CONFIG(xcb)
+    Display* display = X11Display();
+    if (!display)
+        return false;
+    const Atom atom = XInternAtom(display, "Scroll Lock", True);
+    if (atom == None)
+        return false;
+    const bool done = XkbSetNamedIndicator(display, atom, True, on ? True : False, False, nullptr) != False;
+    XFlush(display);
+    return done;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
+bool SetScrollLockLight(bool on)
+{
+    const auto& writer = LightWriter();
+    return writer ? writer(on) : SetSystemScrollLockLight(on);
+}
+
+void SetScrollLockLightWriter(std::function<bool(bool on)> writer) { LightWriter() = std::move(writer); }

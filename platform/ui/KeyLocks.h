@@ -18,3 +18,9 @@ CKeyLockState ReadSystemKeyLocks();
 // installed its own; an empty function restores the system reader).
 CKeyLockState KeyLocks();
 void SetKeyLockReader(std::function<CKeyLockState()> reader);
+
+// Switches the Scroll Lock light (the server's indicator) on or off; false
+// where it cannot be switched. Through the installed writer, as above.
+bool SetScrollLockLight(bool on);
+bool SetSystemScrollLockLight(bool on);
+void SetScrollLockLightWriter(std::function<bool(bool on)> writer);

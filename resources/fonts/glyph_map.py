@@ -13,7 +13,10 @@ so the origin of each glyph is the point the drawing code names:
                 stems attach at {0, -43} (down) and {307, 43} (up)
   accidentals   drawn one staff space left of the head: the ink ends at
                 x 218, centred vertically on the baseline (the altered step);
-                "P" (double flat) is drawn two spaces left and ends at x 450
+                "P" (double flat) is drawn two spaces left and ends at x 474;
+                none reaches further left of the head than 1 1/4 spaces, the
+                room the chord keeps for an accidental, less what a flag or
+                a dot of the note before takes of it
   clefs         origin on the clef's line (G line, C line, F line); the
                 clef starts at x 0
   octave sign   "H", a small 8 sitting on the baseline, starting at x 0
@@ -26,7 +29,8 @@ so the origin of each glyph is the point the drawing code names:
   flags         origin at the stem point at the stem end: for an up stem the
                 stem's right edge, for a down stem its left edge; shortened
                 so that they end before the head on the stems the chord
-                layout gives
+                layout gives; an up flag is narrowed to UP_FLAG_WIDTH, since
+                it stands in the head's right width
   dot           "." sits 432 units (27/16 space) right of its origin,
                 centred on the baseline: the augmentation dot, staccato and
                 repeat dots all rely on this offset
@@ -56,7 +60,9 @@ place: dict with optional keys
   left / right / cx   : put the ink's left edge / right edge / centre at x
   bottom / cy         : put the ink's bottom / vertical centre at y
   fitw                : scale the glyph horizontally to this ink width
-                        (applied before the placing, about x 0)
+                        (applied before the placing, its ink then starting
+                        at x 0)
+  maxw                : the same, only for a glyph wider than this
   adv                 : advance width (default: the ink's right edge plus
                         margin, at least 0)
   margin              : space after the ink (default 16)
@@ -78,12 +84,15 @@ def head(name, width, yscale):
             "place": {"fitw": width, "left": 0, "adv": width}}
 
 
-def accidental(name, right=218, adv=280):
-    return {"components": [g(name, 0.92)], "place": {"right": right, "adv": adv}}
+def accidental(name, right=218, adv=280, scale=0.92, fitw=None):
+    place = {"right": right, "adv": adv}
+    if fitw:
+        place["fitw"] = fitw
+    return {"components": [g(name, scale)], "place": place}
 
 
-def rest(name, dy=0):
-    return {"components": [g(name, 1.0, 1.0, 0, dy)], "place": {}}
+def rest(name, dy=0, fitw=None):
+    return {"components": [g(name, 1.0, 1.0, 0, dy)], "place": {"fitw": fitw, "left": 0} if fitw else {}}
 
 
 def centred(name, cx, scale=1.0, cy=0):
@@ -98,6 +107,29 @@ def keep(name, scale=1.0):
     return {"components": [g(name, scale)], "place": {}}
 
 
+# Clefs are drawn 360 units left of their x, with 380 units of room left of
+# it and 260 right (100 for the narrow form after the start of a voice); the
+# next element's accidental and the flag of a note before a clef change
+# need their share of the margin. The treble clef keeps below a framed bar
+# number at its default place, 3.1 spaces above the middle line.
+CLEF_WIDTH = 660
+NARROW_CLEF_LEFT = 24
+NARROW_CLEF_WIDTH = 480
+G_CLEF_SCALE = 0.853
+
+
+def clef(name):
+    return {"components": [g(name)], "place": {"maxw": CLEF_WIDTH}}
+
+
+def narrow_clef(name):
+    return {"components": [g(name)], "place": {"maxw": NARROW_CLEF_WIDTH, "left": NARROW_CLEF_LEFT}}
+
+
+# Time signature digits: two of them fit the time signature's right width.
+DIGIT_WIDTH = 293
+
+
 # Stem lengths of the melody notes, in units (7 half spaces; 9 for 32nds).
 STEM_LEN = {2: 896, 3: 896, 4: 896, 5: 1152}
 UP_FLAGS = {3: "flags.u3", 4: "flags.u4", 5: "flags.u5"}
@@ -109,6 +141,8 @@ DOWN_FLAGS = {3: "flags.d3", 4: "flags.d4", 5: "flags.d5"}
 # it, so they are shortened to these lengths.
 FLAG_LENGTH = {1: 768, 2: 768, 3: 960, 4: 1088, 5: 1216}
 FLAG_BEAMS = {"3": 1, "4": 2, "5": 3, "6": 4, "7": 5}
+# Ink width of an up flag, the stem's width included.
+UP_FLAG_WIDTH = 148
 
 
 def melody_note(value, up):
@@ -132,9 +166,13 @@ def melody_note(value, up):
 
 def flag(name, up):
     # The flag's ink starts at the stem: for an up flag at the stem's left
-    # edge (one stem width left of the origin), for a down flag at 0.
-    return {"components": [("flag", name, up, 0, 0, FLAG_LENGTH[FLAG_BEAMS[name[-1]]])],
-            "place": {}}
+    # edge (one stem width left of the origin), for a down flag at 0. An up
+    # flag stands beside the head, in the chord's right width: narrowed so
+    # that an eighth's flag keeps clear of an accidental of the next note.
+    component = ("flag", name, up, 0, 0, FLAG_LENGTH[FLAG_BEAMS[name[-1]]])
+    if up:
+        component += (UP_FLAG_WIDTH,)
+    return {"components": [component], "place": {}}
 
 
 def tuplet_digit(name):
@@ -146,28 +184,28 @@ GLYPHS = {
     0x20: {"components": [], "place": {"adv": 196}},
     0x2C: on_baseline("scripts.rcomma", 1.0),            # breath mark
     0x2D: {"components": [g("hyphen")], "place": {"left": 0}},  # lyric hyphen
-    0x2E: {"components": [g("dots.dot")], "place": {"cx": 432, "cy": 0, "adv": 560}},
+    0x2E: {"components": [g("dots.dot", 0.877)], "place": {"cx": 432, "cy": 0, "adv": 560}},
 
     # -- time signature digits and symbols
-    **{0x30 + i: {"components": [g(n)], "place": {"left": 0, "cy": 0, "margin": 40}}
+    **{0x30 + i: {"components": [g(n)], "place": {"maxw": DIGIT_WIDTH, "left": 0, "cy": 0, "margin": 40}}
        for i, n in enumerate(["zero", "one", "two", "three", "four", "five",
                               "six", "seven", "eight", "nine"])},
     0x3A: {"components": [g("timesig.C44")], "place": {"left": 0, "cy": 0}},
     0x3B: {"components": [g("timesig.C22")], "place": {"left": 0, "cy": 0}},
 
     # -- clefs: normal and narrow (after the start of a voice)
-    0x41: keep("clefs.G"),
-    0x42: keep("clefs.G_change"),
-    0x43: keep("clefs.C"),
-    0x44: keep("clefs.C_change"),
-    0x45: keep("clefs.F"),
-    0x46: keep("clefs.F_change"),
+    0x41: keep("clefs.G", G_CLEF_SCALE),
+    0x42: narrow_clef("clefs.G_change"),
+    0x43: clef("clefs.C"),
+    0x44: narrow_clef("clefs.C_change"),
+    0x45: clef("clefs.F"),
+    0x46: narrow_clef("clefs.F_change"),
     0x47: {"components": [g("clefs.percussion", 1.0, 1.0, -102, 0)], "place": {}},
     0x48: on_baseline("eight", 0.6),                     # octave sign
 
     # -- rests: whole, half, quarter, 8th, 16th, 32nd, 64th
-    0x49: rest("rests.0", SPACE),
-    0x4A: rest("rests.1"),
+    0x49: rest("rests.0", SPACE, fitw=340),
+    0x4A: rest("rests.1", fitw=340),
     0x4B: rest("rests.2"),
     0x4C: rest("rests.3"),
     0x4D: rest("rests.4"),
@@ -175,11 +213,11 @@ GLYPHS = {
     0x4F: rest("rests.6"),
 
     # -- accidentals: double flat, flat, natural, sharp, double sharp
-    0x50: accidental("accidentals.flatflat", right=450, adv=490),
+    0x50: accidental("accidentals.flatflat", right=474, adv=514, fitw=227),
     0x51: accidental("accidentals.flat"),
     0x52: accidental("accidentals.natural"),
-    0x53: accidental("accidentals.sharp"),
-    0x54: accidental("accidentals.doublesharp"),
+    0x53: accidental("accidentals.sharp", scale=0.774),
+    0x54: accidental("accidentals.doublesharp", scale=0.783),
 
     # -- breve head
     0x55: head("noteheads.sM1", 512, 0.96),

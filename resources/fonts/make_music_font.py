@@ -119,24 +119,29 @@ def record_components(src, entry):
             sx = width / (b[2] - b[0])
             src.draw(name, rec, (sx, 0, 0, BASE * ys, -b[0] * sx, 0))
         elif kind == "flag":
-            # Hangs from the stem end (y 0); scaled to its length.
-            _, name, up, x, y, length = component
+            # Hangs from the stem end (y 0); scaled to its length, and to its
+            # ink width when one is given.
+            _, name, up, x, y, length = component[:6]
             b = src.bounds(name, (BASE, 0, 0, BASE, 0, 0))
             sy = BASE * length / (b[3] - b[1])
+            sx = BASE
+            if len(component) > 6:
+                sx = BASE * component[6] / (b[2] - b[0])
             left = -glyph_map.STEM_WIDTH if up else 0
-            src.draw(name, rec, (BASE, 0, 0, sy, x + left - b[0], y))
+            src.draw(name, rec, (sx, 0, 0, sy, x + left - b[0] * sx / BASE, y))
         elif kind == "slant":
             _, name, scale, shear = component
             s = BASE * scale
             src.draw(name, rec, (s, 0, s * shear, s, 0, -250 * s))
         else:
             raise ValueError(kind)
-    if "fitw" in place:
+    if "fitw" in place or "maxw" in place:
         bp = BoundsPen(None)
         rec.replay(bp)
         if bp.bounds:
             x0, _, x1, _ = bp.bounds
-            sx = place["fitw"] / (x1 - x0)
+            width = place["fitw"] if "fitw" in place else min(place["maxw"], x1 - x0)
+            sx = width / (x1 - x0)
             scaled = RecordingPen()
             rec.replay(TransformPen(scaled, (sx, 0, 0, 1, -x0 * sx, 0)))
             rec = scaled

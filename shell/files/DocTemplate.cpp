@@ -37,18 +37,6 @@ std::string CDocTemplate::GetDocString(DocStringField field) const
     return m_strDocString.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
 }
 
-std::string CDocTemplate::TitleOfPath(const std::string& path)
-{
-    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-    if (name.size() > 4) {
-        std::string ext = name.substr(name.size() - 4);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (ext == ".qnd")
-            name.resize(name.size() - 4);
-    }
-    return name;
-}
-
 Score* CDocTemplate::OpenDocumentFile(const std::string* path)
 {
     if (path) {
@@ -64,7 +52,6 @@ Score* CDocTemplate::OpenDocumentFile(const std::string* path)
     if (path) {
         if (!doc->OnOpenDocument(*path))
             return nullptr;
-        doc->SetTitle(TitleOfPath(*path));
     } else {
         if (!doc->OnNewDocument())
             return nullptr;
@@ -115,8 +102,7 @@ bool CDocTemplate::SaveModified(Score& document)
         return false;
     if (answer == IDNO)
         return true;
-    const std::string path = document.GetPathName();
-    return document.DoSave(path.empty() ? nullptr : &path);
+    return document.DoFileSave();
 }
 
 bool CDocTemplate::SaveAllModified()

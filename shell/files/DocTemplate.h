@@ -64,8 +64,6 @@ public:
     void CloseAllDocuments();
 
     int GetUntitledCount() const { return m_nUntitledCount; }
-    // The title of a document of a file: its file name without ".qnd".
-    static std::string TitleOfPath(const std::string& path);
 
 private:
     int m_nResourceId;

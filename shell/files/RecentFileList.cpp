@@ -1,5 +1,6 @@
 #include "shell/files/RecentFileList.h"
 
+#include "document/ScoreFile.h"
 #include "platform/settings/Settings.h"
 #include "shell/files/DocTemplate.h"
 
@@ -36,7 +37,7 @@ std::string CRecentFileList::MenuText(int index) const
 {
     if (index < 0 || index >= GetCount())
         return std::string();
-    return "&" + std::to_string(index + 1) + " " + CDocTemplate::TitleOfPath(m_paths[index]);
+    return "&" + std::to_string(index + 1) + " " + ScoreTitleOfPath(m_paths[index]);
 }
 
 void CRecentFileList::ReadList()

@@ -9,9 +9,11 @@
 #include "shell/frame/MainFrame.h"
 #include "views/MapView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QWindowStateChangeEvent>
 
@@ -45,6 +47,11 @@ CChildFrame::CChildFrame(CMapDocument* document, ViewFactory factory, Kind kind,
     : QMdiSubWindow(parent), m_pDocument(document), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window menu closes on Ctrl+F4 alone: Ctrl+W is a key of the score
+    // window's own table (repeat the last transposition).
+    for (QAction* action : systemMenu()->actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     setWindowIcon(QIcon(QPixmap::fromImage(FrameResources::DocumentIcon(16))));
     m_pSplitter = new CSplitterWnd(document, std::move(factory), CSize(10, 10), this);
     setWidget(m_pSplitter);

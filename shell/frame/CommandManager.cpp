@@ -258,6 +258,19 @@ bool KeepsKey(const QWidget* widget, int key)
 
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event)
 {
+    // A key of the table is kept from Qt's own shortcuts (the document
+    // window's Close took Ctrl+W): accepting the override lets it come as a
+    // key press, which the table then takes.
+    if (event->type() == QEvent::ShortcutOverride && m_acceleratorWindow) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+        if (widget && widget->window() == m_acceleratorWindow && !KeepsKey(widget, key->key()) &&
+            AcceleratorCommand(QKeySequence(QKeyCombination(modifiers, Qt::Key(key->key())))) != 0) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && m_acceleratorWindow) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

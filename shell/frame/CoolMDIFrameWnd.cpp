@@ -1,5 +1,6 @@
 #include "shell/frame/CoolMDIFrameWnd.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
@@ -24,8 +25,27 @@ CCoolMDIFrameWnd::~CCoolMDIFrameWnd()
             menu->setStyle(nullptr);
 }
 
+namespace {
+
+// A menu item's accessible entry is kept for its action and names the menu
+// the action first stood in. The actions outlive the menu bars (every bar
+// shows the same command actions), so when a bar goes, the entries of its
+// items go too; the next bar's menus make their own.
+void ForgetAccessibleEntries(const QWidget* menuOwner)
+{
+    if (!menuOwner)
+        return;
+    for (const QMenu* menu : menuOwner->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(action))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(entry));
+}
+
+}  // namespace
+
 void CCoolMDIFrameWnd::SetMenu(QMenuBar* bar)
 {
+    ForgetAccessibleEntries(menuWidget());
     setMenuBar(bar);
     m_menuHelper->ConvertMenuBar(bar);
     for (QAction* action : bar->actions())

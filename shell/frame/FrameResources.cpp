@@ -262,6 +262,9 @@ QImage StatusGlyphBitmap()
     line(DoubleSharp.x + 1, 4, DoubleSharp.x + 5, 8);
     line(DoubleSharp.x + 5, 4, DoubleSharp.x + 1, 8);
     p.fillRect(Dot.x + 1, 7, 2, 2, black);
+    // No dot: a dot's ring, struck through.
+    p.drawEllipse(NoDot.x + 2, NoDot.y + 2, 3, 3);
+    line(NoDot.x + 1, NoDot.y + 6, NoDot.x + 6, NoDot.y + 1);
     // Mouse on (black) and off (grey).
     auto mouse = [&](int x, const QColor& c) {
         p.setPen(c);
@@ -301,21 +304,30 @@ QImage StatusGlyphBitmap()
     line(Natural.x + 3, 15, Natural.x + 3, 23);
     line(Natural.x, 16, Natural.x + 3, 15);
     line(Natural.x, 20, Natural.x + 3, 19);
-    // Octave choices -2 .. +2: arrows with their count.
-    for (int k = 0; k < 5; ++k) {
-        const CGlyphRegion r = OctaveChoice(k);
-        const int o = k - 2;
-        const int cx = r.x + 5;
-        if (o == 0) {
-            line(cx - 3, r.y + 7, cx + 3, r.y + 7);
-        } else {
-            const int dir = o > 0 ? -1 : 1;
-            const int tip = r.y + 7 + dir * 5;
-            line(cx, r.y + 7 - dir * 5, cx, tip);
-            line(cx, tip, cx - 2, tip - dir * 2);
-            line(cx, tip, cx + 2, tip - dir * 2);
-            if (o == 2 || o == -2)
-                line(cx + 3, r.y + 7 - dir * 5, cx + 3, tip);
+    // The octave strip: one piece of stave under all five choices, a note
+    // head in each choice's window, lowest for two octaves down. The
+    // choices' windows (11 apart, 16 wide) and the pane's cuts (8 x 12,
+    // one row higher per octave) are taken from it, so every head lies in
+    // its own window only.
+    {
+        const int top = OctaveChoice(0).y;
+        const int lineRows[5] = {top + 2, top + 5, top + 8, top + 11, top + 14};
+        const int right = OctaveChoice(4).x + OctaveChoice(4).width - 1;
+        for (int y : lineRows)
+            line(0, y, right, y);
+        for (int k = 0; k < 5; ++k) {
+            // The spaces from the lowest up, and the one above the stave:
+            // each head keeps clear of the lines.
+            const int y = top + 12 - 3 * k;
+            const int x = OctaveChoice(k).x + 6;
+            // A slanted oval of 5 x 2 pixels with its stem: up on the right
+            // from the low heads, down on the left from the high ones.
+            line(x + 1, y, x + 4, y);
+            line(x, y + 1, x + 3, y + 1);
+            if (k < 2)
+                line(x + 4, y - 6, x + 4, y);
+            else
+                line(x, y + 1, x, y + 7);
         }
     }
     return bitmap;

@@ -122,7 +122,8 @@ CMainFrame::CMainFrame(QWidget* parent) : CCoolMDIFrameWnd(parent), m_commands(s
         CMapView* view = FindActiveView();
         if (view) {
             chain.push_back(m_services.commandTarget ? m_services.commandTarget(view) : dynamic_cast<CCmdTarget*>(view));
-            chain.push_back(dynamic_cast<CCmdTarget*>(view->GetMapDocument()));
+            chain.push_back(m_services.documentTarget ? m_services.documentTarget(view)
+                                                      : dynamic_cast<CCmdTarget*>(view->GetMapDocument()));
         }
         chain.push_back(ActiveChildFrame());
         chain.push_back(this);
@@ -422,6 +423,7 @@ CChildFrame* CMainFrame::CreateChildFrame(CMapDocument* document, CChildFrame::V
         delete child;
         return nullptr;
     }
+    AdoptChild(child);
     // Beside a maximized window a new one is maximized too, as MDI does;
     // its place and size hold for when it is restored.
     const CChildFrame* active = ActiveChildFrame();
@@ -438,6 +440,39 @@ CChildFrame* CMainFrame::CreateChildFrame(CMapDocument* document, CChildFrame::V
     MdiArea()->setActiveSubWindow(child);
     OnSubWindowActivated();
     return child;
+}
+
+void CMainFrame::AdoptChild(CChildFrame* child)
+{
+    child->m_canClose = [this](CChildFrame* closing) { return CanCloseChild(closing); };
+    child->m_onClosed = [this](CChildFrame* closed) { OnChildClosed(closed); };
+}
+
+bool CMainFrame::CanCloseChild(CChildFrame* closing) const
+{
+    CMapDocument* document = closing->GetDocument();
+    if (!document)
+        return true;
+    for (CChildFrame* other : ChildFrames())
+        if (other != closing && other->GetDocument() == document)
+            return true;
+    return !m_peers.saveModified || m_peers.saveModified(*document);
+}
+
+void CMainFrame::OnChildClosed(CChildFrame* closed)
+{
+    CMapDocument* document = closed->GetDocument();
+    if (!document)
+        return;
+    for (CChildFrame* other : ChildFrames())
+        if (other != closed && other->GetDocument() == document)
+            return;
+    // The views leave with their window; the document detaches them when
+    // it goes first.
+    closed->m_onClosed = nullptr;
+    closed->deleteLater();
+    if (m_peers.closeDocument)
+        m_peers.closeDocument(*document);
 }
 
 QSize CMainFrame::ClientSize() const
@@ -720,6 +755,7 @@ bool CMainFrame::SwitchView(CChildFrame* oldFrame, CChildFrame::ViewFactory fact
         delete child;
         return false;
     }
+    AdoptChild(child);
     MdiArea()->addSubWindow(child);
     child->setGeometry(placement);
     child->ActivateFrame(state);
@@ -728,9 +764,15 @@ bool CMainFrame::SwitchView(CChildFrame* oldFrame, CChildFrame::ViewFactory fact
     delete oldFrame;
     CMapView* view = child->GetActivePane();
     view->SetZoom(zoom);
-    // The page-layout command toggles the flag into place.
-    if (view->IsPageLayout() != pageLayout)
+    // The template-system view keeps the flag for the way back; the score
+    // view gets the opposite and its page-layout command toggles it into
+    // place, which lays the pages out for it.
+    if (kind == CChildFrame::Kind::TemplateSystem) {
+        view->SetPageLayout(pageLayout);
+    } else {
+        view->SetPageLayout(!pageLayout);
         view->OnCommand(32894);
+    }
     MdiArea()->setActiveSubWindow(child);
     ShowTemplateToolbars(kind == CChildFrame::Kind::TemplateSystem);
     OnSubWindowActivated();
@@ -867,8 +909,11 @@ void CMainFrame::OpenPanePopup(int pane)
         if ((pane == 4 || pane == 5) && m_pStatusBar)
             m_pStatusBar->SetIndicatorPane(pane, false);
     });
-    if (QWidget* w = m_pStatusBar->Pane(pane))
-        popup->move(w->mapToGlobal(QPoint(0, 0)));
+    if (QWidget* w = m_pStatusBar->Pane(pane)) {
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        const QScreen* screen = w->screen();
+        popup->move(CPanePopup::PlaceFor(at, popup->size(), screen ? screen->availableGeometry() : at));
+    }
     m_pLastPopup = popup;
     popup->show();
 }

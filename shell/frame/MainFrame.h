@@ -46,6 +46,9 @@ struct CFrameViewServices {
     std::function<bool(CMapView*)> isScoreView;
     // The target that takes the view's own commands in the routing chain.
     std::function<CCmdTarget*(CMapView*)> commandTarget;
+    // The target of the view's document, next in the chain: the commands
+    // that work from every window of the document.
+    std::function<CCmdTarget*(CMapView*)> documentTarget;
     // kind 0: new chord at the cursor, 1: add to the chord, 2: move on.
     std::function<void(CMapView*, int pitch, int kind)> enterMidiNote;
     // page: index is a page index, else a system index.
@@ -67,6 +70,11 @@ struct CFramePeers {
     std::function<void(uint32_t message)> notifySequencer;
     // The linked-file check when the program comes to the foreground.
     std::function<void()> checkLinkedFile;
+    // The save question for a modified document whose last window is
+    // closing; false keeps the window (Cancel, or the save failed).
+    std::function<bool(CMapDocument& document)> saveModified;
+    // The last window of the document has closed: the document goes.
+    std::function<void(CMapDocument& document)> closeDocument;
 };
 
 class CMainFrame : public CCoolMDIFrameWnd, public CCmdTarget {
@@ -128,6 +136,11 @@ public:
     // The smallest size a new or cascaded window gets: a staff with its
     // clef, signatures and a bar of notes, and both scroll bars.
     static QSize MinimumChildSize() { return QSize(320, 200); }
+    // The close handling every document window gets, whichever way it was
+    // made: closing a document's last window asks the save question and
+    // takes the document with it; closing one of several closes just it.
+    bool CanCloseChild(CChildFrame* closing) const;
+    void OnChildClosed(CChildFrame* closed);
     // Window/Cascade: the windows that are not minimized, restored, at
     // the default places in turn, the active one on top.
     void CascadeChildFrames();
@@ -281,6 +294,7 @@ private:
     void OnMoreWindows();
     void ApplyAccelerators(int menuId);
     void CentreTemplateBar();
+    void AdoptChild(CChildFrame* child);
 
     std::unique_ptr<CCommandManager> m_commands;
     QTextDocument* m_pRichEdit = nullptr;

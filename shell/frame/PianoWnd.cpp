@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned IDS_PIANO = 50538;
@@ -63,6 +65,11 @@ CPianoWnd::CPianoWnd(CMainFrame* frame)
     m_bar->SetOwnToolTip(ID_PIANO_REST, "Rest");
     m_bar->move(0, 0);
     m_bar->adjustSize();
+    // The window is never narrower than its bar: a button the bar could
+    // not show would only be left to its overflow arrow, which a bar
+    // outside a main window cannot open.
+    setMinimumWidth(m_bar->sizeHint().width());
+    resize(std::max(width(), minimumWidth()), height());
     m_hover.setSingleShot(false);
     QObject::connect(&m_hover, &QTimer::timeout, this, [this] { OnHoverTimer(); });
     UpdateTitle();

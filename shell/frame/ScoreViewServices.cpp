@@ -5,16 +5,15 @@
 #include "model/time/Duration.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
+#include "shell/frame/DocumentCommands.h"
 #include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/MessagePane.h"
 #include "views/MapViewCommands.h"
 #include "views/score/ScoreDocumentDialogs.h"
 #include "views/score/ScoreView.h"
-#include "views/score/ScoreViewPrint.h"
 #include "views/score/ScoreViewPrintDialog.h"
 
-#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <map>
@@ -39,22 +38,6 @@ constexpr unsigned ID_FILE_EXPORT_METAFILE = 32875;
 constexpr unsigned ID_EDIT_IN_QUINTARIA = 34003;
 
 constexpr unsigned ID_EDIT_GOTO = 32775;
-// The document's own commands, which the framework's document handled.
-constexpr unsigned ID_FILE_CLOSE = 57602;
-constexpr unsigned ID_FILE_SAVE = 57603;
-constexpr unsigned ID_FILE_SAVE_AS = 57604;
-constexpr unsigned ID_FILE_PRINT = 57607;
-
-// File/Close: the window closes through its frame, which asks to save.
-void CloseViewWindow(ScoreView& view)
-{
-    for (QWidget* w = view.parentWidget(); w; w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-            sub->close();
-            return;
-        }
-}
-
 Score* ScoreOf(CMapView* view)
 {
     auto* scoreView = dynamic_cast<ScoreView*>(view);
@@ -73,14 +56,6 @@ public:
             Score* score = m_view->GetScore();
             if (id == ID_EDIT_GOTO)
                 m_view->OnEditGoTo();
-            else if (id == ID_FILE_SAVE && score)
-                score->OnFileSave();
-            else if (id == ID_FILE_SAVE_AS && score)
-                score->OnFileSaveAs();
-            else if (id == ID_FILE_PRINT)
-                PrintViewWithDialog(*m_view);
-            else if (id == ID_FILE_CLOSE)
-                CloseViewWindow(*m_view);
             else if (id == ID_FILE_PAGE_SETUP && score)
                 score->OnFilePageSetup();
             else if (id == ID_FORMAT_SCORE && score)
@@ -167,7 +142,6 @@ const std::vector<unsigned>& ScoreViewCommandIds()
         std::vector<unsigned> v = {
             ID_VIEW_ZOOM, ID_ZOOM_SHORTCUT_1, ID_ZOOM_SHORTCUT_2, ID_ZOOM_SHORTCUT_3, ID_INFO_BEEP,
             ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
-            ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
             ID_FILE_PAGE_SETUP, ID_FORMAT_SCORE, ID_EXTRAS_BAR_NUMBERING, ID_CLEAR_UNDO,
             32839, 32840, 32841, 32842,  // Delete, split, join, delete voice
             // Signs, format sheets, structure dialogs, marking, view switches.
@@ -223,6 +197,7 @@ CFrameViewServices ScoreViewServices()
 {
     CFrameViewServices services;
     services.isScoreView = [](CMapView* view) { return dynamic_cast<ScoreView*>(view) != nullptr; };
+    services.documentTarget = [](CMapView* view) { return DocumentCommandTarget(view); };
     services.commandTarget = [](CMapView* view) {
         CCmdTarget* target = ScoreViewCommandTarget(view);
         return target ? target : LayoutViewCommandTarget(view);

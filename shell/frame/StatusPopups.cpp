@@ -4,6 +4,7 @@
 #include "platform/text/Cp1252.h"
 #include "shell/MainApp.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -92,7 +93,7 @@ std::vector<CPanePopupItem> OctaveItems(int octave)
 
 CPanePopup::CPanePopup(std::vector<CPanePopupItem> items, const QImage& glyphs,
                        std::function<void(unsigned)> send, QWidget* parent)
-    : QWidget(parent, Qt::Popup), m_items(std::move(items)), m_glyphs(glyphs), m_send(std::move(send))
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_items(std::move(items)), m_glyphs(glyphs), m_send(std::move(send))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
@@ -124,6 +125,14 @@ QRect CPanePopup::ItemRect(const CPanePopupItem& item) const
     // A column after the first starts with a bar of 2 pixels.
     const int w = CellWidth();
     return QRect(2 + item.column * (w + 3), 2 + item.row * CellHeight(), w, CellHeight());
+}
+
+QRect CPanePopup::ItemRect(unsigned id) const
+{
+    for (const CPanePopupItem& item : m_items)
+        if (item.id == id)
+            return ItemRect(item);
+    return QRect();
 }
 
 QSize CPanePopup::sizeHint() const
@@ -191,13 +200,40 @@ void CPanePopup::mouseMoveEvent(QMouseEvent* e)
     }
 }
 
+void CPanePopup::mousePressEvent(QMouseEvent* e)
+{
+    if (!rect().contains(e->position().toPoint())) {
+        close();
+        return;
+    }
+    m_bPressedInside = true;
+}
+
 void CPanePopup::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (!m_bPressedInside)
+        return;
+    m_bPressedInside = false;
     for (const CPanePopupItem& item : m_items)
         if (ItemRect(item).contains(e->position().toPoint())) {
             Choose(item.id);
             return;
         }
-    if (!rect().contains(e->position().toPoint()))
+}
+
+void CPanePopup::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
         close();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+QPoint CPanePopup::PlaceFor(const QRect& pane, const QSize& size, const QRect& screen)
+{
+    int y = pane.top();
+    if (y + size.height() > screen.bottom() + 1)
+        y = std::max(screen.top(), pane.top() - size.height());
+    const int x = std::max(screen.left(), std::min(pane.left(), screen.right() + 1 - size.width()));
+    return QPoint(x, y);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The popups of the status bar's panes: the page and system lists (ten
 // entries a column), the note-entry choice (accidentals, note values, dots)
-// and the octave choice. Each is a grid of items; a click sends the item's
-// command to the command manager and closes the popup. The item layout is
-// kept apart from the widget so that it can be checked directly.
+// and the octave choice. Each is a grid of items; a click inside it (press
+// and release there) sends the item's command to the command manager and
+// closes the popup, a press outside or Escape closes it without a choice.
+// The item layout is kept apart from the widget so that it can be checked
+// directly.
 #include "shell/frame/StatusPanes.h"
 
 #include <QWidget>
@@ -42,10 +44,18 @@ public:
     int ColumnCount() const;
     // Clicks the item with this command (as the mouse does).
     bool Choose(unsigned id);
+    // Where the item of this command lies (empty for none).
+    QRect ItemRect(unsigned id) const;
+    // Where a popup of this size opens for a pane (global rectangles): at
+    // the pane's top-left corner, or above the pane where the screen has
+    // no room below it, and moved left to stay on the screen.
+    static QPoint PlaceFor(const QRect& pane, const QSize& size, const QRect& screen);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     QSize sizeHint() const override;
 
@@ -58,4 +68,7 @@ private:
     QImage m_glyphs;
     std::function<void(unsigned)> m_send;
     int m_nHot = -1;
+    // A press began inside the popup: only its release chooses. The
+    // release of the click that opened the popup comes without one.
+    bool m_bPressedInside = false;
 };

@@ -169,6 +169,9 @@ void CZoomCombo::focusOutEvent(QFocusEvent* event)
 void CZoomCombo::OnKillFocus()
 {
     m_bar->Notify(ZBN_KILLFOCUS);
+    // Without a window there is no zoom to set, nor a range to tell of.
+    if (!m_bar->ActiveView())
+        return;
     const int32_t zoom = GetZoom();
     if (zoom < CMapView::MinZoom || zoom > CMapView::MaxZoom) {
         ShowMessageBox(RangeMessage(), MB_OK | MB_ICONEXCLAMATION);
@@ -238,8 +241,8 @@ void CZoomToolBar::AttachZoomUpdate(CBarCommands& commands)
 {
     QPointer<CZoomToolBar> self(this);
     commands.AddIdleClient([self] {
-        if (self && self->isVisible() && !self->BoxHasFocus())
-            self->ShowViewZoom();
+        if (self && self->isVisible())
+            self->UpdateZoomBox();
     });
 }
 
@@ -259,11 +262,28 @@ void CZoomToolBar::ShowViewZoom()
     m_combo->SetZoom(view ? view->GetZoom() : -1);
 }
 
+void CZoomToolBar::UpdateZoomBox()
+{
+    if (!m_combo)
+        return;
+    // With no window there is nothing to zoom: the box is empty and takes
+    // neither the focus nor keys (a digit typed into it would stay there).
+    const bool view = ActiveView() != nullptr;
+    if (!view) {
+        m_combo->hidePopup();
+        m_combo->SetZoom(-1);
+        m_combo->setEnabled(false);
+        return;
+    }
+    m_combo->setEnabled(true);
+    if (!BoxHasFocus())
+        ShowViewZoom();
+}
+
 void CZoomToolBar::OnUpdateCmdUI(CBarCommands& commands)
 {
     CToolBarEx::OnUpdateCmdUI(commands);
-    if (!BoxHasFocus())
-        ShowViewZoom();
+    UpdateZoomBox();
 }
 
 bool CZoomToolBar::Notify(int code, int32_t zoom)

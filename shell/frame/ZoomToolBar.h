@@ -73,8 +73,10 @@ public:
 
     // The box's text from the active view's zoom, or empty without one.
     void ShowViewZoom();
-    // The update pass of the bar's buttons, then the box unless it has the
-    // focus.
+    // The box in step with the active view: its zoom unless the box has the
+    // focus; without a view empty and disabled.
+    void UpdateZoomBox();
+    // The update pass of the bar's buttons, then UpdateZoomBox.
     void OnUpdateCmdUI(CBarCommands& commands);
     // A notification to the active view; false when there is none or it
     // did not handle it.

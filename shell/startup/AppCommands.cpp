@@ -62,8 +62,8 @@ CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
     OnCommand(ID_OPTIONS, [this](unsigned) { RunOptionsCommand(m_app); });
 
     // Help.
-    OnCommand(ID_HELP_INDEX, [](unsigned) { ShowHelpPage("Melvora", "hlp-3.htm#320"); });
-    OnCommand(ID_HELP_QUICK_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-2.htm"); });
+    OnCommand(ID_HELP_INDEX, [](unsigned) { ShowHelpPage("Melvora", "hlp-3.htm#320", HelpPane::Index); });
+    OnCommand(ID_HELP_QUICK_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-2.htm", HelpPane::Contents); });
     OnCommand(ID_HELP_TUTORIAL, [](unsigned) { ShowHelpPage("tutorium", std::string()); });
     OnCommand(ID_HELP_START, [](unsigned) { ShowHelpPage("Melvora", "hlp-1.htm#154"); });
     OnCommand(ID_HELP_TIPS, [this](unsigned) { m_app.OnHelpTips(); });

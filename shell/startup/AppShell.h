@@ -44,6 +44,8 @@ struct CAppShell {
     bool fontInstalled = false;
     bool recentFilesRead = false;
     bool lastPrintOk = false;
+    // A second start whose file the running program could not open.
+    bool handOverFailed = false;
     // While a print run lasts: its messages also on standard error.
     std::unique_ptr<CPrintRunReporter> printRun;
     // A print run to a PDF file asks no print system for a default printer:

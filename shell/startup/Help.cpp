@@ -3,55 +3,33 @@
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
-#include "shell/export/TemporaryFiles.h"
-
-#include <QDesktopServices>
+#include "shell/startup/ProgramModule.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-
-namespace fs = std::filesystem;
+#include <utility>
 
 namespace {
 
-HelpOpener& Opener()
+constexpr const char* ProgramHelp = "Melvora";
+
+HelpViewer& Viewer()
 {
-    static HelpOpener opener;
-    return opener;
+    static HelpViewer viewer;
+    return viewer;
 }
 
-// A private folder of this process for the redirect pages, removed at exit.
-struct RedirectFolder {
-    std::string path;
-    ~RedirectFolder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            fs::remove_all(path, ec);
-    }
+struct LoadedModule {
+    const HelpWindowFunctions* functions = nullptr;
+    std::string error;
 };
 
-const std::string& RedirectFolderPath()
+LoadedModule& Module()
 {
-    static RedirectFolder folder;
-    if (folder.path.empty()) {
-        std::string pattern = CTemporaryFiles::Folder() + "/melvora-help-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            folder.path = pattern;
-    }
-    return folder.path;
-}
-
-void Open(const QUrl& url)
-{
-    if (Opener())
-        Opener()(url);
-    else
-        QDesktopServices::openUrl(url);
+    static LoadedModule loaded;
+    return loaded;
 }
 
 std::string ReadText(const std::string& path)
@@ -77,9 +55,61 @@ std::string NoEntryText(uint32_t id, uint32_t command)
     return text;
 }
 
+// The plain name of a help file: "Melvora.chm" is "Melvora".
+std::string HelpFileName(const std::string& file)
+{
+    std::string name = file;
+    if (name.size() > 4) {
+        std::string ext = name.substr(name.size() - 4);
+        for (char& c : ext)
+            c = char(std::tolower(uint8_t(c)));
+        if (ext == ".chm")
+            name.resize(name.size() - 4);
+    }
+    // Only a plain name of the program's own help.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return std::string();
+    return name;
+}
+
+void Show(const HelpWindowRequest& request)
+{
+    if (Viewer()) {
+        Viewer()(request);
+        return;
+    }
+    std::string error;
+    const HelpWindowFunctions* module = LoadHelpWindowModule(&error);
+    if (module && module->show(request, &error))
+        return;
+    ShowMessageBox("The help cannot be shown.\n" + error, MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
-HelpOpener SetHelpOpener(HelpOpener opener) { return std::exchange(Opener(), std::move(opener)); }
+const HelpWindowFunctions* LoadHelpWindowModule(std::string* error)
+{
+    LoadedModule& loaded = Module();
+    if (!loaded.functions && loaded.error.empty()) {
+        loaded.functions =
+            LoadProgramModule<HelpWindowFunctions>("libmelvora_help.so", MELVORA_HELP_ENTRY, &loaded.error);
+        if (!loaded.functions && loaded.error.empty())
+            loaded.error = "libmelvora_help.so cannot be loaded";
+    }
+    if (!loaded.functions && error)
+        *error = loaded.error;
+    return loaded.functions;
+}
+
+const HelpWindowFunctions* LoadedHelpWindowModule() { return Module().functions; }
+
+HelpViewer SetHelpViewer(HelpViewer viewer) { return std::exchange(Viewer(), std::move(viewer)); }
+
+void CloseHelpWindows()
+{
+    if (const HelpWindowFunctions* module = LoadedHelpWindowModule())
+        module->closeAll();
+}
 
 std::string FindHelpTopic(uint32_t id, const std::string& table)
 {
@@ -108,70 +138,43 @@ std::string HelpTopicPage(const std::string& topic)
     return "hlp-" + topic.substr(0, 1) + ".htm#" + topic;
 }
 
-std::string HelpFolder(const std::string& file)
+std::string HelpCollectionPath(const std::string& file)
 {
-    std::string name = file;
-    if (name.size() > 4) {
-        std::string ext = name.substr(name.size() - 4);
-        for (char& c : ext)
-            c = char(std::tolower(uint8_t(c)));
-        if (ext == ".chm")
-            name.resize(name.size() - 4);
-    }
-    // Only a plain name of the program's own help.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-        return std::string();
-    return GetMainApp().m_strProgramDir + "help/" + name;
+    const std::string name = HelpFileName(file);
+    return name.empty() ? std::string() : GetMainApp().m_strProgramDir + name + ".qhc";
 }
 
-void ShowHelpPage(const std::string& file, const std::string& page)
+void ShowHelpPage(const std::string& file, const std::string& page, HelpPane pane)
 {
-    const std::string folder = HelpFolder(file);
-    if (folder.empty())
+    HelpWindowRequest request;
+    request.collection = HelpCollectionPath(file);
+    if (request.collection.empty())
         return;
-    const size_t hash = page.find('#');
-    const std::string name = page.empty() ? "index.htm" : page.substr(0, hash);
-    // A page's name stays inside its help folder.
-    if (name.find('/') != std::string::npos)
-        return;
-    QUrl target = QUrl::fromLocalFile(QString::fromLocal8Bit(folder + "/" + name));
-    if (hash == std::string::npos) {
-        Open(target);
-        return;
-    }
-    target.setFragment(QString::fromLocal8Bit(page.substr(hash + 1)));
-    const std::string& dir = RedirectFolderPath();
-    if (dir.empty()) {
-        Open(target);
-        return;
-    }
-    const std::string redirect = dir + "/help.htm";
-    const std::string url = target.toString(QUrl::FullyEncoded).toStdString();
-    std::ofstream(redirect, std::ios::binary | std::ios::trunc)
-        << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
-        << "<meta http-equiv=\"refresh\" content=\"0; url=" << url << "\">\n"
-        << "<title>Melvora help</title></head>\n"
-        << "<body><p><a href=\"" << url << "\">Melvora help</a></p></body></html>\n";
-    Open(QUrl::fromLocalFile(QString::fromLocal8Bit(redirect)));
+    request.page = page;
+    request.pane = pane;
+    Show(request);
 }
 
-std::string RedirectTarget(const std::string& redirectFile)
+void ShowHelpTopic(const std::string& file, const std::string& topic, HelpPane pane)
 {
-    const std::string text = ReadText(redirectFile);
-    const std::string marker = "content=\"0; url=";
-    const size_t at = text.find(marker);
-    if (at == std::string::npos)
-        return std::string();
-    const size_t start = at + marker.size();
-    const size_t end = text.find('"', start);
-    return end == std::string::npos ? std::string() : text.substr(start, end - start);
+    if (topic.empty() || HelpFileName(file) == ProgramHelp) {
+        ShowHelpPage(file, HelpTopicPage(topic), pane);
+        return;
+    }
+    HelpWindowRequest request;
+    request.collection = HelpCollectionPath(file);
+    if (request.collection.empty())
+        return;
+    request.topic = topic;
+    request.pane = pane;
+    Show(request);
 }
 
 void CMainApp::WinHelp(uint32_t id, uint32_t command)
 {
     const std::string topic = FindHelpTopic(id, ReadText(m_strProgramDir + "help-tab.dat"));
     if (!topic.empty()) {
-        ShowHelpPage("Melvora", HelpTopicPage(topic));
+        ShowHelpTopic(ProgramHelp, topic);
         return;
     }
     ShowMessageBox(NoEntryText(id, command), MB_OK | MB_ICONEXCLAMATION);

@@ -1,15 +1,21 @@
 #pragma once
-// Help. Each help "file" is a folder of HTML pages in the program folder
-// (help/Melvora, help/tutorium), shown in the desktop's browser. Context
-// help (F1, the Help buttons) maps the help id of what has the focus to a
-// topic through the table help-tab.dat: lines whose first five characters
-// are the id as "%5X" formats it, a separator, and three characters of
-// topic ("." first: no topic; trailing dots are padding). Topic t is the
-// page hlp-<first character of t>.htm at the anchor t.
+// Help. The two help files, the program help "Melvora" and the tutorial
+// "tutorium", are help collections of the program folder (Melvora.qhc,
+// tutorium.qhc), compiled at build time from the pages of
+// resources/data/help and shown in the program's own help window
+// (HelpWindowModule.h): contents, index and search beside the page. No
+// browser is involved.
+//
+// Context help (F1, the Help buttons) maps the help id of what has the
+// focus to a topic through the table help-tab.dat: lines whose first five
+// characters are the id as "%5X" formats it, a separator, and three
+// characters of topic ("." first: no topic; trailing dots are padding).
+// Topic t of the program help is the page hlp-<first character of t>.htm
+// at the anchor t; the tutorial's topics are found by their headings.
 //
 // Help ids follow the framework's scheme: 0x10000 + a command id, 0x20000
 // + a dialog template or window resource id.
-#include <QUrl>
+#include "shell/startup/HelpWindowModule.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,18 +37,20 @@ constexpr unsigned IDS_NO_HELP_ENTRY = 50403;
 std::string FindHelpTopic(uint32_t id, const std::string& table);
 // "hlp-3.htm#312" for the topic "312".
 std::string HelpTopicPage(const std::string& topic);
-// The folder of a help file: "Melvora.chm" and "Melvora" name
-// <program>/help/Melvora; empty for a name that is no plain file name.
-std::string HelpFolder(const std::string& file);
+// The collection of a help file: "Melvora.chm" and "Melvora" name
+// <program>/Melvora.qhc; empty for a name that is no plain file name.
+std::string HelpCollectionPath(const std::string& file);
 
-// Shows a page of a help file ("Melvora", "tutorium"): page may carry an
-// anchor ("hlp-3.htm#320"); empty: the file's index.htm. The index or
-// contents shown first by the old viewer has no counterpart here.
-void ShowHelpPage(const std::string& file, const std::string& page);
+// Shows a page of a help file ("Melvora", "tutorium", or the old names
+// with ".chm"): page may carry an anchor ("hlp-3.htm#320"); empty: the
+// file's index.htm. pane: what shows beside the page.
+void ShowHelpPage(const std::string& file, const std::string& page, HelpPane pane = HelpPane::Keep);
+// Shows a topic of a help file: the program help's by its page, another
+// file's by its heading; no topic: the file's index.htm.
+void ShowHelpTopic(const std::string& file, const std::string& topic, HelpPane pane = HelpPane::Keep);
 
-// What opens a URL (the desktop's browser); tests install a recorder.
-using HelpOpener = std::function<void(const QUrl& url)>;
-HelpOpener SetHelpOpener(HelpOpener opener);
-// The page a redirect file sends the browser on to (file URLs lose their
-// anchors in some openers): the target of a file written by ShowHelpPage.
-std::string RedirectTarget(const std::string& redirectFile);
+// What shows a request: the help window; tests may install another.
+using HelpViewer = std::function<void(const HelpWindowRequest& request)>;
+HelpViewer SetHelpViewer(HelpViewer viewer);
+// At exit: the help windows go before the application does.
+void CloseHelpWindows();

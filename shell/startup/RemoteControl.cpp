@@ -2,6 +2,7 @@
 
 #include "platform/settings/SettingsPaths.h"
 
+#include "shell/startup/ProgramModule.h"
 #include "shell/startup/RemoteSocketModule.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QStandardPaths>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,17 +54,6 @@ std::string ClientSocketName(uint32_t handle)
     return PeerSocketPath(name);
 }
 
-std::string PayloadText(const std::string& payload)
-{
-    const size_t zero = payload.find('\0');
-    return zero == std::string::npos ? payload : payload.substr(0, zero);
-}
-
-std::string RemoteSocketModulePath()
-{
-    return GetProgramFolder() + "/libmelvora_remote.so";
-}
-
 namespace {
 
 struct LoadedModule {
@@ -75,17 +64,8 @@ struct LoadedModule {
 LoadedModule LoadModule()
 {
     LoadedModule loaded;
-    const std::string path = RemoteSocketModulePath();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        loaded.error = why ? why : path + ": cannot be loaded";
-    } else if (auto entry = reinterpret_cast<RemoteSocketEntry>(dlsym(handle, MELVORA_REMOTE_ENTRY))) {
-        loaded.functions = entry();
-    } else {
-        loaded.error = path + ": the function " MELVORA_REMOTE_ENTRY " is missing";
-        dlclose(handle);
-    }
+    loaded.functions =
+        LoadProgramModule<RemoteSocketFunctions>("libmelvora_remote.so", MELVORA_REMOTE_ENTRY, &loaded.error);
     // Said once, where whoever started the program can see why a second
     // start opens a program of its own.
     if (!loaded.functions)
@@ -134,13 +114,18 @@ int CRemoteControlServer::RefusedConnections() const
     return m_socket ? m_socket->RefusedConnections() : 0;
 }
 
+int CRemoteControlServer::OpenConnections() const
+{
+    return m_socket ? m_socket->OpenConnections() : 0;
+}
+
 namespace {
 
-bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
+bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs, int replyTimeoutMs,
               std::optional<int32_t>* reply)
 {
     const RemoteSocketFunctions* module = LoadRemoteSocketModule();
-    return module && module->exchange(id, payload, name, timeoutMs, reply);
+    return module && module->exchange(id, payload, name, timeoutMs, replyTimeoutMs, reply);
 }
 
 }  // namespace
@@ -149,13 +134,17 @@ std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload
                                          int timeoutMs)
 {
     std::optional<int32_t> reply;
-    Exchange(id, payload, name, timeoutMs, &reply);
+    Exchange(id, payload, name, timeoutMs, timeoutMs, &reply);
     return reply;
 }
 
-bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs)
+CRemoteHandOver HandOverRemoteRequest(uint32_t id, const std::string& payload, const std::string& name)
 {
-    return Exchange(id, payload, name, timeoutMs, nullptr);
+    CRemoteHandOver result;
+    // A program that listens accepts at once; its reply may wait for a
+    // box the user has not closed yet, or for the requests before it.
+    result.sent = Exchange(id, payload, name, 300, -1, &result.reply);
+    return result;
 }
 
 bool IsPeerListening(const std::string& name, int timeoutMs)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class IRemoteSocketServer;
 
@@ -22,6 +23,9 @@ constexpr uint32_t RemoteOpenFile = 0x0E710001;  // payload: the path
 // one. A code of its own, so that the table's codes keep their meaning.
 constexpr uint32_t RemoteSecondStartNew = 0x0E7100F0;
 constexpr uint32_t MaxRemotePayload = 64 * 1024;
+// The reply to a frame the program had no room to queue (a client sent
+// too many at once); it was not carried out.
+constexpr int32_t RemoteRefused = -1;
 
 // The socket's name for this user (at most 80 characters).
 std::string RemoteControlName();
@@ -46,6 +50,8 @@ public:
     // stranger refused).
     void SetServedUid(unsigned uid);
     int RefusedConnections() const;
+    // Connections of the served user still open (tests watch a client go).
+    int OpenConnections() const;
 
 private:
     // The socket itself, made by the socket module on the first Listen.
@@ -58,15 +64,22 @@ private:
 // within the time (connecting and the reply each get timeoutMs).
 std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload,
                                          const std::string& name = RemoteControlName(), int timeoutMs = 500);
-// The same when only the delivery counts.
-bool SendRemoteMessage(uint32_t id, const std::string& payload, const std::string& name = RemoteControlName(),
-                       int timeoutMs = 500);
+// A request that only counts when it was carried out: the program's own
+// second start. sent: a program took the frame; reply: its answer, none
+// when the connection ended before one came. The reply is awaited as long
+// as the connection stays open.
+struct CRemoteHandOver {
+    bool sent = false;
+    std::optional<int32_t> reply;
+};
+CRemoteHandOver HandOverRemoteRequest(uint32_t id, const std::string& payload,
+                                      const std::string& name = RemoteControlName());
 // Whether a program listens on the socket (the sequencer's "window").
 bool IsPeerListening(const std::string& name, int timeoutMs = 200);
 // A 32-bit little-endian word of a buffer (at + 4 <= size).
-uint32_t ReadRemoteWord(const std::string& buffer, std::size_t at);
+uint32_t ReadRemoteWord(std::string_view buffer, std::size_t at);
 // Parses one frame from a buffer; consumed bytes, or 0 when incomplete. A
 // length beyond the limit makes the whole buffer invalid (-1).
-int ParseRemoteMessage(const std::string& buffer, uint32_t& id, std::string& payload);
+int ParseRemoteMessage(std::string_view buffer, uint32_t& id, std::string& payload);
 // The text a payload carries: up to its first zero, or all of it.
 std::string PayloadText(const std::string& payload);

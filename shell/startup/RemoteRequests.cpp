@@ -2,62 +2,25 @@
 
 #include "document/Score.h"
 #include "model/selection/Selection.h"
-#include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
-#include "shell/export/SequencerLink.h"
-#include "shell/files/DocTemplate.h"
-#include "shell/frame/ChildFrame.h"
-#include "shell/frame/MainFrame.h"
 #include "shell/sequencer/Sequencer.h"
-#include "shell/startup/AppShell.h"
 #include "shell/startup/RemoteControl.h"
-#include "views/score/ScoreView.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
 
 namespace {
 
 const char* const CRLF = "\r\n";
-
-CMainFrame* Frame()
-{
-    CAppShell* shell = GetAppShell();
-    return shell ? shell->frame.get() : nullptr;
-}
-
-CMapView* ActiveView()
-{
-    CMainFrame* frame = Frame();
-    return frame ? frame->FindActiveView() : nullptr;
-}
-
-CChildFrame* ChildOf(const QWidget* view)
-{
-    for (QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto* child = dynamic_cast<CChildFrame*>(w))
-            return child;
-    return nullptr;
-}
-
-// A score view of a score window; the template-system window's view is
-// none.
-ScoreView* AsScoreView(CMapView* view)
-{
-    auto* scoreView = dynamic_cast<ScoreView*>(view);
-    const CChildFrame* child = ChildOf(scoreView);
-    return scoreView && (!child || child->GetKind() == CChildFrame::Kind::Score) ? scoreView : nullptr;
-}
-
-std::string ChildText(const QWidget* view)
-{
-    CChildFrame* child = ChildOf(view);
-    return child ? child->OnUpdateFrameTitle() : std::string();
-}
 
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -75,9 +38,9 @@ bool WriteAll(int fd, const std::string& bytes)
 
 // Creates the answer file and writes the bytes; false when it cannot be
 // created.
-bool Answer(const std::string& path, const std::string& bytes)
+bool Answer(IRemoteTarget& target, const std::string& path, const std::string& bytes)
 {
-    const int fd = CreateAnswerFile(path);
+    const int fd = target.CreateAnswer(path);
     if (fd < 0)
         return false;
     WriteAll(fd, bytes);
@@ -93,8 +56,7 @@ void AppendInt(std::string& out, int32_t v)
 
 int32_t IntAt(const std::string& b, size_t at)
 {
-    return int32_t(uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-                   uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24);
+    return int32_t(ReadRemoteWord(b, at));
 }
 
 ScoreAddress AddressAt(const std::string& b, size_t at)
@@ -110,96 +72,79 @@ void AppendAddress(std::string& out, const ScoreAddress& a)
     AppendInt(out, a.element);
 }
 
-// The 32-bit handle a registration carries; none when cbData is short.
-bool HandleOf(const std::string& payload, uint32_t& handle)
+// The distance from one scroll position to another, as far as an int goes.
+int32_t Distance(int32_t from, int32_t to)
 {
-    if (payload.size() < 4)
-        return false;
-    handle = uint32_t(IntAt(payload, 0));
-    return true;
+    const int64_t d = int64_t(to) - from;
+    return int32_t(std::clamp<int64_t>(d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int32_t RegisterClient(const std::string& payload, bool add)
+int32_t RegisterClient(IRemoteTarget& target, const std::string& payload, bool add)
 {
-    uint32_t handle = 0;
-    if (!HandleOf(payload, handle))
+    // The payload's first four bytes are the handle; fewer are no handle.
+    if (payload.size() < 4)
         return 2;
-    CMainFrame* frame = Frame();
-    if (!frame)
+    const uint32_t handle = ReadRemoteWord(payload, 0);
+    std::vector<uint32_t>* clients = target.Clients();
+    if (!clients)
         return 1;
-    std::vector<uint32_t>& clients = frame->RemoteClients();
-    const auto it = std::find(clients.begin(), clients.end(), handle);
+    const auto it = std::find(clients->begin(), clients->end(), handle);
     if (add) {
-        if (it != clients.end())
+        if (it != clients->end())
             return 1;
-        clients.push_back(handle);
+        clients->push_back(handle);
         return 0;
     }
-    if (it == clients.end())
+    if (it == clients->end())
         return 1;
-    clients.erase(it);
+    clients->erase(it);
     return 0;
 }
 
-int32_t OpenFile(const std::string& payload)
+int32_t ActivePath(IRemoteTarget& target, const std::string& payload)
 {
-    const std::string path = PayloadText(payload);
-    const bool opened = GetMainApp().OpenDocumentFile(path) != nullptr;
-    if (CMainFrame* frame = Frame()) {
-        frame->raise();
-        frame->activateWindow();
-    }
-    return opened ? 0 : 1;
-}
-
-int32_t ActivePathRequest(const std::string& payload)
-{
-    CMapView* view = ActiveView();
-    const CDocument* doc = view ? view->GetDocument() : nullptr;
-    if (!doc)
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
+    const Score* score = view ? view->GetScore() : nullptr;
+    if (!score)
         return 2;
-    if (doc->GetPathName().empty())
+    if (score->GetPathName().empty())
         return 1;
-    return Answer(PayloadText(payload), doc->GetPathName()) ? 0 : 3;
+    return Answer(target, PayloadText(payload), score->GetPathName()) ? 0 : 3;
 }
 
-int32_t Save()
+int32_t Save(IRemoteTarget& target)
 {
-    CMapView* view = ActiveView();
-    auto* score = view ? dynamic_cast<Score*>(view->GetDocument()) : nullptr;
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
+    Score* score = view ? view->GetScore() : nullptr;
     if (!score)
         return 1;
     // Under its own path when the file is there and may be written, else
     // through the save dialog; no question about version-2 files.
-    const std::string path = score->GetPathName();
-    struct stat st;
-    const bool writable = !path.empty() && ::stat(path.c_str(), &st) == 0 && ::access(path.c_str(), W_OK) == 0;
-    score->DoSave(writable ? &path : nullptr);
+    std::error_code ec;
+    if (std::filesystem::exists(score->GetPathName(), ec))
+        score->DoFileSave();
+    else
+        score->DoSave(nullptr);
     return 0;
 }
 
-int32_t Close()
+int32_t Close(IRemoteTarget& target)
 {
-    CMapView* view = ActiveView();
-    auto* score = view ? dynamic_cast<Score*>(view->GetDocument()) : nullptr;
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
+    Score* score = view ? view->GetScore() : nullptr;
     if (!score)
         return 1;
-    // All its windows at once, without the save question.
-    const CMainApp& app = GetMainApp();
-    for (CDocTemplate* t : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
-        if (t && t->Owns(score)) {
-            t->CloseDocument(score);
-            break;
-        }
+    target.Close(*score);
     return 0;
 }
 
-int32_t GetViewStateRequest(const std::string& payload)
+int32_t GetViewState(IRemoteTarget& target, const std::string& payload)
 {
-    const int fd = CreateAnswerFile(PayloadText(payload));
+    // The file comes first: without a view it stays empty.
+    const int fd = target.CreateAnswer(PayloadText(payload));
     if (fd < 0)
         return 3;
-    CMapView* view = ActiveView();
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
     if (!view) {
         ::close(fd);
         return 1;
@@ -214,87 +159,77 @@ int32_t GetViewStateRequest(const std::string& payload)
     return 0;
 }
 
-int32_t SetViewStateRequest(const std::string& payload)
+int32_t SetViewState(IRemoteTarget& target, const std::string& payload)
 {
-    CMapView* view = ActiveView();
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
     if (!view)
         return 1;
     if (payload.size() != remote::ViewStateSize)
         return 2;
     view->SetZoom(IntAt(payload, 8));
-    // Each axis set on its own, inside the view's range.
-    const CPoint now = view->GetScrollPosition();
-    view->OnScrollBy(CSize(int32_t(int64_t(IntAt(payload, 0)) - now.x), 0), true);
-    const CPoint after = view->GetScrollPosition();
-    view->OnScrollBy(CSize(0, int32_t(int64_t(IntAt(payload, 4)) - after.y)), true);
+    // Each axis on its own, inside the view's range.
+    view->ScrollBy(CSize(Distance(view->GetScrollPosition().x, IntAt(payload, 0)), 0));
+    view->ScrollBy(CSize(0, Distance(view->GetScrollPosition().y, IntAt(payload, 4))));
     return 0;
 }
 
-int32_t ActivateByTitleRequest(const std::string& payload)
+int32_t ActivateByTitle(IRemoteTarget& target, const std::string& payload)
 {
+    // The first window whose text begins with the payload's (an empty text
+    // matches at once).
     const std::string text = PayloadText(payload);
-    CMainFrame* frame = Frame();
-    if (!frame)
-        return 1;
-    for (Score* score : OpenScores())
-        for (CDocumentView* v : score->GetViews()) {
-            auto* view = dynamic_cast<CMapView*>(v);
-            CChildFrame* child = ChildOf(view);
-            if (!child)
-                continue;
-            if (child->OnUpdateFrameTitle().compare(0, text.size(), text) == 0) {
-                frame->ActivateChild(child);
+    for (Score* score : target.Documents()) {
+        const std::vector<CRemoteWindow> windows = target.WindowsOf(*score);
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (windows[i].text.compare(0, text.size(), text) == 0) {
+                target.ActivateWindow(*score, i);
                 return 0;
             }
-        }
+    }
     return 1;
 }
 
-int32_t ActiveTitleRequest(const std::string& payload)
+int32_t ActiveTitle(IRemoteTarget& target, const std::string& payload)
 {
-    const int fd = CreateAnswerFile(PayloadText(payload));
+    const int fd = target.CreateAnswer(PayloadText(payload));
     if (fd < 0)
         return 3;
-    CMapView* view = ActiveView();
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
     if (!view) {
         ::close(fd);
         return 1;
     }
-    const CDocument* doc = view->GetDocument();
-    WriteAll(fd, ChildText(view) + CRLF + (doc ? doc->GetPathName() : std::string()) + CRLF);
+    const Score* score = view->GetScore();
+    WriteAll(fd, view->WindowText() + CRLF + (score ? score->GetPathName() : std::string()) + CRLF);
     ::close(fd);
     return 0;
 }
 
-int32_t GetSelectionRequest(const std::string& payload)
+int32_t GetSelection(IRemoteTarget& target, const std::string& payload)
 {
-    CMapView* active = ActiveView();
-    if (!active)
-        return 1;
-    ScoreView* view = AsScoreView(active);
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
     if (!view)
+        return 1;
+    const CSelection* sel = view->GetSelection();
+    if (!sel)
         return 2;
-    const CSelection& sel = view->GetSelection();
     std::string record;
-    AppendAddress(record, sel.GetAnchor());
-    AppendAddress(record, sel.GetEnd());
-    AppendInt(record, sel.IsBlock() ? -2 : int32_t(int8_t(sel.GetSingleHead())));
-    return Answer(PayloadText(payload), record) ? 0 : 3;
+    AppendAddress(record, sel->GetAnchor());
+    AppendAddress(record, sel->GetEnd());
+    AppendInt(record, sel->IsBlock() ? -2 : int32_t(int8_t(sel->GetSingleHead())));
+    return Answer(target, PayloadText(payload), record) ? 0 : 3;
 }
 
-int32_t SetSelectionRequest(const std::string& payload)
+int32_t SetSelection(IRemoteTarget& target, const std::string& payload)
 {
-    CMapView* active = ActiveView();
-    if (!active)
-        return 1;
-    ScoreView* view = AsScoreView(active);
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
     if (!view)
+        return 1;
+    const Score* score = view->GetScore();
+    if (!view->GetSelection() || !score)
         return 2;
     if (payload.size() != remote::SelectionSize)
         return 3;
-    const Score* score = view->GetScore();
-    if (!score)
-        return 2;
     CSelection sel;
     ScoreAddress anchor = AddressAt(payload, 0);
     ScoreAddress end = AddressAt(payload, 16);
@@ -306,38 +241,68 @@ int32_t SetSelectionRequest(const std::string& payload)
     const int32_t last = IntAt(payload, 32);
     sel.SetBlock(last == -2);
     sel.SetSingleHead(last == -2 ? CSelection::NoHead : uint8_t(last & 0xFF));
-    view->GetPrevSelection() = sel;
-    view->GetSelection() = sel;
-    view->UpdateSelectionDisplay();
-    view->Invalidate(true);
+    view->SetSelection(sel);
     return 0;
 }
 
-int32_t AdvanceCursorRequest()
+int32_t AdvanceCursor(IRemoteTarget& target)
 {
-    ScoreView* view = AsScoreView(ActiveView());
-    const Score* score = view ? view->GetScore() : nullptr;
+    const std::unique_ptr<IRemoteView> view = target.ActiveView();
+    const CSelection* current = view ? view->GetSelection() : nullptr;
+    const Score* score = current ? view->GetScore() : nullptr;
     if (!score)
         return 0;
-    CSelection& sel = view->GetSelection();
-    view->GetPrevSelection() = sel;
-    score->MoveInVoice(sel.GetEnd(), 1, 0);
+    CSelection sel = *current;
+    ScoreAddress end = sel.GetEnd();
+    score->MoveInVoice(end, 1, 0);
+    sel.SetEnd(end);
     sel.CollapseToEnd();
-    view->GetPrevSelection() = sel;
-    view->UpdateSelectionDisplay();
-    view->Invalidate(true);
+    view->SetSelection(sel);
     return 2;
+}
+
+// The trees of processes, kernel objects and devices: their "files" act
+// when written (a process's name, a kernel setting), so no answer goes there.
+bool InSystemTree(const std::string& folder)
+{
+    for (const std::string root : {"/proc", "/sys", "/dev"})
+        if (folder == root || folder.compare(0, root.size() + 1, root + "/") == 0)
+            return true;
+    return false;
 }
 
 }  // namespace
 
+int IRemoteTarget::CreateAnswer(const std::string& path)
+{
+    return CreateAnswerFile(path);
+}
+
 int CreateAnswerFile(const std::string& path)
 {
-    // The answer goes where the request says, but only into a plain file:
-    // a pipe would hang the program, a device or a link is no answer file.
+    // The answer goes where the request says, but only into a plain file
+    // of a real folder: a pipe would hang the program, a device or a link
+    // is no answer file, and the folder is taken as its links lead.
     if (path.empty() || path[0] != '/')
         return -1;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return -1;
+    char resolved[PATH_MAX];
+    if (!::realpath(slash == 0 ? "/" : path.substr(0, slash).c_str(), resolved) || InSystemTree(resolved))
+        return -1;
+    const int folder = ::open(resolved, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    // The same file systems mounted elsewhere.
+    struct statfs fsInfo {};
+    const bool system = ::fstatfs(folder, &fsInfo) != 0 || fsInfo.f_type == PROC_SUPER_MAGIC ||
+                        fsInfo.f_type == SYSFS_MAGIC;
+    const int fd = system ? -1
+                          : ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                                     0600);
+    ::close(folder);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -349,14 +314,13 @@ int CreateAnswerFile(const std::string& path)
     return fd;
 }
 
-std::string RemoteDocumentList()
+std::string RemoteDocumentList(IRemoteTarget& target)
 {
     std::string out = "<!DOCTYPE qnddocs SYSTEM \"qndctrl.dtd\">";
     out += CRLF;
     out += "<qnddocs>";
     out += CRLF;
-    const CMapView* active = ActiveView();
-    for (Score* score : OpenScores()) {
+    for (Score* score : target.Documents()) {
         out += "<doc";
         if (score->IsModified())
             out += " modified=\"1\"";
@@ -364,12 +328,11 @@ std::string RemoteDocumentList()
         out += CRLF;
         out += " <file>" + score->GetPathName() + "</file>" + CRLF;
         out += " <title>" + score->GetTitle() + "</title>" + CRLF;
-        for (CDocumentView* v : score->GetViews()) {
-            const auto* view = dynamic_cast<const CMapView*>(v);
+        for (const CRemoteWindow& window : target.WindowsOf(*score)) {
             out += " <view";
-            if (view && view == active)
+            if (window.active)
                 out += " active=\"1\"";
-            out += ">" + ChildText(view) + "</view>" + CRLF;
+            out += ">" + window.text + "</view>" + CRLF;
         }
         out += "</doc>";
         out += CRLF;
@@ -378,33 +341,27 @@ std::string RemoteDocumentList()
     return out;
 }
 
-int32_t HandleRemoteRequest(uint32_t code, const std::string& payload)
+int32_t HandleRemoteRequest(IRemoteTarget& target, uint32_t code, const std::string& payload)
 {
     switch (code) {
     case remote::Version: return remote::ProtocolVersion;
-    case remote::OpenFile: return OpenFile(payload);
-    case RemoteSecondStartNew:
-        GetMainApp().OnFileNew();
-        if (CMainFrame* frame = Frame()) {
-            frame->raise();
-            frame->activateWindow();
-        }
-        return 0;
-    case remote::ActivePath: return ActivePathRequest(payload);
-    case remote::RegisterClient: return RegisterClient(payload, true);
-    case remote::UnregisterClient: return RegisterClient(payload, false);
-    case remote::DocumentList: return Answer(PayloadText(payload), RemoteDocumentList()) ? 0 : 3;
-    case remote::SaveActive: return Save();
-    case remote::CloseActive: return Close();
-    case remote::GetViewState: return GetViewStateRequest(payload);
-    case remote::SetViewState: return SetViewStateRequest(payload);
-    case remote::ActivateByTitle: return ActivateByTitleRequest(payload);
-    case remote::ActiveTitle: return ActiveTitleRequest(payload);
-    case remote::GetSelection: return GetSelectionRequest(payload);
-    case remote::SetSelection: return SetSelectionRequest(payload);
-    case remote::AdvanceCursor: return AdvanceCursorRequest();
-    case SequencerFileWritten: return OnSequencerFileWritten(payload);
-    case SequencerLinkEnded: return OnSequencerLinkEnded();
+    case remote::OpenFile: return target.OpenFile(PayloadText(payload)) ? 0 : 1;
+    case RemoteSecondStartNew: target.NewFile(); return 0;
+    case remote::ActivePath: return ActivePath(target, payload);
+    case remote::RegisterClient: return RegisterClient(target, payload, true);
+    case remote::UnregisterClient: return RegisterClient(target, payload, false);
+    case remote::DocumentList: return Answer(target, PayloadText(payload), RemoteDocumentList(target)) ? 0 : 3;
+    case remote::SaveActive: return Save(target);
+    case remote::CloseActive: return Close(target);
+    case remote::GetViewState: return GetViewState(target, payload);
+    case remote::SetViewState: return SetViewState(target, payload);
+    case remote::ActivateByTitle: return ActivateByTitle(target, payload);
+    case remote::ActiveTitle: return ActiveTitle(target, payload);
+    case remote::GetSelection: return GetSelection(target, payload);
+    case remote::SetSelection: return SetSelection(target, payload);
+    case remote::AdvanceCursor: return AdvanceCursor(target);
+    case SequencerFileWritten: return target.SequencerFileWritten(payload);
+    case SequencerLinkEnded: return target.SequencerLinkEnded();
     default: return 1;
     }
 }

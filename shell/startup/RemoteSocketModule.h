@@ -15,21 +15,23 @@ public:
     virtual bool Listen(const std::string& name) = 0;
     virtual void SetServedUid(unsigned uid) = 0;
     virtual int RefusedConnections() const = 0;
+    // Connections of the served user that are still open.
+    virtual int OpenConnections() const = 0;
 };
 
 struct RemoteSocketFunctions {
     IRemoteSocketServer* (*makeServer)(IRemoteSocketServer::Handler handler);
-    // Connects, writes one frame and, with reply, waits for the answer.
+    // Connects (within timeoutMs), writes one frame and, with reply, waits
+    // for the answer: replyTimeoutMs, or as long as the connection stays
+    // open when it is negative. False when the frame could not be sent.
     bool (*exchange)(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
-                     std::optional<int32_t>* reply);
+                     int replyTimeoutMs, std::optional<int32_t>* reply);
     bool (*isListening)(const std::string& name, int timeoutMs);
 };
 
 // The module's one entry: extern "C" const RemoteSocketFunctions* MelvoraRemoteSocketFunctions().
 #define MELVORA_REMOTE_ENTRY "MelvoraRemoteSocketFunctions"
-using RemoteSocketEntry = const RemoteSocketFunctions* (*)();
 
-// The module's path in the program folder, and its functions (loaded once;
-// null when it cannot be loaded, and why in error).
-std::string RemoteSocketModulePath();
+// The module's functions (loaded once; null when it cannot be loaded, and
+// why in error).
 const RemoteSocketFunctions* LoadRemoteSocketModule(std::string* error = nullptr);

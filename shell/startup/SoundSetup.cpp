@@ -1,7 +1,5 @@
 #include "shell/startup/SoundSetup.h"
 
-#include "dialogs/sound/SoundOptionsPages.h"
-#include "dialogs/sound/SoundServices.h"
 #include "shell/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -10,6 +8,8 @@
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/TestMelodies.h"
+#include "sound/pages/SoundOptionsPages.h"
+#include "sound/pages/SoundServices.h"
 
 #include <algorithm>
 

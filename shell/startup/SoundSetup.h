@@ -5,7 +5,7 @@
 // card of the Options sheet. Installed once the ports exist; removed at
 // exit, when the test melodies still playing are stopped and joined before
 // the ports close.
-#include "dialogs/sound/RealTimeInputDialog.h"
+#include "sound/pages/RealTimeInputDialog.h"
 
 PlayingInSetup PlayingInSetupFromApp();
 void InstallSoundServices();

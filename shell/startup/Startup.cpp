@@ -6,6 +6,7 @@
 #include "dialogs/graphics/GraphicEditorRegistry.h"
 #include "document/PageMetrics.h"
 #include "document/Score.h"
+#include "document/ScoreFile.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/font/MusicFont.h"
 #include "platform/StringTable.h"
@@ -17,7 +18,9 @@
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/LayoutViewServices.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/MainStatusBar.h"
 #include "shell/frame/PlainFrameStyle.h"
+#include "shell/frame/ProgressIndicator.h"
 #include "shell/export/ExportCommands.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/sequencer/Sequencer.h"
@@ -31,7 +34,7 @@
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RegistryKey.h"
 #include "shell/startup/RemoteControl.h"
-#include "shell/startup/RemoteRequests.h"
+#include "shell/startup/RemoteTarget.h"
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
 
@@ -43,6 +46,7 @@
 #include <QScreen>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -119,7 +123,10 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     // The dialogs' Help buttons and F1 go to context help.
     CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
 
-    // 1. The command line; a running program takes over an "open" request.
+    // 1. The command line; a running program takes over an "open" request
+    // (and File/New). Only its reply counts: a request it refused, or one
+    // it took without answering before it went away, is carried out by this
+    // start, which then runs as a program of its own.
     shell.commandLine = ParseCommandLine(args);
     CCommandLineInfo& info = shell.commandLine;
     if (info.m_nShellCommand == CCommandLineInfo::Command::Open ||
@@ -133,8 +140,14 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             payload = (ec ? info.m_strFileName : whole.string()) + std::string(1, '\0');
             request = RemoteOpenFile;
         }
-        if (SendRemoteMessage(request, payload, RemoteControlName(), 300))
+        const CRemoteHandOver handOver = HandOverRemoteRequest(request, payload);
+        if (handOver.reply && *handOver.reply != RemoteRefused) {
             info.m_nShellCommand = CCommandLineInfo::Command::Forward;
+            // The running program has said why the file did not open.
+            shell.handOverFailed = *handOver.reply != 0;
+        } else if (handOver.sent) {
+            std::fprintf(stderr, "Melvora: the running program did not carry out the request; this start does.\n");
+        }
     }
     if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
         info.m_nShellCommand == CCommandLineInfo::Command::PrintTo)
@@ -246,38 +259,19 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         frame->SetAppTarget(shell.commands.get());
         for (CDocTemplate* t : {m_pScoreTemplate, m_pLayoutTemplate}) {
             t->SetFrameOpener([frame](Score& doc, CChildFrame::ViewFactory factory, CChildFrame::Kind kind) {
-                CChildFrame* child = frame->CreateChildFrame(&doc, std::move(factory), kind);
-                if (!child)
-                    return false;
-                Score* d = &doc;
-                child->m_canClose = [d, frame](CChildFrame* closing) {
-                    for (CChildFrame* other : frame->ChildFrames())
-                        if (other != closing && other->GetDocument() == d)
-                            return true;
-                    return CDocTemplate::SaveModified(*d);
-                };
-                child->m_onClosed = [d, frame](CChildFrame* closed) {
-                    for (CChildFrame* other : frame->ChildFrames())
-                        if (other != closed && other->GetDocument() == d)
-                            return;
-                    // The views leave with their window; the document detaches
-                    // them when it goes first.
-                    closed->m_onClosed = nullptr;
-                    closed->deleteLater();
-                    CMainApp& app = GetMainApp();
-                    for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
-                        if (owner && owner->Owns(d))
-                            owner->CloseDocument(d);
-                };
-                return true;
+                // The frame gives every window of a document the same close
+                // handling (the peers below).
+                return frame->CreateChildFrame(&doc, std::move(factory), kind) != nullptr;
             });
-            // A file that is open already: its window comes to the front.
-            t->SetFrameActivator([frame](Score& doc) {
+            // A file that is open already: its window comes to the front,
+            // or, should it have none, gets one.
+            t->SetFrameActivator([frame, t](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
                     if (child->GetDocument() == &doc) {
                         frame->ActivateChild(child);
                         return;
                     }
+                frame->CreateChildFrame(&doc, t->GetViewFactory(), t->GetKind());
             });
             t->SetFrameCloser([frame](Score& doc) {
                 for (CChildFrame* child : frame->ChildFrames())
@@ -296,13 +290,34 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
         peers.notifyClients = [](uint32_t) { NotifyRemoteClients(); };
         peers.notifySequencer = [](uint32_t) { NotifySequencerClosing(); };
         peers.checkLinkedFile = [] { CheckLinkedFile(); };
+        peers.saveModified = [](CMapDocument& document) {
+            auto* score = dynamic_cast<Score*>(&document);
+            return !score || CDocTemplate::SaveModified(*score);
+        };
+        peers.closeDocument = [](CMapDocument& document) {
+            auto* score = dynamic_cast<Score*>(&document);
+            CMainApp& app = GetMainApp();
+            for (CDocTemplate* owner : {app.m_pScoreTemplate, app.m_pLayoutTemplate})
+                if (owner && owner->Owns(score))
+                    owner->CloseDocument(score);
+        };
         frame->SetPeers(std::move(peers));
         InstallExportCommands();
+        // Score reads and writes (opening, saving, the timed backup copy)
+        // show their message and bar in the status bar while they run.
+        SetScoreProgressOpener([](unsigned messageId) -> std::function<void(int)> {
+            auto indicator = std::make_shared<CProgressIndicator>(messageId);
+            indicator->SetRange(1000);
+            return [indicator](int position) { indicator->SetPos(position); };
+        });
         m_entryHooks.invalidateEntryPanes = [frame] { frame->InvalidateEntryPanes(); };
         m_entryHooks.setIndicatorPane = [frame](int pane, bool on) { frame->SetIndicatorPane(pane, on); };
-        m_entryHooks.mouseEntryChanged = [frame](bool) {
+        m_entryHooks.mouseEntryChanged = [frame](bool on) {
             if (auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView()))
-                view->UpdateCursorShape();
+                view->OnMouseEntryModeChanged(on);
+            // The Scroll Lock pane shows the light as it is now.
+            if (CMainStatusBar* bar = frame->StatusBar())
+                bar->UpdateKeyIndicators();
         };
     }
 
@@ -498,7 +513,7 @@ int CMainApp::ExitInstance()
     using Command = CCommandLineInfo::Command;
     const bool printRun = shell && (shell->commandLine.m_nShellCommand == Command::Print ||
                                     shell->commandLine.m_nShellCommand == Command::PrintTo);
-    const int exitCode = printRun && !shell->lastPrintOk ? 1 : 0;
+    const int exitCode = (printRun && !shell->lastPrintOk) || (shell && shell->handOverFailed) ? 1 : 0;
     // An unregistration must not write back what it has just removed.
     if (!m_bUnregisterRun) {
         WriteSettings();
@@ -506,6 +521,8 @@ int CMainApp::ExitInstance()
             shell->recentFiles.WriteList();
     }
     CDialogX::SetHelpHook(nullptr);
+    CloseHelpWindows();
+    SetScoreProgressOpener(nullptr);
     if (shell) {
         CDocument::SetRecentFileHook(nullptr);
         shell->idle.reset();

@@ -10,9 +10,7 @@ namespace {
 
 void OpenTipLink(const CTipDialog::Link& link)
 {
-    // The index the old viewer showed first has no counterpart: the topic
-    // (or the file's first page) is shown.
-    ShowHelpPage(link.file, HelpTopicPage(link.topic));
+    ShowHelpTopic(link.file, link.topic, link.index ? HelpPane::Index : HelpPane::Keep);
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ bool ExportMidiFile(Score& document, const std::string& target)
     library.Unload();
 
     // The report: a successful export to a caller's target says nothing.
+    // After a failure the target holds what it held before.
     if (chosen || result != MIDLANE_SUCCESS)
         ShowMessageBox(ExportResultMessage(result),
                        MB_OK | (result == MIDLANE_SUCCESS ? MB_ICONINFORMATION : MB_ICONSTOP), caption);

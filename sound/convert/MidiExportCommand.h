@@ -9,7 +9,9 @@ class Score;
 // target empty: the user picks the file; otherwise the full path to write
 // (the sequencer link's file). True exactly when the library answered
 // success. Success shows "MIDI Export was successful" only when the user
-// picked the target; every failure shows its stop box.
+// picked the target; every failure shows its stop box, and a file already at
+// the target stays as it was (the library replaces it only with a complete
+// MIDI file).
 bool ExportMidiFile(Score& document, const std::string& target);
 
 // The name the target dialog proposes: the score's path with the text after

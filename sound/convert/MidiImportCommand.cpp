@@ -203,7 +203,8 @@ Score* ImportMidiFile(const std::string& path, Score* document)
     if (!convert)
         return nullptr;
 
-    // The temporary score file.
+    // The temporary score file. A failed conversion leaves it as it was
+    // (empty); it goes with this object on every way out.
     CTemporaryFile scoreFile("qnd");
     if (!scoreFile.IsValid()) {
         ShowMessageBox(IDS_ERROR_IN_TARGET_FILE, MB_OK | MB_ICONSTOP, caption);

@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlHost.h"
 #include "dialogs/PathStatic.h"
+#include "dialogs/PropertySheetX.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -9,10 +10,15 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <map>
 
 namespace {
 
@@ -86,6 +92,70 @@ void CheckGroupBox(const QGroupBox* group, std::vector<std::string>& faults)
         faults.push_back(Name(group) + ": title " + std::to_string(width) + " in " + Rect(title));
 }
 
+// A read-only field shows its whole text: nothing scrolls it into view.
+void CheckReadOnlyEdit(const QLineEdit* edit, std::vector<std::string>& faults)
+{
+    if (!edit->isReadOnly() || edit->text().isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    room = room.marginsRemoved(margins);
+    // The field keeps a cursor's width of room on each side.
+    const int width = QFontMetrics(edit->font()).horizontalAdvance(edit->text()) + 4;
+    if (width > room.width())
+        faults.push_back(Name(edit) + ": text " + std::to_string(width) + " wide in room " + Rect(room));
+}
+
+// The entry a drop-down box shows fits its field.
+void CheckCombo(const QComboBox* combo, std::vector<std::string>& faults)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = text;
+    option.frame = combo->hasFrame();
+    option.rect = combo->rect();
+    const QRect room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int width = QFontMetrics(combo->font()).horizontalAdvance(text);
+    if (width > room.width())
+        faults.push_back(Name(combo) + ": entry \"" + text.toStdString() + "\" " + std::to_string(width)
+                         + " wide in room " + Rect(room));
+}
+
+// The letter a text's single "&" marks, 0 for none.
+int Mnemonic(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower().unicode();
+    }
+    return 0;
+}
+
+QString ShownText(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->title();
+    return QString();
+}
+
 // A frame drawn around controls: a group box or a plain, empty frame.
 bool IsContainer(const QWidget* w)
 {
@@ -102,24 +172,52 @@ std::vector<std::string> DialogLayoutFaults(const CControlHost& host)
     for (QWidget* w : host.Controls())
         if (w->isVisibleTo(window))
             shown.push_back(w);
+    std::map<int, const QWidget*> mnemonics;
     for (QWidget* w : shown) {
+        if (const int letter = Mnemonic(ShownText(w))) {
+            auto [it, fresh] = mnemonics.emplace(letter, w);
+            if (!fresh)
+                faults.push_back(Name(w) + " has the mnemonic of " + Name(it->second));
+        }
+        // A control of no size is out of sight on purpose.
+        if (w->geometry().isEmpty())
+            continue;
         if (auto* label = qobject_cast<QLabel*>(w))
             CheckLabel(label, faults);
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             CheckButton(button, faults);
         else if (auto* group = qobject_cast<QGroupBox*>(w))
             CheckGroupBox(group, faults);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            CheckReadOnlyEdit(edit, faults);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            CheckCombo(combo, faults);
         if (!window->rect().contains(w->geometry()))
             faults.push_back(Name(w) + ": " + Rect(w->geometry()) + " outside the window " + Rect(window->rect()));
     }
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const QRect a = shown[i]->geometry(), b = shown[j]->geometry();
-            if (!a.intersects(b))
+            if (a.isEmpty() || b.isEmpty() || !a.intersects(b))
                 continue;
             if ((IsContainer(shown[i]) && a.contains(b)) || (IsContainer(shown[j]) && b.contains(a)))
                 continue;
             faults.push_back(Name(shown[i]) + " " + Rect(a) + " overlaps " + Name(shown[j]) + " " + Rect(b));
         }
+    return faults;
+}
+
+std::vector<std::string> SheetLayoutFaults(const CPropertySheetX& sheet)
+{
+    std::vector<std::string> faults;
+    const QTabWidget* tabs = sheet.GetTabControl();
+    if (!tabs || !tabs->isVisibleTo(&sheet))
+        return faults;
+    const QTabBar* bar = tabs->tabBar();
+    // The bar wants room for every tab; when it gets less, it scrolls.
+    const int needed = bar->sizeHint().width();
+    if (needed > bar->width())
+        faults.push_back("tab strip of \"" + sheet.windowTitle().toStdString() + "\": tabs " + std::to_string(needed)
+                         + " wide in " + std::to_string(bar->width()));
     return faults;
 }

@@ -8,7 +8,14 @@
 // elision, a button's label within the style's contents rectangle beside
 // any indicator.
 //
-// Place: every visible control lies inside the window.
+// Texts shown at run time: the text of a read-only edit field and the
+// entry a drop-down box shows must fit the field.
+//
+// Mnemonics: no two visible controls share a mnemonic letter (a control
+// moved out of sight, as a carrier of a key, counts as visible).
+//
+// Place: every visible control lies inside the window. A control of no
+// size is out of sight on purpose: only its mnemonic counts.
 //
 // Overlap: no two visible controls overlap on screen (a combo box counts
 // with its field only; its list drops over the others), except a group box
@@ -21,5 +28,10 @@
 
 class CControlHost;
 
+class CPropertySheetX;
+
 // One line per fault, naming the control by its class, id and text.
 std::vector<std::string> DialogLayoutFaults(const CControlHost& host);
+// A sheet's faults: the tab strip shows every tab whole, without scroll
+// arrows.
+std::vector<std::string> SheetLayoutFaults(const CPropertySheetX& sheet);

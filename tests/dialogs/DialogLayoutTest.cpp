@@ -10,7 +10,11 @@
 #include "dialogs/PathStatic.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/midi/MidiExportDialog.h"
+#include "dialogs/format/DimensionsPage.h"
 #include "dialogs/midi/MidiImportPages.h"
+#include "dialogs/notes/IrregularDivisionsDialog.h"
+#include "dialogs/notes/TupletsPage.h"
+#include "dialogs/score/ScoreGeneralPage.h"
 #include "dialogs/score/GoToDialog.h"
 #include "dialogs/score/ZoomDialog.h"
 #include "platform/text/Cp1252.h"
@@ -257,18 +261,46 @@ INSTANTIATE_TEST_SUITE_P(
                          ExpectNoFaults(dialog, "MIDI-Export");
                          SaveShot(dialog, shot);
                      }},
+        // The longest names of an "other" division fit their field.
+        FilledDialog{"value-page-other-division",
+                     [](const std::string& shot) {
+                         const CTuplet saved = g_OtherTuplet;
+                         for (int count : {4, 6, 7, 9, 15}) {
+                             CTuplet other(count, true);
+                             other.SetLengthen();
+                             CPropertySheetX sheet(std::string("Notes/Rests"), nullptr);
+                             CDlgPageTuplets value;
+                             value.m_tuplet = other;
+                             sheet.AddPage(&value);
+                             ASSERT_TRUE(sheet.Create());
+                             sheet.show();
+                             ExpectNoFaults(value, "Value, " + other.GetName());
+                             if (count == 7)
+                                 SaveShot(sheet, shot);
+                         }
+                         g_OtherTuplet = saved;
+                     }},
+        // The sheet as the import command builds it: four pages whose tabs
+        // all show.
         FilledDialog{"midi-import-dialog", [](const std::string& shot) {
                          CPropertySheetX sheet(std::string("MIDI Import"), nullptr);
                          CDlgMidiImport basic;
                          basic.m_strSource = TypicalPath;
                          basic.m_nShortestNote = CDlgMidiImport::AutomaticShortestNote;
                          basic.m_nBarsPerSystem = 3;
+                         CDlgPageDist dimensions;
+                         dimensions.m_bImportMode = true;
+                         CDlgScore scoreFormat(IDS_SCORE_FORMAT);
                          CDlgPageMidiImportOptions further;
                          further.m_nBeamMode = 0;
                          sheet.AddPage(&basic);
+                         sheet.AddPage(&dimensions);
+                         sheet.AddPage(&scoreFormat);
                          sheet.AddPage(&further);
                          ASSERT_TRUE(sheet.Create());
                          sheet.show();
+                         for (const std::string& fault : SheetLayoutFaults(sheet))
+                             ADD_FAILURE() << "MIDI import: " << fault;
                          ExpectNoFaults(basic, "MIDI import, basic adjustments");
                          SaveShot(sheet, shot);
                          // The path static shows the whole path.
@@ -276,6 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_NE(source, nullptr);
                          EXPECT_EQ(ToCp1252(source->ShownLines().join(QString())), TypicalPath);
                          sheet.SetActivePage(1);
+                         ExpectNoFaults(dimensions, "MIDI import, dimensions");
+                         SaveShot(sheet, shot + "-dimensions");
+                         sheet.SetActivePage(3);
                          ExpectNoFaults(further, "MIDI import, further options");
                          SaveShot(sheet, shot + "-options");
                      }}),

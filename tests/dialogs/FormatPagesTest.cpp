@@ -221,15 +221,21 @@ TEST_F(FormatPages, StaveSizeMenuFillsTheLineGapFromTheSettingsFile)
     SaveShot(sheet, "template-dimensions");
 }
 
-TEST_F(FormatPages, ImportModeDisablesTheStaveOnlyControls)
+TEST_F(FormatPages, ImportModeHidesTheStaveOnlyControlsAndLeavesTheGroupSpacingAlone)
 {
     CDlgPageDist dist;
     dist.m_bImportMode = true;
+    dist.m_nGroupSpacing = 7;
     Open({&dist});
     for (int id : {1802, 1803, 1804, 1307, 1207, 1701})
-        EXPECT_FALSE(dist.GetDlgItem(id)->isEnabled()) << id;
+        EXPECT_FALSE(dist.GetDlgItem(id)->isVisibleTo(&dist)) << id;
     for (int id : {1301, 1302, 1303, 1304, 1305, 1306})
-        EXPECT_TRUE(dist.GetDlgItem(id)->isEnabled()) << id;
+        EXPECT_TRUE(dist.GetDlgItem(id)->isVisibleTo(&dist) && dist.GetDlgItem(id)->isEnabled()) << id;
+    // Neither filled nor read.
+    EXPECT_EQ(dist.GetDlgItemText(1307), "");
+    dist.SetDlgItemText(1307, "55");
+    EXPECT_TRUE(dist.UpdateData(true));
+    EXPECT_EQ(dist.m_nGroupSpacing, 7);
     ExpectNoFaults(dist, "dimensions page");
 }
 

@@ -118,24 +118,26 @@ TEST_F(GalleryDialogTest, RowsShowNamesAndKeysAndMissingNamesAreFittedOnlyOnACha
     EXPECT_EQ(cancelText, "&Close");
 }
 
-TEST_F(GalleryDialogTest, DeletingTheOnlyEntryDisablesInsertDeleteAndSave)
+TEST_F(GalleryDialogTest, DeletingTheOnlyEntryDisablesInsertDeleteSaveAndRename)
 {
     Fill(1);
     names = {"only"};
-    bool before[3] = {}, after[3] = {true, true, true};
+    const int ids[] = {int(IDOK), CGalleryDialog::IDC_DELETE, CGalleryDialog::IDC_SAVE_ALL,
+                       CGalleryDialog::IDC_RENAME};
+    bool before[4] = {}, after[4] = {true, true, true, true};
     Run([&](CGalleryDialog& dialog) {
         int i = 0;
-        for (int id : {int(IDOK), CGalleryDialog::IDC_DELETE, CGalleryDialog::IDC_SAVE_ALL})
+        for (int id : ids)
             before[i++] = Enabled(dialog, id);
         dialog.SelectRow(0);
         dialog.OnDelete();
         i = 0;
-        for (int id : {int(IDOK), CGalleryDialog::IDC_DELETE, CGalleryDialog::IDC_SAVE_ALL})
+        for (int id : ids)
             after[i++] = Enabled(dialog, id);
         return int(IDCANCEL);
     });
-    EXPECT_TRUE(before[0] && before[1] && before[2]);
-    EXPECT_FALSE(after[0] || after[1] || after[2]);
+    EXPECT_TRUE(before[0] && before[1] && before[2] && before[3]);
+    EXPECT_FALSE(after[0] || after[1] || after[2] || after[3]);
     EXPECT_EQ(objects.GetCount(), 0);
     EXPECT_TRUE(names.empty());
 

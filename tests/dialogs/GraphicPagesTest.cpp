@@ -20,6 +20,7 @@
 #include "model/app/AppState.h"
 #include "model/font/MusicFont.h"
 #include "model/fonts/FontTable.h"
+#include "tests/dialogs/DialogLayoutCheck.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,11 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// Qt's own entry for a key press that may be a shortcut, as the window
+// system delivers it.
+extern bool Q_GUI_EXPORT qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                                      const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -419,6 +425,40 @@ TEST_F(GraphicPages, RichTextSelectionFormatsAreMixedAndStepTogether)
     EXPECT_EQ(offsets, (std::vector<std::string>{"2", "0"}));
 }
 
+// At a caret the bar's effects and sizes apply to what is typed next.
+TEST_F(GraphicPages, RichTextEffectsAtTheCaretShapeWhatIsTypedNext)
+{
+    const std::string path = (m_root / "caret.rtf").string();
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 ab\\par}";
+    CDlgPageEditText page;
+    page.m_strPath = path;
+    std::optional<bool> bold;
+    std::optional<int> size;
+    std::optional<bool> before;
+    RunSheet({&page}, [&](CPropertySheetX&) {
+        page.SetSelection(2, 2);
+        page.Refresh();
+        page.FormatBar()->Press(ID_TEXT_BOLD);
+        page.FormatBar()->Press(ID_TEXT_LARGER);
+        QTextEdit* editor = page.findChild<QTextEdit*>();
+        for (char c : std::string("cd")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_C + (c - 'c'), Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(editor, &press);
+        }
+        page.SetSelection(2, 4);
+        page.Refresh();
+        bold = page.RichEdit().GetSelectionCharFormat().bold;
+        size = page.RichEdit().GetSelectionCharFormat().sizeTwips;
+        page.SetSelection(0, 2);
+        page.Refresh();
+        before = page.RichEdit().GetSelectionCharFormat().bold;
+        return int(IDOK);
+    });
+    EXPECT_EQ(bold, std::optional<bool>(true));
+    EXPECT_GT(size.value_or(0), 240);
+    EXPECT_EQ(before, std::optional<bool>(false)) << "the text before the caret stays as it was";
+}
+
 // Both text pages: every control stands below the format bar, and a page's
 // own keys run its commands as the bar's buttons do.
 TEST_F(GraphicPages, TextPagesKeepTheirControlsBelowTheBarAndRunTheirKeys)
@@ -529,6 +569,118 @@ TEST_F(GraphicPages, MusicSymbolCardsComeFromTheSettingsFile)
     });
     EXPECT_EQ(RunMusicSymbolsDialog(), uint8_t('f'));
     EXPECT_EQ(opened, 1);
+    RemoveMusicFont();
+}
+
+// The dialog opens with the focus on a symbol, so that a plain letter
+// chooses at once; Alt+B reaches the second symbol through the button that
+// stands out of sight for it.
+TEST_F(GraphicPages, MusicSymbolsTakeTheirLettersFromTheStartAndAltB)
+{
+    ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+    WriteFile(ProgramDat(), "[Symbols]\nN=1\nSeparator=|\n1=Dynamics|pfm\n");
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        uint8_t chosen;
+    } cases[] = {
+        {Qt::Key_C, Qt::NoModifier, "c", 'm'},
+        {Qt::Key_B, Qt::AltModifier, "b", 'f'},
+    };
+    for (const Case& c : cases) {
+        QString focused;
+        bool carrierOutOfSight = false;
+        SetModalRunner([&](QDialog& dialog) {
+            auto& symbols = dynamic_cast<CMusicSymbolsDialog&>(dialog);
+            dialog.show();
+            dialog.activateWindow();
+            QApplication::processEvents();
+            CDlgPagePalette* card = symbols.GetCard(0);
+            QWidget* focus = dialog.focusWidget();
+            const int id = focus ? GetControlId(focus) : 0;
+            focused = QString::number(id);
+            QWidget* carrier = card->GetDlgItem(CDlgPagePalette::IDC_SECOND_POSITION);
+            carrierOutOfSight = carrier && carrier->isVisible() && !card->rect().intersects(carrier->geometry());
+            if (id < CDlgPagePalette::IDC_FIRST_SYMBOL || id >= CDlgPagePalette::IDC_FIRST_SYMBOL + 20)
+                return int(IDCANCEL);
+            if (c.modifiers == Qt::AltModifier) {
+                qt_sendShortcutOverrideEvent(focus, 0, c.key, c.modifiers, QString::fromLatin1(c.text), false, 1);
+            } else {
+                QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
+                QApplication::sendEvent(focus, &press);
+            }
+            // A button's shortcut clicks it a moment later; no deadline, a
+            // busy machine may take long (CTest's timeout ends a hang).
+            while (dialog.isVisible())
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            return int(IDCANCEL);
+        });
+        EXPECT_EQ(RunMusicSymbolsDialog(), c.chosen) << c.text << ", focus on " << focused.toStdString();
+        EXPECT_TRUE(carrierOutOfSight);
+    }
+    RemoveMusicFont();
+}
+
+// The cards' tabs show their titles whole, as many as the program's
+// settings file has.
+TEST_F(GraphicPages, MusicSymbolCardsShowEveryTitleWhole)
+{
+    WriteFile(ProgramDat(), "[Symbols]\nN=6\nSeparator=|\n1=Dynamics|pf\n2=Ornaments|tw\n3=Fermatas and breaths|uv\n"
+                            "4=Repeats and pedal|%o\n5=Bowing and playing|V[\n6=Clefs and rests|AC\n");
+    std::vector<std::string> faults;
+    SetModalRunner([&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        Save(dialog, "music-symbols-six-cards");
+        faults = SheetLayoutFaults(*dynamic_cast<CMusicSymbolsDialog&>(dialog).GetSheet());
+        return int(IDCANCEL);
+    });
+    RunMusicSymbolsDialog();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// A symbol fills a good part of its button, whatever size the font's own
+// rule gives at this button size.
+TEST_F(GraphicPages, MusicSymbolsAreDrawnLargeEnoughToRead)
+{
+    ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+    WriteFile(ProgramDat(), "[Symbols]\nN=1\nSeparator=|\n1=Clefs and dynamics|AGfp%\n");
+    std::vector<std::pair<int, int>> inked;  // ink width and height per symbol
+    int inner = 0;
+    SetModalRunner([&](QDialog& dialog) {
+        auto& symbols = dynamic_cast<CMusicSymbolsDialog&>(dialog);
+        dialog.show();
+        QApplication::processEvents();
+        Save(dialog, "music-symbols-sizes");
+        CDlgPagePalette* card = symbols.GetCard(0);
+        for (int i = 0; i < 5; ++i) {
+            QWidget* button = card->GetDlgItem(CDlgPagePalette::IDC_FIRST_SYMBOL + i);
+            const QImage image = button->grab().toImage();
+            // The white field inside the frames, and the ink on it.
+            int left = image.width(), top = image.height(), right = -1, bottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128 && x > 3 && y > 3 && x < image.width() - 4
+                        && y < image.height() - 4) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            inked.push_back({right - left + 1, bottom - top + 1});
+            inner = std::min(image.width(), image.height()) - 14;
+        }
+        return int(IDCANCEL);
+    });
+    RunMusicSymbolsDialog();
+    ASSERT_EQ(inked.size(), 5u);
+    ASSERT_GT(inner, 10);
+    for (std::size_t i = 0; i < inked.size(); ++i) {
+        const auto [w, h] = inked[i];
+        EXPECT_GE(std::max(w, h), inner / 2) << "symbol " << i << ": ink " << w << " x " << h << " in " << inner;
+        EXPECT_LE(std::max(w, h), inner + 2) << "symbol " << i;
+    }
     RemoveMusicFont();
 }
 

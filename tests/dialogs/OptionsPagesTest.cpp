@@ -108,6 +108,8 @@ TEST_F(OptionsPages, StyleNamesComeFromTheSettingsFileInItsOrder)
         // A key without a name, and one missing, show the program's style.
         {"nameless", "[Styles]\nN=3\n1=Modern\n2=,plain\n", {"Modern", "Melvora", "Melvora"}},
         {"none", "[Other]\nA=1\n", {"Melvora"}},
+        // A count beyond the file: only the entries it can hold.
+        {"beyond the file", "[Styles]\nN=100000\n1=Modern\n2=Jazz\n", {"Modern", "Jazz", "Melvora"}},
     };
     for (const Case& c : cases) {
         WriteFile(ProgramDat(), c.file);

@@ -1,6 +1,8 @@
 // The part extraction tree: one voice item per voice a template ever has,
 // ticks that spread down to the voices and up as partial choices, Space
 // and clicks toggling, and the chosen voices handed back per template.
+#include "dialogs/DialogTemplate.h"
+#include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/parts/PartExtractionDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -126,6 +128,32 @@ TEST(DialogHelpButtons, AskForTheHelpOfTheirDialog)
     }
     CDialogX::SetHelpHook(previous);
     EXPECT_EQ(asked, (std::vector<int>{IDD_PART_EXTRACTION, IDD_AUTHOR_DATA, IDD_UNDO_STEPS}));
+}
+
+// Whatever its template, a Help button (the framework's 57670, or the
+// dialog Help button 9) is enabled and asks for the help of its dialog.
+TEST(DialogHelpButtons, EveryTemplatesHelpButtonAsksForItsTemplate)
+{
+    int withHelp = 0;
+    for (int id : DialogTemplateIds()) {
+        if (id >= FirstTestTemplateId && id <= LastTestTemplateId)
+            continue;
+        CDialogX dialog(id, nullptr);
+        ASSERT_TRUE(dialog.Create()) << id;
+        for (int button : {57670, 9}) {
+            auto* help = dialog.GetDlgItemAs<QAbstractButton>(button);
+            if (!help)
+                continue;
+            ++withHelp;
+            std::vector<int> asked;
+            const CDialogX::HelpHook previous = CDialogX::SetHelpHook([&](int t) { asked.push_back(t); });
+            EXPECT_TRUE(help->isEnabled()) << "template " << id << " \"" << FindDialogTemplate(id)->caption << "\"";
+            help->click();
+            CDialogX::SetHelpHook(previous);
+            EXPECT_EQ(asked, std::vector<int>{id}) << "template " << id;
+        }
+    }
+    EXPECT_GT(withHelp, 0);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -70,11 +69,11 @@ protected:
     }
 
     // Lets the dialog's timer run until the program's copies read as
-    // expected (or a long while has passed).
+    // expected (without a deadline: a timer that never fixes them is a hang
+    // the test runner reports).
     static std::string CopiesAfterTick(CMyPrintDialog& dialog, const std::string& expected)
     {
-        QDeadlineTimer deadline(5000);
-        while (dialog.GetDlgItemText(IDC_PROGRAM_COPIES) != expected && !deadline.hasExpired())
+        while (dialog.GetDlgItemText(IDC_PROGRAM_COPIES) != expected)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         return dialog.GetDlgItemText(IDC_PROGRAM_COPIES);
     }

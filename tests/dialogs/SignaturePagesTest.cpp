@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -175,26 +174,30 @@ TEST_F(SignaturePages, AnswersTheTimeSignatureAsAMeterWord)
     }
 }
 
-TEST_F(SignaturePages, TheAllVoicesBoxStartsFromTheFlagAndASetFlagStays)
+// The box starts from the flag (set for a marked range) and the result is
+// what the box shows at OK: a box that starts ticked can be unticked.
+TEST_F(SignaturePages, TheAllVoicesBoxStartsFromTheFlagAndTheResultIsItsState)
 {
-    for (bool in : {false, true}) {
-        uint8_t clef = 0, key = 0;
-        uint32_t meter = 0;
-        bool all = in;
-        ASSERT_TRUE(RunSheet(clef, key, meter, all, [&](CSignatureSheet& s) {
-            s.show();
-            QApplication::processEvents();
-            QCheckBox* box = s.GetAllVoicesBox();
-            EXPECT_EQ(box->isChecked(), in);
-            EXPECT_EQ(box->text(), QStringLiteral("For all &Voices of the System"));
-            // At the bottom left, beside the buttons.
-            EXPECT_LT(box->geometry().left(), s.width() / 4);
-            EXPECT_GT(box->geometry().top(), s.GetTabControl()->geometry().bottom());
-            box->click();
-            return IDOK;
-        }));
-        EXPECT_TRUE(all) << "checked by the user, or set on the way in";
-    }
+    for (bool in : {false, true})
+        for (bool click : {false, true}) {
+            uint8_t clef = 0, key = 0;
+            uint32_t meter = 0;
+            bool all = in;
+            ASSERT_TRUE(RunSheet(clef, key, meter, all, [&](CSignatureSheet& s) {
+                s.show();
+                QApplication::processEvents();
+                QCheckBox* box = s.GetAllVoicesBox();
+                EXPECT_EQ(box->isChecked(), in);
+                EXPECT_EQ(box->text(), QStringLiteral("For all &Voices of the System"));
+                // At the bottom left, beside the buttons.
+                EXPECT_LT(box->geometry().left(), s.width() / 4);
+                EXPECT_GT(box->geometry().top(), s.GetTabControl()->geometry().bottom());
+                if (click)
+                    box->click();
+                return IDOK;
+            }));
+            EXPECT_EQ(all, in != click) << "started " << in << (click ? ", clicked" : ", untouched");
+        }
 }
 
 TEST_F(SignaturePages, ClefAndKeyChoicesBecomeTheirCodes)
@@ -389,9 +392,7 @@ TEST_F(KeyPageTest, TheMnemonicButtonsWorkFromOutsideThePage)
     QApplication::processEvents();
     EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_B, Qt::AltModifier, QStringLiteral("b"), false, 1));
     // A button's shortcut clicks it a moment later, as it shows the press.
-    QElapsedTimer wait;
-    wait.start();
-    while (page.m_nKey != -2 && wait.elapsed() < 2000)
+    while (page.m_nKey != -2)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(page.m_nKey, -2) << "Alt+B: B flat major";
     // Its centre: the names and two flats on the small staff.
@@ -465,19 +466,34 @@ TEST_F(TimePageTest, TheSymbolBoxIsForTwoTwoAndFourFour)
     EXPECT_EQ(page.m_nDenominator, 3);
 }
 
-TEST_F(TimePageTest, ARangeFaultIsReportedOnLeavingNotWhileTyping)
+TEST_F(TimePageTest, TheNumeratorIsCheckedWhileTypingAndTheFieldKeepsItsText)
 {
     Combo(page, 1601)->setCurrentIndex(3);
+    struct Case {
+        const char* typed;
+        const char* message;  // none: no message
+    } cases[] = {
+        {"12", nullptr},
+        {"128", nullptr},
+        {"200", "Please enter an integer between 0 and 128."},
+        {"x", "Please enter an integer."},
+        {"", nullptr},  // counts as 0
+        {"0", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = m_messages.Requests().size();
+        Type(c.typed);
+        if (c.message) {
+            ASSERT_EQ(m_messages.Requests().size(), before + 1) << c.typed;
+            EXPECT_EQ(m_messages.Requests().back().text, c.message) << c.typed;
+        } else {
+            EXPECT_EQ(m_messages.Requests().size(), before) << c.typed;
+        }
+        EXPECT_EQ(page.GetDlgItemText(1301), c.typed);
+    }
+    // Leaving checks again; an empty numerator with a denominator is 0.
     Type("200");
-    EXPECT_TRUE(m_messages.Requests().empty()) << "no message while typing";
     EXPECT_FALSE(page.OnKillActive());
-    ASSERT_EQ(m_messages.Requests().size(), 1u);
-    EXPECT_EQ(m_messages.Requests()[0].text, "Please enter an integer between 0 and 128.");
-    EXPECT_EQ(page.GetDlgItemText(1301), "200");
-    Type("x");
-    EXPECT_FALSE(page.OnKillActive());
-    EXPECT_EQ(m_messages.Requests().back().text, "Please enter an integer.");
-    // An empty numerator with a denominator counts as 0.
     Type("");
     Combo(page, 1601)->setCurrentIndex(3);
     EXPECT_TRUE(page.OnKillActive());

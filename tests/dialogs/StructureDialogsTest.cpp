@@ -190,14 +190,18 @@ TEST_F(StructureDialogs, ABarlineButtonEndsTheDialogWithItsKind)
     EXPECT_EQ(dlg.m_nBarline, 3);
     EXPECT_EQ(dlg.m_nReach, 1);
     EXPECT_EQ(dlg.m_bAllStaves, 1);
-    // F1 has no help yet.
+    // F1 opens the dialog's help, without a word that there is none.
+    std::vector<int> asked;
+    const CDialogX::HelpHook previous = CDialogX::SetHelpHook([&](int id) { asked.push_back(id); });
     CFixedBarlinesDialog help;
     Run(help, [](CDialogX& d) {
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(&d, &f1);
         return IDCANCEL;
     });
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Dialog-Hilfe ist noch nicht implementiert."});
+    CDialogX::SetHelpHook(previous);
+    EXPECT_EQ(asked, std::vector<int>{IDD_FIXED_BARLINES});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
 TEST_F(StructureDialogs, MultiRestKeepsLookAndCountConsistent)
@@ -259,7 +263,7 @@ TEST_F(StructureDialogs, WrapAroundTakesOneToFiftyBarsAndTheEditMeansUniform)
                   d.GetDlgItem(1301)->setFocus();
                   QApplication::processEvents();
                   EXPECT_TRUE(Checked(d, 1405));
-                  EXPECT_FALSE(d.GetDlgItem(9)->isEnabled());
+                  EXPECT_TRUE(d.GetDlgItem(9)->isEnabled());
                   for (const char* text : {"0", "51"}) {
                       d.SetDlgItemText(1301, text);
                       EXPECT_FALSE(d.UpdateData(true)) << text;

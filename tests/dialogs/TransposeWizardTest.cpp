@@ -2,6 +2,7 @@
 // choosing cells as a musician expects, "Determine interval" in both modes,
 // the ending that only adjusts, the choices handed back, and pictures of the
 // pages for a person to look at.
+#include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/transpose/DetermineIntervalDialog.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,28 @@ TEST_F(TransposeWizard, PreferFlatsLeadsToAChromaticIntervalPage)
     EXPECT_EQ(choices.field[F::semitones], 5);
     EXPECT_EQ(choices.field[F::direction], 1);
     EXPECT_EQ(choices.field[F::cell], -1);
+}
+
+// F1 anywhere on a page asks for the help of the page that shows, as a
+// dialog's F1 asks for the dialog's.
+TEST_F(TransposeWizard, F1AsksForTheHelpOfThePageThatShows)
+{
+    std::vector<int> asked;
+    const CDialogX::HelpHook previous = CDialogX::SetHelpHook([&](int id) { asked.push_back(id); });
+    auto f1 = [](QWidget* target) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    Run([&](CPropertySheetX& s) {
+        f1(Page(s)->GetDlgItem(1601));  // a combo box of the first step
+        Check(Page(s), 1401);
+        s.PressButton(PSBTN_NEXT);
+        f1(Page(s)->GetDlgItem(P::FirstSemitone));
+        f1(&s);
+        return IDCANCEL;
+    });
+    CDialogX::SetHelpHook(previous);
+    EXPECT_EQ(asked, (std::vector<int>{IDD_TRANSPOSE_TYPE, IDD_TRANSPOSE_INTERVAL, IDD_TRANSPOSE_INTERVAL}));
 }
 
 TEST_F(TransposeWizard, MovingDiatonicallyLeadsToTheDegreePageAndBackToStepOne)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,10 +188,13 @@ TEST_F(MapDocumentViewsTest, PathNameGivesTheTitleAndFeedsTheRecentFiles)
 
     doc.SetPathName("/home/u/my.scores/Song.qnd");
     EXPECT_EQ(doc.GetTitle(), "Song.qnd");
-    doc.SetPathName("C:\\Scores\\Old", true);
+    // A relative path is made whole against the current folder, once.
+    doc.SetPathName("./scores/./Old", true);
+    const std::string whole = (std::filesystem::current_path() / "scores" / "Old").string();
+    EXPECT_EQ(doc.GetPathName(), whole);
     EXPECT_EQ(doc.GetTitle(), "Old");
     doc.SetPathName("/tmp/Quiet.qnd", false);
-    EXPECT_EQ(recent, (std::vector<std::string>{"/home/u/my.scores/Song.qnd", "C:\\Scores\\Old"}));
+    EXPECT_EQ(recent, (std::vector<std::string>{"/home/u/my.scores/Song.qnd", whole}));
     EXPECT_EQ(view.titleUpdates, 3);
 
     doc.SetTitle("Score1");

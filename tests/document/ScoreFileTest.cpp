@@ -7,11 +7,18 @@
 #include "model/containers/Voice.h"
 #include "model/signs/TimeSig.h"
 #include "shell/MainApp.h"
+#include "tests/support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+
 
 namespace {
 
@@ -143,6 +150,19 @@ TEST_F(ScoreFile, FileKinds)
         const std::string path = folder.File("kind" + std::to_string(i));
         WriteBytes(path, cases[i].bytes);
         EXPECT_EQ(GetScoreFileKind(path), cases[i].kind) << i;
+        // The file-kind fuzz target starts from these: a regular file
+        // (its first byte 0) with the case's bytes.
+        std::vector<uint8_t> seed = {0};
+        seed.insert(seed.end(), cases[i].bytes.begin(), cases[i].bytes.end());
+        fuzzseeds::CheckSeed("filekind", "regular_" + std::to_string(i), seed);
+    }
+    // And every other object a name can name, holding a score's head.
+    const char* const others[] = {"pipe", "folder", "link_to_file", "link_to_pipe", "dangling_link", "link_loop",
+                                  "socket"};
+    for (size_t made = 1; made <= std::size(others); ++made) {
+        std::vector<uint8_t> seed = {uint8_t(made)};
+        seed.insert(seed.end(), kHead.begin(), kHead.end());
+        fuzzseeds::CheckSeed("filekind", others[made - 1], seed);
     }
     EXPECT_TRUE(boxes.Requests().empty());
 
@@ -153,6 +173,59 @@ TEST_F(ScoreFile, FileKinds)
     EXPECT_EQ(boxes.Requests()[0].text, "File not found!");
     EXPECT_EQ(boxes.Requests()[1].text, "File not found!");
     EXPECT_EQ(boxes.Requests()[2].text, "Invalid file format!");
+}
+
+// Only a regular file is a score file: a pipe, a device or a folder named
+// as one is refused at once with "Invalid file format!", and nothing waits
+// for a writer or reads from a device. The pipe here has a writer that
+// already wrote a score file's first bytes, so a reader that took it for a
+// file would read those and then wait for the rest.
+TEST_F(ScoreFile, OnlyRegularFilesAreOpened)
+{
+    const std::string pipe = folder.File("pipe.qnd");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, kHead.data(), kHead.size()), ssize_t(kHead.size()));
+    const std::string link = folder.File("link.qnd");
+    fs::create_symlink(pipe, link);
+    const std::string dir = folder.File("folder.qnd");
+    fs::create_directory(dir);
+    // What the kind check says, and what the whole open says.
+    struct Case {
+        std::string path;
+        std::vector<std::string> kindMessages;
+        std::vector<std::string> openMessages;
+    };
+    const std::vector<std::string> invalid = {"Invalid file format!"};
+    const Case cases[] = {
+        {pipe, {}, invalid},
+        {link, {}, invalid},
+        {"/dev/zero", {}, invalid},
+        // A folder cannot be opened as a file at all.
+        {dir, {"File not found!"}, {"File not found!", "Invalid file format!"}},
+    };
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (const auto& r : boxes.Requests())
+            t.push_back(r.text);
+        boxes.Clear();
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        boxes.Clear();
+        EXPECT_EQ(GetScoreFileKind(c.path), scoreFileUnknown);
+        EXPECT_EQ(texts(), c.kindMessages);
+        Score score;
+        EXPECT_FALSE(score.OnOpenDocument(c.path));
+        EXPECT_EQ(texts(), c.openMessages);
+        EXPECT_THROW(CArchive::OpenFileForReading(c.path), CFileException);
+    }
+    // Nothing was taken out of the pipe.
+    uint8_t back[16] = {};
+    EXPECT_EQ(::read(writer, back, sizeof back), ssize_t(kHead.size()));
+    ::close(writer);
 }
 
 TEST_F(ScoreFile, UnknownTaggedRecordsAreSkipped)
@@ -469,6 +542,45 @@ TEST_F(ScoreFile, SaveAsProposesTheTitleAndKeepsTheChosenFolder)
     EXPECT_FALSE(score.OnFileSaveAs());
     EXPECT_EQ(ReadBytes(userBak), (std::vector<uint8_t>{8}));
     Score::SetSaveDialogHook(previous);
+}
+
+// Remote answers and window titles read the document's path and title: the
+// path is whole from the moment it is set, however it was spelt, and the
+// title is the file's name without the score extension, after the open and
+// after every save.
+TEST_F(ScoreFile, APathIsWholeOnceSetAndTheTitleNeverCarriesTheExtension)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.Files());
+    auto previous = Score::SetSaveDialogHook([](const std::string&) { return std::optional<std::string>("Other.QND"); });
+    Score first;
+    first.OnNewDocument();
+    const std::string relative = "Song.qnd";
+    EXPECT_TRUE(first.DoSave(&relative));
+    EXPECT_EQ(first.GetPathName(), folder.File("Song.qnd"));
+    EXPECT_EQ(first.GetTitle(), "Song");
+
+    Score opened;
+    ASSERT_TRUE(opened.OnOpenDocument("./Song.qnd"));
+    EXPECT_EQ(opened.GetPathName(), folder.File("Song.qnd"));
+    EXPECT_EQ(opened.GetTitle(), "Song");
+    opened.OnFileSave();
+    EXPECT_EQ(opened.GetTitle(), "Song");
+    EXPECT_TRUE(opened.OnFileSaveAs());
+    EXPECT_EQ(opened.GetPathName(), folder.File("Other.QND"));
+    EXPECT_EQ(opened.GetTitle(), "Other");
+
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    for (const Case& c : {Case{"/s/a.b.qnd", "a.b"}, Case{"/s/plain", "plain"}, Case{"/s/notes.txt", "notes.txt"},
+                          Case{"/s/.qnd", ".qnd"}}) {
+        opened.SetPathName(c.path, false);
+        EXPECT_EQ(opened.GetTitle(), c.title) << c.path;
+    }
+    Score::SetSaveDialogHook(previous);
+    fs::current_path(before);
 }
 
 TEST_F(ScoreFile, SavingAVersion2ScoreAsksFirst)

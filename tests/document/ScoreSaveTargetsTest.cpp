@@ -99,6 +99,59 @@ TEST_F(ScoreSaveTargets, AFileTheUserMayNotWriteIsRefusedUnlessItOnlyMovesToItsB
     }
 }
 
+// File/Save of a score whose file the user may not write asks for another
+// name, as for a read-only file, also with backups on (where the file
+// replacement would only move the old file aside).
+TEST_F(ScoreSaveTargets, SaveOfAFileTheUserMayNotWriteAsksForAnotherName)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"mode 444", 0444, false, true},
+        {"another owner's file", 0644, true, true},
+        {"own file", 0644, false, false},
+    };
+    std::vector<std::string> proposed;
+    auto previous = Score::SetSaveDialogHook([&](const std::string& p) {
+        proposed.push_back(p);
+        return std::optional<std::string>();
+    });
+    for (bool backups : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (backups ? ", backups on" : ""));
+            if (c.otherOwner && !root)
+                continue;
+            const std::string song = folder.File("Song.qnd");
+            fs::remove(song);
+            fs::remove(folder.File("Song.bak"));
+            WriteBytes(song, kOld);
+            ASSERT_EQ(::chmod(song.c_str(), c.mode), 0);
+            if (c.otherOwner) {
+                ASSERT_EQ(::chown(song.c_str(), 4242, 4242), 0);
+            }
+            GetMainApp().m_bBackup = backups;
+            score.SetPathName(song, false);
+            proposed.clear();
+            boxes.Clear();
+            score.OnFileSave();
+            if (c.asks) {
+                EXPECT_EQ(proposed, std::vector<std::string>{song});
+                EXPECT_EQ(ReadBytes(song), kOld);
+                EXPECT_EQ(FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
+            } else {
+                EXPECT_TRUE(proposed.empty());
+                EXPECT_EQ(ReadBytes(song), ScoreBytes(score));
+            }
+            EXPECT_TRUE(boxes.Requests().empty());
+        }
+    Score::SetSaveDialogHook(previous);
+}
+
 TEST_F(ScoreSaveTargets, AReadOnlyFolderTakesNoSave)
 {
     const fs::path locked = folder.Files() / "locked";

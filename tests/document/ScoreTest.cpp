@@ -3,16 +3,21 @@
 #include "ScoreTestSupport.h"
 
 #include "document/BackupCopy.h"
+#include "document/ScoreFile.h"
 #include "document/ScoreTicks.h"
 #include "model/containers/SystemLayoutHooks.h"
 #include "model/containers/Voice.h"
 #include "model/elements/PageAnchor.h"
 #include "model/signs/Clef.h"
 #include "model/signs/TimeSig.h"
+#include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
 
 #include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <array>
 
@@ -290,6 +295,33 @@ TEST_F(ScoreBackup, CopyIsWrittenWhenTheIntervalHasPassed)
     ticks.now += 30000;
     score->OnIdle();
     EXPECT_TRUE(fs::exists(path));
+}
+
+// The copy says what it does: the wait cursor while it is written and the
+// progress indicator "Backup copy is saved", moved up to its end.
+TEST_F(ScoreBackup, TheCopyShowsTheWaitCursorAndItsIndicator)
+{
+    std::vector<unsigned> opened;
+    std::vector<int> positions;
+    bool waiting = false;
+    auto previous = SetScoreProgressOpener([&](unsigned id) {
+        opened.push_back(id);
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waiting = cursor && cursor->shape() == Qt::WaitCursor;
+        return [&](int p) { positions.push_back(p); };
+    });
+    score->SetModifiedFlag(true);
+    ticks.now += 60000;
+    score->OnIdle();
+    SetScoreProgressOpener(previous);
+    ASSERT_TRUE(fs::exists(GetBackupCopyPath("Song")));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(LoadString(opened[0]), "Backup copy is saved");
+    EXPECT_TRUE(waiting) << "the wait cursor shows while the copy is written";
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 1000);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "and goes with the copy";
+    EXPECT_FALSE(GetScoreIoProgress().IsOpen());
 }
 
 TEST_F(ScoreBackup, NothingIsWrittenUnmodifiedOrSwitchedOff)

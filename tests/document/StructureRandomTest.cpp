@@ -85,6 +85,10 @@ protected:
         case 4:
             s.score.DeleteVoice(a.system, a.staff, a.voice);
             s.score.CloseUndoStepText(name = "delete voice");
+            // As the command then does.
+            if (CSystem* system = s.score.GetSystem(a.system))
+                system->Format();
+            s.score.LayoutPages(false);
             break;
         default: {
             ScoreAddress b;
@@ -150,6 +154,43 @@ TEST_P(StructureRandom, EveryStepUndoesAndRedoesToTheSameBytes)
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_TRUE(s.Redo()) << names[i];
         ASSERT_EQ(s.Bytes(), states[i + 1]) << "redo of step " << i << ", " << names[i];
+    }
+}
+
+// With bar numbers shown, every step, undo and redo leaves the numbers a
+// load of the saved score would give.
+TEST_P(StructureRandom, BarNumbersAreThoseOfAFreshLoadAfterEveryStep)
+{
+    s.score.m_bShowBarNumbers = 1;
+    s.score.RenumberBars();
+    auto numbers = [](Score& score) {
+        // The idle work's format of the active system first.
+        score.SetActiveSystem(-1, 0);
+        std::vector<int> first;
+        for (const CSystem* system : score.GetSystems())
+            first.push_back(system->GetFirstBarNumber());
+        return first;
+    };
+    auto expectFresh = [&](const std::string& when) {
+        Score loaded;
+        ASSERT_TRUE(LoadBytes(loaded, s.Bytes()));
+        EXPECT_EQ(numbers(s.score), numbers(loaded)) << when;
+    };
+    int steps = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::string name;
+        if (!RandomCommand(name))
+            continue;
+        ++steps;
+        expectFresh(name);
+    }
+    for (int i = steps; i-- > 0;) {
+        ASSERT_TRUE(s.Undo());
+        expectFresh("undo " + std::to_string(i));
+    }
+    for (int i = 0; i < steps; ++i) {
+        ASSERT_TRUE(s.Redo());
+        expectFresh("redo " + std::to_string(i));
     }
 }
 

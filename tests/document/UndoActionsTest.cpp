@@ -3,6 +3,8 @@
 // replaced or deleted the systems they were recorded on.
 #include "tests/document/UndoActionsSupport.h"
 
+#include "document/PageLayout.h"
+
 #include <algorithm>
 
 namespace {
@@ -207,6 +209,7 @@ TEST_F(UndoActions, LayoutIsUndoneBeforeBarNumbering)
     std::vector<std::string> order;
     auto previousRenumber = Score::SetRenumberHook([&](Score& s) {
         order.push_back(s.m_nRelativeSpacing == 75 ? "renumber:old-layout" : "renumber:new-layout");
+        PageLayout::RenumberBars(s);
     });
     score.m_nRelativeSpacing = 75;
     score.m_bShowBarNumbers = 0;
@@ -222,6 +225,8 @@ TEST_F(UndoActions, LayoutIsUndoneBeforeBarNumbering)
     score.GetTemplate().m_bSysSep = true;
     score.AddAction(std::move(layout));
     score.CloseUndoStepText("Format score");
+    // The numbering the command's own redo makes.
+    score.RenumberBars();
 
     order.clear();
     ASSERT_TRUE(score.Undo(cursor));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -179,6 +180,36 @@ TEST_F(ExportResults, ProgressPositionsPerTrack)
     const std::vector<uint8_t> with = smf::ReadFileBytes(dst);
     ASSERT_EQ(ToFile(src, dst), MIDLANE_SUCCESS);
     EXPECT_EQ(smf::ReadFileBytes(dst), with);
+}
+
+// Any span the caller passes gives positions within int, in order, ending
+// at or beyond its end; the widest span has a difference no int holds.
+TEST_F(ExportResults, ProgressOfAnySpanStaysWithinInt)
+{
+    const std::string src = PathOf("score.qnd");
+    WriteFile(src, Write(ScoreWith({{Note(kQuarter, 0)}, {Note(kQuarter, 0)}})));
+    const std::vector<uint8_t> score = smf::ReadFileBytes(src);
+    const std::pair<int, int> spans[] = {
+        {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {0, INT_MAX}, {INT_MIN, 0}, {-5, 5},
+    };
+    for (auto [from, to] : spans) {
+        SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
+        ProgressLog log;
+        const MidiExportOptions opts = Options();
+        unsigned char* block = nullptr;
+        size_t size = 0;
+        ASSERT_EQ(ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &opts,
+                                  &ProgressLog::Record, &log, from, to),
+                  MIDLANE_SUCCESS);
+        MidlaneFree(block);
+        ASSERT_EQ(log.positions.size(), 4u);
+        const bool up = to >= from;
+        for (size_t i = 1; i < log.positions.size(); ++i)
+            EXPECT_TRUE(up ? log.positions[i] >= log.positions[i - 1] : log.positions[i] <= log.positions[i - 1]);
+        // Three tracks: the second position is the span's end (to the
+        // rounding of the step).
+        EXPECT_NEAR(double(log.positions[1]), double(to), 1.0);
+    }
 }
 
 TEST_F(ExportResults, OtherSourcesAreRefusedAndAMissingImportSourceKeepsTheDestination)

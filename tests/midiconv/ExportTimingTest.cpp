@@ -216,12 +216,37 @@ TEST(ExportTiming, PickupBarMovesTheTrackButNotTheConductorsStart)
     EXPECT_EQ(sigs[1]->tick, 960u);
 }
 
+// A single or repeat-start barline before any music, as a score that opens
+// with a repeat sign has, makes no pickup: a whole silent bar there would
+// move every bar of the file by one against the conductor's bar lines. A
+// short first bar after it still is one.
 TEST(ExportTiming, BarlineAtTheStartIsNoPickup)
 {
-    Score s = ScoreWith({{Bar(kRepeatStart), Note(kQuarter, kMiddleC), Note(kHalf, kMiddleC)}});
-    EXPECT_EQ(NoteOnTicks(Export(s).tracks[1]), (std::vector<uint64_t>{0, 240}));
-    Score single = ScoreWith({{Bar(kSingle), Note(kQuarter, kMiddleC)}});
-    EXPECT_EQ(NoteOnTicks(Export(single).tracks[1]), (std::vector<uint64_t>{0}));
+    struct Case {
+        const char* name;
+        std::vector<Element> music;
+        MidiExportOptions options;
+        std::vector<uint64_t> onsets;
+    } cases[] = {
+        {"repeat start", {Bar(kRepeatStart), Note(kQuarter, kMiddleC), Note(kHalf, kMiddleC)},
+         Options(), {0, 240}},
+        {"single", {Bar(kSingle), Note(kQuarter, kMiddleC)}, Options(), {0}},
+        // Written out, the section plays again right after its end.
+        {"repeat start, repeats written out",
+         {Bar(kRepeatStart), Note(kWhole, kMiddleC), Bar(kRepeatEnd), Note(kQuarter, kMiddleC)},
+         Options(1, 100, 0, 1), {0, 960, 1920}},
+        {"then a short bar",
+         {Bar(kRepeatStart), Note(kQuarter, kMiddleC), Bar(), Note(kQuarter, kMiddleC)}, Options(),
+         {720, 960}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const smf::File f = Export(ScoreWith({c.music}), c.options);
+        EXPECT_EQ(NoteOnTicks(f.tracks[1]), c.onsets);
+        const auto sigs = Metas(f.tracks[0], 0x58);
+        ASSERT_EQ(sigs.size(), 1u);
+        EXPECT_EQ(sigs[0]->tick, 0u);
+    }
 }
 
 TEST(ExportTiming, PickupIsPerTrackAndTheSmallerOneInLowerVoices)

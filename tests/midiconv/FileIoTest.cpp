@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,6 +124,71 @@ TEST_F(ReplacingWrite, AFailedSyncLeavesTheOldFile)
     EXPECT_EQ(Files(), std::vector<std::string>{"out.mid"});
     for (const std::string& call : Log().calls)
         EXPECT_EQ(call.rfind("rename", 0), std::string::npos) << call;
+}
+
+// The destination as the program's own file replacement treats it: a link
+// is followed (the file it names gets the new bytes, the link stays), and
+// what is not a regular file, or is not the user's to write by its mode and
+// owner (the super-user too), is refused with 4 and left as it was.
+TEST_F(ReplacingWrite, FollowsLinksAndRefusesWhatItMayNotReplace)
+{
+    Log().recording = false;
+    const std::vector<uint8_t> bytes{'n', 'e', 'w'};
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    // A link to the old file, and one to a name no file has yet.
+    fs::create_symlink(target_, dir_ / "link.mid");
+    ASSERT_EQ(midlane::WriteFileReplacing((dir_ / "link.mid").c_str(), bytes), MIDLANE_SUCCESS);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.mid"));
+    EXPECT_EQ(Contents(), "new");
+    fs::create_directory(dir_ / "sub");
+    fs::create_symlink("sub/fresh.mid", dir_ / "ahead.mid");
+    ASSERT_EQ(midlane::WriteFileReplacing((dir_ / "ahead.mid").c_str(), bytes), MIDLANE_SUCCESS);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "ahead.mid"));
+    EXPECT_EQ(read(dir_ / "sub" / "fresh.mid"), "new");
+
+    // What must stay as it is.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.mid").c_str(), 0600), 0);
+    fs::create_symlink(dir_ / "pipe.mid", dir_ / "to-pipe.mid");
+    fs::create_directory(dir_ / "folder.mid");
+    fs::create_symlink("loop.mid", dir_ / "loop.mid");
+    std::ofstream(dir_ / "locked.mid") << "locked";
+    fs::permissions(dir_ / "locked.mid", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory(dir_ / "closed");
+    std::ofstream(dir_ / "closed" / "in.mid") << "closed";
+    fs::permissions(dir_ / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+    for (const char* name : {"pipe.mid", "to-pipe.mid", "folder.mid", "loop.mid", "locked.mid", "closed/in.mid",
+                             "closed/new.mid", "missing/new.mid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(midlane::WriteFileReplacing((dir_ / name).c_str(), bytes), MIDLANE_DEST_NOT_CREATED);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.mid"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "to-pipe.mid"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.mid"));
+    EXPECT_EQ(read(dir_ / "locked.mid"), "locked");
+    EXPECT_EQ(read(dir_ / "closed" / "in.mid"), "closed");
+    EXPECT_FALSE(fs::exists(dir_ / "closed" / "new.mid"));
+    fs::permissions(dir_ / "closed", fs::perms::owner_all);
+    // No temporary file is left anywhere.
+    for (const auto& e : fs::recursive_directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find("midlane"), std::string::npos) << e.path();
+}
+
+// A source that is no regular file (a pipe, a folder) is refused at once:
+// nothing waits in open() for a writer.
+TEST_F(ReplacingWrite, OnlyARegularFileIsASource)
+{
+    Log().recording = false;
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.mid").c_str(), 0600), 0);
+    for (const fs::path& p : {dir_ / "pipe.mid", dir_, dir_ / "missing.mid"}) {
+        midlane::SourceFile source;
+        EXPECT_FALSE(source.Open(p.c_str())) << p;
+    }
+    midlane::SourceFile source;
+    EXPECT_TRUE(source.Open(target_.c_str()));
 }
 
 }  // namespace

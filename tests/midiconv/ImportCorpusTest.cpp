@@ -140,6 +140,96 @@ TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
     RecordProperty("files_on_grid", onGrid);
 }
 
+// The first note of want that got lacks, and the first of got that want
+// lacks, for a failure's message.
+std::string Differences(const std::vector<std::pair<uint64_t, int>>& want,
+                        const std::vector<std::pair<uint64_t, int>>& got)
+{
+    std::vector<std::pair<uint64_t, int>> missing, extra;
+    std::set_difference(want.begin(), want.end(), got.begin(), got.end(),
+                        std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), want.begin(), want.end(),
+                        std::back_inserter(extra));
+    std::string out = std::to_string(missing.size()) + " missing, " +
+                      std::to_string(extra.size()) + " extra";
+    if (!missing.empty())
+        out += "; first missing at " + std::to_string(missing[0].first) + " key " +
+               std::to_string(missing[0].second);
+    if (!extra.empty())
+        out += "; first extra at " + std::to_string(extra[0].first) + " key " +
+               std::to_string(extra[0].second);
+    return out;
+}
+
+// Whether every note of a is in b as often (multisets as sorted vectors).
+bool Within(const std::vector<std::pair<uint64_t, int>>& a,
+            const std::vector<std::pair<uint64_t, int>>& b)
+{
+    return std::includes(b.begin(), b.end(), a.begin(), a.end());
+}
+
+// The snapped note-ons (as SnappedNoteOns) of the chords that the version-2
+// format surely holds: at most fifteen keys and no two a semitone apart. Two
+// such keys can be spelled on one step, and the format holds one head per
+// step; a chord crowded with them may lose a key that finds no free step.
+std::vector<std::pair<uint64_t, int>> RoomyChordNotes(const smf::File& f, int64_t grid)
+{
+    std::vector<std::pair<uint64_t, int>> out;
+    for (size_t t = 1; t < f.tracks.size(); ++t) {
+        std::map<uint64_t, std::set<int>> chords;
+        for (const smf::Event& e : f.tracks[t].events)
+            if (e.IsNoteOn())
+                chords[uint64_t(midlane::SnapToGrid(int64_t(e.tick), grid)) * 240 /
+                       uint64_t(f.division)]
+                    .insert(e.data[0]);
+        for (const auto& [onset, keys] : chords) {
+            bool roomy = keys.size() <= 15;
+            for (int k : keys)
+                roomy = roomy && !keys.count(k + 1);
+            if (roomy)
+                for (int k : keys)
+                    out.push_back({onset, k});
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// On a fixed grid every note of every corpus file comes back at its onset
+// snapped to that grid, in every system length, through the score file and
+// through the version-2 format: none is pushed later by a chord before it,
+// none is struck twice, none is lost, but for the version-2 format the keys
+// of chords crowded with semitones, which it may have no step for.
+TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    for (const std::string& path : files) {
+        const std::vector<uint8_t> bytes = smf::ReadFileBytes(path);
+        smf::File source;
+        std::string error;
+        ASSERT_TRUE(smf::Parse(bytes, source, error)) << error;
+        for (const int minDuration : {2, 3, 4, 5}) {
+            for (const int barsPerSys : {1, 4}) {
+                SCOPED_TRACE(path + " grid " + std::to_string(minDuration) + " bars " +
+                             std::to_string(barsPerSys));
+                const int64_t grid = source.division >> (minDuration - 2);
+                const auto want = importtest::SnappedNoteOns(source, grid);
+                MidiImportOptions o = midibuild::Options(minDuration, barsPerSys);
+                o.checkGrid = 0;
+                const auto current = importtest::NoteOns(importtest::RoundTrip(bytes, o));
+                EXPECT_EQ(current, want) << "score file: " << Differences(want, current);
+                const auto old = importtest::ThroughVersion2(bytes, o);
+                const auto surely = RoomyChordNotes(source, grid);
+                EXPECT_TRUE(Within(surely, old) && Within(old, want))
+                    << "version 2: " << Differences(want, old) << "; of the roomy chords "
+                    << Differences(surely, old);
+            }
+        }
+    }
+}
+
 // Every note of every corpus file comes back through import and export with
 // the program's default options: per key, the round trip holds as many notes
 // as the source's stave tracks. A key struck twice at one tick on one channel

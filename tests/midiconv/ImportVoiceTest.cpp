@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -365,6 +366,60 @@ TEST(ImportVoice, ANoteSnappedOntoASystemStartJoinsItsChordThere)
     EXPECT_EQ(Describe(next), "C2 R1 R2");
     const auto back = importtest::NoteOns(importtest::RoundTrip(f, midibuild::Options(4, 4)));
     EXPECT_EQ(back, (std::vector<std::pair<uint64_t, int>>{{0, 72}, {3840, 60}, {3840, 64}, {3840, 67}}));
+}
+
+// A chord struck a few ticks before a system's last grid step, its later
+// notes snapping onto its first note's step, and the next note snapping onto
+// the next system's start: the chord lasts that one step, and the next note
+// starts the next system (a real file's case, shifted to its fourth bar).
+TEST(ImportVoice, AChordBeforeASystemEndEndsAtTheNextSnappedOnset)
+{
+    midibuild::FileData f = OneStave(120);  // 30-tick grid, 480-tick bars
+    f.tracks[1].Note(1895, 2015, 60).Note(1903, 2023, 64).Note(1903, 2023, 67);
+    f.tracks[1].Note(1915, 2035, 72);
+    const MidiImportOptions o = midibuild::Options(4, 4);
+    const scoreread::Score s = Import(f, o);
+    ASSERT_EQ(s.systems.size(), 2u);
+    std::vector<scoreread::Element> next;
+    for (const scoreread::Element& e : s.systems[1].staves[0].voices[0].elements)
+        if (e.type <= 1)
+            next.push_back(e);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next[0].type, 1);
+    EXPECT_EQ(next[0].ties & 1, 0) << "nothing is carried over";
+    const auto back = importtest::NoteOns(importtest::RoundTrip(f, o));
+    EXPECT_EQ(back, (std::vector<std::pair<uint64_t, int>>{
+                        {3780, 60}, {3780, 64}, {3780, 67}, {3840, 72}}));
+}
+
+// Generated tracks with notes crowding around system ends, of random
+// lengths: every note comes back at its own onset snapped to the grid, in
+// whatever system that lies.
+TEST(ImportVoice, EveryNoteStartsAtItsSnappedOnset)
+{
+    std::mt19937 random(33);
+    for (int round = 0; round < 300; ++round) {
+        const int division = round % 3 == 0 ? 96 : round % 3 == 1 ? 120 : 480;
+        const int minDuration = 3 + round % 2;  // quaver or semiquaver grid
+        const int64_t grid = division >> (minDuration - 2);
+        const int barsPerSys = 1 + round % 4;
+        const int64_t systemLength = int64_t(division) * 4 * barsPerSys;
+        midibuild::FileData f = OneStave(division);
+        std::set<std::pair<uint64_t, int>> expected;
+        for (int n = 0; n < 24; ++n) {
+            const int64_t end = systemLength * (1 + int64_t(random() % 4));
+            const int64_t on = std::max<int64_t>(0, end - 2 * grid + int64_t(random() % uint32_t(4 * grid)));
+            const int64_t length = 1 + int64_t(random() % uint32_t(5 * grid));
+            const int pitch = 55 + int(random() % 20);
+            f.tracks[1].Note(uint64_t(on), uint64_t(on + length), pitch);
+            expected.insert({uint64_t(midlane::SnapToGrid(on, grid) * 240 / division), pitch});
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto back = importtest::NoteOns(
+            importtest::RoundTrip(f, midibuild::Options(minDuration, barsPerSys)));
+        const std::set<std::pair<uint64_t, int>> got(back.begin(), back.end());
+        ASSERT_EQ(got, expected);
+    }
 }
 
 TEST(ImportVoice, SpansBelowEveryValueEndTheLoop)

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -394,6 +398,86 @@ TEST(MidiToOldScore, SyllablesBecomeTheVoicesText)
     const Converted none = ToVersion2(f, 4, 0, 0);
     ASSERT_EQ(none.result, MIDLANE_SUCCESS);
     EXPECT_EQ(none.file.systems[0].staffs[0].lyrics, "");
+}
+
+TEST(MidiToOldScore, NotesAroundASystemEndAndRepeatedKeys)
+{
+    using Notes = std::vector<std::pair<uint64_t, int>>;
+    struct Case {
+        const char* name;
+        std::vector<std::array<uint64_t, 3>> notes;  // on, off, key
+        Notes back;
+    } cases[] = {
+        // The first note is held into the next system, where the next note
+        // starts its first beat: the first ends at the system end, the
+        // second is struck on time.
+        {"held over the system end", {{0, 480, 72}, {384, 480, 72}}, {{0, 72}, {960, 72}}},
+        {"held over, another key", {{0, 480, 72}, {384, 480, 76}}, {{0, 72}, {960, 76}}},
+        // A key struck again at one snapped onset, held longer, which gives
+        // the stave two voices: the second voice does not sound it again.
+        {"struck twice", {{0, 20, 72}, {40, 340, 72}}, {{0, 72}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        midibuild::FileData f = Piece();
+        for (const auto& n : c.notes)
+            f.tracks[1].Note(n[0], n[1], int(n[2]));
+        EXPECT_EQ(importtest::ThroughVersion2(f.Bytes(), midibuild::Options(2, 1)), c.back);
+    }
+    // In one voice it is one head, not a second one on a neighbouring step
+    // (a D double flat) that the program would sound as the key again.
+    midibuild::FileData f = Piece();
+    f.tracks[1].Note(0, 96, 72).Note(10, 96, 72).Note(10, 96, 76);
+    const Converted c = ToVersion2(f, 2);
+    ASSERT_EQ(c.result, MIDLANE_SUCCESS);
+    EXPECT_EQ(c.file.systems[0].staffs[0].records[0].Steps(), (std::vector<int>{0, 2}));
+}
+
+// A chord whose keys cannot each have a step of their own, the format
+// holding one head per step and no double sharp: E, F, F sharp and G in C
+// major leave F sharp no step (its own is F's, G's is taken, and E's would
+// need a double sharp), so it is not written.
+TEST(MidiToOldScore, AKeyWithoutAStepOfItsOwnIsLeftOut)
+{
+    midibuild::FileData f = Piece();
+    for (int key : {64, 65, 67, 66})
+        f.tracks[1].Note(0, 96, key);
+    EXPECT_EQ(importtest::ThroughVersion2(f.Bytes(), midibuild::Options(2)),
+              (std::vector<std::pair<uint64_t, int>>{{0, 64}, {0, 65}, {0, 67}}));
+}
+
+// Generated tracks of chords of white keys (each its own step) with onsets
+// and lengths at random, many around system ends, often two voices at once:
+// every note comes back once, at its snapped onset, whether it lies in the
+// first voice or the second, is carried over a system end or follows one.
+TEST(MidiToOldScore, EveryNoteComesBackThroughTheFormat)
+{
+    static constexpr int kWhite[7] = {0, 2, 4, 5, 7, 9, 11};
+    std::mt19937 random(2);
+    for (int round = 0; round < 300; ++round) {
+        const int division = round % 2 ? 96 : 480;
+        const int minDuration = 2 + round % 3;
+        const int64_t grid = division >> (minDuration - 2);
+        const int barsPerSys = round % 3;
+        const int64_t system = int64_t(division) * 4 * std::max(1, barsPerSys);
+        midibuild::FileData f = Piece();
+        f.division = division;
+        for (int n = 0; n < 30; ++n) {
+            const int64_t near = system * (1 + int64_t(random() % 4));
+            const int64_t on = n % 2 ? int64_t(random() % uint32_t(8 * system))
+                                     : std::max<int64_t>(0, near - grid + int64_t(random() % uint32_t(2 * grid)));
+            const int64_t length = 1 + int64_t(random() % uint32_t(6 * grid));
+            const int pitch = 48 + 12 * int(random() % 3) + kWhite[random() % 7];
+            f.tracks[1].Note(uint64_t(on), uint64_t(on + length), pitch);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        smf::File source;
+        std::string error;
+        const Bytes bytes = f.Bytes();
+        ASSERT_TRUE(smf::Parse(bytes, source, error));
+        ASSERT_EQ(importtest::ThroughVersion2(bytes, midibuild::Options(minDuration, barsPerSys)),
+                  importtest::SnappedNoteOns(source, grid));
+    }
 }
 
 TEST(MidiToOldScore, Results)

@@ -76,6 +76,7 @@ TEST_F(FormatTest, RenumbersWhenTheBarCountChanges)
 {
     doc.showBarNumbers = true;
     auto system = MakeSystem();
+    doc.numberedSystems = {system.get()};
     CVoice& v = Voice(*system);
     for (int i = 0; i < 4; ++i)
         Note(v, Quarter);
@@ -83,6 +84,12 @@ TEST_F(FormatTest, RenumbersWhenTheBarCountChanges)
     const int after = doc.renumbered;
     system->Format();
     EXPECT_EQ(doc.renumbered, after) << "same bar count, no renumbering";
+    // A count that differs from the numbering's, as a split leaves the
+    // systems before their first format, renumbers too.
+    system->SetStoredBarCount(system->GetBarCount() + 2);
+    system->Format();
+    EXPECT_EQ(doc.renumbered, after + 1);
+    doc.renumbered = after;
     for (int i = 0; i < 4; ++i)
         Note(v, Quarter);
     system->Format();

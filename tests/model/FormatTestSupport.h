@@ -50,7 +50,14 @@ public:
             s[i] = slopes[i];
     }
     bool ShowsBarNumbers() const override { return showBarNumbers; }
-    void RenumberBars() override { ++renumbered; }
+    // Counts the calls and, as the score's numbering does, keeps each
+    // numbered system's bar count.
+    void RenumberBars() override
+    {
+        ++renumbered;
+        for (CSystem* system : numberedSystems)
+            system->SetStoredBarCount(system->GetBarCount());
+    }
 
     CTemplateSystem templateSystem;
     int noteSpacing[9] = {2559, 1919, 1439, 1079, 809, 607, 455, 341, 256};
@@ -62,6 +69,7 @@ public:
     int slopes[4] = {49, 29, 148, 55};
     bool showBarNumbers = false;
     int renumbered = 0;
+    std::vector<CSystem*> numberedSystems;
 };
 
 // The real element environments over the containers.

@@ -46,6 +46,27 @@ TEST(InstrumentNames, PercussionRangeDefaultsWithoutTheSection)
     EXPECT_EQ(FindInstrumentByName("Gunshot"), -1);
 }
 
+// The range holds MIDI keys: a damaged one never reaches past them, so a
+// list of the percussion keys stays within 128 entries.
+TEST(InstrumentNames, ThePercussionRangeStaysWithinTheMidiKeys)
+{
+    const struct {
+        const char* first;
+        const char* last;
+        int firstKey;
+        int lastKey;
+    } cases[] = {
+        {"-2147483648", "2147483647", 0, 127},
+        {"-5", "200", 0, 127},
+        {"40", "30", 40, 30},  // empty, as written
+    };
+    for (const auto& c : cases) {
+        ScopedSettingsFile settings(std::string("[Percussion]\nFirst=") + c.first + "\nLast=" + c.last + "\n");
+        EXPECT_EQ(GetPercussionFirstKey(), c.firstKey) << c.first;
+        EXPECT_EQ(GetPercussionLastKey(), c.lastKey) << c.last;
+    }
+}
+
 std::vector<int> Programs(const CInstrumentSet& set)
 {
     std::vector<int> out;

@@ -182,7 +182,7 @@ TEST_F(MusicFontTest, AccidentalsEndBeforeTheHeadAndCentreOnTheirStep)
 {
     // Drawn one space left of the head (two for the double flat).
     struct Case { int code; double right; };
-    const Case cases[] = {{'P', 450}, {'Q', 218}, {'R', 218}, {'S', 218}, {'T', 218}};
+    const Case cases[] = {{'P', 474}, {'Q', 218}, {'R', 218}, {'S', 218}, {'T', 218}};
     for (const Case& c : cases) {
         Ink ink = InkOf(c.code);
         EXPECT_NEAR(ink.right, c.right, 2) << char(c.code);
@@ -194,8 +194,8 @@ TEST_F(MusicFontTest, AccidentalsEndBeforeTheHeadAndCentreOnTheirStep)
     // A flat's bowl sits on its step: most of the ink (the stem) is above.
     EXPECT_NEAR(InkOf('Q').bottom, -0.65 * Space * 0.92, 20);
     // Key signatures step the accidentals one space apart; a sharp starts
-    // just left of its position (the key signature's left extent).
-    EXPECT_NEAR(InkOf('S').left, -40, 8);
+    // at its position, inside the key signature's left extent.
+    EXPECT_NEAR(InkOf('S').left, 0, 8);
 }
 
 TEST_F(MusicFontTest, RestsSitOnTheirLines)

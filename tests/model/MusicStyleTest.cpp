@@ -101,6 +101,32 @@ TEST_F(MusicStyleTest, UnlistedStyleLoadsItsSectionButKeepsTheIndex)
     EXPECT_EQ(app.m_nStyle, 1);
 }
 
+// A user's Melvora.dat whose style count is far beyond its lines: the
+// lookup reads only the entries the file can hold (the rest could only be
+// missing ones, all "Melvora"), and finds what the whole list would give.
+TEST_F(MusicStyleTest, AStyleCountBeyondTheFileReadsOnlyWhatTheFileHolds)
+{
+    std::string text = TwoStyles;
+    text.replace(text.find("N=2"), 3, "N=100000");
+    WriteFile(UserDat(), text);
+    ProvideFont("Melvora3");
+    CMainApp app;
+    const auto before = SettingsReadCount();
+    app.LoadMusicStyle("Jazz");
+    EXPECT_LT(SettingsReadCount() - before, 200u);
+    EXPECT_EQ(app.m_nStyle, 0);
+    app.LoadMusicStyle("Big");
+    EXPECT_EQ(app.m_nStyle, 1);
+    // The first missing entry is "Melvora".
+    app.m_nStyle = 5;
+    app.LoadMusicStyle("Melvora");
+    EXPECT_EQ(app.m_nStyle, 0);
+    text.replace(text.find("1=Melvora"), 9, "1=Plain");
+    WriteFile(UserDat(), text);
+    app.LoadMusicStyle("Melvora");
+    EXPECT_EQ(app.m_nStyle, 2);
+}
+
 TEST_F(MusicStyleTest, MissingSectionGivesAllDefaults)
 {
     WriteFile(ProgramDat(), TwoStyles);

@@ -4,6 +4,7 @@
 #include "model/containers/VoiceCursor.h"
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
+#include "model/signs/KeySig.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,30 @@ TEST(TimedNotesInsert, KeysOfOneEventMakeOneChordSpelledInTheContext)
     EXPECT_EQ(CChord::ComputeSemitone(lowerCursor.GetClef(), lowerCursor.GetKey(), black->GetHead(0).GetStep(),
                                       black->GetHead(0).GetAlteration()),
               61);
+}
+
+// A white key outside the scale is written as played: C and F recorded in
+// D major are C natural and F natural, not B sharp and E sharp.
+TEST(TimedNotesInsert, WhiteKeysOutsideTheScaleAreWrittenAsTheirNaturals)
+{
+    CVoice voice;
+    voice.InsertElement(new CKeySig(9));
+    TimedNoteList list;
+    list.voice1 = {Event(0, 32, {60}), Event(32, 64, {65})};
+    voice.InsertTimedNotes(list, false, 1);
+    ASSERT_EQ(voice.GetCount(), 3);
+    const CKey key(9);
+    for (int i = 1; i <= 2; ++i) {
+        auto* chord = dynamic_cast<CChord*>(voice.GetAt(i));
+        ASSERT_NE(chord, nullptr);
+        const CNoteHead& head = chord->GetHead(0);
+        EXPECT_EQ(head.GetAlteration() + key.GetDegreeAlteration(head.GetStep()), 0) << "written natural, " << i;
+        CVoiceCursor cursor;
+        cursor.Attach(&voice);
+        cursor.SeekIndex(i);
+        EXPECT_EQ(CChord::ComputeSemitone(cursor.GetClef(), cursor.GetKey(), head.GetStep(), head.GetAlteration()),
+                  i == 1 ? 60 : 65);
+    }
 }
 
 TEST(TimedNotesInsert, AnEmptyListInsertsNothing)

@@ -712,7 +712,7 @@ TEST_F(PdfFontTest, ObjectsMakeAValidPdfWithSearchableText)
         auto run = [](const QString& tool, const QStringList& args, int* exitCode = nullptr) {
             QProcess p;
             p.start(tool, args);
-            p.waitForFinished();
+            p.waitForFinished(-1);  // no deadline: a busy machine may take long
             if (exitCode)
                 *exitCode = p.exitCode();
             return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());

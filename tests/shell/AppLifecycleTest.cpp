@@ -1,10 +1,19 @@
 // The program's start-up variants, file commands and idle refresh, run with
 // the real main frame on the offscreen platform, each in its own settings
 // world.
+#include "RemotePeers.h"
 #include "SettingsEnvironment.h"
 
 #include "dialogs/bars/ToolBarEx.h"
 #include "document/Score.h"
+#include "document/ScoreFile.h"
+#include "graphics/GraphicObjectList.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/TransposingObject.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/signs/Clef.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -23,7 +32,10 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -177,6 +189,27 @@ TEST_F(AppLifecycle, OpeningFilesChecksTheKindFirst)
     m_messages.Clear();
     GetAppShell()->frame->m_onDropFile(text);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid file format!"}));
+
+    // A pipe named as a score, on every road: refused at once, where a
+    // reader would wait in open() for a writer that never comes.
+    const std::string pipe = (m_root / "pipe.qnd").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SetFileDialogHook([&](const CFileDialogRequest&) -> std::optional<std::string> { return pipe; });
+    const size_t documents = m_app->m_pScoreTemplate->GetDocuments().size();
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"open", [&] { EXPECT_EQ(m_app->OpenDocumentFile(pipe), nullptr); }},
+        {"File/Open", [&] { m_app->OnFileOpen(); }},
+        {"File/New...", [&] { m_app->OnFileNewFromModel(); }},
+        {"drop", [&] { GetAppShell()->frame->m_onDropFile(pipe); }},
+    };
+    for (const auto& [road, run] : roads) {
+        SCOPED_TRACE(road);
+        m_messages.Clear();
+        run();
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid file format!"}));
+        EXPECT_EQ(m_app->m_pScoreTemplate->GetDocuments().size(), documents);
+    }
+    SetFileDialogHook(nullptr);
 }
 
 TEST_F(AppLifecycle, FileOpenRemembersItsFolderAcrossARestart)
@@ -246,6 +279,110 @@ TEST_F(AppLifecycle, NewFromModelTakesEmptyAndRefusesBadModels)
     answer.reset();
     m_app->OnFileNewFromModel();  // cancelled
     EXPECT_EQ(DocumentCount(), before + 1);
+}
+
+// The ensembles shipped beside the standard and the empty model: the start
+// puts them into the user's Models, File/New... makes an untitled score of
+// each, with its staves named, clefs, sounds and joins, one staff of every
+// stave template in the first system, in the current file format.
+TEST_F(AppLifecycle, ShippedModelsGiveTheirEnsembles)
+{
+    struct Stave {
+        std::string description;
+        std::string name;  // the full name, or the one between staves
+        uint8_t clef;
+        int program;
+    };
+    struct Model {
+        std::string file;
+        std::vector<Stave> staves;
+        std::vector<StaveJoin> joins;
+        bool chordNames;
+    };
+    constexpr uint8_t treble = CClefCode(CClefCode::gClef, 3, 1).GetCode();
+    constexpr uint8_t tenor = CClefCode(CClefCode::gClef, 3, 2).GetCode();
+    constexpr uint8_t alto = CClefCode(CClefCode::cClef, 2, 1).GetCode();
+    constexpr uint8_t bass = CClefCode(CClefCode::fClef, 1, 1).GetCode();
+    const Stave right{"Piano right hand", "Piano", treble, 0};
+    const Stave left{"Piano left hand", "", bass, 0};
+    const std::vector<Model> models = {
+        {"Voice and piano.qnd", {{"Voice", "Voice", treble, 53}, right, left}, {{1, 2, StaveJoin::curlyBrace}}, false},
+        {"Piano.qnd", {right, left}, {{0, 1, StaveJoin::curlyBrace}}, false},
+        {"Choir SATB.qnd",
+         {{"Soprano", "Soprano", treble, 52},
+          {"Alto", "Alto", treble, 52},
+          {"Tenor", "Tenor", tenor, 52},
+          {"Bass", "Bass", bass, 52}},
+         {{0, 3, StaveJoin::squareBracket}},
+         false},
+        {"String quartet.qnd",
+         {{"Violin I", "Violin I", treble, 40},
+          {"Violin II", "Violin II", treble, 40},
+          {"Viola", "Viola", alto, 41},
+          {"Violoncello", "Violoncello", bass, 42}},
+         {{0, 3, StaveJoin::squareBracket}},
+         false},
+        {"Melody with chord names.qnd", {{"Melody", "", treble, 53}}, {}, true},
+    };
+    ASSERT_TRUE(m_app->InitInstance({}));
+    const fs::path userModels = m_data / "Melvora" / "Models";
+    const std::string fresh = ScoreFile("fresh.qnd");
+    std::string chosen;
+    SetFileDialogHook([&](const CFileDialogRequest& r) -> std::optional<std::string> {
+        EXPECT_EQ(r.folder, userModels.string());
+        return chosen;
+    });
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.file);
+        chosen = (userModels / m.file).string();
+        ASSERT_TRUE(fs::is_regular_file(chosen));
+        EXPECT_EQ(GetScoreFileKind(chosen), GetScoreFileKind(fresh));
+        const size_t before = DocumentCount();
+        m_app->OnFileNewFromModel();
+        ASSERT_EQ(DocumentCount(), before + 1);
+        Score* doc = m_app->m_pScoreTemplate->GetDocuments().back();
+        EXPECT_EQ(doc->GetPathName(), "");
+        EXPECT_FALSE(doc->IsModified());
+        const CTemplateSystem& templates = doc->GetTemplate();
+        ASSERT_EQ(templates.GetCount(), int(m.staves.size()));
+        EXPECT_EQ(templates.GetJoins(), m.joins);
+        ASSERT_EQ(doc->GetSystemCount(), 1);
+        const CSystem* system = doc->GetSystem(0);
+        ASSERT_EQ(system->GetStaffCount(), int(m.staves.size()));
+        for (int i = 0; i < templates.GetCount(); ++i) {
+            const CStaveTemplate& t = *templates.GetTemplate(i);
+            const Stave& want = m.staves[size_t(i)];
+            EXPECT_EQ(t.m_strDescription, want.description);
+            EXPECT_EQ(t.m_strFullName.empty() ? t.m_strFullNameBetween : t.m_strFullName, want.name);
+            EXPECT_EQ(t.m_clef.GetCode(), want.clef) << want.description;
+            EXPECT_EQ(t.m_nProgram, want.program) << want.description;
+            EXPECT_EQ(t.m_nMidiChannel, 0) << want.description;
+            const CStaff* staff = system->GetStaff(i);
+            EXPECT_EQ(staff->GetTemplateIndex(), i);
+            EXPECT_EQ(staff->GetMeter().GetWord(), CMeter::DefaultWord) << want.description;
+            const CVoice* voice = staff->GetVoice(0);
+            ASSERT_GT(voice->GetCount(), 0);
+            const auto* clef = dynamic_cast<const CClef*>(voice->GetAt(0));
+            ASSERT_NE(clef, nullptr) << want.description;
+            EXPECT_EQ(clef->GetCode().GetCode(), want.clef) << want.description;
+        }
+        // Chord names wait in the score's gallery, each one transposable
+        // from F flat to B sharp.
+        const CGraphicObjectList& gallery = doc->GetGallery();
+        EXPECT_EQ(gallery.GetCount() > 0, m.chordNames);
+        ASSERT_EQ(doc->m_galleryNames.size(), size_t(gallery.GetCount()));
+        for (int g = 0; g < gallery.GetCount(); ++g) {
+            const auto* names = dynamic_cast<const CTransposingObject*>(gallery.GetAt(g));
+            ASSERT_NE(names, nullptr);
+            EXPECT_EQ(names->GetTransposeMode(), 2);
+            const std::string kind = doc->m_galleryNames[size_t(g)].substr(1);
+            for (const auto& [slot, root] : {std::pair{0, "Fb"}, {8, "C"}, {10, "D"}, {20, "B#"}}) {
+                const auto* text = dynamic_cast<const CPlainTextObject*>(names->GetVariant(slot));
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(text->GetText(), root + kind);
+            }
+        }
+    }
 }
 
 TEST_F(AppLifecycle, DamagedStandardModelGivesAPlainNewScore)
@@ -415,34 +552,59 @@ TEST_F(AppLifecycle, CloseAsksForModifiedScoresAndCancelKeepsEverything)
 TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
 {
     std::vector<std::pair<uint32_t, std::string>> got;
-    CRemoteControlServer running([&](uint32_t id, const std::string& payload) {
-        got.emplace_back(id, payload);
-        return 0;
-    });
-    ASSERT_TRUE(running.Listen());
-    EXPECT_FALSE(m_app->InitInstance({"/tmp/some.qnd"}));
-    EXPECT_EQ(GetAppShell()->frame, nullptr);  // no window, no splash
-    EXPECT_EQ(GetAppShell()->commandLine.m_nShellCommand, CCommandLineInfo::Command::Forward);
-    m_app->ExitInstance();
-    for (int i = 0; i < 50 && got.empty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    {
+        remotepeers::StandInPeer running(RemoteControlName());
+        EXPECT_FALSE(m_app->InitInstance({"/tmp/some.qnd"}));
+        EXPECT_EQ(GetAppShell()->frame, nullptr);  // no window, no splash
+        EXPECT_EQ(GetAppShell()->commandLine.m_nShellCommand, CCommandLineInfo::Command::Forward);
+        EXPECT_EQ(m_app->ExitInstance(), 0);
+        // A start without a file asks for a new score with a request of its
+        // own: an empty path of 0x0E710001 is a failed open for other programs.
+        // Application objects nest: the old one goes before the next comes.
+        m_app.reset();
+        m_app = std::make_unique<CMainApp>();
+        EXPECT_FALSE(m_app->InitInstance({}));
+        m_app->ExitInstance();
+        for (const auto& f : running.Frames())
+            got.emplace_back(f.code, f.payload);
+    }
     // The path goes zero-terminated, as other programs send it.
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].first, RemoteOpenFile);
     EXPECT_EQ(got[0].second, std::string("/tmp/some.qnd\0", 14));
+    EXPECT_EQ(got[1].first, RemoteSecondStartNew);
+    EXPECT_EQ(got[1].second, "");
     EXPECT_FALSE(fs::exists(Profile()));  // nothing read, nothing written
+}
 
-    // A start without a file asks for a new score with a request of its
-    // own: an empty path of 0x0E710001 is a failed open for other programs.
-    got.clear();
-    // Application objects nest: the old one goes before the next comes.
-    m_app.reset();
-    m_app = std::make_unique<CMainApp>();
-    EXPECT_FALSE(m_app->InitInstance({}));
-    m_app->ExitInstance();
-    for (int i = 0; i < 50 && got.empty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].first, RemoteSecondStartNew);
-    EXPECT_EQ(got[0].second, "");
+// The request counts only when its reply came: a running program that
+// refuses it or goes away before it answers leaves the file to this start.
+TEST_F(AppLifecycle, ASecondStartOpensTheFileItselfWhenTheRunningProgramDoesNotAnswer)
+{
+    const std::string file = ScoreFile("song.qnd");
+    struct Case {
+        const char* what;
+        std::optional<int32_t> answer;
+        bool handedOver;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"opened there", 0, true, 0},
+        {"the running program could not open it", 1, true, 1},
+        {"refused: too many requests", RemoteRefused, false, 0},
+        {"gone before its answer", std::nullopt, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remotepeers::StandInPeer running(RemoteControlName(), [&](const auto&) { return c.answer; });
+        m_app.reset();
+        m_app = std::make_unique<CMainApp>();
+        EXPECT_EQ(m_app->InitInstance({file}), !c.handedOver);
+        EXPECT_EQ(running.Frames().size(), 1u);
+        if (!c.handedOver) {
+            ASSERT_EQ(DocumentCount(), 1u);
+            EXPECT_EQ(m_app->m_pScoreTemplate->GetDocuments()[0]->GetPathName(), file);
+        }
+        EXPECT_EQ(m_app->ExitInstance(), c.exitCode);
+    }
 }

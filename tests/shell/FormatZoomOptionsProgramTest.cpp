@@ -311,6 +311,37 @@ TEST_F(ProgramDialogs, ZoomBoxTypedIntoSetsTheZoomAndGivesTheFocusBack)
     EXPECT_EQ(box->currentText(), QStringLiteral("200%"));
 }
 
+// With no document window there is nothing to zoom: the box gives up the
+// focus, takes no typing and shows no message; the next window brings it
+// back.
+TEST_F(ProgramDialogs, WithoutAWindowTheZoomBoxTakesNoFocusAndNoDigits)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CZoomCombo* box = ZoomBar()->ZoomBox();
+    QLineEdit* edit = FocusZoomBox();
+    ASSERT_TRUE(edit->hasFocus());
+    for (CChildFrame* child : frame->ChildFrames())
+        child->close();
+    QApplication::processEvents();
+    frame->Commands().OnIdleUpdate();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->FindActiveView(), nullptr);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(edit->hasFocus());
+    FocusZoomBox();
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_TRUE(m_messages.Requests().empty());
+
+    m_app->OnFileNew();
+    QApplication::processEvents();
+    frame->Commands().OnIdleUpdate();
+    ASSERT_NE(frame->FindActiveView(), nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(box->currentText().isEmpty());
+}
+
 TEST_F(ProgramDialogs, ZoomListOffersPageFitsOnlyForPagesSideBySide)
 {
     ScoreView* view = Start();

@@ -9,6 +9,7 @@
 #include "dialogs/score/GoToDialog.h"
 #include "graphics/GraphicObject.h"
 #include "document/Score.h"
+#include "document/ScoreTicks.h"
 #include "document/UndoManager.h"
 #include "document/UndoStep.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -31,6 +32,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -621,4 +623,42 @@ TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
     // Format/Score is the document's and enabled.
     EXPECT_TRUE(items["Score..."]);
     ScoreView::SetContextMenuRunner({});
+}
+
+// A pane that keeps every text it was given, in front of the real one.
+class RecordingPane : public IMessagePane {
+public:
+    explicit RecordingPane(IMessagePane* real) : m_real(real) {}
+    void SetMessageText(const std::string& text) override
+    {
+        texts.push_back(text);
+        if (m_real)
+            m_real->SetMessageText(text);
+    }
+    QWidget* PaneWidget() override { return m_real ? m_real->PaneWidget() : nullptr; }
+    std::vector<std::string> texts;
+
+private:
+    IMessagePane* m_real;
+};
+
+TEST_F(WholeProgram, TheTimedBackupCopySaysSoInTheStatusBar)
+{
+    ScoreView* view = Start();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    CMainApp& app = GetMainApp();
+    app.m_bAutoBackup = true;
+    app.m_nAutoBackupMinutes = 1;
+    score->SetModifiedFlag(true);
+    IMessagePane* real = GetMessagePane();
+    RecordingPane pane(real);
+    SetMessagePane(&pane);
+    const bool copied = score->BackupIfDue(ScoreTickCount() + 61000);
+    SetMessagePane(real);
+    EXPECT_TRUE(copied);
+    ASSERT_GE(pane.texts.size(), 2u);
+    EXPECT_EQ(pane.texts.front(), "Backup copy is saved");
+    EXPECT_EQ(pane.texts.back(), LoadString(57345)) << "the pane's own text again after the copy";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

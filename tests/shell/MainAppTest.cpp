@@ -156,8 +156,8 @@ TEST_F(MainApp, EmptySettingsGiveTheDefaults)
     EXPECT_EQ(app.m_nUndoDepth, 100);
     EXPECT_EQ(app.m_nDraw, 16);
     EXPECT_FALSE(app.m_bDurationKeysAlt);
-    EXPECT_EQ(app.m_nPitchLetters, 1);
-    EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGABQWRT");
+    EXPECT_EQ(app.m_nPitchLetters, 0);
+    EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGAHQWRT");
     EXPECT_TRUE(app.m_bLeftShift);
     EXPECT_TRUE(app.m_bBackup);
     EXPECT_TRUE(app.m_bSmoothBeams);
@@ -188,13 +188,23 @@ TEST_F(MainApp, EmptySettingsGiveTheDefaults)
     EXPECT_FALSE(std::filesystem::exists(Profile()));
 }
 
-TEST_F(MainApp, DecimalCommaChoosesTheGermanLetters)
+// The note-name keys do not follow the locale: the same layout whatever
+// the decimal separator, until the Note entry options choose another.
+TEST_F(MainApp, TheNoteNameKeysAreTheSameInEveryLocale)
 {
+    for (char decimal : {',', '.', char(0)}) {
+        CMainApp app;
+        app.m_decimalChar = decimal;
+        app.m_decimalChar2 = decimal;
+        app.ReadNoteInputSettings();
+        EXPECT_EQ(app.m_nPitchLetters, 0) << decimal;
+        EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGAHQWRT") << decimal;
+    }
+    WriteSettingInt("NoteInput", "Pitch", 1);
     CMainApp app;
     app.m_decimalChar = ',';
     app.ReadNoteInputSettings();
-    EXPECT_EQ(app.m_nPitchLetters, 0);
-    EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGAHQWRT");
+    EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGABQWRT");
 }
 
 TEST_F(MainApp, NoteSpacesComeFromTheSettingsFile)
@@ -257,8 +267,8 @@ TEST_F(MainApp, OutOfRangeIndexesAndZoomsFallBack)
     CMainApp app;
     app.m_decimalChar = '.';
     app.ReadSettings();
-    EXPECT_EQ(app.m_nPitchLetters, 1);
-    EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGABQWRT");
+    EXPECT_EQ(app.m_nPitchLetters, 0);
+    EXPECT_STREQ(app.m_pszPitchLetters, "CDEFGAHQWRT");
     EXPECT_FALSE(app.m_bDurationKeysAlt);
     EXPECT_STREQ(app.m_pszDurationKeys, "512486397");
     const int presets[] = {200, 150, 125, 1, 5000, 50, 25, 10};
@@ -270,7 +280,7 @@ TEST_F(MainApp, OutOfRangeIndexesAndZoomsFallBack)
     EXPECT_EQ(app.m_nZoom, 100);
     WriteSettingInt("NoteInput", "Pitch", -1);
     app.ReadNoteInputSettings();
-    EXPECT_EQ(app.m_nPitchLetters, 1);
+    EXPECT_EQ(app.m_nPitchLetters, 0);
 }
 
 TEST_F(MainApp, SignedIntervals)

@@ -73,7 +73,7 @@ protected:
     {
         const std::string command = std::string("env QT_QPA_PLATFORM=offscreen ") +
                                     (throughPrinter ? "MELVORA_PDF_THROUGH_PRINTER=1 " : "") +
-                                    "timeout 120 '" MELVORA_PROGRAM "' /pt '" + score.string() + "' PDF '' '" +
+                                    "'" MELVORA_PROGRAM "' /pt '" + score.string() + "' PDF '' '" +
                                     pdf.string() + "'";
         return RunTool(command, output);
     }

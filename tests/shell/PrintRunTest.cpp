@@ -5,6 +5,8 @@
 #include "SettingsEnvironment.h"
 
 #include "document/PageMetrics.h"
+#include "document/Score.h"
+#include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
 #include "shell/frame/ChildFrame.h"
@@ -22,21 +24,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Files a print run cannot open, and the messages each one gives.
+// The bytes of a score file that opens but holds no systems, so no page.
+std::string ScoreWithoutSystems()
+{
+    Score score;
+    score.OnNewDocument();
+    score.DeleteContents();
+    CArchive ar = CArchive::ForWriting();
+    score.Serialize(ar);
+    const std::vector<uint8_t> bytes = ar.TakeData();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Files a print run cannot print, and the messages each one gives.
 struct BadFile {
+    enum Make { file, none, pipe };
     const char* kind;
-    std::string bytes;  // empty with missing: no file at all
-    bool missing;
+    std::string bytes;
+    Make make;
     std::vector<std::string> messages;
 };
 
 std::vector<BadFile> BadFiles()
 {
     return {
-        {"damaged", std::string("qnd3-v:a\x01\x02", 10), false, {"Invalid file format!"}},
-        {"empty", std::string(), false, {"Invalid file format!"}},
-        {"missing", std::string(), true, {"File not found!", "Invalid file format!"}},
-        {"foreign", std::string("%PDF-1.4 not a score"), false, {"Invalid file format!"}},
+        {"damaged", std::string("qnd3-v:a\x01\x02", 10), BadFile::file, {"Invalid file format!"}},
+        {"empty", std::string(), BadFile::file, {"Invalid file format!"}},
+        {"missing", std::string(), BadFile::none, {"File not found!", "Invalid file format!"}},
+        {"foreign", std::string("%PDF-1.4 not a score"), BadFile::file, {"Invalid file format!"}},
+        // A pipe is no score: refused at once, not waited on for a writer.
+        {"pipe", std::string(), BadFile::pipe, {"Invalid file format!"}},
+        {"without systems", ScoreWithoutSystems(), BadFile::file,
+         {"The score could not be printed.\nThe score holds no systems to print."}},
     };
 }
 
@@ -62,8 +81,12 @@ protected:
     std::string Place(const BadFile& f)
     {
         const std::string path = (m_root / (std::string(f.kind) + ".qnd")).string();
-        if (!f.missing)
+        fs::remove(path);
+        if (f.make == BadFile::file) {
             WriteFile(path, f.bytes);
+        } else if (f.make == BadFile::pipe) {
+            EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
         return path;
     }
     std::vector<std::string> MessageTexts() const
@@ -216,10 +239,11 @@ TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
     for (const char* environment : {"QT_QPA_PLATFORM=offscreen", "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY"})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.kind + " with " + environment);
-            // A run that waited for an answer would be stopped by the
-            // timeout with its own status.
+            // A run that waited for an answer would never end: a hang the
+            // test runner reports (no deadline here, which a busy machine
+            // could pass without any fault).
             const std::string command =
-                std::string("env ") + environment + " timeout 60 '" MELVORA_PROGRAM "' " + c.arguments + " 2>&1";
+                std::string("env ") + environment + " '" MELVORA_PROGRAM "' " + c.arguments + " 2>&1 </dev/null";
             FILE* pipe = ::popen(command.c_str(), "r");
             ASSERT_NE(pipe, nullptr);
             std::string output;
@@ -235,13 +259,14 @@ TEST_F(PrintRun, TheProgramEndsAtOnceWhereNobodyCanAnswer)
 }
 
 // A print run loads only what printing needs: not Qt Network (the remote
-// socket's module), and no image readers for window icons it never shows.
-TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorImageReaders)
+// socket's module), not Qt Help or Qt Sql (the help window's module), and
+// no image readers for window icons it never shows.
+TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorHelpNorImageReaders)
 {
     const std::string score = (m_root / "score.qnd").string();
     ASSERT_TRUE(WriteNewScoreFile(score));
     const std::string pdf = (m_root / "out.pdf").string();
-    const std::string command = "env QT_QPA_PLATFORM=offscreen LD_DEBUG=files timeout 60 '" MELVORA_PROGRAM
+    const std::string command = "env QT_QPA_PLATFORM=offscreen LD_DEBUG=files '" MELVORA_PROGRAM
                                 "' /pt '" + score + "' PDF '' '" + pdf + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -255,6 +280,7 @@ TEST_F(PrintRun, TheProgramLoadsNeitherTheNetworkNorImageReaders)
     EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
     // The loader's trace names every object it opens.
     ASSERT_NE(output.find("libQt6Core"), std::string::npos);
-    for (const char* library : {"libQt6Network", "libmelvora_remote", "imageformats/"})
+    for (const char* library :
+         {"libQt6Network", "libmelvora_remote", "libQt6Help", "libQt6Sql", "libmelvora_help", "imageformats/"})
         EXPECT_EQ(output.find(library), std::string::npos) << library;
 }

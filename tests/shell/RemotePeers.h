@@ -6,13 +6,13 @@
 // blocking socket work on a thread of their own while the test's thread
 // keeps the program's event loop going.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -59,8 +59,8 @@ inline int Connect(const std::string& path)
             ::close(fd);
         return -1;
     }
-    timeval tv{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // No receive timeout: a reply counts as missing only when the program
+    // ends the connection, never because a busy machine answered late.
     return fd;
 }
 
@@ -76,13 +76,12 @@ inline bool ReadExactly(int fd, char* out, size_t n)
     return true;
 }
 
-// Runs work on a thread while the program's events are handled here.
+// Runs work on a thread while the program's events are handled here, for
+// as long as the work takes.
 template <class T> T WhilePumping(std::function<T()> work)
 {
     std::future<T> result = std::async(std::launch::async, std::move(work));
-    QElapsedTimer t;
-    t.start();
-    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && t.elapsed() < 20000)
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.get();
 }
@@ -115,15 +114,16 @@ inline std::optional<int32_t> Request(const std::string& socket, uint32_t code, 
 }
 
 // A program listening on its own socket; every frame it gets is recorded
-// and answered with 0.
+// and answered with 0, or as the answer function says (none: it hangs up).
 class StandInPeer {
 public:
     struct Received {
         uint32_t code;
         std::string payload;
     };
+    using Answer = std::function<std::optional<int32_t>(const Received&)>;
 
-    explicit StandInPeer(std::string path) : m_path(std::move(path))
+    explicit StandInPeer(std::string path, Answer answer = {}) : m_path(std::move(path)), m_answer(std::move(answer))
     {
         ::unlink(m_path.c_str());
         m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -160,28 +160,51 @@ private:
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0)
                 return;
-            timeval tv{2, 0};
+            // The connection is served for as long as the program keeps
+            // it; short receive timeouts only let the peer see its own end.
+            timeval tv{0, 50000};
             ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             char head[8];
-            while (ReadExactly(c, head, 8)) {
+            while (ReadUntilStopped(c, head, 8)) {
                 const std::string h(head, 8);
                 const uint32_t code = uint32_t(IntAt(h, 0));
                 const uint32_t length = uint32_t(IntAt(h, 4));
                 std::string payload(length, '\0');
-                if (length > 1 << 20 || !ReadExactly(c, payload.data(), length))
+                if (length > 1 << 20 || !ReadUntilStopped(c, payload.data(), length))
                     break;
+                const Received got{code, payload};
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    m_frames.push_back({code, payload});
+                    m_frames.push_back(got);
                 }
-                const std::string reply = Int(0);
+                const std::optional<int32_t> answer = m_answer ? m_answer(got) : std::optional<int32_t>(0);
+                if (!answer)
+                    break;
+                const std::string reply = Int(*answer);
                 ::send(c, reply.data(), 4, MSG_NOSIGNAL);
             }
             ::close(c);
         }
     }
 
+    // ReadExactly, going on through the receive timeouts until the peer
+    // stops; false when the connection ends.
+    bool ReadUntilStopped(int fd, char* out, size_t n)
+    {
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::recv(fd, out + got, n - got, 0);
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !m_stop)
+                continue;
+            if (r <= 0)
+                return false;
+            got += size_t(r);
+        }
+        return true;
+    }
+
     std::string m_path;
+    Answer m_answer;
     int m_fd = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

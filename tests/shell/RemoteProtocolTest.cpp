@@ -10,6 +10,7 @@
 #include "shell/MainApp.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/files/DocTemplate.h"
+#include "shell/files/FileDialog.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ScoreViewServices.h"
@@ -21,11 +22,14 @@
 #include "views/score/ScoreView.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace fs = std::filesystem;
 using namespace remotepeers;
@@ -148,6 +152,9 @@ TEST_F(RemoteProtocol, OpenListActivateTitleAndPath)
     ASSERT_EQ(Documents().size(), 2u);
     std::ofstream(m_root / "not-a-score.qnd") << "hello";
     EXPECT_EQ(Ask(remote::OpenFile, (m_root / "not-a-score.qnd").string() + std::string(1, '\0')), 1);
+    // A pipe is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo((m_root / "pipe.qnd").c_str(), 0600), 0);
+    EXPECT_EQ(Ask(remote::OpenFile, (m_root / "pipe.qnd").string() + std::string(1, '\0')), 1);
     EXPECT_EQ(Ask(remote::OpenFile, std::string(1, '\0')), 1);
     EXPECT_EQ(Documents().size(), 2u);
 
@@ -203,14 +210,135 @@ TEST_F(RemoteProtocol, AnswerFilesAreWrittenOnlyAsPlainFilesAtAbsolutePaths)
     std::ofstream(target) << "keep";
     fs::create_symlink(target, m_root / "link");
     fs::create_directories(m_root / "folder");
+    // The folder is resolved: it must be a real folder, and none of the
+    // system's trees of processes, kernel objects and devices (a process's
+    // name there is a plain file too).
+    fs::create_symlink("/proc/self", m_root / "self");
+    fs::create_symlink("/dev", m_root / "devices");
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(getpid()) + "/comm"), comm);
     for (const std::string& name :
-         {fifo.string(), (m_root / "link").string(), (m_root / "folder").string(), std::string("relative-answer")})
+         {fifo.string(), (m_root / "link").string(), (m_root / "folder").string(), std::string("relative-answer"),
+          std::string("/proc/self/comm"), (m_root / "self" / "comm").string(), std::string("/sys/kernel/answer"),
+          (m_root / "devices" / "shm" / "answer").string(), (m_root / "target" / "answer").string(),
+          (m_root / "none" / "answer").string(), (m_root / "folder").string() + "/", (m_root / "folder" / "..").string()})
         EXPECT_EQ(Ask(remote::DocumentList, name + std::string(1, '\0')), 3) << name;
     EXPECT_EQ(ReadFile(target), "keep");
     EXPECT_FALSE(fs::exists("relative-answer"));
+    EXPECT_FALSE(fs::exists("/dev/shm/answer"));
+    std::string commAfter;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(getpid()) + "/comm"), commAfter);
+    EXPECT_EQ(commAfter, comm);
+    // A link to a real folder leads to it; ".." steps are resolved.
+    fs::create_symlink(m_root / "folder", m_root / "folder-link");
+    EXPECT_EQ(Ask(remote::ActiveTitle, (m_root / "folder-link" / "title").string() + std::string(1, '\0')), 0);
+    EXPECT_EQ(ReadFile(m_root / "folder" / "title"), "Score 1\r\n\r\n");
+    EXPECT_EQ(Ask(remote::ActiveTitle, (m_root / "folder" / ".." / "title").string() + std::string(1, '\0')), 0);
+    EXPECT_EQ(ReadFile(m_root / "title"), "Score 1\r\n\r\n");
     // An existing file is truncated and gets exactly the answer.
     std::ofstream(m_root / "answer") << std::string(5000, 'x');
     EXPECT_EQ(AskWithAnswer(remote::ActiveTitle).second, "Score 1\r\n\r\n");
+}
+
+// A request whose handler opens a box or a dialog runs an event loop of
+// its own; its client may hang up meanwhile (the program's own second start
+// gives up on its reply). The program must carry on when the box closes:
+// the reply is dropped and the next request is served.
+TEST_F(RemoteProtocol, AClientThatHangsUpWhileItsRequestShowsABoxCostsNothing)
+{
+    Start();
+    std::ofstream(m_root / "damaged.qnd", std::ios::binary) << std::string("qnd3-v:a\x05", 9);
+    CRemoteControlServer& server = *GetAppShell()->remote;
+    std::promise<void> shown;
+    // The modal run: the client is told to hang up, and the box stays
+    // open until its connection has gone.
+    auto modal = [&] {
+        shown.set_value();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (server.OpenConnections() == 0)
+                loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+    };
+    struct Case {
+        const char* what;
+        uint32_t code;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"a damaged score opened again", remote::OpenFile, (m_root / "damaged.qnd").string() + '\0'},
+        {"the save dialog of an untitled score", remote::SaveActive, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown = std::promise<void>();
+        bool boxShown = false;
+        const MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest&) {
+            if (!std::exchange(boxShown, true))
+                modal();
+            return IDOK;
+        });
+        bool dialogShown = false;
+        SetFileDialogHook([&](const CFileDialogRequest&) -> std::optional<std::string> {
+            dialogShown = true;
+            modal();
+            return std::nullopt;
+        });
+        std::future<void> box = shown.get_future();
+        const bool sent = WhilePumping<bool>([&] {
+            const int fd = Connect(m_socket);
+            const std::string frame = Frame(c.code, c.payload);
+            const bool ok = fd >= 0 && ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+            if (ok)
+                box.wait();
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        });
+        SetFileDialogHook(nullptr);
+        SetMessageBoxHook(previous);
+        ASSERT_TRUE(sent);
+        EXPECT_TRUE(boxShown || dialogShown);
+        EXPECT_EQ(Ask(remote::Version), 13);
+    }
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
+// A score the user may not write is read-only to the remote Save and to the
+// question before a close, judged from its mode (the super-user too): the
+// save dialog asks and the file stays as it was.
+TEST_F(RemoteProtocol, SavingAReadOnlyScoreAsksForAName)
+{
+    Start();
+    const std::string file = ScoreFile("locked.qnd");
+    ASSERT_EQ(Ask(remote::OpenFile, file + std::string(1, '\0')), 0);
+    Score* score = dynamic_cast<Score*>(View()->GetDocument());
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->GetPathName(), file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const std::string before = ReadFile(file);
+    std::vector<std::string> asked;
+    SetFileDialogHook([&](const CFileDialogRequest& r) -> std::optional<std::string> {
+        asked.push_back(r.fileName);
+        return std::nullopt;
+    });
+    score->SetModifiedFlag(true);
+    EXPECT_EQ(Ask(remote::SaveActive), 0);
+    EXPECT_EQ(asked, std::vector<std::string>{file});
+    m_messages.QueueAnswer(IDYES);
+    EXPECT_FALSE(CDocTemplate::SaveModified(*score));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(fs::exists(m_root / "locked.bak"));
+    // Writable again: saved under its path, nothing asked.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(Ask(remote::SaveActive), 0);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(score->IsModified());
+    SetFileDialogHook(nullptr);
 }
 
 TEST_F(RemoteProtocol, ScrollZoomSelectionAndCursor)
@@ -308,6 +436,49 @@ TEST_F(RemoteProtocol, StrangersAndOversizedFramesAreCutOff)
     // Several frames on one connection are answered in order.
     EXPECT_EQ(Exchange(m_socket, {Frame(remote::Version, ""), Frame(0x1234, ""), Frame(remote::Version, "")}),
               (std::vector<std::optional<int32_t>>{13, 1, 13}));
+}
+
+// A client that sends more frames at once than may wait: its excess is
+// refused in order, and the program goes on serving it and everyone else.
+TEST_F(RemoteProtocol, ABurstOfFramesIsRefusedBeyondItsShareAndTheQueueKeepsMoving)
+{
+    Start();
+    constexpr size_t Burst = 300;
+    std::string burst;
+    for (size_t i = 0; i < Burst; ++i)
+        burst += Frame(remote::Version, "");
+    // The whole burst lies in the socket before the program reads any of it.
+    std::promise<void> written;
+    std::future<std::vector<std::optional<int32_t>>> client =
+        std::async(std::launch::async, [&] {
+            std::vector<std::optional<int32_t>> replies;
+            const int fd = Connect(m_socket);
+            const bool sent = fd >= 0 && ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL) == ssize_t(burst.size());
+            written.set_value();
+            for (size_t i = 0; sent && i <= Burst; ++i) {
+                char reply[4];
+                if (i == Burst) {  // and one more once the burst is answered
+                    const std::string more = Frame(remote::Version, "");
+                    ::send(fd, more.data(), more.size(), MSG_NOSIGNAL);
+                }
+                replies.emplace_back();
+                if (ReadExactly(fd, reply, 4))
+                    replies.back() = IntAt(std::string(reply, 4), 0);
+            }
+            if (fd >= 0)
+                ::close(fd);
+            return replies;
+        });
+    written.get_future().wait();
+    const std::vector<std::optional<int32_t>> replies =
+        WhilePumping<std::vector<std::optional<int32_t>>>([&] { return client.get(); });
+    ASSERT_EQ(replies.size(), Burst + 1);
+    for (size_t i = 0; i < Burst; ++i)
+        EXPECT_EQ(replies[i], i < 256 ? 13 : RemoteRefused) << i;
+    EXPECT_EQ(replies[Burst], 13);
+    // Another client, and another open of a file, are served as ever.
+    EXPECT_EQ(Ask(remote::Version), 13);
+    EXPECT_EQ(Ask(remote::OpenFile, ScoreFile("after.qnd") + std::string(1, '\0')), 0);
 }
 
 TEST_F(RemoteProtocol, TheSequencersFilesComeBackIntoTheirScores)
@@ -464,14 +635,21 @@ TEST_F(RemoteProtocol, TheSequencerIsStartedFromItsRegisteredPathAlone)
     const std::string socket = PeerSocketPath(wndClass);
     const fs::path log = m_root / "started.log";
     const fs::path exe = m_root / "quintaria";
-    // The program writes its arguments, then serves one frame and ends.
+    // The program writes its arguments, then serves one frame and ends; it
+    // waits for the frame as long as its socket is there (the test removes
+    // it at its end), however slow the machine.
     std::string script =
         "#!/usr/bin/python3\n"
-        "import socket, struct, sys\n"
+        "import os, socket, struct, sys\n"
         "open('LOG', 'w').write(repr(sys.argv[1:]))\n"
-        "s = socket.socket(socket.AF_UNIX); s.bind('SOCKET'); s.listen(1); s.settimeout(20)\n"
+        "s = socket.socket(socket.AF_UNIX); s.bind('SOCKET'); s.listen(1); s.settimeout(0.1)\n"
         "while True:\n"
-        "    c, _ = s.accept(); c.settimeout(20); h = c.recv(8)\n"
+        "    try:\n"
+        "        c, _ = s.accept()\n"
+        "    except socket.timeout:\n"
+        "        if not os.path.exists('SOCKET'): sys.exit(0)\n"
+        "        continue\n"
+        "    c.settimeout(None); h = c.recv(8)\n"
         "    if len(h) == 8: break\n"
         "code, n = struct.unpack('<II', h); c.recv(n)\n"
         "open('LOG', 'a').write(' %x' % code)\n"

@@ -30,6 +30,30 @@ TEST_P(SettingsOnBothStores, FieldsReadAsTheExamplesSay)
     EXPECT_EQ(ReadSettingString("Defaults", "NoteSpaces", ""), "64,30,42");
 }
 
+// A count of the entries that follow is bounded by how many entries the
+// store can hold: each needs a line of its own, so a file of five entries
+// cannot hold a sixth. A missing count is the caller's default.
+TEST_P(SettingsOnBothStores, CountsAreBoundedByWhatTheStoreHolds)
+{
+    WriteSettingString("List", "1", "one");
+    WriteSettingString("List", "2", "two");
+    WriteSettingString("Other", "x", "y");
+    struct Case {
+        const char* stored;
+        int expected;
+    };
+    // Four entries with the count itself.
+    const Case cases[] = {
+        {"2", 2}, {"4", 4}, {"5", 4}, {"2147483647", 4}, {"-1", 0}, {"-2147483648", 0},
+    };
+    for (const Case& c : cases) {
+        WriteSettingString("List", "N", c.stored);
+        EXPECT_EQ(ReadSettingCount("List", "N", 1), c.expected) << c.stored;
+    }
+    EXPECT_EQ(ReadSettingCount("List", "Missing", 1), 1);
+    EXPECT_EQ(ReadSettingCount("Nowhere", "N", 7), 7);
+}
+
 TEST_P(SettingsOnBothStores, FieldWritesPadAndReplace)
 {
     struct Case {

@@ -25,10 +25,10 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/bars/ActionCheckState.h"
-#include "dialogs/sound/SoundOptionsPages.h"
-#include "shell/startup/AppCommands.h"
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CommandManager.h"
+#include "shell/startup/AppCommands.h"
+#include "sound/pages/SoundOptionsPages.h"
 
 #include <QAction>
 #include <QApplication>

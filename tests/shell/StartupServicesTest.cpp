@@ -13,9 +13,10 @@
 #include "shell/startup/ShellCommand.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimerEvent>
+
+#include <future>
 
 using StartupServices = SettingsEnvironment;
 
@@ -121,14 +122,18 @@ TEST(RemoteControlWire, ASecondStartReachesTheRunningProgram)
     ASSERT_TRUE(server.Listen(name));
     CRemoteControlServer second(nullptr);
     EXPECT_FALSE(second.Listen(name));  // one program listens
-    EXPECT_TRUE(SendRemoteMessage(RemoteOpenFile, "/tmp/x.qnd", name));
-    QElapsedTimer t;
-    t.start();
-    while (got.empty() && t.elapsed() < 2000)
+    // The second start waits for its reply while the running one serves.
+    std::future<CRemoteHandOver> handOver =
+        std::async(std::launch::async, [&] { return HandOverRemoteRequest(RemoteOpenFile, "/tmp/x.qnd", name); });
+    while (handOver.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], "/tmp/x.qnd");
-    EXPECT_FALSE(SendRemoteMessage(RemoteOpenFile, "x", name + "-nobody", 100));
+    const CRemoteHandOver result = handOver.get();
+    EXPECT_TRUE(result.sent);
+    EXPECT_EQ(result.reply, 0);
+    EXPECT_EQ(got, std::vector<std::string>{"/tmp/x.qnd"});
+    const CRemoteHandOver nobody = HandOverRemoteRequest(RemoteOpenFile, "x", name + "-nobody");
+    EXPECT_FALSE(nobody.sent);
+    EXPECT_EQ(nobody.reply, std::nullopt);
 }
 
 TEST_F(StartupServices, RecentFilesKeepFourNewestFirstAndSurviveARestart)

@@ -7,12 +7,12 @@
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/format/DimensionsPage.h"
 #include "dialogs/format/InsertStavesDialog.h"
-#include "dialogs/sound/StaveSoundPage.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 #include "model/signs/Clef.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
@@ -20,8 +20,10 @@
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/MainStatusBar.h"
 #include "shell/frame/ZoomToolBar.h"
 #include "shell/startup/AppShell.h"
+#include "sound/pages/StaveSoundPage.h"
 #include "views/framework/KeyInput.h"
 #include "views/layout/LayoutView.h"
 #include "views/score/ScoreView.h"
@@ -32,6 +34,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -107,6 +113,17 @@ protected:
         auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
         EXPECT_NE(view, nullptr);
         return view;
+    }
+
+    // A button press or release as the window system delivers it: to the
+    // main window, which hands it to the widget under the pointer or to
+    // the one that grabbed the mouse.
+    void WindowMouse(QEvent::Type type, QWidget* over, QPoint at, Qt::MouseButtons buttons)
+    {
+        const QPoint inFrame = over->mapTo(frame, at);
+        QMouseEvent event(type, QPointF(inFrame), QPointF(inFrame), QPointF(over->mapToGlobal(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(frame->windowHandle(), &event);
     }
 
     std::vector<int> StaffTemplates() const
@@ -365,4 +382,80 @@ TEST_F(TemplateView, SoundCommandsFollowTheSelectionAndTheZoomBoxZoomsTheView)
     EXPECT_EQ(layout->GetZoom(), 15000);
     EXPECT_TRUE(layout->hasFocus());
     EXPECT_FALSE(layout->IsZoomComboFocused());
+}
+
+TEST_F(TemplateView, AClickOnARowEndsItsMouseGrabSoTheMenusTakeClicksAgain)
+{
+    ThreeTemplates();
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    CTemplateSystem& t = score->GetTemplate();
+    CPoint row(1000, t.GetStaveY(1, 0));
+    layout->GetMapping().DocToDevicePoint(row);
+    const double ratio = layout->GetDevicePixelRatio();
+    const QPoint at(int(row.x / ratio), int(row.y / ratio));
+    ASSERT_TRUE(frame->windowHandle());
+    WindowMouse(QEvent::MouseButtonPress, layout->viewport(), at, Qt::LeftButton);
+    int f = -1, l = -1;
+    ASSERT_TRUE(layout->GetSelectedRange(f, l));
+    EXPECT_EQ(f, 1) << "the press selects the row";
+    WindowMouse(QEvent::MouseButtonRelease, layout->viewport(), at, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the release ends the grab";
+
+    // The next click on the menu bar opens its menu.
+    QMenuBar* bar = frame->menuBar();
+    ASSERT_TRUE(bar && !bar->actions().isEmpty());
+    const QPoint file = bar->actionGeometry(bar->actions().first()).center();
+    WindowMouse(QEvent::MouseButtonPress, bar, file, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_NE(qobject_cast<QMenu*>(popup), nullptr) << "the File menu opened";
+    if (popup)
+        popup->close();
+    WindowMouse(QEvent::MouseButtonRelease, bar, file, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+// Back from the template system by Escape, the status bar tells where the
+// cursor is and the cursor is in sight, before it has moved.
+TEST_F(TemplateView, LeavingShowsTheCursorsPlaceAndScrollsItIntoView)
+{
+    // Many systems of notes: the last one lies far below the first.
+    CVoice* first = score->GetVoice(0, 0, 0);
+    for (int n = 0; n < 8; ++n)
+        first->InsertElement(new CChord(CDurationItem::Quarter, 0, n % 5));
+    score->GetSystem(0)->Format();
+    for (int s = 1; s < 30; ++s) {
+        ScoreAddress at{s - 1, 0, 0, score->GetVoice(s - 1, 0, 0)->GetCount()};
+        ASSERT_TRUE(score->SplitSystem(at));
+        CVoice* voice = score->GetVoice(s, 0, 0);
+        for (int n = 0; n < 8; ++n)
+            voice->InsertElement(new CChord(CDurationItem::Quarter, 0, n % 5));
+        score->GetSystem(s)->Format();
+    }
+    score->LayoutPages(true);
+    score->UpdateAllViews(nullptr);
+    const int last = score->GetSystemCount() - 1;
+    CVoice* voice = score->GetVoice(last, 0, 0);
+    CSelection selection;
+    selection.GetAnchor().Set(last, 0, 0, voice->GetCount() - 3);
+    selection.GetEnd() = selection.GetAnchor();
+    scoreView->TakeSelection(selection);
+
+    CLayoutView* layout = EnterView();
+    ASSERT_NE(layout, nullptr);
+    layout->OnKeyDown(VK_ESCAPE, 1, 0);
+    QApplication::processEvents();
+    auto* back = dynamic_cast<ScoreView*>(frame->FindActiveView());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetSelection(), selection);
+    const CMainStatusBar* bar = frame->StatusBar();
+    EXPECT_EQ(bar->SystemText(), std::to_string(last + 1));
+    EXPECT_EQ(bar->PageText(), std::to_string(score->GetSystem(last)->GetPage() + 1));
+    EXPECT_EQ(bar->TimeText(), voice->GetTimeAt(selection.GetEnd().element).Format());
+    // The note at the cursor lies in the window.
+    CRect shown(back->GetScrollPosition(), back->GetClientSizeDoc());
+    const CRect note = voice->GetAt(selection.GetEnd().element)->GetBoundingRect();
+    EXPECT_TRUE(shown.PtInRect(note.CenterPoint())) << "the cursor is in view";
 }

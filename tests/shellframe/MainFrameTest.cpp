@@ -23,12 +23,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
 
 #include <set>
 #include <tuple>
@@ -272,7 +276,7 @@ TEST_F(MainFrameFixture, CancelAtTheSavePromptChangesNothing)
     bool answer = false;
     app.m_bSequencerFound = true;
     frame->SetPeers({[&answer] { return answer; }, [&sent](uint32_t m) { sent.push_back(m); },
-                     [&sent](uint32_t m) { sent.push_back(m); }, nullptr});
+                     [&sent](uint32_t m) { sent.push_back(m); }, nullptr, nullptr, nullptr});
     frame->ShowTemplateToolbars(true);
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(sent.empty());
@@ -407,6 +411,8 @@ TEST_F(MidiEntryFixture, ShortDeactivationKeepsThePortsLongOneClosesThem)
     frame->SetPeers(peers);
     frame->OnApplicationStateChanged(Qt::ApplicationInactive);
     frame->OnApplicationStateChanged(Qt::ApplicationActive);
+    // The debounce had every chance to run out: the short deactivation was
+    // dropped (a slow machine only gives it more time).
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 2 * CMainFrame::ActivationDebounce)
@@ -415,9 +421,9 @@ TEST_F(MidiEntryFixture, ShortDeactivationKeepsThePortsLongOneClosesThem)
     EXPECT_TRUE(out.IsOpen());
     EXPECT_EQ(checks, 0);
 
+    // A long one ends when the debounce runs out, however late that is.
     frame->OnApplicationStateChanged(Qt::ApplicationInactive);
-    t.restart();
-    while (t.elapsed() < 2 * CMainFrame::ActivationDebounce)
+    while (frame->IsAppActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(frame->IsAppActive());
     EXPECT_FALSE(in.IsOpen());
@@ -467,6 +473,78 @@ TEST_F(MainFrameFixture, StatusPanePopupsSendTheirCommands)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->Choose(ID_OCTAVE_LAST));
     EXPECT_EQ(app.m_nOctave, 2);
+}
+
+namespace {
+// A button event as the window system delivers it: to the top-level window
+// under the pointer, which hands it to its widget (or to an open popup).
+void WindowClick(QEvent::Type type, QWidget* over, QPoint at)
+{
+    QWidget* top = over->window();
+    const QPoint inTop = over->mapTo(top, at);
+    QMouseEvent event(type, QPointF(inTop), QPointF(inTop), QPointF(over->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(top->windowHandle(), &event);
+}
+}  // namespace
+
+TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAClickInside)
+{
+    Load();
+    CMapDocument document;
+    CFrameViewServices services;
+    services.isScoreView = [](CMapView*) { return true; };
+    services.pageCount = [](CMapView*) { return 3; };
+    services.systemCount = [](CMapView*) { return 25; };
+    // Every choice lands here as its command id.
+    std::vector<unsigned> sent;
+    services.goToSystemOrPage = [&sent](CMapView*, int index, bool page) {
+        sent.push_back((page ? 34400u : 34500u) + unsigned(index));
+    };
+    frame->SetViewServices(services);
+    CCmdTarget appTarget;
+    appTarget.OnCommandRange(1, 0xFFFF, [&sent](unsigned id) { sent.push_back(id); });
+    frame->SetAppTarget(&appTarget);
+    // As large as the screen: no room below the status bar.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame->setGeometry(screen);
+    frame->show();
+    ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
+    frame->ShowCursorPosition("1", 0, 0);
+    QApplication::processEvents();
+
+    frame->StatusBar()->grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/status-bar.png");
+    for (int pane : {1, 2, 4, 5}) {
+        SCOPED_TRACE(pane);
+        sent.clear();
+        QWidget* w = frame->StatusBar()->Pane(pane);
+        ASSERT_NE(w, nullptr);
+        const QPoint centre = w->rect().center();
+        WindowClick(QEvent::MouseButtonPress, w, centre);
+        QApplication::processEvents();
+        auto* popup = dynamic_cast<CPanePopup*>(frame->LastPanePopup());
+        ASSERT_NE(popup, nullptr) << "the press opens the popup";
+        WindowClick(QEvent::MouseButtonRelease, w, centre);
+        QApplication::processEvents();
+        EXPECT_TRUE(sent.empty()) << "the release of the opening click chooses nothing";
+        ASSERT_EQ(frame->LastPanePopup(), popup);
+        EXPECT_TRUE(popup->isVisible()) << "it stays open for a choice";
+        EXPECT_TRUE(screen.contains(popup->geometry())) << "it fits on the screen " << popup->geometry().y() << "+" << popup->geometry().height() << " x " << popup->geometry().x() << "+" << popup->geometry().width() << " in " << screen.height() << " pane " << w->mapToGlobal(QPoint(0, 0)).y();
+        EXPECT_LE(popup->geometry().bottom(), w->mapToGlobal(QPoint(0, 0)).y()) << "above the pane";
+        QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+        popup->grab().scaled(popup->size() * 4).save(QString(MELVORA_TEST_OUTPUT_DIR) + "/pane-popup-" +
+                                                     QString::number(pane) + "-x4.png");
+
+        // A press on one item and the release on it choose that item.
+        // The choice deletes the popup: its item is read before.
+        const unsigned id = popup->Items().back().id;
+        const QPoint at = popup->ItemRect(id).center();
+        WindowClick(QEvent::MouseButtonPress, popup, at);
+        WindowClick(QEvent::MouseButtonRelease, popup, at);
+        QApplication::processEvents();
+        EXPECT_EQ(sent, std::vector<unsigned>{id});
+        EXPECT_EQ(frame->LastPanePopup(), nullptr) << "the choice closes it";
+    }
 }
 
 TEST(StatusPopupItems, NoteEntryGridAndListColumns)

@@ -1,7 +1,9 @@
 // The mouse piano: its keyboard's geometry and hit test, notes entered with
 // the mouse into a score view (the entry octave, zebra mode's longer and
 // shorter values with the toolbar's marks), the size presets, and the
-// frame showing and hiding it in its place.
+// frame showing and hiding it in its place; every button of its bar within
+// reach at any width.
+#include "dialogs/bars/ToolBarEx.h"
 #include "model/containers/VoiceCursor.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
@@ -10,11 +12,11 @@
 #include "tests/shellframe/MainFrameTestSupport.h"
 #include "tests/views/NoteEntryFixture.h"
 #include "views/piano/PianoKeyboard.h"
-#include "dialogs/bars/ToolBarEx.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,27 @@ TEST(PianoKeyboard, HitsKeysAndZebraBandsAndNothingOutsideOrWhenTooLow)
     low.Layout(CRect(0, 0, 1000, 30), 20);
     EXPECT_FALSE(low.IsVisible());
     EXPECT_FALSE(low.HitTest(CPoint(500, 25), false, pitch, shift));
+}
+
+// Every button of the piano's bar can be reached: none is left to an
+// overflow button, at the window's first size nor when it is made smaller.
+TEST(MousePianoWindow, EveryBarButtonShowsAtTheFirstSizeAndWhenMadeNarrower)
+{
+    CIsolatedProfile profile;
+    CPianoWnd piano(nullptr);
+    for (QSize size : {piano.size(), QSize(150, 80), QSize(1, 40)}) {
+        piano.resize(size);
+        piano.show();
+        QApplication::processEvents();
+        const CToolBarEx* bar = piano.findChild<CToolBarEx*>();
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            EXPECT_TRUE(bar->Button(i)->isVisibleTo(&piano) && piano.rect().contains(bar->Button(i)->geometry()))
+                << "button " << bar->Button(i)->CommandId() << " at " << size.width() << " x " << size.height();
+        for (const QToolButton* b : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(b->isVisibleTo(&piano));
+        EXPECT_GE(piano.height(), piano.ToolBarHeight());
+    }
 }
 
 class MousePiano : public NoteEntryTest {

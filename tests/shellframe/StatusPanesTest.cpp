@@ -1,8 +1,13 @@
 #include "shell/frame/StatusPanes.h"
 
+#include "shell/frame/FrameResources.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPainter>
+
+#include <set>
 
 namespace {
 
@@ -59,6 +64,102 @@ TEST(EntryPane, EveryRegionLiesInsideTheBitmap)
     EXPECT_EQ(OctavePane(-2), (CGlyphRegion{4, 40, 8, 12}));
     EXPECT_EQ(OctavePane(2), (CGlyphRegion{48, 36, 8, 12}));
     EXPECT_EQ(OctaveChoice(4), (CGlyphRegion{44, 36, 16, 15}));
+}
+
+// The black pixels of a picture cut from the glyph bitmap: the stave lines
+// (rows black across the whole width) and the rest, the note with its stem.
+struct StavePicture {
+    std::vector<int> lines;
+    int headPixels = 0;
+    int headY = -1;  // the first row of the head: three or more pixels wide
+    int headLeft = 1000, headRight = -1;
+};
+
+StavePicture ReadStavePicture(const QImage& bitmap, const CGlyphRegion& r)
+{
+    StavePicture picture;
+    const QRect cut = QRect(r.x, r.y, r.width, r.height) & bitmap.rect();
+    for (int y = cut.top(); y <= cut.bottom(); ++y) {
+        int black = 0;
+        for (int x = cut.left(); x <= cut.right(); ++x)
+            black += bitmap.pixel(x, y) == qRgb(0, 0, 0);
+        if (black == cut.width())
+            picture.lines.push_back(y - r.y);
+    }
+    for (int y = cut.top(); y <= cut.bottom(); ++y) {
+        if (std::find(picture.lines.begin(), picture.lines.end(), y - r.y) != picture.lines.end())
+            continue;
+        int row = 0;
+        for (int x = cut.left(); x <= cut.right(); ++x)
+            if (bitmap.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++row;
+                picture.headLeft = std::min(picture.headLeft, x - r.x);
+                picture.headRight = std::max(picture.headRight, x - r.x);
+            }
+        picture.headPixels += row;
+        if (row >= 3 && picture.headY < 0)
+            picture.headY = y - r.y;
+    }
+    return picture;
+}
+
+// Every picture the panes and popups take from the bitmap has ink.
+TEST(StatusPictures, EveryRegionOfTheBitmapShowsSomething)
+{
+    const QImage bitmap = FrameResources::StatusGlyphBitmap();
+    const auto inked = [&](const CGlyphRegion& r) {
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                if (bitmap.rect().contains(x, y) && bitmap.pixel(x, y) != Transparent.rgb())
+                    return true;
+        return false;
+    };
+    const std::pair<const char*, CGlyphRegion> named[] = {
+        {"page", Page}, {"system", System}, {"clock", Clock}, {"chord on", ChordOn}, {"chord off", ChordOff},
+        {"sharp", Sharp}, {"flat", Flat}, {"double sharp", DoubleSharp}, {"dot", Dot}, {"mouse on", MouseOn},
+        {"mouse off", MouseOff}, {"natural", Natural}, {"no dot", NoDot},
+    };
+    for (const auto& [name, region] : named)
+        EXPECT_TRUE(inked(region)) << name;
+    for (int v = -1; v <= 7; ++v)
+        for (bool blue : {false, true})
+            EXPECT_TRUE(inked(NoteValue(v, blue))) << "note value " << v;
+}
+
+// The octave choices and the octave pane are a piece of stave with one note
+// head, lowest for two octaves down and highest for two up.
+TEST(OctavePictures, APieceOfStaveWithTheHeadAtOneOfFiveHeights)
+{
+    const QImage bitmap = FrameResources::StatusGlyphBitmap();
+    QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
+    bitmap.scaled(bitmap.size() * 8).save(QString(MELVORA_TEST_OUTPUT_DIR) + "/status-glyphs-x8.png");
+    int above = 1000;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const StavePicture choice = ReadStavePicture(bitmap, OctaveChoice(k));
+        EXPECT_EQ(choice.lines.size(), 5u) << "a stave of five lines";
+        EXPECT_GE(choice.headPixels, 6) << "a note head";
+        EXPECT_GE(choice.headY, 0);
+        EXPECT_LE(choice.headRight - choice.headLeft, 5) << "one head, not parts of its neighbours";
+        EXPECT_LT(choice.headY, above) << "higher than the one before";
+        above = choice.headY;
+    }
+    // The pane's cut: lines and a head, every octave a different picture.
+    std::set<std::vector<int>> pictures;
+    for (int o = -2; o <= 2; ++o) {
+        SCOPED_TRACE(o);
+        const CGlyphRegion r = OctavePane(o);
+        const StavePicture pane = ReadStavePicture(bitmap, r);
+        EXPECT_GE(pane.lines.size(), 3u);
+        EXPECT_GE(pane.headPixels, 6);
+        std::vector<int> pixels;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                pixels.push_back(bitmap.rect().contains(r.x + x, r.y + y) &&
+                                 bitmap.pixel(r.x + x, r.y + y) == qRgb(0, 0, 0));
+        pictures.insert(pixels);
+    }
+    EXPECT_EQ(pictures.size(), 5u);
 }
 
 TEST(CursorPanes, NumbersFromOneAndEmptyForNoPage)

@@ -409,22 +409,22 @@ TEST_F(MidiImportCommand, TheDimensionsPageComesSecondAndItsValuesReachTheImport
     WriteSettingInt("MIDI-Import", "normalLineDist", 180);
     WriteSettingInt("MIDI-Import", "topDist", 4);
     std::string shownGap;
-    bool groupEnabled = true, smallEnabled = true;
+    bool groupShown = true, smallShown = true;
     RunSheet(true, [&](CDlgMidiImport&, CPropertySheetX& sheet) {
         sheet.SetActivePage(1);
         auto* dimensions = dynamic_cast<CDlgPageDist*>(sheet.GetPage(1));
         ASSERT_NE(dimensions, nullptr);
         shownGap = dimensions->GetDlgItemText(1305);
-        groupEnabled = dimensions->GetDlgItem(1307)->isEnabled();
-        smallEnabled = dimensions->GetDlgItem(1701)->isEnabled();
+        groupShown = dimensions->GetDlgItem(1307)->isVisibleTo(dimensions);
+        smallShown = dimensions->GetDlgItem(1701)->isVisibleTo(dimensions);
         dimensions->SetDlgItemText(1305, "2,30 mm");
         dimensions->SetDlgItemText(1303, "6");
     });
     Score* score = ImportMidiFile(path, nullptr);
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(shownGap, "1.8 mm");
-    EXPECT_FALSE(groupEnabled);
-    EXPECT_FALSE(smallEnabled);
+    EXPECT_FALSE(groupShown);
+    EXPECT_FALSE(smallShown);
     EXPECT_EQ(ReadSettingInt("MIDI-Import", "normalLineDist", -1), 230);
     EXPECT_EQ(ReadSettingInt("MIDI-Import", "topDist", -1), 6);
     EXPECT_EQ(MidiImportSettings::Read().Options().normalLineDist, 230);

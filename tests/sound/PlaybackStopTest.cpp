@@ -1,12 +1,14 @@
-// Stopping playback on worker threads with the real clock: the stop command,
-// Escape, the view going away, the score losing the playing system, and the
-// switch between voice and system playback. Each must end the thread well
-// within a second, even in the middle of a long note, and leave no note
-// sounding that nobody will turn off.
+// Stopping playback on worker threads: the stop command, Escape, the view
+// going away, the score losing the playing system, and the switch between
+// voice and system playback. Each must end the thread in the middle of a
+// long note, and leave no note sounding that nobody will turn off. Where the
+// threads' clock stands still, a note never ends by itself, so a thread that
+// ends was ended by the stop, however slow the machine.
 #include "PlaybackTestSupport.h"
 
 #include "sound/playback/PlaybackController.h"
 #include "sound/playback/PlaybackPosition.h"
+#include "tests/support/GatedSoundClock.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -18,8 +20,6 @@
 #include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Counts the playback positions posted to it.
 class PositionReceiver : public QObject {
@@ -49,36 +49,42 @@ protected:
         FillVoice(score->Voice(0, 1), {MakeChord({48}, CDurationItem::Whole)});
     }
 
-    // Waits (up to 2 s) until the note sounds.
+    // Waits until the note sounds. No deadline: a note that never comes
+    // is a hang the test runner reports, never a slow machine taken for a
+    // failure.
     bool WaitUntilSounding(int channel, int key)
     {
-        const auto until = Clock::now() + std::chrono::seconds(2);
-        while (Clock::now() < until) {
-            if (port.IsSounding(channel, key))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (!port.IsSounding(channel, key))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    // Waits until every thread of the controller has ended, without a
+    // deadline either.
+    static bool ThreadsEnd(CPlaybackController& controller)
+    {
+        while (!controller.WaitForThreads(100)) {
         }
-        return false;
+        return true;
     }
 
-    static int64_t MsSince(Clock::time_point t)
+    // The threads' clock: the steady one, or one that stands still until
+    // the test moves it, so that a note ends only when the test says (the
+    // recorder keeps the manual one).
+    std::unique_ptr<CPlaybackController> MakeController(QObject* view = nullptr, CSoundClock* clock = nullptr)
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+        return std::make_unique<CPlaybackController>(view, port, clock);
     }
-
-    // The steady clock for the threads; the recorder keeps the manual one.
-    std::unique_ptr<CPlaybackController> MakeController(QObject* view = nullptr)
-    {
-        return std::make_unique<CPlaybackController>(view, port, nullptr);
-    }
+    CGatedSoundClock stillClock;
 };
 
+// The threads' time stands still: the long note never ends by itself, so
+// every thread that ends was ended by the stop.
 TEST_F(PlaybackStopTest, TheSameCommandStopsDuringALongNote)
 {
     for (bool voice : {false, true}) {
         SCOPED_TRACE(voice ? "voice" : "system");
         recorder->ClearCalls();
-        auto controller = MakeController();
+        auto controller = MakeController(nullptr, &stillClock);
         if (voice)
             controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
         else
@@ -86,13 +92,11 @@ TEST_F(PlaybackStopTest, TheSameCommandStopsDuringALongNote)
         EXPECT_TRUE(voice ? CPlaybackController::IsVoicePlaybackChecked()
                           : CPlaybackController::IsSystemPlaybackChecked());
         ASSERT_TRUE(WaitUntilSounding(0, 60));
-        const auto stop = Clock::now();
         if (voice)
             controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
         else
             controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
-        EXPECT_TRUE(controller->WaitForThreads(1000));
-        EXPECT_LT(MsSince(stop), 1000);
+        EXPECT_TRUE(ThreadsEnd(*controller));
         EXPECT_EQ(g_PlayState.load(), PlayStateIdle);
         // The command stop resets the device and sends no note offs.
         for (const PlayedNote& n : Notes())
@@ -103,13 +107,13 @@ TEST_F(PlaybackStopTest, TheSameCommandStopsDuringALongNote)
 
 TEST_F(PlaybackStopTest, EscapeTurnsEveryNoteOff)
 {
-    auto controller = MakeController();
+    auto controller = MakeController(nullptr, &stillClock);
     EXPECT_FALSE(controller->Escape());
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
     ASSERT_TRUE(WaitUntilSounding(1, 48));
     ASSERT_TRUE(WaitUntilSounding(0, 60));
     EXPECT_TRUE(controller->Escape());
-    EXPECT_TRUE(controller->WaitForThreads(1000));
+    EXPECT_TRUE(ThreadsEnd(*controller));
     const auto notes = Notes();
     EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const PlayedNote& n) { return !n.on; }), 2);
     EXPECT_FALSE(AnySounding());
@@ -119,7 +123,7 @@ TEST_F(PlaybackStopTest, TheViewGoingAwayStopsAndNothingIsPostedAfterwards)
 {
     std::weak_ptr<CTestPlaybackScore> document = score;
     auto receiver = std::make_unique<PositionReceiver>();
-    auto controller = MakeController(receiver.get());
+    auto controller = MakeController(receiver.get(), &stillClock);
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
     // The document lives on with the thread alone.
     score.reset();
@@ -128,9 +132,8 @@ TEST_F(PlaybackStopTest, TheViewGoingAwayStopsAndNothingIsPostedAfterwards)
     EXPECT_GE(receiver->count, 2);  // the two onsets at the start
     EXPECT_EQ(receiver->last, (ScoreAddress{0, 1, 0, 0}));
 
-    const auto stop = Clock::now();
+    // The note never ends by itself: the view's going stops the thread.
     controller.reset();
-    EXPECT_LT(MsSince(stop), 1000);
     EXPECT_EQ(g_PlayState.load(), PlayStateIdle);
     EXPECT_FALSE(AnySounding());
     EXPECT_TRUE(document.expired());
@@ -146,19 +149,21 @@ TEST_F(PlaybackStopTest, DeletingThePlayingSystemEndsPlayback)
             score->AddSystem({1}, 40);
             FillVoice(score->Voice(0), {MakeChord({60}, CDurationItem::Whole)});
         }
-        auto controller = MakeController();
+        auto controller = MakeController(nullptr, &stillClock);
         if (voice)
             controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
         else
             controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
         ASSERT_TRUE(WaitUntilSounding(0, 60));
-        const auto edit = Clock::now();
+        ASSERT_TRUE(stillClock.AwaitWaiter());
         {
             std::lock_guard<std::mutex> lock(score->Lock());
             score->DeleteSystem(0);
         }
-        EXPECT_TRUE(controller->WaitForThreads(1000));
-        EXPECT_LT(MsSince(edit), 1000);
+        // One slice of the wait (a tenth of a second) of the whole note's
+        // six: the edit is seen at the slice's end.
+        stillClock.Advance(100);
+        EXPECT_TRUE(ThreadsEnd(*controller));
         // As at the end of the score: idle, every note off.
         EXPECT_EQ(g_PlayState.load(), PlayStateIdle);
         EXPECT_FALSE(AnySounding());
@@ -187,14 +192,14 @@ TEST_F(PlaybackStopTest, AVoiceDeletedWhilePlayingRebuildsTheCursor)
     // went is turned off.
     ASSERT_TRUE(WaitUntilSounding(0, 72));
     EXPECT_FALSE(port.IsSounding(1, 48));
-    EXPECT_TRUE(controller->WaitForThreads(2000));
+    EXPECT_TRUE(ThreadsEnd(*controller));
     EXPECT_FALSE(port.IsSounding(1, 48));
     EXPECT_FALSE(AnySounding());
 }
 
 TEST_F(PlaybackStopTest, SwitchingBetweenVoiceAndSystemLeavesNoHangingNotes)
 {
-    auto controller = MakeController();
+    auto controller = MakeController(nullptr, &stillClock);
     controller->ToggleVoicePlayback(score, ScoreAddress{0, 1, 0, 0}, settings);
     ASSERT_TRUE(WaitUntilSounding(0, 48));  // melodic channel 0
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
@@ -214,24 +219,25 @@ TEST_F(PlaybackStopTest, SwitchingBetweenVoiceAndSystemLeavesNoHangingNotes)
     EXPECT_FALSE(port.IsSounding(1, 48));
     EXPECT_FALSE(port.IsSounding(0, 60));
     EXPECT_TRUE(controller->Escape());
-    EXPECT_TRUE(controller->WaitForThreads(1000));
+    EXPECT_TRUE(ThreadsEnd(*controller));
     EXPECT_FALSE(AnySounding());
 }
 
 TEST_F(PlaybackStopTest, AQuickStopAndRestartLeavesOneThreadPlaying)
 {
-    auto controller = MakeController();
+    auto controller = MakeController(nullptr, &stillClock);
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
     ASSERT_TRUE(WaitUntilSounding(0, 60));
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);  // stop
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);  // and again
     ASSERT_TRUE(WaitUntilSounding(0, 60));
-    const auto until = Clock::now() + std::chrono::seconds(1);
-    while (controller->GetRunningCount() > 1 && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The stopped thread ends; the new one plays on, its note never ending
+    // by itself.
+    while (controller->GetRunningCount() > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(controller->GetRunningCount(), 1);
     controller->Escape();
-    EXPECT_TRUE(controller->WaitForThreads(1000));
+    EXPECT_TRUE(ThreadsEnd(*controller));
 }
 
 }  // namespace

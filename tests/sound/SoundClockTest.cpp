@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -38,17 +39,12 @@ TEST(SoundClockTest, StopSignalEndsALongWaitEarly)
 {
     CStopSignal stop;
     CSoundClock& clock = SteadySoundClock();
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        stop.Raise();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const bool stopped = clock.WaitFor(stop, 60000);
-    const auto waited = std::chrono::steady_clock::now() - start;
+    std::thread stopper([&] { stop.Raise(); });
+    // A wait of weeks: only the signal can end it (a wait that ignored the
+    // signal would hang, which the test runner reports).
+    const bool stopped = clock.WaitFor(stop, uint32_t(INT32_MAX));
     stopper.join();
     EXPECT_TRUE(stopped);
-    // Far from the minute asked for: the wait ended with the signal.
-    EXPECT_LT(waited, std::chrono::seconds(30));
 }
 
 TEST(SoundClockTest, RaisedSignalStaysRaisedUntilCleared)

@@ -2,7 +2,12 @@
 // pitch names of the map list; values above 127 from damaged files.
 #include "sound/SoundMap.h"
 
+#include "platform/files/ReplacingFile.h"
+#include "tests/support/FuzzSeeds.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -93,7 +98,8 @@ TEST(SoundMap, FilesHold128BytesAndShortOrDamagedFilesChangeOnlyWhatTheyHave)
     SoundMap map = IdentitySoundMap();
     map[36] = 38;
     map[127] = 0;
-    ASSERT_TRUE(SaveSoundMapFile(path, map));
+    std::string error;
+    ASSERT_TRUE(SaveSoundMapFile(path, map, error)) << error;
     EXPECT_EQ(std::filesystem::file_size(path), 128u);
     SoundMap loaded = IdentitySoundMap();
     loaded[5] = 9;
@@ -112,6 +118,68 @@ TEST(SoundMap, FilesHold128BytesAndShortOrDamagedFilesChangeOnlyWhatTheyHave)
     EXPECT_EQ(partial[3], 3);
     std::remove(path.c_str());
     EXPECT_FALSE(LoadSoundMapFile(path, partial));
+}
+
+// Saving replaces the old map only with a whole new one: a write that the
+// disk refuses is reported, and the old file stays as it was.
+TEST(SoundMap, AFailedSaveIsReportedAndKeepsTheOldMap)
+{
+    const std::string path = TempFile("kept.qnk");
+    SoundMap old = IdentitySoundMap();
+    old[40] = 41;
+    std::string error;
+    ASSERT_TRUE(SaveSoundMapFile(path, old, error)) << error;
+    SoundMap changed = IdentitySoundMap();
+    changed[60] = 61;
+    for (FileWriteStep step : {FileWriteStep::createTemporary, FileWriteStep::write, FileWriteStep::sync,
+                               FileWriteStep::close, FileWriteStep::replace}) {
+        SCOPED_TRACE(int(step));
+        SetFileFaultHook([&](FileWriteStep s) { return s == step; });
+        error.clear();
+        EXPECT_FALSE(SaveSoundMapFile(path, changed, error));
+        SetFileFaultHook(nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        SoundMap loaded = IdentitySoundMap();
+        ASSERT_TRUE(LoadSoundMapFile(path, loaded));
+        EXPECT_EQ(loaded, old);
+    }
+    // A full disk, and a name that is no file: never "saved".
+    EXPECT_FALSE(SaveSoundMapFile("/dev/full", changed, error));
+    EXPECT_FALSE(SaveSoundMapFile(std::filesystem::temp_directory_path().string(), changed, error));
+    std::remove(path.c_str());
+}
+
+// A pipe named as a sound map is refused at once instead of waited on.
+TEST(SoundMap, OnlyRegularFilesAreLoaded)
+{
+    const std::string pipe = TempFile("pipe.qnk");
+    std::remove(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SoundMap map = IdentitySoundMap();
+    EXPECT_FALSE(LoadSoundMapFile(pipe, map));
+    EXPECT_EQ(map, IdentitySoundMap());
+    std::remove(pipe.c_str());
+}
+
+// The sound-map fuzz target starts from the files of these tests' maps.
+TEST(SoundMap, FuzzSeedsAreTheFilesOfTheseMaps)
+{
+    auto file = [](const SoundMap& m) { return std::vector<uint8_t>(m.begin(), m.end()); };
+    SoundMap shared = IdentitySoundMap();
+    shared[36] = shared[38] = 42;
+    SoundMap swap = IdentitySoundMap();
+    std::swap(swap[36], swap[38]);
+    SoundMap damaged = IdentitySoundMap();
+    damaged[10] = 200;
+    damaged[127] = 0;
+    std::vector<uint8_t> longer = file(swap);
+    longer.insert(longer.end(), {0xFF, 7});
+    fuzzseeds::CheckSeed("soundmap", "identity", file(IdentitySoundMap()));
+    fuzzseeds::CheckSeed("soundmap", "shared", file(shared));
+    fuzzseeds::CheckSeed("soundmap", "swap", file(swap));
+    fuzzseeds::CheckSeed("soundmap", "damaged", file(damaged));
+    fuzzseeds::CheckSeed("soundmap", "short", {0x05, 0xC8, 0x07});
+    fuzzseeds::CheckSeed("soundmap", "longer", longer);
 }
 
 TEST(SoundMap, PitchNames)

@@ -43,21 +43,25 @@ public:
         m_now += ms;
         m_changed.notify_all();
     }
-    // Blocks (up to 5 s) until a worker waits on the clock.
+    // Blocks until a worker waits on the clock. No deadline: a worker that
+    // never comes is a hang the test runner reports, never a slow machine
+    // taken for a failure. Answers true, for the callers' assertions.
     bool AwaitWaiter()
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_waiting > 0; });
+        m_changed.wait(lock, [this] { return m_waiting > 0; });
+        return true;
     }
-    // Advances to the end of the current wait and blocks until the worker
-    // has left it and is waiting again (or has ended).
+    // Advances to the end of the current wait and blocks (without a
+    // deadline) until the worker has left it and is waiting again.
     bool Step(uint32_t ms)
     {
         std::unique_lock lock(m_mutex);
         const int entered = m_entered;
         m_now += ms;
         m_changed.notify_all();
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entered > entered; });
+        m_changed.wait(lock, [&] { return m_entered > entered; });
+        return true;
     }
 
 private:

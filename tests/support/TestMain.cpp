@@ -11,6 +11,14 @@
 #include <string>
 #include <system_error>
 
+// Under AddressSanitizer: freed blocks are overwritten, so that a library
+// built without it (Qt) that reads an object freed below it crashes at once
+// instead of reading stale contents that still look right.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "max_free_fill_size=65536";
+}
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

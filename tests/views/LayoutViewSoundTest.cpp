@@ -6,11 +6,11 @@
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
-#include "dialogs/sound/SoundMapDialogs.h"
-#include "dialogs/sound/StaveSoundPage.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "sound/pages/SoundMapDialogs.h"
+#include "sound/pages/StaveSoundPage.h"
 #include "views/ZoomBarCodes.h"
 #include "views/layout/LayoutView.h"
 

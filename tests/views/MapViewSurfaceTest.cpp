@@ -4,7 +4,6 @@
 #include "views/framework/Caret.h"
 #include "views/framework/SurfaceDC.h"
 
-#include <QElapsedTimer>
 #include <QPixmap>
 
 #include <functional>
@@ -155,9 +154,8 @@ TEST_F(MapViewSurfaceTest, TheCaretBlinksByItself)
     view->CreateSolidCaret(2, 20);
     view->ShowCaret();
     ASSERT_TRUE(CCaret::IsOn());
-    QElapsedTimer waited;
-    waited.start();
-    while (CCaret::IsOn() && waited.elapsed() < 5000)
+    // However long the blink takes on a busy machine.
+    while (CCaret::IsOn())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(CCaret::IsOn());
     EXPECT_TRUE(CCaret::IsShown());

@@ -369,6 +369,49 @@ TEST_F(NoteEntryTest, PianoAndMidiEntryRecordTheirHeadsAndRefusePitchesOutsideMi
     EXPECT_TRUE(backend->GetMessages().empty());
 }
 
+// What the mouse piano and the MIDI keyboard enter is written as the key
+// that was played: a white key that is no tone of the scale gets its
+// natural (C natural in D major, not B sharp), a black one the key's side.
+TEST_F(NoteEntryTest, PlayedKeysAreWrittenAsThePitchThatSounds)
+{
+    struct Case {
+        const char* name;
+        int key;        // key signature code
+        int semitone;
+        int accidental; // the accidental drawn: 0 natural, +1 sharp, -1 flat, none
+    };
+    constexpr int none = CNoteHead::NoAccidental;
+    const Case cases[] = {
+        {"C natural in D major", 9, 60, 0},
+        {"F natural in D major", 9, 65, 0},
+        {"C sharp in D major", 9, 61, none},
+        {"G sharp in D major", 9, 68, 1},
+        {"B natural in F major", 6, 71, 0},
+        {"F sharp in F major", 6, 66, -1},  // G flat: the flat key's side
+        {"E natural in E flat major", 4, 64, 0},
+        {"B natural in G flat major", 1, 71, none},  // C flat is a tone of the scale
+    };
+    for (bool midi : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (midi ? ", MIDI" : ", piano"));
+            while (Voice()->GetCount() > 2)
+                delete Voice()->RemoveElementAt(2);
+            Voice()->InsertElement(new CKeySig(uint8_t(c.key)));
+            score->GetSystem(0)->Format();
+            CursorAt(Voice()->GetCount());
+            if (midi) {
+                view->EnterMidiNote(c.semitone, 0);
+            } else {
+                view->EnterPianoNote(c.semitone, 0);
+            }
+            score->GetSystem(0)->Format();
+            const CChord* chord = ChordAt(Voice()->GetCount() - 1);
+            ASSERT_NE(chord, nullptr);
+            EXPECT_EQ(chord->GetSoundingPitch(0, 0), c.semitone) << "what sounds";
+            EXPECT_EQ(chord->GetHead(0).GetShownAccidental(), c.accidental) << "what is drawn";
+        }
+}
+
 TEST_F(NoteEntryTest, LyricsTypingEditsTheSyllableAndBackspaceAtItsStartRecordsTheChordBefore)
 {
     AddNotes({0, 1});

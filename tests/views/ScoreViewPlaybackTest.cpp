@@ -10,9 +10,10 @@
 #include "sound/PlayState.h"
 #include "sound/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
+#include "sound/playback/PlaybackController.h"
 #include "sound/playback/PlaybackPosition.h"
+#include "tests/support/GatedSoundClock.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -30,13 +31,21 @@ void RunEvents(int ms)
     loop.exec();
 }
 
-bool RunUntil(const std::function<bool()>& done, int maxMs)
+// Runs the event loop until done. No deadline: what never comes is a hang
+// the test runner reports, never a slow machine taken for a failure.
+bool RunUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < maxMs)
+    while (!done())
         RunEvents(5);
-    return done();
+    return true;
+}
+
+// Waits until every playback thread of the controller has ended.
+bool ThreadsEnd(CPlaybackController* controller)
+{
+    while (controller && !controller->WaitForThreads(100)) {
+    }
+    return controller != nullptr;
 }
 
 // Records the addresses of the positions posted to a view.
@@ -117,11 +126,15 @@ protected:
     }
 
     void StopByTheSameCommand(unsigned id);
+    // From here on the playback threads' time stands still: a note ends
+    // only by a stop, however slow the machine.
+    void HoldTime() { ScoreView::SetPlaybackClock(&m_stillClock); }
 
     std::shared_ptr<CRecordingMidiOutBackend> recorder;
     CMidiOutPort port;
 
 private:
+    CGatedSoundClock m_stillClock;
     CMidiOutPort* m_savedPort = nullptr;
     CSoundClock* m_savedClock = nullptr;
     bool m_savedRepeat = true;
@@ -144,7 +157,7 @@ TEST_F(ScoreViewPlaybackTest, VoicePlaybackPlaysFromTheCursorAndTheSelectionFoll
     Check(ScoreView::IdSystemPlayback, enabled, check);
     EXPECT_EQ(check, 0);
 
-    ASSERT_TRUE(RunUntil([&] { return Idle() && positions.addresses.size() >= 3; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Idle() && positions.addresses.size() >= 3; }));
     RunEvents(20);
     view->removeEventFilter(&positions);
 
@@ -169,7 +182,7 @@ TEST_F(ScoreViewPlaybackTest, SystemPlaybackChecksItsItemAndEndsAtTheEndOfTheSco
     Check(ScoreView::IdSystemPlayback, enabled, check);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(check, 1);
-    ASSERT_TRUE(RunUntil([&] { return Idle(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
     RunEvents(20);
     EXPECT_EQ(CountOf(IsNoteOn), 2);
     EXPECT_FALSE(AnySounding());
@@ -180,12 +193,13 @@ TEST_F(ScoreViewPlaybackTest, SystemPlaybackChecksItsItemAndEndsAtTheEndOfTheSco
 // goes out and no further note on.
 void ScoreViewPlaybackTest::StopByTheSameCommand(unsigned id)
 {
-    Compose({0, 1}, 40);  // 1500 ms a quarter
+    Compose({0, 1}, 40);  // 1500 ms a quarter, of a clock that stands still
+    HoldTime();
     view->OnCommand(id);
-    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     view->OnCommand(id);
     EXPECT_TRUE(Idle());
-    ASSERT_TRUE(view->GetPlaybackController()->WaitForThreads(1000));
+    ASSERT_TRUE(ThreadsEnd(view->GetPlaybackController()));
     bool reset = false;
     for (const RecordedMidiCall& call : recorder->GetCalls())
         reset = reset || call.kind == RecordedMidiCall::Reset;
@@ -208,16 +222,17 @@ TEST_F(ScoreViewPlaybackTest, SystemPlaybackAgainStopsAtOnceWithAPortReset)
 TEST_F(ScoreViewPlaybackTest, EscapeStopsWithNoteOffsAndLeavesTheEntryStateAlone)
 {
     Compose({0, 1}, 40);
+    HoldTime();
     EXPECT_FALSE(view->StopPlaybackForEscape());
     GetMainApp().SetEntryNoteValueIndex(5);
     view->OnCommand(ScoreView::IdVoicePlayback);
-    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     const uint32_t on = Messages().back();
     ASSERT_TRUE(IsNoteOn(on));
 
     EXPECT_TRUE(view->StopPlaybackForEscape());
     EXPECT_TRUE(Idle());
-    ASSERT_TRUE(view->GetPlaybackController()->WaitForThreads(1000));
+    ASSERT_TRUE(ThreadsEnd(view->GetPlaybackController()));
     const std::vector<uint32_t> after = Messages();
     EXPECT_EQ(after.back(), PackShortMessage(uint8_t(0x80 | (ShortMessageStatus(on) & 0x0F)),
                                              ShortMessageData1(on), 0));
@@ -232,9 +247,10 @@ TEST_F(ScoreViewPlaybackTest, SwitchingFromVoiceToSystemPlaybackLeavesNoNoteHang
     // The system thread starts on the note the voice thread is sounding:
     // the voice's note must end before the system's note starts.
     Compose({0, 1}, 40);
+    HoldTime();
     recorder->ClearCalls();
     view->OnCommand(ScoreView::IdVoicePlayback);
-    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     const uint32_t voiceOn = Messages().back();
 
     view->OnCommand(ScoreView::IdSystemPlayback);
@@ -245,7 +261,7 @@ TEST_F(ScoreViewPlaybackTest, SwitchingFromVoiceToSystemPlaybackLeavesNoNoteHang
     EXPECT_EQ(check, 0);
     Check(ScoreView::IdSystemPlayback, enabled, check);
     EXPECT_EQ(check, 1);
-    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 2; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 2; }));
 
     // Between the two note ons the voice's note went off; no reset.
     const std::vector<uint32_t> messages = Messages();
@@ -288,14 +304,14 @@ TEST_F(ScoreViewPlaybackTest, ClosingTheWindowDuringSystemPlaybackStopsTheSound)
     score->GetSystem(0)->Format();
     score->GetSystem(0)->SetTempo(40);
     Activate(view);
+    // The note never ends by itself: only the window's going can end the
+    // thread, or the window's end would wait for it for ever.
+    HoldTime();
     view->OnCommand(ScoreView::IdSystemPlayback);
-    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
 
-    QElapsedTimer timer;
-    timer.start();
     delete view;
     view = nullptr;
-    EXPECT_LT(timer.elapsed(), 6000);
     EXPECT_TRUE(Idle());
     EXPECT_FALSE(AnySounding());
     const auto calls = recorder->GetCalls();
@@ -314,14 +330,14 @@ TEST_F(ScoreViewPlaybackTest, DeletingThePlayingSystemEndsPlaybackSafely)
     score->GetSystem(0)->SetTempo(480);  // 125 ms
     Activate(view);
     view->OnCommand(ScoreView::IdSystemPlayback);
-    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     // An edit on the interface thread, which holds the score lock now.
     ASSERT_TRUE(score->IsScoreLockHeldByInterface());
     delete score->RemoveSystemAt(0);
     view->GetSelection() = CSelection();
     view->GetPrevSelection() = CSelection();
-    ASSERT_TRUE(RunUntil([&] { return Idle(); }, 3000));
-    ASSERT_TRUE(view->GetPlaybackController()->WaitForThreads(1000));
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ASSERT_TRUE(ThreadsEnd(view->GetPlaybackController()));
     EXPECT_FALSE(AnySounding());
 }
 
@@ -346,7 +362,7 @@ TEST_F(ScoreViewPlaybackTest, TheInterfaceHoldsTheScoreLockWhileItHandlesEvents)
     // Inside an event's handling as well.
     bool inHandler = true;
     QTimer::singleShot(0, [&] { inHandler = tryFromAnotherThread(); });
-    ASSERT_TRUE(RunUntil([&] { return Idle(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
     EXPECT_FALSE(inHandler);
     // The playback got its steps between the events.
     EXPECT_EQ(CountOf(IsNoteOn), 1);

@@ -2,12 +2,12 @@
 // keyboard against the metronome, quantised to quavers and accepted,
 // arrives at the cursor as one undo step.
 #include "dialogs/ModalRunner.h"
-#include "dialogs/sound/QuantizeOptionsDialog.h"
-#include "dialogs/sound/RealTimeInputDialog.h"
 #include "model/containers/VoiceCursor.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "sound/MidiInPort.h"
+#include "sound/pages/QuantizeOptionsDialog.h"
+#include "sound/pages/RealTimeInputDialog.h"
 #include "tests/support/GatedSoundClock.h"
 #include "tests/views/NoteEntryFixture.h"
 

@@ -72,7 +72,8 @@ protected:
             return -1;
         QProcess pdfinfo;
         pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-        if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0)
+        // However long the tool takes on a busy machine.
+        if (!pdfinfo.waitForFinished(-1) || pdfinfo.exitCode() != 0)
             return -2;
         const auto match =
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromLatin1(pdfinfo.readAllStandardOutput()));

@@ -73,9 +73,23 @@ public:
             std::istringstream fields(line);
             std::string tables, key;
             unsigned id = 0;
-            if (fields >> tables >> key >> id && tables.find('S') != std::string::npos)
-                m_ids[QKeySequence(QString::fromLatin1(key.c_str()))[0].toCombined()] = id;
+            if (!(fields >> tables >> key >> id) || tables.find('S') == std::string::npos)
+                continue;
+            const QKeyCombination combination = QKeySequence(QString::fromLatin1(key.c_str()))[0];
+            if (!IsViewKey(combination))
+                m_ids[combination.toCombined()] = id;
         }
+    }
+
+    // The keys the view takes itself are listed in the table only to be
+    // shown beside their menu items; the frame never takes them.
+    static bool IsViewKey(QKeyCombination combination)
+    {
+        if (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const int code = int(combination.key());
+        return (code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9) ||
+               code == Qt::Key_Insert || code == Qt::Key_ScrollLock || code == Qt::Key_Escape;
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

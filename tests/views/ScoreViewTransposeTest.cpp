@@ -144,6 +144,38 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"WithKeyChangeInTheMarkedRange", "0,0,0,0,0,4,2,3,1,0,0,0", true, "n0 n1 K10 n2 n3 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One head of a chord selected: that chord alone moves, whatever the type.
+TEST_F(ScoreViewTranspose, OneSelectedHeadTransposesItsChordAlone)
+{
+    struct Case {
+        const char* name;
+        const char* choices;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Steps count from the key's tonic: D major's step 1 is the E.
+        {"with key change", "0,0,0,0,0,4,2,3,1,0,0,0", "n0 K9 n1 K7 n2 n3 "},
+        {"without key change", "1,0,0,0,0,4,2,3,1,0,0,0", "n0 n2 n2 n3 "},
+        {"diatonic", "2,0,0,0,0,0,0,0,0,0,0,1", "n0 n3 n2 n3 "},
+    };
+    AddNotes({0, 1, 2, 3});
+    const int at = FirstNote() + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(view, at, at);
+        view->GetSelection().SetSingleHead(0);
+        view->UpdateSelectionDisplay();
+        StoreChoices(c.choices);
+        Repeat();
+        EXPECT_EQ(Show(), c.expected);
+        EXPECT_EQ(Steps(), std::vector<std::string>{"Transposition"});
+        EXPECT_TRUE(view->GetSelection().HasSingleHead());
+        view->OnEditUndo();
+        EXPECT_EQ(Show(), "n0 n1 n2 n3 ");
+        score->GetUndoManager().Clear();
+    }
+}
+
 TEST_F(ScoreViewTranspose, AdjustingOnlyMovesNoNoteAndSetsTheAdjustFlags)
 {
     AddNotes({0, 1, 2});

@@ -7,6 +7,7 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "views/MapViewCommands.h"
 #include "views/ZoomBarCodes.h"
 #include "views/framework/KeyInput.h"
 
@@ -131,7 +132,12 @@ bool CLayoutView::IsCommand(unsigned id) const
     case ID_TEMPLATE_INSERT_ABOVE:
     case ID_TEMPLATE_INSERT_BELOW:
     case ID_TEMPLATE_DELETE:
-    case ID_TEMPLATE_SOUND_MAP: return true;
+    case ID_TEMPLATE_SOUND_MAP:
+    // The view base's keyboard scrolling.
+    case ID_SCROLL_TOP:
+    case ID_SCROLL_BOTTOM:
+    case ID_SCROLL_PAGE_LEFT:
+    case ID_SCROLL_PAGE_RIGHT: return true;
     default: return false;
     }
 }
@@ -345,8 +351,11 @@ void CLayoutView::OnLButtonDown(unsigned flags, CPoint point)
         ShowMessageBox(IDS_DUPLICATE_ROWS, MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // The press itself holds the pointer for the viewport until the
+    // release (the window system's implicit grab). An explicit grab would
+    // sit on the scroll area, which passes mouse events on to nobody, so
+    // the release that ends it would never arrive.
     m_bCaptured = true;
-    grabMouse();
     score->GetTemplate().Select(row, (flags & MK_SHIFT) != 0);
     Invalidate(true);
 }
@@ -368,12 +377,7 @@ void CLayoutView::OnMouseMove(unsigned flags, CPoint point)
     }
 }
 
-void CLayoutView::OnLButtonUp(unsigned, CPoint)
-{
-    if (m_bCaptured)
-        releaseMouse();
-    m_bCaptured = false;
-}
+void CLayoutView::OnLButtonUp(unsigned, CPoint) { m_bCaptured = false; }
 
 void CLayoutView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {

@@ -11,9 +11,6 @@
 #include "dialogs/graphics/LinesPage.h"
 #include "dialogs/score/BracketsBarlinesDialog.h"
 #include "dialogs/signs/ClefPage.h"
-#include "dialogs/sound/SoundMapDialogs.h"
-#include "dialogs/sound/SoundServices.h"
-#include "dialogs/sound/StaveSoundPage.h"
 #include "document/actions/SnapshotActions.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -22,6 +19,9 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
+#include "sound/pages/SoundMapDialogs.h"
+#include "sound/pages/SoundServices.h"
+#include "sound/pages/StaveSoundPage.h"
 
 #include <memory>
 #include <set>

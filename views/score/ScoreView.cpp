@@ -194,10 +194,7 @@ void ScoreView::OnActivateView(bool activate, CView* activated, CView* deactivat
         if (!activate) {
             if (g_cursorPositionHook)
                 g_cursorPositionHook(CDuration(), 0, -1);
-            ScoreViewShared& shared = GetScoreViewShared();
-            if (shared.guideSpacing > 0 && shared.guideOwner == this)
-                ToggleLedgerGuide();
-            shared.guideSpacing = 0;
+            RemoveLedgerGuide();
             StopTimer();
             CMapView::OnActivateView(activate, activated, deactivated);
             return;

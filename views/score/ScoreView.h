@@ -146,6 +146,12 @@ public:
     // what it repaints).
     void ToggleDragFeedback(CDC* dc = nullptr);
     void ToggleLedgerGuide(CDC* dc = nullptr);
+    // Takes the ledger guide of mouse entry off this view's window and
+    // forgets it.
+    void RemoveLedgerGuide();
+    // Mouse entry mode switched: the pointer follows, and the guide goes
+    // when the mode is left.
+    void OnMouseEntryModeChanged(bool on);
     void DrawCrosshair(CDC* dc, bool exclusiveOr);
     void ToggleRubberBand();
     // Drops everything that may name objects an undo, a redo or a
@@ -561,7 +567,13 @@ public:
     CSelection& GetViewSelection() override { return m_selection; }
     void InvalidateWithErase() override { Invalidate(true); }
     CSelection& GetPrevSelection() { return m_prevSelection; }
-    const CSelectionFacts& GetSelectionFacts() const { return m_facts; }
+    const CSelectionFacts& GetSelectionFacts() const { return Facts(); }
+    // The facts of the selection as it is: folded again when the selection
+    // is no longer the one they were folded for, and after a step was
+    // undone or redone. The toggles correct their own state through the
+    // second form.
+    const CSelectionFacts& Facts() const;
+    CSelectionFacts& Facts();
     bool IsInitialPlacementPending() const { return m_bInitialPending != 0; }
     // The system the user works in: that of the moving end.
     int GetCurrentSystem() const { return m_selection.GetEnd().system; }
@@ -596,7 +608,11 @@ public:
     ScoreAddress m_lyricsAddress;
     int32_t m_nLyricsVerse = 0;
     int32_t m_nLyricsPosition = 0;
-    CSelectionFacts m_facts;
+    mutable CSelectionFacts m_facts;
+    // The selection the facts were folded for; none until the first fold
+    // and after an undo or redo.
+    mutable CSelection m_factsSelection;
+    mutable bool m_bFactsFolded = false;
 
     // What mouse entry found under the pointer at the last move: a place
     // between two elements, or an element that is not a chord.

@@ -175,7 +175,7 @@ void ScoreView::ShowContextMenu(CGraphicObject* context)
             AddItem(menu, LoadString(IDS_STAVE_LINES), ID_STAVE_FORMAT);
             AddItem(menu, LoadString(IDS_VOICES), ID_VOICES_FORMAT);
         }
-        if (m_facts.chordOrHead || m_facts.duration)
+        if (Facts().chordOrHead || Facts().duration)
             AddItem(menu, LoadString(IDS_NOTES_RESTS), ID_NOTES_RESTS);
     }
 

@@ -256,6 +256,21 @@ void ScoreView::ToggleLedgerGuide(CDC* onto)
     shared.guideOwner = this;
 }
 
+void ScoreView::RemoveLedgerGuide()
+{
+    ScoreViewShared& shared = GetScoreViewShared();
+    if (shared.guideSpacing > 0 && shared.guideOwner == this)
+        ToggleLedgerGuide();
+    shared.guideSpacing = 0;
+}
+
+void ScoreView::OnMouseEntryModeChanged(bool on)
+{
+    if (!on)
+        RemoveLedgerGuide();
+    UpdateCursorShape();
+}
+
 void ScoreView::DrawCrosshair(CDC* dc, bool exclusiveOr)
 {
     std::unique_ptr<CClientDC> own;

@@ -109,7 +109,7 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
             UpdateCaret(true);
         }
     } else if (c == '<' || c == '>') {
-        if ((plainCursor && atCursor && atCursor->HasDuration()) || m_facts.duration)
+        if ((plainCursor && atCursor && atCursor->HasDuration()) || Facts().duration)
             OnCommand(c == '<' ? ID_HALVE_NOTE : ID_DOUBLE_NOTE);
     } else {
         const int letter = FindInLayout(app.m_pszPitchLetters, c);

@@ -104,10 +104,14 @@ bool ScoreView::SpellForEntry(int semitone, int preference, int& step, int& alte
     cursor.Attach(voice);
     cursor.SeekIndex(end.element);
     const CKey key = cursor.GetKey();
-    if (preference == 0)
-        preference = key.GetAccidentals() > 0 ? 1 : key.GetAccidentals() < 0 ? -1 : 0;
-    CChord::SpellSemitone(semitone, cursor.GetClef(), key, step, preference);
-    alteration = preference;
+    if (preference == 0) {
+        // As played: a black key takes the key's side.
+        const int side = key.GetAccidentals() > 0 ? 1 : key.GetAccidentals() < 0 ? -1 : 0;
+        CChord::SpellPlayedKey(semitone, cursor.GetClef(), key, side, step, alteration);
+    } else {
+        CChord::SpellSemitone(semitone, cursor.GetClef(), key, step, preference);
+        alteration = preference;
+    }
     // The head record holds steps -64 ... 63 only.
     return step >= CNoteHead::MinStep && step <= CNoteHead::MaxStep;
 }

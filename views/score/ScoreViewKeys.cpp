@@ -105,7 +105,7 @@ void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
     }
     StopEntryNotes();
     if (nChar == VK_SCROLL) {
-        app.ToggleMouseEntryMode();
+        app.ToggleMouseEntryMode(true);
         return;
     }
     if (nChar == VK_SHIFT) {

@@ -248,10 +248,7 @@ void ScoreView::OnMouseMove(unsigned flags, CPoint point)
         return;
     }
     // Out of mouse entry the guide goes.
-    if (shared.guideSpacing > 0 && shared.guideOwner == this) {
-        ToggleLedgerGuide();
-        shared.guideSpacing = 0;
-    }
+    RemoveLedgerGuide();
     if (m_bLyricsEditing) {
         UpdateCursorShape();
         return;

@@ -63,10 +63,7 @@ bool ScoreView::FindEntryPlace(CPoint doc, EntryPlace& place) const
 void ScoreView::EnterNoteWithMouse(CPoint doc)
 {
     Score* score = GetScore();
-    ScoreViewShared& shared = GetScoreViewShared();
-    if (shared.guideSpacing > 0 && shared.guideOwner == this)
-        ToggleLedgerGuide();
-    shared.guideSpacing = 0;
+    RemoveLedgerGuide();
     EntryPlace place;
     if (!FindEntryPlace(doc, place))
         return;
@@ -129,10 +126,7 @@ void ScoreView::EnterNoteWithMouse(CPoint doc)
 
 void ScoreView::MoveLedgerGuide(CPoint doc)
 {
-    ScoreViewShared& shared = GetScoreViewShared();
-    if (shared.guideSpacing > 0 && shared.guideOwner == this)
-        ToggleLedgerGuide();
-    shared.guideSpacing = 0;
+    RemoveLedgerGuide();
     EntryPlace place;
     if (!FindEntryPlace(doc, place))
         return;
@@ -158,6 +152,7 @@ void ScoreView::MoveLedgerGuide(CPoint doc)
         guide = element->GetPosition();
         m_bEntryNotChord = element->IsChord() ? 0 : 1;
     }
+    ScoreViewShared& shared = GetScoreViewShared();
     shared.guideSpacing = m;
     shared.guidePoint = guide;
     ToggleLedgerGuide();

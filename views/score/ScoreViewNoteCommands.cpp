@@ -154,15 +154,15 @@ bool ScoreView::GetNoteCommandState(unsigned id, bool& enabled, int& check) cons
     case IdRespellByKey:
     case IdRespellDown: enabled = true; return true;
     case IdEnharmonicChange:
-    case IdGraceNote: enabled = m_facts.chord != 0; return true;
+    case IdGraceNote: enabled = Facts().chord != 0; return true;
     case IdDoubleNote:
-    case IdHalveNote: enabled = m_facts.duration || (plainCursor && atCursor && atCursor->HasDuration()); return true;
+    case IdHalveNote: enabled = Facts().duration || (plainCursor && atCursor && atCursor->HasDuration()); return true;
     case IdTriplet:
-        enabled = m_facts.triplet != -1 && !m_bLyricsEditing;
-        check = std::max(0, m_facts.triplet);
+        enabled = Facts().triplet != -1 && !m_bLyricsEditing;
+        check = std::max(0, Facts().triplet);
         return true;
-    case IdIrregularDivision: enabled = m_facts.duration != 0; return true;
-    case IdNotesRests: enabled = m_facts.chordOrHead || m_facts.duration; return true;
+    case IdIrregularDivision: enabled = Facts().duration != 0; return true;
+    case IdNotesRests: enabled = Facts().chordOrHead || Facts().duration; return true;
     case IdBeamSlope: {
         int first = 0, last = 0;
         enabled = plainCursor && atCursor && voice->FindBeamGroup(end.element, first, last);
@@ -208,7 +208,7 @@ void ScoreView::RespellSelectedHead(int direction)
 void ScoreView::EnharmonicChange()
 {
     Score* score = GetScore();
-    if (!score || !m_facts.chord)
+    if (!score || !Facts().chord)
         return;
     const CSelection range = CSelectionFacts::FoldRange(m_selection);
     const int single = m_selection.HasSingleHead() ? int(m_selection.GetSingleHead()) : -1;
@@ -245,7 +245,7 @@ void ScoreView::ChangeNoteValues(bool lengthen)
     if (!score)
         return;
     const unsigned name = lengthen ? IDS_LENGTHEN_NOTES : IDS_SHORTEN_NOTES;
-    if (m_facts.duration) {
+    if (Facts().duration) {
         const CSelection range = CSelectionFacts::FoldRange(m_selection);
         const int step = lengthen ? 2 : -2;
         auto snapshot = std::make_unique<CReplaceSystemsAction>(*score, range);
@@ -284,13 +284,13 @@ void ScoreView::ChangeNoteValues(bool lengthen)
 void ScoreView::ApplyTriplets()
 {
     Score* score = GetScore();
-    if (!score || m_facts.triplet == -1 || m_bLyricsEditing)
+    if (!score || Facts().triplet == -1 || m_bLyricsEditing)
         return;
     const CSelection range = CSelectionFacts::FoldRange(m_selection);
     if (!CRangeIterator::Create(range, *score))
         return;
     auto snapshot = std::make_unique<CReplaceSystemsAction>(*score, range);
-    const bool removing = m_facts.triplet == 1;
+    const bool removing = Facts().triplet == 1;
     CTuplet tuplet;
     if (!removing)
         tuplet.SetTriplet();
@@ -311,7 +311,7 @@ void ScoreView::ApplyTriplets()
             RemoveTupletBrackets(*score, range);
         FormatRangeSystems(*score, range);
     }
-    m_facts.triplet = removing ? 0 : 1;
+    Facts().triplet = removing ? 0 : 1;
     score->AddAction(std::move(snapshot));
     score->CloseUndoStep(IDS_TRIPLETS);
     score->UpdateAllViews(nullptr, 0, 0);
@@ -412,7 +412,7 @@ void ScoreView::AddBreathMarkLeft()
 void ScoreView::MakeGraceNotes()
 {
     Score* score = GetScore();
-    if (!score || !m_facts.chord)
+    if (!score || !Facts().chord)
         return;
     const CSelection range = CSelectionFacts::FoldRange(m_selection);
     auto snapshot = std::make_unique<CReplaceSystemsAction>(*score, range);

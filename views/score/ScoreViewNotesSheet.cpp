@@ -335,13 +335,13 @@ void RunNotesSheet(ScoreView& view, bool atValue)
 
 void ScoreView::OnFormatNotesRests()
 {
-    if (m_facts.chordOrHead || m_facts.duration)
+    if (Facts().chordOrHead || Facts().duration)
         RunNotesSheet(*this, false);
 }
 
 void ScoreView::OnIrregularDivision()
 {
-    if (m_facts.duration)
+    if (Facts().duration)
         RunNotesSheet(*this, true);
 }
 
@@ -368,5 +368,5 @@ void ScoreView::ApplySheetTuplet(const CSelection& range, CTuplet tuplet)
         FormatRangeSystems(*score, range);
     }
     if (tuplet.IsTriplet())
-        m_facts.triplet = 1;
+        Facts().triplet = 1;
 }

@@ -3,12 +3,12 @@
 // split) as one undo step.
 #include "views/score/ScoreView.h"
 
-#include "dialogs/sound/RealTimeInputDialog.h"
 #include "document/Score.h"
 #include "document/actions/SystemActions.h"
 #include "model/containers/System.h"
 #include "model/containers/TimedNotes.h"
 #include "model/containers/Voice.h"
+#include "sound/pages/RealTimeInputDialog.h"
 
 #include <memory>
 

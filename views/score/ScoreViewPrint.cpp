@@ -240,6 +240,11 @@ bool PrintViewDirect(ScoreView& view, const std::string& printerName, const std:
         ShowMessageBox("The score could not be printed.\n" + reason, MB_OK | MB_ICONSTOP);
         return false;
     };
+    // A score can open and still hold nothing to put on paper (a damaged
+    // count, a body of another revision); the shell's print commands have
+    // nobody to see that but through this message.
+    if (score->GetPageCount() < 1)
+        return fail("The score holds no systems to print.");
     if (printerName == "PDF" && !portName.empty() && !PdfThroughPrinter()) {
         // A PDF file needs no printer: the same pages, written directly.
         const bool landscape = score->IsLandscape();

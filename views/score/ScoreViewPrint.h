@@ -9,6 +9,7 @@
 class CDC;
 class CPrinterPageSource;
 class QPrinter;
+class Score;
 class ScoreView;
 
 struct CPrintInfo {
@@ -65,6 +66,9 @@ bool RunPreparedPrintLoop(ScoreView& view, CDC& dc, CPrintInfo& info, const std:
 // pages and the copies, then the pages print. False when cancelled or the
 // printer failed.
 bool PrintViewWithDialog(ScoreView& view);
+// The same for a score whatever window shows it: through one of its score
+// views, or one made for the print when none shows it.
+bool PrintScoreWithDialog(Score& score);
 
 // Prints the view's document on a Qt printer without a dialog: the printer
 // name "PDF" with a port writes the PDF file the port names, another name

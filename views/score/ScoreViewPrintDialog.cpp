@@ -37,8 +37,10 @@ bool RunPrintDialog(CPrintInfo& info)
             dialog.m_nPrinter = int(i);
     // The PDF file beside the score's file, or in the home folder for a
     // score not saved yet.
-    if (const auto* view = dynamic_cast<ScoreView*>(active))
-        if (const Score* score = view->GetScore()) {
+    // Whichever window of the score is active: the template-system window
+    // prints the score too.
+    if (active)
+        if (const auto* score = dynamic_cast<const Score*>(active->GetMapDocument())) {
             const std::filesystem::path file(score->GetPathName());
             const std::filesystem::path folder =
                 file.has_parent_path() ? file.parent_path() : std::filesystem::path(QDir::homePath().toStdString());
@@ -100,4 +102,18 @@ bool PrintViewWithDialog(ScoreView& view)
     info.m_pPrinter = &source;
     CPrinterDC dc(printer);
     return RunPreparedPrintLoop(view, dc, info, score->GetTitle());
+}
+
+bool PrintScoreWithDialog(Score& score)
+{
+    for (CDocumentView* v : score.GetViews())
+        if (auto* view = dynamic_cast<ScoreView*>(v))
+            return PrintViewWithDialog(*view);
+    // A window without pages (the template system) prints through a score
+    // view of its own that is never shown; it leaves the document with its
+    // end.
+    ScoreView printing;
+    score.AddView(printing);
+    printing.OnInitialUpdate();
+    return PrintViewWithDialog(printing);
 }

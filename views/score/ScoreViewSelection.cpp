@@ -260,8 +260,26 @@ void ScoreView::SyncMarking(CDC* dc)
 void ScoreView::UpdateSelectionDisplay(CDC* dc)
 {
     SyncMarking(dc);
-    if (const Score* score = GetScore())
-        m_facts.Fold(m_selection, *score, GetMainApp().m_nHotkey);
+    m_bFactsFolded = false;
+    Facts();
+}
+
+const CSelectionFacts& ScoreView::Facts() const
+{
+    if (!m_bFactsFolded || !(m_factsSelection == m_selection)) {
+        m_facts = CSelectionFacts();
+        if (const Score* score = GetScore())
+            m_facts.Fold(m_selection, *score, GetMainApp().m_nHotkey);
+        m_factsSelection = m_selection;
+        m_bFactsFolded = true;
+    }
+    return m_facts;
+}
+
+CSelectionFacts& ScoreView::Facts()
+{
+    static_cast<const ScoreView*>(this)->Facts();
+    return m_facts;
 }
 
 // ---------------------------------------------------------------- cursor facts

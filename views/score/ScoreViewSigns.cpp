@@ -49,7 +49,7 @@ bool ScoreView::OnSignCommand(unsigned id)
     }
     case ID_TREBLE_CLEF:
     case ID_BASS_CLEF: {
-        if (score->GetSystemCount() == 0 || m_facts.duration)
+        if (score->GetSystemCount() == 0 || Facts().duration)
             return true;
         const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
         const CClefCode clef = id == ID_TREBLE_CLEF ? CClefCode(CClefCode::TrebleCode) : CClefCode(CClefCode::fClef, 1, 1);
@@ -70,7 +70,7 @@ bool ScoreView::GetSignCommandState(unsigned id, bool& enabled) const
     case ID_INSERT_KEY:
     case ID_INSERT_TIME:
     case ID_TREBLE_CLEF:
-    case ID_BASS_CLEF: enabled = systems && !m_facts.duration; return true;
+    case ID_BASS_CLEF: enabled = systems && !Facts().duration; return true;
     default: return false;
     }
 }

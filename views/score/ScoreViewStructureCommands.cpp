@@ -117,7 +117,7 @@ bool ScoreView::GetStructureDialogState(unsigned id, bool& enabled, int& check) 
     case ID_LYRICS_WINDOW:
     case ID_MULTI_REST:
     case ID_MARK_ALL: enabled = systems; return true;
-    case ID_FIXED_BARLINE: enabled = systems && !m_facts.duration; return true;
+    case ID_FIXED_BARLINE: enabled = systems && !Facts().duration; return true;
     case ID_MARK_SYSTEM: enabled = systems && m_selection.GetKind(*score) != 5; return true;
     case ID_PAGE_LAYOUT:
         enabled = score != nullptr;
@@ -204,8 +204,12 @@ void ScoreView::TakeSelection(const CSelection& selection)
     score->ClampCursor(m_selection.GetAnchor());
     score->ClampCursor(m_selection.GetEnd());
     m_prevSelection = m_selection;
+    // The view came up showing its own first place: the cursor handed over
+    // is brought into sight and the status bar tells where it is.
+    ScrollCursorIntoView();
     Invalidate(true);
     UpdateCaret(true);
+    ShowCursorInfo();
 }
 
 // ---------------------------------------------------------------- insert voice

@@ -136,9 +136,9 @@ bool ScoreView::OnFormatCommand(unsigned id)
     const Toggle* toggle = FindToggle(id);
     if (!toggle)
         return false;
-    if (!score || m_facts.*(toggle->state) == -1)
+    if (!score || Facts().*(toggle->state) == -1)
         return true;
-    const bool on = m_facts.*(toggle->state) != 1;
+    const bool on = Facts().*(toggle->state) != 1;
     const CSelection range = CSelectionFacts::FoldRange(m_selection);
     const int single = m_selection.HasSingleHead() ? int(m_selection.GetSingleHead()) : -1;
     auto snapshot = std::make_unique<CReplaceSystemsAction>(*score, range);
@@ -168,13 +168,11 @@ bool ScoreView::OnFormatCommand(unsigned id)
     }
     score->AddAction(std::move(snapshot));
     score->CloseUndoStepText(toggle->stepName);
-    int& state = m_facts.*(toggle->state);
-    state = state == 1 ? 0 : 1;
-    // Forced and suppressed exclude each other.
-    if (id == ID_TOGGLE_FORCED_ACCIDENTAL)
-        m_facts.suppressedAccidental = 0;
-    else if (id == ID_TOGGLE_SUPPRESS_ACCIDENTAL)
-        m_facts.forcedAccidental = 0;
+    // Folded again rather than only this toggle's state turned round: the
+    // articulations share one code (staccato takes the place of the hot-key
+    // articulation), and forced and suppressed accidentals exclude each
+    // other.
+    m_bFactsFolded = false;
     FormatSystems(*score, range);
     score->UpdateAllViews(nullptr, 0, 0);
     return true;
@@ -194,8 +192,8 @@ void ScoreView::SetBeamMode(Score& score, int mode, const char* name, int CSelec
     for (auto it = CRangeIterator::Create(range, score); it && !it->IsAtEnd(); it->Next())
         if (auto* item = dynamic_cast<CDurationItem*>(it->GetCurrent()))
             item->SetBeamMode(mode);
-    m_facts.autoBeam = m_facts.subgroupBeam = m_facts.joinBeam = m_facts.splitBeam = 0;
-    m_facts.*chosen = 1;
+    Facts().autoBeam = Facts().subgroupBeam = Facts().joinBeam = Facts().splitBeam = 0;
+    Facts().*chosen = 1;
     score.AddAction(std::move(snapshot));
     score.CloseUndoStepText(std::string("Beams ") + name);
     FormatSystems(score, range);
@@ -206,7 +204,7 @@ void ScoreView::ToggleJustification(Score& score)
 {
     UpdateCaret(false);
     InvertSelection();
-    const bool on = m_facts.justification != 1;
+    const bool on = Facts().justification != 1;
     const CSelection range = CSelectionFacts::FoldRange(m_selection);
     const int first = std::max(0, range.GetFirst().system);
     const int last = std::min(score.GetSystemCount() - 1, range.GetLast().system);
@@ -219,7 +217,7 @@ void ScoreView::ToggleJustification(Score& score)
         score.AddAction(std::move(action));
     }
     score.CloseUndoStepText("Adjust ");
-    m_facts.justification = m_facts.justification == 1 ? 0 : 1;
+    Facts().justification = Facts().justification == 1 ? 0 : 1;
     score.UpdateAllViews(nullptr, 0, 0);
     InvertSelection();
     UpdateCaret(true);
@@ -234,14 +232,14 @@ bool ScoreView::GetFormatCommandState(unsigned id, bool& enabled, int& check) co
     }
     int state;
     if (id == ID_TOGGLE_JUSTIFICATION) {
-        state = m_facts.justification;
+        state = Facts().justification;
     } else if (const BeamCommand* beam = FindBeamCommand(id)) {
-        state = m_facts.*(beam->state);
+        state = Facts().*(beam->state);
         enabled = state != -1;
         check = state == -1 ? 0 : state;
         return true;
     } else if (const Toggle* toggle = FindToggle(id)) {
-        state = m_facts.*(toggle->state);
+        state = Facts().*(toggle->state);
     } else {
         return false;
     }

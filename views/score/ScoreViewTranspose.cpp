@@ -17,6 +17,7 @@
 #include "model/selection/TimeRangeIterator.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "views/score/SelectionFacts.h"
 
 #include <algorithm>
 #include <string>
@@ -54,10 +55,6 @@ std::vector<VoicePart> PartsOf(const Score& score, const CSelection& range, int 
     const ScoreAddress& a = range.GetAnchor();
     const ScoreAddress& b = range.GetEnd();
     switch (kind) {
-    case CSelection::kindSingleHead:
-        if (CVoice* voice = score.GetVoice(b))
-            parts.push_back({voice, b.element, b.element + 1});
-        break;
     case CSelection::kindVoiceRange:
         if (CVoice* voice = score.GetVoice(b))
             parts.push_back({voice, std::min(a.element, b.element), std::max(a.element, b.element)});
@@ -120,12 +117,16 @@ void ScoreView::OnTranspose(bool repeat)
         return;
     CTransposeChoices choices = ReadChoices();
 
-    // The range: the marked music, or for a plain cursor the whole voice of
-    // the cursor in its system.
+    // The range: the marked music, the chord of a selected single head, or
+    // for a plain cursor the whole voice of the cursor in its system.
     CSelection range = m_selection;
     const TimePlace anchorPlace = PlaceOf(*score, range.GetAnchor());
     const TimePlace endPlace = PlaceOf(*score, range.GetEnd());
-    if (range.GetAnchor() == range.GetEnd() && !range.IsBlock()) {
+    if (range.HasSingleHead()) {
+        // Its chord as a range of one element of its voice.
+        range = CSelectionFacts::FoldRange(m_selection);
+        range.SetSingleHead(CSelection::NoHead);
+    } else if (range.IsEmpty()) {
         range.CollapseToStart();
         const CVoice* voice = score->GetVoice(range.GetEnd());
         if (!voice)

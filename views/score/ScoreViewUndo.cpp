@@ -32,6 +32,8 @@ void ScoreView::OnEditUndo()
     score->Undo(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetAnchor());
+    // The step put back music and a selection: the marking and the facts
+    // follow them as they would a new selection.
     UpdateSelectionDisplay();
     UpdateCaret(true);
     ScrollCursorIntoView();

@@ -17,10 +17,13 @@
 
 namespace {
 
-// What one connection may have buffered (a frame and the start of the
-// next), and how many frames may wait in all.
-constexpr size_t MaxBuffered = 2 * (8 + MaxRemotePayload);
-constexpr size_t MaxQueued = 256;
+// What may wait: frames of one connection, and payload bytes in all. A
+// frame beyond either is refused (answered RemoteRefused in its turn); the
+// other connections are served as before.
+constexpr size_t MaxQueuedPerConnection = 256;
+constexpr size_t MaxQueuedBytes = 16 * (8 + MaxRemotePayload);
+// Replies a client has left unread before it is cut off.
+constexpr qint64 MaxUnreadReplies = 1 << 20;
 
 void WriteLE(QByteArray& out, uint32_t v)
 {
@@ -75,13 +78,26 @@ public:
     }
     void SetServedUid(unsigned uid) override { m_uid = uid; }
     int RefusedConnections() const override { return m_nRefused; }
+    int OpenConnections() const override { return m_nOpen; }
 
 private:
-    struct Pending {
+    // One client's connection. It outlives its socket while a frame of it
+    // waits: the request of a client that has gone is still carried out,
+    // only its reply is dropped.
+    struct Connection {
+        struct Frame {
+            uint32_t id;
+            std::string payload;
+            // Frames refused after this one, answered right after it.
+            uint64_t refusedAfter = 0;
+        };
         QPointer<QLocalSocket> socket;
-        uint32_t id;
-        std::string payload;
+        std::string buffer;  // the start of a frame still coming
+        // In arrival order; the first stays here while it is handled, so
+        // that whatever comes meanwhile is answered after it.
+        std::deque<Frame> waiting;
     };
+    using ConnectionPtr = std::shared_ptr<Connection>;
 
     void OnConnection()
     {
@@ -95,61 +111,124 @@ private:
                 socket->deleteLater();
                 continue;
             }
-            auto buffer = std::make_shared<std::string>();
-            QObject::connect(socket, &QLocalSocket::readyRead, this,
-                             [this, socket, buffer] { OnReadyRead(socket, *buffer); });
+            ++m_nOpen;
+            QObject::connect(socket, &QObject::destroyed, this, [this] { --m_nOpen; });
+            auto connection = std::make_shared<Connection>();
+            connection->socket = socket;
+            QObject::connect(socket, &QLocalSocket::readyRead, this, [this, connection] { OnReadyRead(connection); });
         }
     }
 
-    void OnReadyRead(QLocalSocket* socket, std::string& buffer)
+    // Only reads and queues: the requests are handled from the event loop,
+    // never below the socket's own signal, since a handler's box runs an
+    // event loop in which the socket may go away.
+    void OnReadyRead(const ConnectionPtr& connection)
     {
+        QLocalSocket* socket = connection->socket;
+        if (!socket)
+            return;
         const QByteArray data = socket->readAll();
+        std::string& buffer = connection->buffer;
         buffer.append(data.constData(), std::size_t(data.size()));
+        std::size_t at = 0;
         for (;;) {
             uint32_t id = 0;
             std::string payload;
-            const int used = ParseRemoteMessage(buffer, id, payload);
-            if (used < 0 || buffer.size() > MaxBuffered || m_queue.size() >= MaxQueued) {
+            const int used = ParseRemoteMessage(std::string_view(buffer).substr(at), id, payload);
+            if (used < 0) {
+                // A length beyond the limit: nothing after it can be framed.
                 buffer.clear();
                 socket->abort();
-                return;
-            }
-            if (used == 0)
                 break;
-            buffer.erase(0, std::size_t(used));
-            m_queue.push_back({socket, id, std::move(payload)});
+            }
+            if (used == 0) {
+                buffer.erase(0, at);
+                break;
+            }
+            at += std::size_t(used);
+            Queue(connection, id, std::move(payload));
         }
-        Pump();
+        SchedulePump();
+    }
+
+    void Queue(const ConnectionPtr& connection, uint32_t id, std::string payload)
+    {
+        std::deque<Connection::Frame>& waiting = connection->waiting;
+        if (waiting.size() >= MaxQueuedPerConnection || m_queuedBytes + payload.size() > MaxQueuedBytes) {
+            if (waiting.empty())
+                Reply(*connection, RemoteRefused);
+            else
+                ++waiting.back().refusedAfter;
+            return;
+        }
+        m_queuedBytes += payload.size();
+        waiting.push_back({id, std::move(payload)});
+        m_turns.push_back(connection);
+    }
+
+    void SchedulePump()
+    {
+        if (m_bPumpPosted || m_turns.empty())
+            return;
+        m_bPumpPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bPumpPosted = false;
+                Pump();
+            },
+            Qt::QueuedConnection);
     }
 
     void Pump()
     {
         // A handler's box runs an event loop: frames that come meanwhile
-        // wait here until the handler has returned.
+        // wait until the handler has returned.
         if (m_bBusy)
             return;
         m_bBusy = true;
-        while (!m_queue.empty()) {
-            Pending next = std::move(m_queue.front());
-            m_queue.pop_front();
-            // A sender that has gone still gets its request carried out.
-            const int32_t reply = m_handler ? m_handler(next.id, next.payload) : 1;
-            if (next.socket && next.socket->state() == QLocalSocket::ConnectedState) {
-                QByteArray out;
-                WriteLE(out, uint32_t(reply));
-                next.socket->write(out);
-                next.socket->flush();
-            }
+        while (!m_turns.empty()) {
+            const ConnectionPtr connection = std::move(m_turns.front());
+            m_turns.pop_front();
+            Connection::Frame& frame = connection->waiting.front();
+            const std::string payload = std::move(frame.payload);
+            m_queuedBytes -= payload.size();
+            const int32_t reply = m_handler ? m_handler(frame.id, payload) : 1;
+            // Read again: the deque may have grown meanwhile.
+            const uint64_t refused = connection->waiting.front().refusedAfter;
+            connection->waiting.pop_front();
+            Reply(*connection, reply);
+            for (uint64_t i = 0; i < refused; ++i)
+                Reply(*connection, RemoteRefused);
         }
         m_bBusy = false;
     }
 
+    // A client that has gone gets nothing; one that leaves its replies
+    // unread is cut off.
+    static void Reply(Connection& connection, int32_t reply)
+    {
+        QLocalSocket* socket = connection.socket;
+        if (!socket || socket->state() != QLocalSocket::ConnectedState)
+            return;
+        QByteArray out;
+        WriteLE(out, uint32_t(reply));
+        socket->write(out);
+        socket->flush();
+        if (socket->bytesToWrite() > MaxUnreadReplies)
+            socket->abort();
+    }
+
     QLocalServer* m_server;
     Handler m_handler;
-    std::deque<Pending> m_queue;
+    // One entry per frame to handle, in arrival order over all connections.
+    std::deque<ConnectionPtr> m_turns;
+    std::size_t m_queuedBytes = 0;
     bool m_bBusy = false;
+    bool m_bPumpPosted = false;
     unsigned m_uid;
     int m_nRefused = 0;
+    int m_nOpen = 0;
 };
 
 IRemoteSocketServer* MakeServer(IRemoteSocketServer::Handler handler)
@@ -157,7 +236,7 @@ IRemoteSocketServer* MakeServer(IRemoteSocketServer::Handler handler)
     return new CRemoteSocketServer(std::move(handler));
 }
 
-bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
+bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs, int replyTimeoutMs,
               std::optional<int32_t>* reply)
 {
     if (payload.size() > MaxRemotePayload)
@@ -177,7 +256,7 @@ bool Exchange(uint32_t id, const std::string& payload, const std::string& name, 
     if (reply) {
         QByteArray in;
         while (in.size() < 4 && socket.state() == QLocalSocket::ConnectedState) {
-            if (!socket.waitForReadyRead(timeoutMs))
+            if (!socket.waitForReadyRead(replyTimeoutMs < 0 ? -1 : replyTimeoutMs))
                 break;
             in.append(socket.readAll());
         }

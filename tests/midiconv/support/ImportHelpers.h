@@ -2,6 +2,7 @@
 // (the way the program calls the library), the score comes back in memory.
 #pragma once
 
+#include "midiconv/import/NoteValues.h"
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/MidiFileBuilder.h"
 #include "tests/midiconv/support/ScoreFileReader.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -79,10 +81,10 @@ inline scoreread::Score Import(const midibuild::FileData& file, const MidiImport
 
 // Imports, reads the score back and exports it again; the MIDI file that
 // comes back. Fails the test when any step fails.
-inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOptions& opts)
+inline smf::File RoundTrip(const std::vector<uint8_t>& file, const MidiImportOptions& opts)
 {
     std::vector<uint8_t> score;
-    EXPECT_EQ(ImportBytes(file.Bytes(), opts, score), MIDLANE_SUCCESS);
+    EXPECT_EQ(ImportBytes(file, opts, score), MIDLANE_SUCCESS);
     scoreread::Score read;
     std::string error;
     EXPECT_TRUE(scoreread::Read(score, read, error)) << error;
@@ -99,6 +101,11 @@ inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOpti
     return back;
 }
 
+inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOptions& opts)
+{
+    return RoundTrip(file.Bytes(), opts);
+}
+
 // Note-ons of every track as (tick, key), in 1/240 of a crotchet, sorted.
 inline std::vector<std::pair<uint64_t, int>> NoteOns(const smf::File& f)
 {
@@ -109,6 +116,45 @@ inline std::vector<std::pair<uint64_t, int>> NoteOns(const smf::File& f)
                 out.push_back({e.tick * 240 / uint64_t(f.division), e.data[0]});
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// What a source file's note-ons become on a grid: per stave track, one
+// note-on per key and snapped onset, in 1/240 of a crotchet; sorted.
+inline std::vector<std::pair<uint64_t, int>> SnappedNoteOns(const smf::File& f, int64_t grid)
+{
+    std::vector<std::pair<uint64_t, int>> out;
+    for (size_t t = 1; t < f.tracks.size(); ++t) {
+        std::set<std::pair<uint64_t, int>> track;
+        for (const smf::Event& e : f.tracks[t].events)
+            if (e.IsNoteOn())
+                track.insert({uint64_t(midlane::SnapToGrid(int64_t(e.tick), grid)) * 240 / uint64_t(f.division),
+                              e.data[0]});
+        out.insert(out.end(), track.begin(), track.end());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// MIDI through the version-2 format and back to MIDI: the note-ons that
+// come back (NoteOns). Fails the test when a conversion fails.
+inline std::vector<std::pair<uint64_t, int>> ThroughVersion2(const std::vector<uint8_t>& midi,
+                                                             MidiImportOptions opts)
+{
+    opts.checkGrid = 0;
+    std::vector<uint8_t> old;
+    EXPECT_EQ(ImportBytes(midi, opts, old, 1), MIDLANE_SUCCESS);
+    unsigned char* block = nullptr;
+    size_t size = 0;
+    const MidiExportOptions eo{0, 100, 0, 0};
+    EXPECT_EQ(ConvertQNDToMID(nullptr, old.data(), old.size(), nullptr, &block, &size, &eo, nullptr,
+                              nullptr, 0, 100),
+              MIDLANE_SUCCESS);
+    const std::vector<uint8_t> bytes(block, block + size);
+    MidlaneFree(block);
+    smf::File back;
+    std::string error;
+    EXPECT_TRUE(smf::Parse(bytes, back, error)) << error;
+    return NoteOns(back);
 }
 
 // The elements of voice 0 of staff k over all systems, without the clef,

@@ -1,0 +1,75 @@
+#include "shell/frame/DocumentCommands.h"
+
+#include "document/Score.h"
+#include "document/ScoreCommands.h"
+#include "shell/frame/CmdTarget.h"
+#include "views/MapView.h"
+#include "views/score/ScoreViewPrint.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr unsigned ID_FILE_CLOSE = 57602;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 57604;
+constexpr unsigned ID_FILE_PRINT = 57607;
+
+// The window closes through its frame, which asks to save.
+void CloseViewWindow(CMapView& view)
+{
+    for (QWidget* w = view.parentWidget(); w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->close();
+            return;
+        }
+}
+
+// Stands for the document of whichever view the routing chain found.
+class CDocumentCmdTarget : public CCmdTarget {
+public:
+    CDocumentCmdTarget()
+    {
+        m_run = [this](unsigned id) {
+            CMapView* view = m_view;
+            Score* score = view ? dynamic_cast<Score*>(view->GetMapDocument()) : nullptr;
+            if (!score)
+                return;
+            switch (id) {
+            case ID_FILE_CLOSE: CloseViewWindow(*view); break;
+            case ID_FILE_SAVE: score->OnFileSave(); break;
+            case ID_FILE_SAVE_AS: score->OnFileSaveAs(); break;
+            case ID_FILE_PRINT: PrintScoreWithDialog(*score); break;
+            case ID_CLEAR_UNDO: score->OnClearUndo(); break;
+            default: break;
+            }
+        };
+    }
+    void Bind(CMapView* view) { m_view = view; }
+    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
+
+private:
+    static bool Takes(unsigned id)
+    {
+        return id == ID_FILE_CLOSE || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS || id == ID_FILE_PRINT ||
+               id == ID_CLEAR_UNDO;
+    }
+    CMapView* m_view = nullptr;
+    Handler m_run;
+};
+
+CDocumentCmdTarget& SharedTarget()
+{
+    static CDocumentCmdTarget target;
+    return target;
+}
+
+}  // namespace
+
+CCmdTarget* DocumentCommandTarget(CMapView* view)
+{
+    if (!view || !dynamic_cast<Score*>(view->GetMapDocument()))
+        return nullptr;
+    SharedTarget().Bind(view);
+    return &SharedTarget();
+}
