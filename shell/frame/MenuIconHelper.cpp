@@ -142,6 +142,9 @@ void CMenuIconHelper::ConvertMenu(QMenu* menu)
 
 void CMenuIconHelper::ConvertMenuBar(QMenuBar* bar)
 {
+    // The bar is drawn by the helper too, for its titles' marking.
+    if (bar->style() != this)
+        bar->setStyle(this);
     for (QAction* action : bar->actions()) {
         if (QMenu* sub = action->menu()) {
             ConvertMenu(sub, 2);
@@ -383,6 +386,18 @@ void CMenuIconHelper::drawControl(ControlElement element, const QStyleOption* op
                 arrow.palette.setColor(QPalette::Text, color);
                 QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
             }
+            return;
+        }
+    }
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && !(option->state & State_Sunken)) {
+        // A bar holding the keyboard (a menu opened by its key and closed
+        // with Escape) marks its title as an open menu's: the base style
+        // marks only that, and the keys would go where nothing shows them.
+        const auto* bar = qobject_cast<const QMenuBar*>(widget);
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option); item && bar && bar->hasFocus()) {
+            QStyleOptionMenuItem marked = *item;
+            marked.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &marked, painter, widget);
             return;
         }
     }

@@ -725,3 +725,43 @@ TEST_F(MenusAndKeys, TheFunctionKeysTwelveSetTheShortCutZooms)
         EXPECT_EQ(view->GetZoom(), c.zoom);
     }
 }
+
+// A menu opened from the keyboard and closed with Escape leaves the bar
+// holding the keyboard, its title marked, as the system's menus do: the
+// keyboard is never held where nothing shows it. A second Escape gives it
+// back to the view.
+TEST_F(MenusAndKeys, TheBarShowsWhereItHoldsTheKeyboardAfterAMenuClosed)
+{
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    QWidget* view = frame->FindActiveView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QMenuBar* bar = frame->menuBar();
+    ASSERT_NE(bar, nullptr);
+    QAction* edit = nullptr;
+    for (QAction* action : bar->actions())
+        if (Mnemonic(action->text()) == 'e')
+            edit = action;
+    ASSERT_NE(edit, nullptr);
+    const QRect title = bar->actionGeometry(edit);
+    const QImage plain = bar->grab(title).toImage();
+
+    ASSERT_TRUE(qt_sendShortcutOverrideEvent(view, 0, Qt::Key_E, Qt::AltModifier, QString(), false, 1));
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "Alt+E opens the Edit menu";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(popup, &escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QApplication::focusWidget() == bar) {
+        EXPECT_NE(bar->grab(title).toImage(), plain) << "the bar holds the keyboard: its title is marked";
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &again);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), view) << "the keyboard is back in the view";
+    EXPECT_EQ(bar->grab(title).toImage(), plain);
+}
