@@ -80,6 +80,22 @@ void RepaintCovering(CSystemView& view, const Area& area)
         view.RepaintArea(second);
 }
 
+// The screen ink of every part a hint repaints: the staves it names and the
+// joins.
+template <class Apply>
+void ForEachHintedInk(const CSystem& system, const CUpdateHint& hint, Apply apply)
+{
+    if (hint.IsIgnored())
+        return;
+    const bool whole = hint.GetKind() == CUpdateHint::kindSystem;
+    if (whole || hint.GetKind() == CUpdateHint::kindStaffOffscreen)
+        for (int s = 0; s < system.GetStaffCount(); ++s)
+            if (whole || s == hint.GetStaffIndex())
+                apply(system.GetStaff(s)->GetScreenInk());
+    if (whole || hint.GetKind() == CUpdateHint::kindJoins)
+        apply(system.GetJoinsScreenInk());
+}
+
 }  // namespace
 
 CRect CSystem::GetJoinsRepaintArea() const
@@ -148,28 +164,12 @@ CRect CSystem::GetHintArea(const CUpdateHint& hint) const
 
 void CSystem::BeginHintRepaint(const CUpdateHint& hint) const
 {
-    if (hint.IsIgnored())
-        return;
-    const bool system = hint.GetKind() == CUpdateHint::kindSystem;
-    if (system || hint.GetKind() == CUpdateHint::kindStaffOffscreen)
-        for (int s = 0; s < GetStaffCount(); ++s)
-            if (system || s == hint.GetStaffIndex())
-                m_staves[size_t(s)]->GetScreenInk().BeginRepaint();
-    if (system || hint.GetKind() == CUpdateHint::kindJoins)
-        m_joinsInk.BeginRepaint();
+    ForEachHintedInk(*this, hint, [](CScreenInk& ink) { ink.BeginRepaint(); });
 }
 
 void CSystem::EndHintRepaint(const CUpdateHint& hint) const
 {
-    if (hint.IsIgnored())
-        return;
-    const bool system = hint.GetKind() == CUpdateHint::kindSystem;
-    if (system || hint.GetKind() == CUpdateHint::kindStaffOffscreen)
-        for (int s = 0; s < GetStaffCount(); ++s)
-            if (system || s == hint.GetStaffIndex())
-                m_staves[size_t(s)]->GetScreenInk().EndRepaint();
-    if (system || hint.GetKind() == CUpdateHint::kindJoins)
-        m_joinsInk.EndRepaint();
+    ForEachHintedInk(*this, hint, [](CScreenInk& ink) { ink.EndRepaint(); });
 }
 
 void CSystem::DrawToWindow(CSystemView& view) const
