@@ -3,7 +3,7 @@
 // template-system window and back, a split into panes), closing it asks the
 // same question for a modified score, Cancel keeps everything, and no
 // document is ever left without a window.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/print/PrintDialog.h"
@@ -40,35 +40,22 @@ constexpr unsigned ID_FILE_SAVE_AS = 57604;
 constexpr unsigned ID_FILE_PRINT = 57607;
 constexpr unsigned ID_WINDOW_SPLIT = 57653;
 
-class DocumentWindows : public SettingsEnvironment {
+class DocumentWindows : public RunningProgram {
 protected:
-    void SetUp() override
+    void BeforeStart() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
         // Without the mouse piano: its activation would move the focus
         // through the empty zoom box.
         WriteSettingInt("piano", "active", 0);
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-        ASSERT_TRUE(m_app->InitInstance({}));
-        ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
-        frame = GetAppShell()->frame.get();
+    }
+    void SetUp() override
+    {
+        RunningProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->showNormal();
         frame->resize(1200, 820);
         QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
 
     std::vector<Score*> Documents() const
@@ -131,8 +118,6 @@ protected:
         QApplication::sendEvent(target, &release);
     }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // command, nothing more; and, in the bars as they are shown at run time,
 // one mnemonic on every item and no two items of one menu on the same one,
 // a handler for every item and key, and entries a screen reader can read.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
@@ -418,32 +418,19 @@ int Mnemonic(const QString& label)
     return found;
 }
 
-class MenusAndKeys : public SettingsEnvironment {
+class MenusAndKeys : public RunningProgram {
 protected:
     void SetUp() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-        ASSERT_TRUE(m_app->InitInstance({}));
-        frame = GetAppShell()->frame.get();
+        RunningProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         // As the program's entry point does.
         InstallMidiCommands(*GetAppShell()->commands, [this]() -> Score* {
             CChildFrame* child = frame->ActiveChildFrame();
             return child ? dynamic_cast<Score*>(child->GetDocument()) : nullptr;
         });
         QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
 
     // The pop-ups of the shown bar, each with its items as they read once
@@ -511,8 +498,6 @@ protected:
         }
     }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
 };
 
 }  // namespace

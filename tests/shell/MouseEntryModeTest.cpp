@@ -1,7 +1,7 @@
 // Extras/Mouse entry mode in the running program: the Scroll Lock light
 // follows the mode when the menu, the status pane or the key switch it, and
 // leaving the mode takes the ledger-line guide off the score at once.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
@@ -25,14 +25,10 @@
 
 namespace {
 
-class MouseEntryMode : public SettingsEnvironment {
+class MouseEntryMode : public RunningProgram {
 protected:
-    void SetUp() override
+    void BeforeStart() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
         // The light as a keyboard would keep it.
         SetKeyLockReader([this] { return locks; });
         SetScrollLockLightWriter([this](bool on) {
@@ -40,10 +36,12 @@ protected:
             locks.scrollLock = on;
             return true;
         });
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-        ASSERT_TRUE(m_app->InitInstance({}));
-        frame = GetAppShell()->frame.get();
+    }
+    void SetUp() override
+    {
+        RunningProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->showNormal();
         frame->resize(1200, 820);
         QApplication::processEvents();
@@ -59,14 +57,9 @@ protected:
     }
     void TearDown() override
     {
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
+        RunningProgram::TearDown();
         SetKeyLockReader({});
         SetScrollLockLightWriter({});
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
     // The pointer over the stave between the first two notes.
     void MoveOverTheStave()
@@ -89,8 +82,6 @@ protected:
 
     CKeyLockState locks;
     std::vector<bool> written;
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
     ScoreView* view = nullptr;
 };
 
