@@ -8,6 +8,8 @@
 // refused at once as no score, "Invalid file format!" on opening, without
 // taking anything out of a pipe and without waiting (a wait is the fuzzer's
 // timeout).
+#include "ScratchFolder.h"
+
 #include "document/Score.h"
 #include "document/ScoreFile.h"
 #include "platform/archive/Archive.h"
@@ -35,12 +37,6 @@ namespace fs = std::filesystem;
 namespace {
 
 enum Made { regularFile, namedPipe, folder, linkToFile, linkToPipe, danglingLink, linkLoop, socketFile, madeCount };
-
-std::string& Folder()
-{
-    static std::string folder;
-    return folder;
-}
 
 std::vector<std::string> Texts(const CMessageBoxRecorder& boxes)
 {
@@ -81,14 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QGuiApplication app(*argc, *argv);
     Score::SetStyleLoader([](const std::string&) {});
-    std::string pattern = (fs::temp_directory_path() / "melvora-filekind-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    Folder() = pattern;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(Folder(), ec);
-    });
+    MakeScratchFolder("filekind");
     return 0;
 }
 
@@ -101,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - 1;
 
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(Folder()))
+    for (const auto& entry : fs::directory_iterator(ScratchFolder()))
         fs::remove_all(entry.path(), ec);
-    const std::string name = Folder() + "/score.qnd";
-    const std::string file = Folder() + "/file";
-    const std::string fifo = Folder() + "/fifo";
+    const std::string name = ScratchFolder() + "/score.qnd";
+    const std::string file = ScratchFolder() + "/file";
+    const std::string fifo = ScratchFolder() + "/fifo";
     int writer = -1;
     size_t inPipe = 0;
     int listener = -1;
@@ -127,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case folder: fs::create_directory(name); break;
     case linkToFile: makeFile(file); fs::create_symlink(file, name); break;
     case linkToPipe: makePipe(fifo); fs::create_symlink(fifo, name); break;
-    case danglingLink: fs::create_symlink(Folder() + "/gone", name); break;
+    case danglingLink: fs::create_symlink(ScratchFolder() + "/gone", name); break;
     case linkLoop: fs::create_symlink("score.qnd", name); break;
     case socketFile: {
         listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -2,6 +2,8 @@
 // sound map dialog loads one. The map takes the first 128 bytes, each one
 // below 128 only; the counts, the overview and the markers stay within the
 // 128 keys whatever the map holds; and reversing never reaches outside it.
+#include "ScratchFolder.h"
+
 #include "sound/SoundMap.h"
 
 #include <fcntl.h>
@@ -19,12 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string& Folder()
-{
-    static std::string folder;
-    return folder;
-}
-
 void Check(bool ok)
 {
     if (!ok)
@@ -35,14 +31,7 @@ void Check(bool ok)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (fs::temp_directory_path() / "melvora-soundmap-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    Folder() = pattern;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(Folder(), ec);
-    });
+    MakeScratchFolder("soundmap");
     return 0;
 }
 
@@ -50,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16))
         return 0;
-    const std::string path = Folder() + "/map.qnk";
+    const std::string path = ScratchFolder() + "/map.qnk";
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         for (size_t done = 0; done < size;) {
