@@ -13,14 +13,18 @@
 #include "model/draw/ViewMapping.h"
 #include "model/elements/Chord.h"
 #include "model/elements/LyricSyllable.h"
+#include "model/elements/Rest.h"
 #include "model/font/MusicFont.h"
 #include "platform/dc/DC.h"
+#include "platform/dc/DcProvider.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +167,102 @@ TEST_F(TypedScoresOnPaper, EachModelWrappedAroundKeepsItsMusicWithinThePrintable
                 EXPECT_EQ(s.GetIndent() + s.GetLineWidth(), width) << "system " << n;
             }
         }
+    }
+}
+
+// Keeps the ink box of every text drawn and the font it was drawn in.
+class TextRecorder : public CDcProvider {
+public:
+    DcDeviceFacts Facts() const override
+    {
+        DcDeviceFacts f;
+        f.kind = DeviceKind::Memory;
+        f.raster = false;
+        f.width = f.height = 1000000;
+        return f;
+    }
+    void SetClip(const QRegion*) override {}
+    void FillRect(const QRect&, const QColor&, DcMix) override {}
+    void FillPath(const QPainterPath&, const QColor&, DcMix, bool) override {}
+    void StrokePath(const QPainterPath&, const QPen&, DcMix, bool) override {}
+    void DrawText(const QPointF& origin, const QString& text, const QFont& font, const QColor&, double) override
+    {
+        texts.push_back({text.toStdString(), font.family() == "Melvora3",
+                         QFontMetricsF(font).tightBoundingRect(text).translated(origin)});
+    }
+    void DrawImage(const QPoint&, const QImage&, const QRect&, DcMix) override {}
+    QImage* Raster() override { return nullptr; }
+    void Suspend() override {}
+
+    struct Text {
+        std::string text;
+        bool music;
+        QRectF box;
+    };
+    std::vector<Text> texts;
+};
+
+// The count of a multi-bar rest over the staff under a staff with lyrics
+// keeps clear of the lyrics and stands near its own top line: at its place
+// over the rest, or, where that meets the lyrics (a rest moved up), just
+// above the top line.
+TEST_F(TypedScoresOnPaper, AMultiBarRestCountOverTheStaffKeepsOutOfTheLyricsAbove)
+{
+    const struct {
+        const char* what;
+        int stemMode;
+        int offset;
+    } cases[] = {{"on the middle line", 0, 0}, {"stems up", 1, 0}, {"moved up three spaces", 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Score score;
+        ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/Voice and piano.qnd"));
+        CSystem* system = score.GetSystem(0);
+        ASSERT_EQ(system->GetStaffCount(), 3);
+        Song(*system->GetStaff(0)->GetVoice(0), 0, 4);
+        auto* rest = new CRest();
+        rest->SetBarCount(3);
+        rest->SetTraditionalForm(false);
+        rest->SetNumberPlacement(+1);
+        rest->SetVerticalOffset(c.offset);
+        CVoice& upper = *system->GetStaff(1)->GetVoice(0);
+        upper.SetStemMode(c.stemMode);
+        upper.InsertElement(rest);
+        Chords(upper, 1, 1);
+        Chords(*system->GetStaff(2)->GetVoice(0), 2, 4);
+        system->Format();
+        score.LayoutPages(false);
+        PageLayout::ArrangeView view{true, 30000};
+        PageLayout::ArrangePages(score, &view);
+
+        auto provider = std::make_unique<TextRecorder>();
+        TextRecorder* rec = provider.get();
+        CDC dc(std::move(provider));
+        const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom, CViewMapping::kUnitsPerInchAtFullZoom, 0, 0);
+        score.DrawPage(0, dc, CRect(-1000000, -1000000, 10000000, 10000000), mapping, true);
+        dc.Flush();
+
+        const CStaff& staff = *system->GetStaff(1);
+        const int s = staff.GetSpace();
+        CPoint topLine(0, staff.GetOrigin().y - 2 * s);
+        mapping.DocToDevicePoint(topLine);
+        int counts = 0;
+        for (const auto& count : rec->texts) {
+            if (!count.music || count.text != "3")
+                continue;
+            ++counts;
+            EXPECT_LE(count.box.bottom(), topLine.y) << "the count runs into its staff";
+            EXPECT_GE(count.box.bottom(), topLine.y - 1.5 * s)
+                << "the count stands " << (topLine.y - count.box.bottom()) / s << " spaces above its top line";
+            for (const auto& lyric : rec->texts) {
+                if (lyric.music || lyric.box.right() < count.box.left() || lyric.box.left() > count.box.right())
+                    continue;
+                EXPECT_GE(count.box.top() - lyric.box.bottom(), s / 4.0)
+                    << "the count meets \"" << lyric.text << "\": " << (count.box.top() - lyric.box.bottom()) / s
+                    << " spaces apart";
+            }
+        }
+        EXPECT_EQ(counts, 1);
     }
 }
 
