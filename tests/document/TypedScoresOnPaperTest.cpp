@@ -148,13 +148,19 @@ TEST_F(TypedScoresOnPaper, EachModelWrappedAroundKeepsItsMusicWithinThePrintable
             CSystem* system = score.GetSystem(0);
             for (int s = 0; s < system->GetStaffCount(); ++s)
                 kind.fill(*system->GetStaff(s)->GetVoice(0), s, kind.bars);
+            // Bar numbers shown, framed.
+            score.m_bShowBarNumbers = 1;
+            score.m_nBarNumberFrame = 1;
             system->Format();
             score.RunScoreWrapAround(0);
             PageLayout::ArrangeView view{true, 30000};
             PageLayout::ArrangePages(score, &view);
             ASSERT_GE(score.GetPageCount(), 1);
+            const std::string name = std::string(model).substr(0, std::string(model).size() - 4) + " - " + kind.name;
+            if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+                score.OnSaveDocument(std::string(folder) + "/" + name + ".qnd");
             for (int page = 0; page < score.GetPageCount(); ++page) {
-                const Ink ink = InkOutsidePrintableWidth(score, page, std::string(model).substr(0, std::string(model).size() - 4) + " - " + kind.name);
+                const Ink ink = InkOutsidePrintableWidth(score, page, name);
                 EXPECT_EQ(ink.outside, 0) << "page " << page + 1 << ": ink at " << ink.where.x() << ","
                                           << ink.where.y() << " " << ink.where.width() << "x"
                                           << ink.where.height() << " of " << score.GetSystemCount() << " systems";
