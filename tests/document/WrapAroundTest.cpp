@@ -300,6 +300,7 @@ TEST(WrapAroundOptimal, SplitsAsLayingOutEveryRemainderWholeWould)
         {"three staves, justified", 3, 90, true, nullptr, false},
         {"ten staves", 10, 80, false, nullptr, false},
         {"a slur", 2, 40, true, nullptr, true},
+        {"a slur, unjustified", 2, 40, false, nullptr, true},
         {"imported", 0, 0, false, "keep_on_rolling.mid", false},
         {"imported, justified", 0, 0, true, "the_fast_route.mid", false},
     };
@@ -353,6 +354,9 @@ TEST(WrapAroundOptimal, SplitsAsLayingOutEveryRemainderWholeWould)
             const CSystem* b = stepwise.GetSystem(n);
             EXPECT_EQ(a->GetFlags() & ~CSystem::FlagFormatPending, b->GetFlags() & ~CSystem::FlagFormatPending) << n;
             EXPECT_EQ(a->GetLineWidth(), b->GetLineWidth()) << n;
+            // Within the width, but for a bar too wide for any line.
+            if (a->GetBarCount() > 1)
+                EXPECT_LE(a->GetMusicEnd(), AvailableWidth(fast, n)) << n;
             EXPECT_EQ(a->GetFirstBarNumber(), b->GetFirstBarNumber()) << n;
             EXPECT_EQ(a->GetPage(), b->GetPage()) << n;
             EXPECT_EQ(a->GetYOffset(), b->GetYOffset()) << n;
