@@ -96,6 +96,28 @@ TEST_F(TypedMusicInk, NoDotOfAFlaggedNoteLiesOnTheNextHead)
     }
 }
 
+// Two voices on one staff: the second voice's heads keep clear of the
+// first voice's dots.
+TEST_F(TypedMusicInk, NoDotLiesOnAHeadOfAnotherVoice)
+{
+    CStaff& staff = *score.GetSystem(0)->GetStaff(0);
+    ASSERT_EQ(staff.AddVoice(1, true), 1);
+    CVoice& upper = *staff.GetVoice(0);
+    CVoice& lower = *staff.GetVoice(1);
+    upper.SetStemMode(1);
+    lower.SetStemMode(-1);
+    for (int i = 0; i < 4; ++i) {
+        upper.InsertElement(new CChord(4, 1, G4, 0));
+        upper.InsertElement(new CChord(5, 0, G4, 0));
+    }
+    for (int i = 0; i < 32; ++i)
+        lower.InsertElement(new CChord(6, 0, A4, 0));
+    Layout();
+    EXPECT_EQ(Count(InkMark::Dot), 4);
+    const InkCensus census = PrintedPagesCensus(score);
+    EXPECT_EQ(census.dotOnHead, 0) << census.details;
+}
+
 TEST_F(TypedMusicInk, TiesBetweenCloseNotesKeepTheirLength)
 {
     // Sixty-fourths tied in pairs, and a tie that ends at a rest.
