@@ -3,6 +3,7 @@
 // (High notes of a page's first system may reach into the top margin, as the
 // page layout places systems; that is not what is measured here.)
 #include "tests/support/ContainerEnvironmentGuard.h"
+#include "tests/support/InkRecorder.h"
 #include "tests/support/RenderCompare.h"
 
 #include "document/PageLayout.h"
@@ -16,9 +17,7 @@
 #include "model/elements/Rest.h"
 #include "model/font/MusicFont.h"
 #include "platform/dc/DC.h"
-#include "platform/dc/DcProvider.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -176,38 +175,6 @@ TEST_F(TypedScoresOnPaper, EachModelWrappedAroundKeepsItsMusicWithinThePrintable
     }
 }
 
-// Keeps the ink box of every text drawn and the font it was drawn in.
-class TextRecorder : public CDcProvider {
-public:
-    DcDeviceFacts Facts() const override
-    {
-        DcDeviceFacts f;
-        f.kind = DeviceKind::Memory;
-        f.raster = false;
-        f.width = f.height = 1000000;
-        return f;
-    }
-    void SetClip(const QRegion*) override {}
-    void FillRect(const QRect&, const QColor&, DcMix) override {}
-    void FillPath(const QPainterPath&, const QColor&, DcMix, bool) override {}
-    void StrokePath(const QPainterPath&, const QPen&, DcMix, bool) override {}
-    void DrawText(const QPointF& origin, const QString& text, const QFont& font, const QColor&, double) override
-    {
-        texts.push_back({text.toStdString(), font.family() == "Melvora3",
-                         QFontMetricsF(font).tightBoundingRect(text).translated(origin)});
-    }
-    void DrawImage(const QPoint&, const QImage&, const QRect&, DcMix) override {}
-    QImage* Raster() override { return nullptr; }
-    void Suspend() override {}
-
-    struct Text {
-        std::string text;
-        bool music;
-        QRectF box;
-    };
-    std::vector<Text> texts;
-};
-
 // The count of a multi-bar rest over the staff under a staff with lyrics
 // keeps clear of the lyrics and stands near its own top line: at its place
 // over the rest, or, where that meets the lyrics (a rest moved up), just
@@ -241,31 +208,32 @@ TEST_F(TypedScoresOnPaper, AMultiBarRestCountOverTheStaffKeepsOutOfTheLyricsAbov
         PageLayout::ArrangeView view{true, 30000};
         PageLayout::ArrangePages(score, &view);
 
-        auto provider = std::make_unique<TextRecorder>();
-        TextRecorder* rec = provider.get();
+        const CStaff& staff = *system->GetStaff(1);
+        const int s = staff.GetSpace();
+        auto provider = std::make_unique<InkRecorder>(4.0 * s);
+        InkRecorder* rec = provider.get();
         CDC dc(std::move(provider));
         const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom, CViewMapping::kUnitsPerInchAtFullZoom, 0, 0);
         score.DrawPage(0, dc, CRect(-1000000, -1000000, 10000000, 10000000), mapping, true);
         dc.Flush();
 
-        const CStaff& staff = *system->GetStaff(1);
-        const int s = staff.GetSpace();
         CPoint topLine(0, staff.GetOrigin().y - 2 * s);
         mapping.DocToDevicePoint(topLine);
         int counts = 0;
-        for (const auto& count : rec->texts) {
-            if (!count.music || count.text != "3")
+        for (const InkMark& count : rec->Marks()) {
+            if (count.kind == InkMark::Text || count.code != '3')
                 continue;
             ++counts;
             EXPECT_LE(count.box.bottom(), topLine.y) << "the count runs into its staff";
             EXPECT_GE(count.box.bottom(), topLine.y - 1.5 * s)
                 << "the count stands " << (topLine.y - count.box.bottom()) / s << " spaces above its top line";
-            for (const auto& lyric : rec->texts) {
-                if (lyric.music || lyric.box.right() < count.box.left() || lyric.box.left() > count.box.right())
+            // The lyrics' boxes are their lines' (ascent and descent).
+            for (const InkMark& lyric : rec->Marks()) {
+                if (lyric.kind != InkMark::Text || lyric.box.right() < count.box.left() ||
+                    lyric.box.left() > count.box.right())
                     continue;
                 EXPECT_GE(count.box.top() - lyric.box.bottom(), s / 4.0)
-                    << "the count meets \"" << lyric.text << "\": " << (count.box.top() - lyric.box.bottom()) / s
-                    << " spaces apart";
+                    << "the count meets a syllable: " << (count.box.top() - lyric.box.bottom()) / s << " spaces apart";
             }
         }
         EXPECT_EQ(counts, 1);
