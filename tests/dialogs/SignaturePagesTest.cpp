@@ -525,4 +525,38 @@ TEST_F(SignaturePages, PagesLookRightInTheSheet)
     SaveShot(sheet, "signature-sheet-time");
 }
 
+// Alt+V reaches the sheet's all-voices box from every page: no page takes
+// the letter.
+TEST_F(SignaturePages, AltVTicksTheAllVoicesBoxFromEveryPage)
+{
+    CSignatureSheet sheet(IDS_SIGNATURE_SHEET, nullptr);
+    CDlgPageClef clef;
+    CDlgPageKey key;
+    CDlgPageBar time;
+    sheet.AddPage(&clef);
+    sheet.AddPage(&key);
+    sheet.AddPage(&time);
+    ASSERT_TRUE(sheet.Create());
+    sheet.show();
+    sheet.activateWindow();
+    QApplication::setActiveWindow(&sheet);
+    auto* box = dynamic_cast<QAbstractButton*>(sheet.findChild<QWidget*>(QStringLiteral("ctl1701")));
+    ASSERT_NE(box, nullptr);
+    for (int page = 0; page < 3; ++page) {
+        sheet.SetActivePage(page);
+        sheet.GetActivePage()->Controls().front()->setFocus();
+        QApplication::processEvents();
+        const bool was = box->isChecked();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_V, Qt::AltModifier, QStringLiteral("v"), false, 1))
+            << page;
+        // The box shows the press, then clicks itself a moment later.
+        EXPECT_TRUE(box->isDown()) << "page " << page << ": the key went elsewhere";
+        while (box->isDown())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_NE(box->isChecked(), was) << "page " << page;
+    }
+}
+
 }  // namespace
