@@ -547,6 +547,77 @@ TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAC
     }
 }
 
+namespace {
+// A key as the window system delivers it: to the window with the focus,
+// which hands it to an open popup.
+void WindowKey(QWidget* window, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &release);
+}
+}  // namespace
+
+// The popups work from the keyboard as menus do: the arrows move from the
+// current choice through the grid, Return chooses, Escape closes.
+TEST_F(MainFrameFixture, APanePopupIsWorkedByArrowsReturnAndEscape)
+{
+    Load();
+    CMapDocument document;
+    CFrameViewServices services;
+    services.isScoreView = [](CMapView*) { return true; };
+    services.pageCount = [](CMapView*) { return 3; };
+    services.systemCount = [](CMapView*) { return 25; };
+    std::vector<unsigned> sent;
+    services.goToSystemOrPage = [&sent](CMapView*, int index, bool page) {
+        sent.push_back((page ? 34400u : 34500u) + unsigned(index));
+    };
+    frame->SetViewServices(services);
+    CCmdTarget appTarget;
+    appTarget.OnCommandRange(1, 0xFFFF, [&sent](unsigned id) { sent.push_back(id); });
+    frame->SetAppTarget(&appTarget);
+    frame->show();
+    ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
+    frame->ShowCursorPosition("1", 0, 0);  // page 1, system 1
+    app.m_nOctave = 0;
+    app.m_nAccidental = 1;
+    QApplication::processEvents();
+    struct Case {
+        int pane;
+        std::vector<int> keys;
+        unsigned chosen;  // 0: nothing
+    };
+    const Case cases[] = {
+        {1, {Qt::Key_Down, Qt::Key_Return}, 34401},
+        {1, {Qt::Key_Up, Qt::Key_Enter}, 34402},          // wraps to the last page
+        {1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, 34401},
+        {2, {Qt::Key_Right, Qt::Key_Return}, 34510},       // the next column
+        {2, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 34521},
+        {2, {Qt::Key_End, Qt::Key_Space}, 34524},
+        {4, {Qt::Key_Down, Qt::Key_Return}, ID_ACCIDENTAL_FIRST + 2},  // from the sharp to the natural
+        {4, {Qt::Key_Right, Qt::Key_Return}, ID_NOTE_VALUE_FIRST + 2},
+        {5, {Qt::Key_Right, Qt::Key_Return}, ID_OCTAVE_FIRST + 3},
+        {5, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, ID_OCTAVE_FIRST},
+        {5, {Qt::Key_Down, Qt::Key_Escape}, 0},
+        {4, {Qt::Key_Escape}, 0},
+        {1, {Qt::Key_Escape}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        sent.clear();
+        frame->StatusBar()->ClickPane(c.pane);
+        QApplication::processEvents();
+        auto* popup = dynamic_cast<CPanePopup*>(frame->LastPanePopup());
+        ASSERT_NE(popup, nullptr);
+        for (int key : c.keys)
+            WindowKey(frame.get(), key);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->LastPanePopup(), nullptr) << "the popup is closed";
+        EXPECT_EQ(sent, c.chosen ? std::vector<unsigned>{c.chosen} : std::vector<unsigned>{});
+    }
+}
+
 TEST(StatusPopupItems, NoteEntryGridAndListColumns)
 {
     const auto items = StatusPopups::NoteEntryItems(-2, 2, 1);
