@@ -685,6 +685,9 @@ void CMainFrame::OnSubWindowActivated()
     ShowTemplateToolbars(child && child->GetKind() == CChildFrame::Kind::TemplateSystem);
     SyncActiveView();
     UpdateMainTitle();
+    // Without a window no cursor has a place: the position panes go empty.
+    if (!child)
+        ShowCursorPosition(std::string(), -1, -1);
 }
 
 void CMainFrame::UpdateMainTitle()

@@ -618,6 +618,31 @@ TEST_F(MainFrameFixture, APanePopupIsWorkedByArrowsReturnAndEscape)
     }
 }
 
+// Without a window the cursor's panes say nothing: no page, no system, no
+// time of a document that is gone.
+TEST_F(MainFrameFixture, ThePositionPanesAreEmptyOnceEveryWindowIsClosed)
+{
+    Load();
+    frame->show();
+    CMapDocument first, second;
+    CChildFrame* one = frame->CreateChildFrame(&first, MakeStubView);
+    CChildFrame* two = frame->CreateChildFrame(&second, MakeStubView);
+    ASSERT_TRUE(one && two);
+    frame->ShowCursorPosition("0", 0, 0);
+    const CMainStatusBar& bar = *frame->StatusBar();
+    ASSERT_EQ(bar.PageText(), "1");
+    two->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.PageText(), "1") << "a window is still open";
+    one->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.PageText(), "");
+    EXPECT_EQ(bar.SystemText(), "");
+    EXPECT_EQ(bar.TimeText(), "");
+    EXPECT_EQ(bar.CurrentPage(), -1);
+    EXPECT_EQ(bar.CurrentSystem(), -1);
+}
+
 TEST(StatusPopupItems, NoteEntryGridAndListColumns)
 {
     const auto items = StatusPopups::NoteEntryItems(-2, 2, 1);
