@@ -502,18 +502,32 @@ TEST_F(TimePageTest, TheNumeratorIsCheckedWhileTypingAndTheFieldKeepsItsText)
 
 // ---------------------------------------------------------------- pictures
 
-TEST_F(SignaturePages, PagesLookRightInTheSheet)
-{
-    CSignatureSheet sheet(IDS_SIGNATURE_SHEET, nullptr);
+// The sheet as its command builds it, shown.
+struct ShownSignatureSheet {
+    CSignatureSheet sheet{IDS_SIGNATURE_SHEET, nullptr};
     CDlgPageClef clef;
     CDlgPageKey key;
-    key.m_nKey = 3;
     CDlgPageBar time;
-    sheet.AddPage(&clef);
-    sheet.AddPage(&key);
-    sheet.AddPage(&time);
-    ASSERT_TRUE(sheet.Create());
-    sheet.show();
+    bool Show()
+    {
+        sheet.AddPage(&clef);
+        sheet.AddPage(&key);
+        sheet.AddPage(&time);
+        if (!sheet.Create())
+            return false;
+        sheet.show();
+        return true;
+    }
+};
+
+TEST_F(SignaturePages, PagesLookRightInTheSheet)
+{
+    ShownSignatureSheet shown;
+    shown.key.m_nKey = 3;
+    ASSERT_TRUE(shown.Show());
+    CSignatureSheet& sheet = shown.sheet;
+    CDlgPageClef& clef = shown.clef;
+    CDlgPageBar& time = shown.time;
     clef.ShowClef(CClefCode(CClefCode::gClef, 3, 0));
     ExpectNoFaults(clef, "clef page");
     SaveShot(sheet, "signature-sheet-clef");
@@ -529,15 +543,9 @@ TEST_F(SignaturePages, PagesLookRightInTheSheet)
 // the letter.
 TEST_F(SignaturePages, AltVTicksTheAllVoicesBoxFromEveryPage)
 {
-    CSignatureSheet sheet(IDS_SIGNATURE_SHEET, nullptr);
-    CDlgPageClef clef;
-    CDlgPageKey key;
-    CDlgPageBar time;
-    sheet.AddPage(&clef);
-    sheet.AddPage(&key);
-    sheet.AddPage(&time);
-    ASSERT_TRUE(sheet.Create());
-    sheet.show();
+    ShownSignatureSheet shown;
+    ASSERT_TRUE(shown.Show());
+    CSignatureSheet& sheet = shown.sheet;
     sheet.activateWindow();
     QApplication::setActiveWindow(&sheet);
     auto* box = dynamic_cast<QAbstractButton*>(sheet.findChild<QWidget*>(QStringLiteral("ctl1701")));

@@ -488,23 +488,34 @@ void WindowClick(QEvent::Type type, QWidget* over, QPoint at)
 }
 }  // namespace
 
+namespace {
+// Three pages and 25 systems; every choice of a pane popup lands in sent as
+// its command id.
+struct PaneChoices {
+    std::vector<unsigned> sent;
+    CCmdTarget appTarget;
+    explicit PaneChoices(CMainFrame& frame)
+    {
+        CFrameViewServices services;
+        services.isScoreView = [](CMapView*) { return true; };
+        services.pageCount = [](CMapView*) { return 3; };
+        services.systemCount = [](CMapView*) { return 25; };
+        services.goToSystemOrPage = [this](CMapView*, int index, bool page) {
+            sent.push_back((page ? 34400u : 34500u) + unsigned(index));
+        };
+        frame.SetViewServices(services);
+        appTarget.OnCommandRange(1, 0xFFFF, [this](unsigned id) { sent.push_back(id); });
+        frame.SetAppTarget(&appTarget);
+    }
+};
+}  // namespace
+
 TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAClickInside)
 {
     Load();
     CMapDocument document;
-    CFrameViewServices services;
-    services.isScoreView = [](CMapView*) { return true; };
-    services.pageCount = [](CMapView*) { return 3; };
-    services.systemCount = [](CMapView*) { return 25; };
-    // Every choice lands here as its command id.
-    std::vector<unsigned> sent;
-    services.goToSystemOrPage = [&sent](CMapView*, int index, bool page) {
-        sent.push_back((page ? 34400u : 34500u) + unsigned(index));
-    };
-    frame->SetViewServices(services);
-    CCmdTarget appTarget;
-    appTarget.OnCommandRange(1, 0xFFFF, [&sent](unsigned id) { sent.push_back(id); });
-    frame->SetAppTarget(&appTarget);
+    PaneChoices choices(*frame);
+    std::vector<unsigned>& sent = choices.sent;
     // As large as the screen: no room below the status bar.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     frame->setGeometry(screen);
@@ -565,18 +576,8 @@ TEST_F(MainFrameFixture, APanePopupIsWorkedByArrowsReturnAndEscape)
 {
     Load();
     CMapDocument document;
-    CFrameViewServices services;
-    services.isScoreView = [](CMapView*) { return true; };
-    services.pageCount = [](CMapView*) { return 3; };
-    services.systemCount = [](CMapView*) { return 25; };
-    std::vector<unsigned> sent;
-    services.goToSystemOrPage = [&sent](CMapView*, int index, bool page) {
-        sent.push_back((page ? 34400u : 34500u) + unsigned(index));
-    };
-    frame->SetViewServices(services);
-    CCmdTarget appTarget;
-    appTarget.OnCommandRange(1, 0xFFFF, [&sent](unsigned id) { sent.push_back(id); });
-    frame->SetAppTarget(&appTarget);
+    PaneChoices choices(*frame);
+    std::vector<unsigned>& sent = choices.sent;
     frame->show();
     ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
     frame->ShowCursorPosition("1", 0, 0);  // page 1, system 1
