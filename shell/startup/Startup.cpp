@@ -147,6 +147,8 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
             shell.handOverFailed = *handOver.reply != 0;
         } else if (handOver.sent) {
             std::fprintf(stderr, "Melvora: the running program did not carry out the request; this start does.\n");
+        } else if (handOver.silent) {
+            std::fprintf(stderr, "Melvora: the running program does not answer; this start does the request.\n");
         }
     }
     if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
