@@ -122,6 +122,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     RegisterGraphicEditors();
     // The dialogs' Help buttons and F1 go to context help.
     CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
+    CDialogX::SetCommandHelpHook([this](unsigned commandId) { WinHelp(HelpIdCommand + commandId, HELP_CONTEXT); });
 
     // 1. The command line; a running program takes over an "open" request
     // (and File/New). Only its reply counts: a request it refused, or one
@@ -523,6 +524,7 @@ int CMainApp::ExitInstance()
             shell->recentFiles.WriteList();
     }
     CDialogX::SetHelpHook(nullptr);
+    CDialogX::SetCommandHelpHook(nullptr);
     CloseHelpWindows();
     SetScoreProgressOpener(nullptr);
     if (shell) {
