@@ -160,6 +160,16 @@ bool ModelsReady(QWidget* window)
     });
 }
 
+// The shipped program help's window at its index, once its models are made.
+QMainWindow* ShippedHelpAtIndex(CMainApp& app)
+{
+    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+    app.m_strProgramDir = std::string(MELVORA_PROGRAM_DIR) + "/";
+    ShowHelpPage("Melvora", "", HelpPane::Index);
+    QMainWindow* window = HelpWindow(std::string(MELVORA_PROGRAM_DIR) + "/Melvora.qhc");
+    return ModelsReady(window) ? window : nullptr;
+}
+
 }  // namespace
 
 TEST(HelpTable, IdsAreLookedUpAsTheyArePrinted)
@@ -688,12 +698,8 @@ TEST_F(Help, TheStartedProgramShowsItsHelpInItsOwnWindow)
 // them, and the tutorial's search finds its step on triplets.
 TEST_F(Help, TheShippedIndexAndSearchFindWhatANewUserLooksFor)
 {
-    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-    m_app.m_strProgramDir = std::string(MELVORA_PROGRAM_DIR) + "/";
-    const std::string programHelp = std::string(MELVORA_PROGRAM_DIR) + "/Melvora.qhc";
-    ShowHelpPage("Melvora", "", HelpPane::Index);
-    QMainWindow* window = HelpWindow(programHelp);
-    ASSERT_TRUE(ModelsReady(window));
+    QMainWindow* window = ShippedHelpAtIndex(m_app);
+    ASSERT_NE(window, nullptr);
     auto* filter = Part<QLineEdit>(window, "helpIndexFilter");
     auto* index = Part<QHelpIndexWidget>(window, "helpIndex");
     for (const char* word : {"Transposition", "Lyrics", "Tie"}) {
@@ -729,12 +735,8 @@ TEST_F(Help, TheShippedIndexAndSearchFindWhatANewUserLooksFor)
 // them: the index at the topic, and the search on that topic's page.
 TEST_F(Help, TheShippedHelpFindsTheWordsOfOtherScoreWriters)
 {
-    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-    m_app.m_strProgramDir = std::string(MELVORA_PROGRAM_DIR) + "/";
-    const std::string programHelp = std::string(MELVORA_PROGRAM_DIR) + "/Melvora.qhc";
-    ShowHelpPage("Melvora", "", HelpPane::Index);
-    QMainWindow* window = HelpWindow(programHelp);
-    ASSERT_TRUE(ModelsReady(window));
+    QMainWindow* window = ShippedHelpAtIndex(m_app);
+    ASSERT_NE(window, nullptr);
     auto* filter = Part<QLineEdit>(window, "helpIndexFilter");
     QHelpSearchEngine* search = window->findChild<QHelpEngineCore*>()->findChild<QHelpSearchEngine*>();
     ASSERT_NE(search, nullptr);
