@@ -256,11 +256,15 @@ IRemoteSocketServer* MakeServer(IRemoteSocketServer::Handler handler)
     return new CRemoteSocketServer(std::move(handler));
 }
 
-// Bytes written to a local socket that its peer has not read yet.
+// Whether the peer has read all that was written to a local socket. Where
+// the system cannot tell, it counts as read: the wait is then as long as
+// the connection stays open, as it always was.
 bool PeerHasReadAll(QLocalSocket& socket)
 {
     int unread = 0;
-    return ::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unread) == 0 && unread == 0;
+    if (::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unread) != 0)
+        return true;
+    return unread == 0;
 }
 
 // Waits until the peer has read what was written, as long as patience
