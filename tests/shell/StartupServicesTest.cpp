@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <thread>
 
 using StartupServices = SettingsEnvironment;
 
@@ -183,6 +184,52 @@ TEST(RemoteControlWire, ASecondStartGivesUpOnAProgramThatTakesNothing)
     std::string payload;
     EXPECT_EQ(ParseRemoteMessage(got, id, payload), 0);
     ::close(peer);
+    ::close(listener);
+    ::unlink(path.c_str());
+}
+
+// A frame without payload (the second start's File/New) is complete with its
+// header, so the program may answer while the second start still watches
+// the header being read: that answer counts, it is not waited for again.
+TEST(RemoteControlWire, AnAnswerThatComesWhileTheHeaderIsWatchedCounts)
+{
+    const std::string path =
+        QDir::tempPath().toStdString() + "/melvora-quick-" + std::to_string(QCoreApplication::applicationPid());
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    // The peer takes the header once the second start is watching it, and
+    // answers at once.
+    std::atomic<int> asked{0};
+    std::thread peer([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        while (asked < 2)
+            std::this_thread::yield();
+        char head[8];
+        size_t got = 0;
+        for (ssize_t n; got < sizeof head && (n = ::recv(c, head + got, sizeof head - got, 0)) > 0;)
+            got += size_t(n);
+        const char reply[4] = {0, 0, 0, 0};
+        ::send(c, reply, sizeof reply, MSG_NOSIGNAL);
+        char rest;
+        while (::recv(c, &rest, 1, 0) > 0) {
+        }
+        ::close(c);
+    });
+    const CRemoteHandOver result = HandOverRemoteRequest(RemoteSecondStartNew, "", path, [&](int64_t) {
+        ++asked;
+        return true;
+    });
+    peer.join();
+    EXPECT_TRUE(result.sent);
+    EXPECT_EQ(result.reply, 0);
     ::close(listener);
     ::unlink(path.c_str());
 }

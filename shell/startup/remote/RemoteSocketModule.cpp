@@ -319,7 +319,9 @@ bool Exchange(uint32_t id, const std::string& payload, const std::string& name, 
         return false;
     }
     if (reply) {
-        QByteArray in;
+        // A frame without payload may have been answered while its header
+        // was being watched: the reply may already wait in the buffer.
+        QByteArray in = socket.readAll();
         while (in.size() < 4 && socket.state() == QLocalSocket::ConnectedState) {
             if (!socket.waitForReadyRead(replyTimeoutMs < 0 ? -1 : replyTimeoutMs))
                 break;
