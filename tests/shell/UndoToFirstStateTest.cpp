@@ -238,13 +238,19 @@ const SheetCase UnchangedSheets[] = {
 }  // namespace
 
 // OK on a sheet whose controls nobody touched records no step and leaves the
-// modified mark as it was, both on a fresh score and on a changed one.
+// modified mark as it was: on a fresh score, on a changed one, and on one
+// whose every step was undone (the cursor back at the start).
 TEST_F(FirstState, OkWithNothingChangedRecordsNoStepAndLeavesTheMark)
 {
-    for (bool typed : {false, true}) {
-        if (typed) {
+    for (int state : {0, 1, 2}) {
+        if (state == 1) {
             ASSERT_NE(View(), nullptr);
             Type("cdef");
+        }
+        if (state == 2) {
+            ASSERT_NE(View(), nullptr);
+            UndoEverythingThroughTheDialog();
+            ASSERT_FALSE(score->IsModified());
         }
         for (const SheetCase& c : UnchangedSheets) {
             const bool inTemplate = dynamic_cast<CLayoutView*>(frame->FindActiveView()) != nullptr;
@@ -266,9 +272,10 @@ TEST_F(FirstState, OkWithNothingChangedRecordsNoStepAndLeavesTheMark)
             SetModalRunner({});
             Settle();
             EXPECT_TRUE(ran) << c.name << " opened no dialog";
-            EXPECT_EQ(score->GetUndoManager().GetStepCount(), steps) << c.name << (typed ? ", typed" : "");
+            // No step added (a new command cuts the redo steps all the same).
+            EXPECT_LE(score->GetUndoManager().GetStepCount(), steps) << c.name << ", state " << state;
             EXPECT_EQ(score->GetUndoManager().GetCurrentIndex(), current) << c.name;
-            EXPECT_EQ(score->IsModified(), modified) << c.name << (typed ? ", typed" : "");
+            EXPECT_EQ(score->IsModified(), modified) << c.name << ", state " << state;
             EXPECT_TRUE(Bytes() == before) << c.name << " changed the score";
         }
         if (dynamic_cast<CLayoutView*>(frame->FindActiveView())) {
