@@ -4,6 +4,7 @@
 // accelerator table still reaches its command. The keys come as the window
 // system sends them: first as a shortcut override, then as a key press.
 #include "RunningProgram.h"
+#include "WindowSystemKeys.h"
 
 #include "document/Score.h"
 #include "document/UndoManager.h"
@@ -24,9 +25,6 @@
 #include <string>
 #include <vector>
 
-extern bool Q_GUI_EXPORT qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                                      const QString& text, bool autorep, ushort count);
-
 namespace {
 
 constexpr unsigned ID_MARK_ALL = 32838;
@@ -38,9 +36,7 @@ protected:
         RunningProgram::SetUp();
         if (HasFatalFailure())
             return;
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
+        ShowFrame();
         view = dynamic_cast<ScoreView*>(frame->FindActiveView());
         ASSERT_NE(view, nullptr);
         frame->activateWindow();
@@ -50,7 +46,7 @@ protected:
         GetMainApp().m_bChordMode = false;
         GetMainApp().m_bMouseEntry = false;
         for (char c : std::string("cdef"))
-            Press(view, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+            DeliverKey(view, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
         ASSERT_TRUE(frame->Commands().Execute(ID_MARK_ALL));
         Settle();
     }
@@ -60,18 +56,6 @@ protected:
         for (int i = 0; i < 1000 && view->GetScore()->OnIdle(); ++i) {
         }
         QApplication::processEvents();
-    }
-
-    // As the window system delivers a key: the shortcut override first; a
-    // key press unless a shortcut took it.
-    static void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = QString())
-    {
-        if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, text, false, 1))
-            return;
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &release);
     }
 
     // Every enabled text field on a shown bar of the main window.
@@ -158,8 +142,8 @@ TEST_F(BarTextFields, EditingKeysActOnTheFieldsTextAndLeaveTheMarkedScoreAlone)
                 edit->setCursorPosition(2);
             QApplication::clipboard()->setText(QStringLiteral("25"));
             if (c.editFirst)
-                Press(focus, Qt::Key_Delete, Qt::NoModifier);
-            Press(focus, c.key, c.modifiers);
+                DeliverKey(focus, Qt::Key_Delete, Qt::NoModifier);
+            DeliverKey(focus, c.key, c.modifiers);
             EXPECT_EQ(edit->text().toStdString(), c.text) << field << ", " << c.name;
             EXPECT_EQ(edit->cursorPosition(), c.cursor) << field << ", " << c.name;
             EXPECT_EQ(edit->selectedText().toStdString(), c.selected) << field << ", " << c.name;
@@ -227,7 +211,7 @@ TEST_F(BarTextFields, EveryOtherKeyOfTheTableReachesItsCommand)
             edit->setCursorPosition(2);
             recorder.ran.clear();
             const QKeyCombination combination = sequence[0];
-            Press(focus, int(combination.key()), combination.keyboardModifiers());
+            DeliverKey(focus, int(combination.key()), combination.keyboardModifiers());
             // The view's own keys (Insert, Scroll Lock) are no accelerators:
             // they reach the view when it has the focus.
             if (CCommandManager::IsViewKey(sequence))

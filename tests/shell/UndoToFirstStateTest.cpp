@@ -4,6 +4,7 @@
 // drives it: keys as the window system sends them, the real dialogs
 // answered through the modal runner.
 #include "RunningProgram.h"
+#include "WindowSystemKeys.h"
 
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/PropertySheetX.h"
@@ -27,9 +28,6 @@
 #include <string>
 #include <vector>
 
-extern bool Q_GUI_EXPORT qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                                      const QString& text, bool autorep, ushort count);
-
 namespace {
 
 constexpr unsigned ID_EDIT_UNDO_KEY = 57643;
@@ -43,9 +41,7 @@ protected:
         RunningProgram::SetUp();
         if (HasFatalFailure())
             return;
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
+        ShowFrame();
         GetMainApp().m_pszPitchLetters = "CDEFGAHQWRT";
         GetMainApp().m_bChordMode = false;
         GetMainApp().m_bMouseEntry = false;
@@ -70,12 +66,7 @@ protected:
     {
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
-        if (!qt_sendShortcutOverrideEvent(target, 0, key, modifiers, text, false, 1)) {
-            QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-            QApplication::sendEvent(target, &press);
-        }
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &release);
+        DeliverKey(target, key, modifiers, text);
         Settle();
     }
     void Type(const std::string& letters)
