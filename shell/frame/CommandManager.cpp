@@ -303,7 +303,8 @@ bool CCommandManager::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
         if (widget && widget->window() == m_acceleratorWindow && !KeepsKey(widget, key->key()) &&
-            !FieldEditsWithKey(widget, *key) && AcceleratorCommand(QKeySequence(QKeyCombination(modifiers, Qt::Key(key->key())))) != 0) {
+            !FieldEditsWithKey(widget, *key) &&
+            AcceleratorCommand(QKeySequence(QKeyCombination(modifiers, Qt::Key(key->key())))) != 0) {
             event->accept();
             return true;
         }
