@@ -1013,7 +1013,7 @@ bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, cons
     // on their baseline, without a background).
     const unsigned horizontal = m_state.textAlign & TA_HORIZONTAL_MASK;
     const bool opaqueCell = m_state.bkMode == OPAQUE;
-    const int width = (horizontal == TA_CENTER || horizontal == TA_RIGHT || opaqueCell) ? metrics.horizontalAdvance(s) : 0;
+    const int width = (horizontal == TA_CENTER || horizontal == TA_RIGHT || opaqueCell) ? TextAdvance(font, s) : 0;
     const int ascent = metrics.ascent();
     const int descent = metrics.descent();
 
@@ -1077,7 +1077,7 @@ CSize CDC::GetTextExtent(std::string_view text) const
     const QFont font = CurrentQFont();
     const QFontMetrics metrics(font);
     const QString s = DecodeText(text, m_state.font.GetLogFont().lfCharSet);
-    return CSize(metrics.horizontalAdvance(s), metrics.ascent() + metrics.descent());
+    return CSize(TextAdvance(font, s), metrics.ascent() + metrics.descent());
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
