@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextLayout>
 
 #include <atomic>
 #include <optional>
@@ -20,7 +21,46 @@ size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.font
 struct Measures {
     std::optional<QRectF> inkBox;
     std::optional<int> advance;
+    std::optional<QList<QGlyphRun>> shaped;
 };
+
+bool Shapeable(const QFont& font, const QString& text)
+{
+    if (font.underline() || font.strikeOut() || font.overline())
+        return false;
+    // Tabs and breaks lay out differently in a layout than in drawText;
+    // right-to-left text follows the painter's direction.
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph || c.direction() == QChar::DirR ||
+            c.direction() == QChar::DirAL || c.direction() == QChar::DirAN)
+            return false;
+    return true;
+}
+
+QList<QGlyphRun> Shape(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // Relative to the start of the baseline, as drawText places them.
+    const qreal ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p.ry() -= ascent;
+        run.setPositions(positions);
+        run.setBoundingRect(QRectF());
+    }
+    return runs;
+}
 
 // Held small: a score draws few distinct texts, but a long session of
 // lyrics and zooms would grow it without end.
@@ -63,6 +103,16 @@ int TextAdvance(const QFont& font, const QString& text)
     if (!m.advance)
         m.advance = QFontMetrics(font).horizontalAdvance(text);
     return *m.advance;
+}
+
+const QList<QGlyphRun>* ShapedText(const QFont& font, const QString& text)
+{
+    if (!Shapeable(font, text))
+        return nullptr;
+    Measures& m = Entry(font, text);
+    if (!m.shaped)
+        m.shaped = Shape(font, text);
+    return &*m.shaped;
 }
 
 void ForgetTextMeasures() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
