@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -44,14 +45,17 @@ struct FreshWorld {
     }
 };
 
-void BM_ColdStart(benchmark::State& state)
+// Each iteration a fresh world and application, started with the command
+// line `args` until the events the start-up posted (the first drawing of
+// its windows) are handled; the shut-down untimed.
+void TimeStarts(benchmark::State& state, const std::vector<std::string>& args)
 {
     for (auto _ : state) {
         state.PauseTiming();
         FreshWorld world;
         auto app = std::make_unique<CMainApp>();
         state.ResumeTiming();
-        const bool ok = app->InitInstance({});
+        const bool ok = app->InitInstance(args);
         QApplication::processEvents();
         benchmark::DoNotOptimize(ok);
         state.PauseTiming();
@@ -60,6 +64,8 @@ void BM_ColdStart(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_ColdStart(benchmark::State& state) { TimeStarts(state, {}); }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The load benchmarks' large score, saved once for the run.
@@ -81,20 +87,7 @@ void BM_StartWithLargeScore(benchmark::State& state)
         state.SkipWithError("the score file could not be written");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        FreshWorld world;
-        auto app = std::make_unique<CMainApp>();
-        state.ResumeTiming();
-        const bool ok = app->InitInstance({path});
-        // The score window's first drawing.
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(ok);
-        state.PauseTiming();
-        app->ExitInstance();
-        app.reset();
-        state.ResumeTiming();
-    }
+    TimeStarts(state, {path});
     std::error_code ec;
     std::filesystem::remove(path, ec);
 }
