@@ -4,6 +4,7 @@
 #include "document/MapDocument.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"
@@ -19,8 +20,6 @@
 
 namespace {
 bool g_bFirstChild = true;
-
-constexpr unsigned ID_WINDOW_SPLIT = 57653;
 
 constexpr unsigned IdsTemplateSystem = 50461;
 constexpr unsigned IdsUndo = 50624;

@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"
@@ -54,15 +55,6 @@ CMainFrame* g_pMainFrame = nullptr;
 constexpr unsigned IdsMainTitle = 128;
 constexpr unsigned IdsMousePiano = 50538;
 constexpr unsigned IdsIdle = 57345;
-constexpr unsigned ID_VIEW_ICON_BARS = 32952;
-constexpr unsigned ID_GOTO_FIRST = 34400;
-constexpr unsigned ID_GOTO_LAST = 34600;
-constexpr unsigned ID_EDIT_IN_SEQUENCER = 34003;
-constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
-constexpr unsigned ID_WINDOW_ARRANGE = 57649;
-constexpr unsigned ID_WINDOW_CASCADE = 57650;
-constexpr unsigned ID_WINDOW_TILE = 57651;
-constexpr unsigned ID_APP_EXIT = 57665;
 constexpr unsigned IdsActivateWindow = 61215;
 constexpr unsigned IdsMoreWindows = 61216;
 constexpr unsigned IdsMoreWindowsPrompt = 61217;

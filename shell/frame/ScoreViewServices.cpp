@@ -3,6 +3,7 @@
 #include "document/Score.h"
 #include "document/ScoreCommands.h"
 #include "model/time/Duration.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/DocumentCommands.h"
@@ -32,12 +33,6 @@ const ScoreViewCommand* FindInstalledCommand(unsigned id)
     return it != InstalledCommands().end() && it->second ? &it->second : nullptr;
 }
 
-// The export and link commands, run by their installed functions.
-constexpr unsigned ID_FILE_EXPORT_TIFF = 34002;
-constexpr unsigned ID_FILE_EXPORT_METAFILE = 32875;
-constexpr unsigned ID_EDIT_IN_QUINTARIA = 34003;
-
-constexpr unsigned ID_EDIT_GOTO = 32775;
 Score* ScoreOf(CMapView* view)
 {
     auto* scoreView = dynamic_cast<ScoreView*>(view);
@@ -83,7 +78,7 @@ private:
         if (!m_view)
             return false;
         const std::vector<unsigned>& ids = ScoreViewCommandIds();
-        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_QUINTARIA)
+        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_SEQUENCER)
             return FindInstalledCommand(id) != nullptr;
         return std::binary_search(ids.begin(), ids.end(), id);
     }
@@ -165,7 +160,7 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
             ScoreView::IdIrregularDivision, ScoreView::IdNotesRests, ScoreView::IdBeamSlope, ScoreView::IdNoteColour,
             ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
-            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
+            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_SEQUENCER,
         };
         // The Graphics menu, its keys and the gallery keys.
         v.insert(v.end(), ScoreView::GraphicsCommandIds().begin(), ScoreView::GraphicsCommandIds().end());

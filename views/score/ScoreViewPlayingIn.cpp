@@ -8,13 +8,10 @@
 #include "model/containers/System.h"
 #include "model/containers/TimedNotes.h"
 #include "model/containers/Voice.h"
+#include "resources/StringIds.h"
 #include "sound/pages/RealTimeInputDialog.h"
 
 #include <memory>
-
-namespace {
-constexpr unsigned IDS_PLAYING_IN = 33285;
-}
 
 void ScoreView::OnRhythmicPlayingIn()
 {
