@@ -232,7 +232,6 @@ public:
 
     // Extras/Rhythmic (real time) playing in (ScoreViewPlayingIn.cpp); the
     // item is checked while the dialog runs.
-    static constexpr unsigned IdRhythmicPlayingIn = 32927;
     void OnRhythmicPlayingIn();
     bool GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const;
 
@@ -240,21 +239,6 @@ public:
     // ScoreViewNoteColour.cpp): spelling, note values, tuplets, the
     // Notes/Rests sheet, beam slope, colour, repeat, tie, breath mark and
     // grace notes. True when id is one of them.
-    static constexpr unsigned IdRespellUp = 32954;        // Alt+Left
-    static constexpr unsigned IdRespellByKey = 32955;
-    static constexpr unsigned IdRespellDown = 32956;      // Alt+Right
-    static constexpr unsigned IdEnharmonicChange = 32933; // Shift+Ctrl+E
-    static constexpr unsigned IdDoubleNote = 32936;       // '>'
-    static constexpr unsigned IdHalveNote = 32937;        // '<'
-    static constexpr unsigned IdTriplet = 33007;          // Ctrl+F5
-    static constexpr unsigned IdIrregularDivision = 32931;  // F5
-    static constexpr unsigned IdNotesRests = 32848;       // Shift+Ctrl+N
-    static constexpr unsigned IdBeamSlope = 33053;
-    static constexpr unsigned IdNoteColour = 33054;
-    static constexpr unsigned IdRepeatChord = 32934;      // '/'
-    static constexpr unsigned IdTie = 32938;              // '='
-    static constexpr unsigned IdBreathMark = 32935;       // '!'
-    static constexpr unsigned IdGraceNote = 33069;        // Shift+Ctrl+Y
     bool OnNoteCommand(unsigned id);
     bool GetNoteCommandState(unsigned id, bool& enabled, int& check) const;
     // The selected head spelt with the next note name up (-1) or down (+1).
@@ -330,10 +314,10 @@ public:
     // the cursor, grouping, editing, mirroring and fitting them, their
     // stacking order, transposable symbols and the gallery. Each change is
     // one undo step.
-    static constexpr unsigned IdFirstInsertGraphic = 32851;  // ... 32868
-    static constexpr unsigned IdLastInsertGraphic = 32868;
-    static constexpr unsigned IdFirstGalleryKey = 33331;     // ... 33360
-    static constexpr unsigned IdLastGalleryKey = 33360;
+    static constexpr unsigned IdFirstInsertGraphic = ID_LINE;
+    static constexpr unsigned IdLastInsertGraphic = ID_MUSIC_SYMBOL;
+    static constexpr unsigned IdFirstGalleryKey = ID_GALLERY_KEY_1;
+    static constexpr unsigned IdLastGalleryKey = ID_GALLERY_KEY_30;
     // True when id is one of them (then it has run).
     bool OnGraphicsCommand(unsigned id);
     // The item's enabling and check mark; false for other ids.
@@ -457,8 +441,6 @@ public:
     // ---- end of note entry and editing keys
 
     // ---- playback (ScoreViewPlayback.cpp)
-    static constexpr unsigned IdVoicePlayback = 32835;   // Shift+F9
-    static constexpr unsigned IdSystemPlayback = 32836;  // Ctrl+F9
     // Start or stop; the same command again stops with a port reset.
     void OnVoicePlayback();
     void OnSystemPlayback();

@@ -55,9 +55,9 @@ int StaveTransposition(const CVoice* voice)
 
 // The view's own note commands until another hook is installed.
 ScoreView::CharCommandHook g_charCommandHook = [](ScoreView& view, char command, const ScoreAddress&) {
-    view.OnNoteCommand(command == '/'   ? ScoreView::IdRepeatChord
-                       : command == '=' ? ScoreView::IdTie
-                                        : ScoreView::IdBreathMark);
+    view.OnNoteCommand(command == '/'   ? ID_REPEAT_CHORD
+                       : command == '=' ? ID_TIE
+                                        : ID_BREATH_MARK);
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ void ScoreView::OnRhythmicPlayingIn()
 
 bool ScoreView::GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const
 {
-    if (id != IdRhythmicPlayingIn)
+    if (id != ID_RHYTHMIC_PLAYING_IN)
         return false;
     enabled = GetScore() != nullptr;
     check = PlayingInState().running ? 1 : 0;
