@@ -395,6 +395,8 @@ TEST_F(MidiImportCommand, LayoutSettingsAreAppliedAfterTheLoad)
         ASSERT_NE(score, nullptr);
         EXPECT_EQ(landscapeShown, on != 0);
         EXPECT_EQ(score->IsLandscape(), on != 0);
+        // Spacing leaves room for accidentals and dots, as in a new score.
+        EXPECT_TRUE(score->MoveNotesForGraphics());
         EXPECT_EQ(score->GetTemplate().m_bRedundantKeys, on != 0);
         EXPECT_EQ(score->GetTemplate().m_bModernDouble, on != 0);
         // The page last shown is remembered for the next sheet.
