@@ -753,8 +753,8 @@ TEST_F(ScoreViewRepaintTest, MarkingAnObjectUnderThePointerLeavesNoHoverAndHandl
             TypeKey(Qt::Key_Left, Qt::ShiftModifier);
     });
     Run("insert a slur and a crescendo", [&] {
-        view->OnCommand(InsertSlur);
-        view->OnCommand(InsertCrescendo);
+        view->OnCommand(ID_SLUR);
+        view->OnCommand(ID_CRESCENDO);
     });
     std::vector<CGraphicObject*> objects = Objects();
     ASSERT_EQ(objects.size(), 2u);
