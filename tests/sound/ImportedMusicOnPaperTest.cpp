@@ -2,7 +2,7 @@
 // every corpus file is imported, printed to PDF, and the pages rendered;
 // no ink lies right of the right margin, except on a page where one bar
 // alone is wider than the line.
-#include "tests/shell/SettingsEnvironment.h"
+#include "tests/shell/RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "document/PageLayout.h"
@@ -16,6 +16,7 @@
 #include "sound/convert/MidiImportCommand.h"
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
+#include "tests/support/Corpus.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,35 +31,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ImportedMusicOnPaper : public SettingsEnvironment {
+class ImportedMusicOnPaper : public RunningProgram {
 protected:
     void SetUp() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-        ASSERT_TRUE(m_app->InitInstance({}));
-        ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
-        frame = GetAppShell()->frame.get();
+        RunningProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->showNormal();
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
     CMessageBoxRecorder messages;
 };
 
@@ -89,8 +72,8 @@ TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed (scripts/install-deps.sh installs it)";
-    const fs::path corpus = fs::path(MELVORA_CORPUS_DIR) / "midi";
-    ASSERT_TRUE(fs::is_directory(corpus));
+    const fs::path corpus = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(corpus);
     SetModalRunner([](QDialog&) { return IDOK; });
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
