@@ -28,9 +28,14 @@ namespace {
 char g_pid[24];
 char g_stacksFile[4096];
 
+// Where the lines go: standard error, and the stacks file once open.
+int g_file = -1;
+
 void Say(const char* text)
 {
     if (write(STDERR_FILENO, text, std::strlen(text)) < 0) {
+    }
+    if (g_file >= 0 && write(g_file, text, std::strlen(text)) < 0) {
     }
 }
 
@@ -50,6 +55,8 @@ void Show(const char* path)
 
 void OnAbort(int signal)
 {
+    if (g_stacksFile[0])
+        g_file = open(g_stacksFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Say("\n*** SIGABRT: the stacks of every thread follow\n");
     // The running test's name is the clue a hang needs most; reading it
     // here is not safe in a handler, but the program ends anyway.
@@ -64,12 +71,9 @@ void OnAbort(int signal)
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
     const pid_t child = fork();
     if (child == 0) {
-        if (g_stacksFile[0]) {
-            const int fd = open(g_stacksFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                dup2(fd, STDOUT_FILENO);
-                dup2(fd, STDERR_FILENO);
-            }
+        if (g_file >= 0) {
+            dup2(g_file, STDOUT_FILENO);
+            dup2(g_file, STDERR_FILENO);
         } else {
             dup2(STDERR_FILENO, STDOUT_FILENO);
         }
@@ -80,12 +84,15 @@ void OnAbort(int signal)
     int status = 0;
     const bool shown = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                        WEXITSTATUS(status) == 0;
-    if (shown && g_stacksFile[0])
+    if (shown && g_file >= 0)
         Show(g_stacksFile);
     if (!shown) {
         Say("*** (no gdb: the stack of this thread alone)\n");
         void* frames[128];
-        backtrace_symbols_fd(frames, backtrace(frames, 128), STDERR_FILENO);
+        const int count = backtrace(frames, 128);
+        backtrace_symbols_fd(frames, count, STDERR_FILENO);
+        if (g_file >= 0)
+            backtrace_symbols_fd(frames, count, g_file);
     }
     std::signal(signal, SIG_DFL);
     raise(signal);
