@@ -38,19 +38,19 @@ export MELVORA_STACKS_DIR="$LOGS/stacks"
 rm -rf "$MELVORA_STACKS_DIR"
 mkdir -p "$MELVORA_STACKS_DIR"
 
-# The bounds, in minutes. The whole run takes 12-15 min on 15 processors
-# with a warm compiler cache; the bounds leave room for a machine half as
-# fast and a cold cache, and together stay within CI's 90 minutes.
+# The bounds, in minutes. They leave room for a cold compiler cache on 8
+# processors shared with other work (where the ThreadSanitizer build alone
+# took 8 min), and together (81 min) stay within CI's 90 minutes.
 bound_of() {
   local name="$1" minutes
   case "$name" in
-    deps) minutes=10 ;;
-    disk) minutes=2 ;;
-    build) minutes=25 ;;
-    ctest) minutes=15 ;;
-    fuzz) minutes=12 ;;
-    tsan) minutes=8 ;;
-    asan) minutes=15 ;;
+    deps) minutes=8 ;;
+    disk) minutes=1 ;;
+    build) minutes=20 ;;
+    ctest) minutes=8 ;;
+    fuzz) minutes=10 ;;
+    tsan) minutes=12 ;;
+    asan) minutes=22 ;;
   esac
   local override="MELVORA_${name^^}_MINUTES"
   echo "${!override:-$minutes}"

@@ -10,7 +10,7 @@ std::filesystem::path CorpusDir()
     const char* set = std::getenv("MELVORA_CORPUS_DIR");
     if (set && *set)
         return set;
-    return MELVORA_DEFAULT_CORPUS_DIR;
+    return std::filesystem::path(MELVORA_DEFAULT_CORPUS_DIR).lexically_normal();
 }
 
 std::filesystem::path CorpusMidiDir() { return CorpusDir() / "midi"; }
@@ -23,7 +23,7 @@ std::string MissingCorpus(const std::filesystem::path& needed)
     if (std::filesystem::exists(needed, ec))
         return {};
     return "the MIDI corpus is not there (" + needed.string() +
-           "): set MELVORA_CORPUS_DIR to the folder that holds midi/*.mid (README, Tests)";
+           "): set MELVORA_CORPUS_DIR to the folder that holds midi/*.mid (see README.md)";
 }
 
 }  // namespace testsupport
