@@ -40,17 +40,17 @@ mkdir -p "$MELVORA_STACKS_DIR"
 
 # The bounds, in minutes. They leave room for a cold compiler cache on 8
 # processors shared with other work (where the ThreadSanitizer build alone
-# took 8 min), and together (81 min) stay within CI's 90 minutes.
+# took 8 min), and together (79 min) stay within CI's 90 minutes.
 bound_of() {
   local name="$1" minutes
   case "$name" in
     deps) minutes=8 ;;
     disk) minutes=1 ;;
-    build) minutes=20 ;;
+    build) minutes=15 ;;
     ctest) minutes=8 ;;
     fuzz) minutes=10 ;;
     tsan) minutes=12 ;;
-    asan) minutes=22 ;;
+    asan) minutes=25 ;;
   esac
   local override="MELVORA_${name^^}_MINUTES"
   echo "${!override:-$minutes}"
