@@ -508,5 +508,11 @@ void CPropertySheetX::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // A sheet inside a page is no dialog of its own: Escape and Enter go on
+    // to the window it stands in, which closes as they say.
+    if (m_bChild) {
+        event->ignore();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }

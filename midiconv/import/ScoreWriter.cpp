@@ -24,8 +24,10 @@ void WriteHeader(ScoreOutput& out, const std::string& info, const MidiImportOpti
     out.String(kCreator);
     out.CompactUnsigned(75);  // relative note spacing
     out.CompactUnsigned(16);  // spacing step
-    // Bit 4 of the score flags is landscape.
-    out.Byte(o.landscape ? 0x10 : 0x00);
+    // The score flags: bit 0 moves notes to allow for graphics, as a new
+    // score does (without it no chord keeps room for its dots or for the
+    // accidentals of the next one); bit 4 is the orientation.
+    out.Byte(uint8_t(0x01 | (o.landscape ? 0x10 : 0x00)));
     out.CompactSigned(o.smallLineDist);
     out.CompactSigned(o.normalLineDist);
     out.CompactSigned(o.sysTopDist);

@@ -127,9 +127,20 @@ public:
     void SetTopBottom(int top, int bottom) { m_nTop = int16_t(top); m_nBottom = int16_t(bottom); }
     // Top and bottom from the head heights and, when shown, the stem.
     void UpdateTopBottom(bool stemShown);
+    // How far right of the heads the first dot's origin stands: past the
+    // flag of an up stem, unless a beam replaces the flag.
+    int GetDotOffset(bool beamed) const;
+    // How far the laid-out chord's ink may reach above and below its
+    // staff's middle line (layout units, outward): heads with their
+    // accidentals and tie arcs, the stem, flag or beam.
+    void GetInkReach(int& above, int& below) const;
 
     // Ties: which 0 = a tie ends here, 1 = a tie begins here.
     bool IsTied(int which) const { return (m_dwMarks >> (which ? 26 : 25)) & 1; }
+    // Where a tie beginning here ends: at the voice's next chord, else
+    // short of the voice's next element (reachesChord false); null at the
+    // end of the voice.
+    const CVoiceItem* GetTieTarget(bool& reachesChord) const;
     void SetTies(bool endsHere, bool beginsHere);
     int GetArticulation() const { return int((m_dwMarks >> 27) & 0x0F); }
     void SetArticulation(int code);

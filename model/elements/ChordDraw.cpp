@@ -107,11 +107,7 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
 
     // 2. Dots.
     if (visible && GetDots() > 0 && !AreDotsHidden()) {
-        int offset = s / 4;
-        if (m_nNoteValue == Whole)
-            offset = (5 * s + 4) / 8;
-        else if (m_nNoteValue >= 3 && !IsInBeamGroup() && up && !flipped)
-            offset = 3 * s / 4;
+        const int offset = GetDotOffset(IsInBeamGroup());
         const int dotX = mapping.DocToDeviceX(X + (flipped && up ? hw : 0)) + mapping.ScaleX(offset);
         int heights[MaxHeads];
         for (int i = 0; i < m_nHeadCount; ++i)

@@ -6,6 +6,7 @@
 #include "model/elements/ChordEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
 #include "model/elements/LyricMeasure.h"
+#include "model/font/MusicGlyphs.h"
 #include "platform/MulDiv.h"
 
 #include <algorithm>
@@ -18,6 +19,10 @@ constexpr int kWidthMargin = 80;
 constexpr int kDotWidth = 100;
 constexpr int kDownStemWidth = 320;  // no flag beside the head
 constexpr int kNoFlip = 255;
+// The first accidental column less one step, 1/32 staff space: beside the
+// heads, or beside the heads a down stem moved to its left.
+constexpr int kColumnBase = -40;
+constexpr int kDownStemFlippedBase = -4;
 // A chord continuing a tie from the previous system keeps room for the arc.
 constexpr int kTieInLeftExtent = 600;
 
@@ -54,6 +59,42 @@ int CChord::GetStemLength() const
     }
     b += GetStemLengthChange();
     return IsSmall() ? (b * 2 + 1) / 3 : b;
+}
+
+int CChord::GetDotOffset(bool beamed) const
+{
+    const int s = GetStaffSpace();
+    if (m_nNoteValue == Whole)
+        return (5 * s + 4) / 8;
+    if (m_nNoteValue >= 3 && !beamed && IsStemUp() && !HasFlippedHead())
+        return 3 * s / 4;
+    return s / 4;
+}
+
+void CChord::GetInkReach(int& above, int& below) const
+{
+    constexpr int noStem = 3;
+    const int s = GetStaffSpace();
+    // A head with its ledger line reaches five eighths of a space from its
+    // step; the tallest accidental 1.7 spaces, a tie's arc 1.6 spaces.
+    bool accidentals = false;
+    for (int i = 0; i < m_nHeadCount; ++i)
+        accidentals = accidentals || m_heads[size_t(i)].GetShownAccidental() != CNoteHead::NoAccidental;
+    const int aroundHead = accidentals || IsTied(0) || IsTied(1) ? 7 * s / 4 : 5 * s / 8;
+    const int shift = m_nCrossStaffDistance * s;
+    above = s * m_nHighestHeight / 2 + aroundHead - shift;
+    below = -s * m_nLowestHeight / 2 + aroundHead + shift;
+    if (GetStemDirection() == noStem || m_nHeadCount == 0)
+        return;
+    // A beam's outer edge lies at the stem end the beam layout set.
+    const bool up = IsStemUp();
+    const int end = IsInBeamGroup() ? (up ? -m_nStemEnd : m_nStemEnd)
+                                    : s * (GetStemLength() + (up ? m_nHighestHeight : -m_nLowestHeight)) / 2 +
+                                          (up ? -shift : shift);
+    if (up)
+        above = std::max(above, end);
+    else
+        below = std::max(below, end);
 }
 
 void CChord::UpdateTopBottom(bool stemShown)
@@ -135,7 +176,7 @@ void CChord::FlipSeconds()
 
 int CChord::ArrangeAccidentals()
 {
-    const int base = IsStemUp() || !HasFlippedHead() ? -40 : -4;
+    const int base = IsStemUp() || !HasFlippedHead() ? kColumnBase : kDownStemFlippedBase;
     int column = base;
     int runStart = 0;
     bool inRun = false;
@@ -202,20 +243,32 @@ void CChord::LayoutPass()
     int left = 0;
     int right = 0;
     const int m = GetHeadWidth() * s / 512;
+    // The beam layout may turn the stem of a beamed chord with seconds
+    // after the spacing, and its heads, dots and accidentals change sides
+    // with it: such a chord keeps the room of both directions.
+    const bool mayTurn = IsBeamGrouped() && HasFlippedHead();
     if (chordEnv.IsInStaff(m_pOwner)) {
         const int value = std::clamp<int>(m_nNoteValue, -1, 8);
         const int width = !up && value > 2 ? kDownStemWidth : kRightWidth[value + 1];
         right = (width + kDotWidth * GetDots() + kWidthMargin) * s / 256;
         left = kWidthMargin * s / 256;
         if (HasFlippedHead()) {
-            if (up)
+            if (up || mayTurn)
                 right += 2 * m;
-            else
+            if (!up || mayTurn)
                 left += 2 * m;
         }
         if (IsSmall()) {
             left = SmallPart(left);
             right = SmallPart(right);
+        }
+        // The dots reach further than the widths allow for: the extent
+        // covers the last dot's ink and keeps the margin beyond it.
+        if (GetDots() > 0 && !AreDotsHidden()) {
+            const int symbol = GetSymbolSpace();
+            const int dots = (HasFlippedHead() && (up || mayTurn) ? GetHeadWidth() : 0) + GetDotOffset(IsBeamGrouped()) +
+                             (GetDots() - 1) * (s / 2) + (MusicGlyph::DotInkRight + kWidthMargin) * symbol / 256;
+            right = std::max(right, dots);
         }
     }
 
@@ -232,8 +285,11 @@ void CChord::LayoutPass()
     }
 
     // 9. Accidentals.
-    if (largestColumn >= 0)
-        left = std::max(left, MulDiv(largestColumn + 40, s, 32));
+    if (largestColumn >= 0) {
+        // Turned down, the accidentals start further left (see the columns).
+        const int turned = mayTurn && up ? kDownStemFlippedBase - kColumnBase : 0;
+        left = std::max(left, MulDiv(largestColumn + turned + 40, s, 32));
+    }
 
     // 10. A tie coming in from the previous system.
     if (IsTied(0) && m_start.GetTicks() == 0)

@@ -22,6 +22,16 @@ const CChord* CChord::FindNextChord() const
     return nullptr;
 }
 
+const CVoiceItem* CChord::GetTieTarget(bool& reachesChord) const
+{
+    reachesChord = false;
+    if (const CChord* next = FindNextChord()) {
+        reachesChord = true;
+        return next;
+    }
+    return GetItemEnvironment().GetItemAt(m_pOwner, int(m_nIndex) + 1);
+}
+
 void CChord::DrawTies(CDC& dc, const CViewMapping& mapping, int s, int originX, int headsY) const
 {
     const bool tieIn = IsTied(0);
@@ -42,12 +52,8 @@ void CChord::DrawTies(CDC& dc, const CViewMapping& mapping, int s, int originX, 
     int outEnd = X + s / 2 + 4 * s;
     bool reachesChord = false;
     if (tieOut) {
-        if (const CChord* next = FindNextChord()) {
-            outEnd = originX + next->GetX(true);
-            reachesChord = true;
-        } else if (const CVoiceItem* item = env.GetItemAt(m_pOwner, int(m_nIndex) + 1)) {
-            outEnd = originX + item->GetX(true) + s / 2;
-        }
+        if (const CVoiceItem* target = GetTieTarget(reachesChord))
+            outEnd = originX + target->GetX(true) + (reachesChord ? 0 : s / 2);
         if (!reachesChord)
             outEnd -= 3 * s / 4;
     }

@@ -94,6 +94,11 @@ public:
     bool IsBeamStemFixed() const { return (m_wBeamGroup & 0x100) != 0; }
     void SetBeamStemFixed(bool on) { m_wBeamGroup = uint16_t(on ? (m_wBeamGroup | 0x100) : (m_wBeamGroup & ~0x100)); }
 
+    // Whether the last bar and beam pass put this element into a beam group
+    // (known before the spacing, unlike the stem bit of the beam layout).
+    bool IsBeamGrouped() const { return (m_wBeamGroup & 0x200) != 0; }
+    void SetBeamGrouped(bool on) { m_wBeamGroup = uint16_t(on ? (m_wBeamGroup | 0x200) : (m_wBeamGroup & ~0x200)); }
+
     // Member of a beam group the beam layout laid out: no flag, and the
     // stem ends at the stem end.
     bool IsInBeamGroup() const { return IsBeamStemFixed(); }

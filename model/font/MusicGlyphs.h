@@ -23,6 +23,8 @@
 namespace MusicGlyph {
 
 constexpr unsigned char Dot = '.';
+// The right edge of the dot's ink from its origin, 1/256 staff space.
+constexpr int DotInkRight = 482;
 constexpr unsigned char CommonTime = ':';
 constexpr unsigned char AllaBreve = ';';
 constexpr unsigned char Digit0 = '0';

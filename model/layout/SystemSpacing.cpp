@@ -6,6 +6,7 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/containers/VoiceCursor.h"
+#include "model/elements/Chord.h"
 #include "model/elements/VoiceItem.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/MulDiv.h"
@@ -18,9 +19,30 @@ namespace {
 
 struct VoiceTrack {
     CVoiceCursor cursor;
+    int* staffEdge = nullptr;  // where the previous symbol of any voice of the staff ends
     int rightEdge = 0;  // where the previous symbol ends
     int nextX = 0;      // where the previous element's wanted space ends
+    // Where a tie from an earlier chord ends, and the least x that
+    // element may take so that the arc between keeps its length.
+    const CVoiceItem* tieEnd = nullptr;
+    int tieEndX = 0;
 };
+
+// A tie's arc runs from half a space right of its chord, less the rounding
+// of its ends, to the next chord (or short of the next element): these
+// distances keep every arc at least one and a quarter spaces long.
+constexpr int kTieToChord = 10;    // quarter spaces to the next chord
+constexpr int kTieToElement = 11;  // to another element, where the arc ends earlier
+
+void NoteTieFrom(VoiceTrack& track, const CVoiceItem* element, int x)
+{
+    const auto* chord = element->IsChord() ? static_cast<const CChord*>(element) : nullptr;
+    if (!chord || !chord->IsTied(1))
+        return;
+    bool reachesChord = false;
+    track.tieEnd = chord->GetTieTarget(reachesChord);
+    track.tieEndX = x + (reachesChord ? kTieToChord : kTieToElement) * chord->GetStaffSpace() / 4;
+}
 
 bool IsBarLine(const CVoiceItem* element)
 {
@@ -48,10 +70,17 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
     }
 
     std::vector<VoiceTrack> tracks(static_cast<size_t>(GetVoiceCount()));
+    // The voices of a staff share its lines: a voice's note keeps clear of
+    // the dots and heads another voice of the staff put before it.
+    std::vector<int> staffEdges(m_staves.size(), 0);
     size_t used = 0;
-    for (const CStaff* staff : m_staves)
-        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+    for (size_t i = 0; i < m_staves.size(); ++i) {
+        const CStaff* staff = m_staves[i];
+        for (int v = 0; v < staff->GetVoiceCount() && used < tracks.size(); ++v) {
+            tracks[used].staffEdge = &staffEdges[i];
             tracks[used++].cursor.Attach(staff->GetVoice(v), 1);
+        }
+    }
     tracks.resize(used);
 
     const int firstNoteSpace = MulDiv(line, GetAppState().m_nNoteSpace[0], 32);
@@ -92,10 +121,12 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
         const int f = time == 0 && rank == CVoiceItem::rankClef ? 32 : factor;
         for (VoiceTrack* track : column) {
             CVoiceItem* element = track->cursor.GetElement();
-            int extent = track->rightEdge + element->GetLeftExtent();
+            int extent = std::max(track->rightEdge, *track->staffEdge) + element->GetLeftExtent();
             if (time == 0 && element->HasDuration())
                 extent += firstNoteSpace;
-            const int x = std::max(track->nextX + MulDiv(element->GetLeftSpace(), f, 32), extent);
+            int x = std::max(track->nextX + MulDiv(element->GetLeftSpace(), f, 32), extent);
+            if (element == track->tieEnd)
+                x = std::max(x, track->tieEndX);
             columnX = std::max(columnX, x);
         }
         columnX = std::max(columnX, previousColumnX + 3 * line / 2);
@@ -107,9 +138,11 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
             CVoiceItem* element = track->cursor.GetElement();
             element->SetX(columnX);
             track->rightEdge = columnX + element->GetRightExtent();
+            *track->staffEdge = std::max(*track->staffEdge, track->rightEdge);
             track->nextX = columnX + MulDiv(element->GetRightSpace(), f, 32);
             width = std::max(width, IsBarLine(element) ? columnX : track->nextX);
             track->cursor.Next();
+            NoteTieFrom(*track, element, columnX);
         }
     }
     m_nLineWidth = width;

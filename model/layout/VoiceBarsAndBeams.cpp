@@ -4,10 +4,13 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 #include "model/elements/DurationItem.h"
 #include "model/elements/Rest.h"
 #include "model/layout/BarLengths.h"
 #include "model/signs/BarMarker.h"
+
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,11 @@ void SetGroupSize(CVoiceItem* element, int size)
 {
     if (auto* item = dynamic_cast<CDurationItem*>(element))
         item->SetBeamGroupSize(size);
+}
+
+CDurationItem* DurationItemOf(CVoiceItem* element)
+{
+    return element->HasDuration() ? dynamic_cast<CDurationItem*>(element) : nullptr;
 }
 
 }  // namespace
@@ -86,6 +94,25 @@ void CVoice::GroupBarsAndBeams()
     int64_t unit = BeamUnitTicks(meter, grouping);
     int64_t nextBoundary = unit;
     int groupStart = -1, groupLast = -1;
+    // Which elements were grouped before: a chord with dots or seconds
+    // whose grouping changes lays itself out again (its dots stand
+    // elsewhere beside a beam, and a beam may turn its stem).
+    std::vector<uint8_t> wasGrouped(size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        if (CDurationItem* item = DurationItemOf(m_elements[size_t(i)])) {
+            wasGrouped[size_t(i)] = item->IsBeamGrouped() ? 1 : 0;
+            item->SetBeamGrouped(false);
+        }
+    }
+    const auto closeGroup = [&] {
+        if (groupLast > groupStart) {
+            SetGroupSize(m_elements[size_t(groupStart)], groupLast - groupStart);
+            for (int k = groupStart; k <= groupLast; ++k)
+                if (CDurationItem* member = DurationItemOf(m_elements[size_t(k)]))
+                    member->SetBeamGrouped(true);
+        }
+        groupStart = -1;
+    };
 
     for (int i = 0; i < count; ++i) {
         CVoiceItem* element = m_elements[size_t(i)];
@@ -166,12 +193,16 @@ void CVoice::GroupBarsAndBeams()
             ends = true;
         }
 
-        if (groupStart >= 0 && ends) {
-            if (groupLast > groupStart)
-                SetGroupSize(m_elements[size_t(groupStart)], groupLast - groupStart);
-            groupStart = -1;
-        }
+        if (groupStart >= 0 && ends)
+            closeGroup();
     }
-    if (groupStart >= 0 && groupLast > groupStart)
-        SetGroupSize(m_elements[size_t(groupStart)], groupLast - groupStart);
+    if (groupStart >= 0)
+        closeGroup();
+    for (int i = 0; i < count; ++i) {
+        CVoiceItem* element = m_elements[size_t(i)];
+        const auto* chord = element->IsChord() ? dynamic_cast<const CChord*>(element) : nullptr;
+        if (chord && (chord->GetDots() > 0 || chord->HasFlippedHead()) &&
+            chord->IsBeamGrouped() != (wasGrouped[size_t(i)] != 0))
+            element->LayoutPass();
+    }
 }

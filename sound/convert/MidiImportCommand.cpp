@@ -7,7 +7,12 @@
 #include "dialogs/score/ScoreGeneralPage.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
+#include "model/containers/Staff.h"
 #include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
+#include "model/templates/StaveTemplate.h"
+#include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/Settings.h"
@@ -22,6 +27,11 @@
 #include "sound/convert/MidlaneLibrary.h"
 #include "sound/convert/TemporaryFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -78,6 +88,43 @@ Score* NewImportDocument()
 {
     CDocTemplate* score = GetMainApp().m_pScoreTemplate;
     return score ? score->OpenDocumentFile(nullptr) : nullptr;
+}
+
+// Each staff gets the room above and below its middle line that its
+// music in the system takes (heads with their accidentals and ties, stems,
+// flags and beams) and a quarter line distance more, as extra space beyond
+// its stave template's: tracks reach far beyond the staff, and the
+// imported staves would otherwise run into each other. A system whose
+// music keeps near its staves stays as compact as the template makes it.
+void GiveStavesRoomForTheirMusic(Score& score)
+{
+    const CTemplateSystem& templates = score.GetTemplate();
+    const int line = templates.m_nNormalLine;
+    if (line <= 0)
+        return;
+    const auto lines = [line](int reach) { return (reach + line / 4 + line - 1) / line; };
+    for (CSystem* system : score.GetSystems()) {
+        system->Format();
+        for (int i = 0; i < system->GetStaffCount(); ++i) {
+            CStaff* staff = system->GetStaff(i);
+            int above = 0, below = 0;
+            for (int v = 0; v < staff->GetVoiceCount(); ++v) {
+                for (const CVoiceItem* element : staff->GetVoice(v)->GetElements()) {
+                    const auto* chord = element->IsChord() ? static_cast<const CChord*>(element) : nullptr;
+                    if (!chord || chord->IsInvisible())
+                        continue;
+                    int up = 0, down = 0;
+                    chord->GetInkReach(up, down);
+                    above = std::max(above, up);
+                    below = std::max(below, down);
+                }
+            }
+            const CStaveTemplate& stave = staff->GetTemplate();
+            staff->SetExtraSpaces(std::max(staff->GetExtraAbove(), lines(above) - stave.m_nSpaceAbove),
+                                  std::max(staff->GetExtraBelow(), lines(below) - stave.m_nSpaceBelow));
+        }
+    }
+    score.LayoutPages(true);
 }
 
 }  // namespace
@@ -191,6 +238,7 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     // every round adds a system and a bar is never split, so it ends.
     while (score.SplitOverwideSystems() > 0)
         score.LayoutPages(false);
+    GiveStavesRoomForTheirMusic(score);
 }
 
 Score* ImportMidiFile(const std::string& path, Score* document)
@@ -342,12 +390,27 @@ Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, con
     return target;
 }
 
+namespace {
+
+// The import's start folder: the last import's, else the user's documents.
+// A file dialog given no folder would open where another dialog was last
+// (the Models folder after File/New...).
+std::string ImportStartFolder(const CMainApp& app)
+{
+    if (!app.m_strMidiImportPath.empty())
+        return app.m_strMidiImportPath;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
 void OnFileMidiImport()
 {
     CMainApp& app = GetMainApp();
     CMidiFileRequest request;
     request.title = LoadString(IDS_MIDI_IMPORT_SOURCE);
-    request.folder = app.m_strMidiImportPath;
+    request.folder = ImportStartFolder(app);
     const std::optional<std::string> chosen = RunMidiFileDialog(request);
     if (!chosen || chosen->empty())
         return;

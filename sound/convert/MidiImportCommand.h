@@ -69,5 +69,6 @@ int BarsPerSystemValue(int index);
 unsigned ImportResultMessage(int result);
 // What the import does after a load: justification off unless adjSys,
 // the redundant-naturals and breve-form flags, the orientation, the stave
-// names.
+// names, systems split to the line, and each stave the room its music
+// takes above and below.
 void ApplyImportLayout(Score& score, const MidiImportSettings& settings);

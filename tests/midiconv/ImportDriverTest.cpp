@@ -313,7 +313,7 @@ TEST(ImportDriver, WithoutOptionsTheProgramsDefaults)
     scoreread::Score s;
     std::string error;
     ASSERT_TRUE(scoreread::Read(score, s, error, false)) << error;
-    EXPECT_EQ(s.flags, 0);  // portrait
+    EXPECT_EQ(s.flags, 0x01);  // notes move for graphics; portrait
     EXPECT_EQ(s.smallLine, 120);
     EXPECT_EQ(s.normalLine, 180);
     EXPECT_EQ(s.topSysSpace, 4);

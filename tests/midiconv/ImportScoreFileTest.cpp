@@ -43,7 +43,10 @@ TEST(ImportScoreFile, HeaderTextsAndFlags)
         head.push_back(0x1C);
         const std::vector<uint8_t> creator = Bytes("erstellt von Melvora convert");
         head.insert(head.end(), creator.begin(), creator.end());
-        head.insert(head.end(), {0x4B, 0x10, uint8_t(landscape ? 0x10 : 0x00)});
+        // The score flags: notes move for graphics, as in a new score;
+        // bit 4 is the orientation the program reads.
+        const uint8_t flags = uint8_t(0x01 | (landscape ? 0x10 : 0x00));
+        head.insert(head.end(), {0x4B, 0x10, flags});
         EXPECT_TRUE(StartsWith(b, 0, head));
         ASSERT_GE(b.size(), 4u);
         EXPECT_EQ(std::vector<uint8_t>(b.end() - 4, b.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
@@ -51,7 +54,7 @@ TEST(ImportScoreFile, HeaderTextsAndFlags)
         std::string error;
         ASSERT_TRUE(scoreread::Read(b, s, error)) << error;
         EXPECT_EQ(s.info[0], "Info");
-        EXPECT_EQ(s.flags, landscape ? 0x10 : 0);
+        EXPECT_EQ(s.flags, flags);
         // Layout values pass through unchanged.
         EXPECT_EQ(s.smallLine, 120);
         EXPECT_EQ(s.normalLine, 200);

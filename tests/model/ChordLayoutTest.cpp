@@ -259,7 +259,11 @@ TEST_F(ChordEnvironmentTest, Extents)
         {{-3}, -1, 0, false, 80 * s / 256, (440 + 80) * s / 256, "breve"},
         {{-3}, 4, 0, false, 80 * s / 256, (260 + 80) * s / 256, "16th, stem up"},
         {{3}, 4, 0, false, 80 * s / 256, (320 + 80) * s / 256, "16th, stem down: no flag beside the head"},
-        {{-3}, 2, 2, false, 80 * s / 256, (320 + 200 + 80) * s / 256, "two dots"},
+        // A dotted chord reaches past its last dot's ink, the margin kept.
+        {{-3}, 2, 2, false, 80 * s / 256, s / 4 + s / 2 + (482 + 80) * s / 256, "two dots"},
+        {{-3}, 2, 1, false, 80 * s / 256, s / 4 + (482 + 80) * s / 256, "one dot"},
+        {{-3}, 3, 1, false, 80 * s / 256, 3 * s / 4 + (482 + 80) * s / 256, "dotted eighth: the dot past the flag"},
+        {{-3}, 0, 1, false, 80 * s / 256, (5 * s + 4) / 8 + (482 + 80) * s / 256, "dotted whole"},
         {{-4, -3}, 2, 0, false, 80 * s / 256, (320 + 80) * s / 256 + 2 * m, "flipped to the right"},
         {{3, 4}, 2, 0, false, 80 * s / 256 + 2 * m, (320 + 80) * s / 256, "flipped to the left"},
         {{-3}, 2, 0, true, (2 * (80 * s / 256) + 1) / 3, (2 * ((320 + 80) * s / 256) + 1) / 3, "small"},

@@ -195,16 +195,13 @@ protected:
 
 // Where the drawing puts a glyph beyond the extent its element has, so that
 // no glyph of any size keeps clear of the neighbour: the place, not the
-// glyph. The dot of a whole note, (5s + 4) / 8 right of the head, and the
-// dot of a flagged note with its stem up, past the flag, stand past their
-// note's right width; the up flags of 16ths and shorter share the head's
-// side with a right width smaller than the eighth's.
+// glyph. The up flags of 16ths and shorter share the head's side with a
+// right width smaller than the eighth's. (Dots are covered: a dotted
+// chord's extent reaches past its last dot.)
 bool IsPlacedPastItsRoom(int value, bool up, int dots)
 {
     constexpr int eighth = CDurationItem::Quarter + 1;
-    if (dots && (value == CDurationItem::Whole || (up && value >= eighth)))
-        return true;
-    return up && value > eighth;
+    return up && value > eighth && !dots;
 }
 
 const char* ValueName(int value)

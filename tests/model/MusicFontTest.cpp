@@ -2,6 +2,7 @@
 // code uses (in the Latin-1 and the symbol-font range), and its glyphs sit
 // where the drawing code puts them. Measured at 1024 pixels per em, so one
 // pixel is one font unit and a staff space is 256.
+#include "model/font/MusicGlyphs.h"
 #include "platform/fonts/ApplicationFont.h"
 
 #include <QFont>
@@ -270,6 +271,8 @@ TEST_F(MusicFontTest, DotsAndArticulationsLieWhereTheChordDrawingPutsThem)
     Ink dot = InkOf('.');
     EXPECT_NEAR(dot.cx(), 27.0 / 16 * Space, 2);
     EXPECT_NEAR(dot.cy(), 0, 2);
+    // Where its ink ends, the chord's extent must reach.
+    EXPECT_NEAR(dot.right, MusicGlyph::DotInkRight * Space / 256, 2);
     EXPECT_NEAR(InkOf(200).cx(), 15.0 / 16 * Space, 2);   // tenuto
     // Signs 4-8 above (201-205) and below (206, 202-204, 207); the wedges sit
     // a little further out than centred.

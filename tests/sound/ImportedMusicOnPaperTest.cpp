@@ -1,8 +1,12 @@
 // Music imported from MIDI with the default settings stays on the paper:
 // every corpus file is imported, printed to PDF, and the pages rendered;
 // no ink lies right of the right margin, except on a page where one bar
-// alone is wider than the line.
+// alone is wider than the line. And it reads right: on the printed pages
+// no accidental or dot lies on a head, no tie shrinks to a sliver, and no
+// beam runs through a head of another staff.
+#include "tests/document/PageInkCensus.h"
 #include "tests/shell/RunningProgram.h"
+#include "tests/support/Corpus.h"
 
 #include "dialogs/ModalRunner.h"
 #include "document/PageLayout.h"
@@ -16,15 +20,16 @@
 #include "sound/convert/MidiImportCommand.h"
 #include "views/score/ScoreView.h"
 #include "views/score/ScoreViewPrint.h"
-#include "tests/support/Corpus.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QDir>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -75,8 +80,9 @@ TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
     const fs::path corpus = testsupport::CorpusMidiDir();
     SKIP_WITHOUT_CORPUS(corpus);
     SetModalRunner([](QDialog&) { return IDOK; });
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    // The printed files stay for a look at them.
+    const QDir dir(QString::fromStdString((fs::path(MELVORA_TEST_OUTPUT_DIR) / "imported-pages").string()));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     int files = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() != ".mid")
@@ -112,4 +118,34 @@ TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
         ++files;
     }
     EXPECT_GT(files, 0);
+}
+
+TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
+{
+    const fs::path corpus = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(corpus);
+    SetModalRunner([](QDialog&) { return IDOK; });
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(corpus))
+        if (entry.path().extension() == ".mid")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    InkCensus total;
+    int pages = 0;
+    for (const fs::path& file : files) {
+        const std::string name = file.stem().string();
+        Score* score = ImportMidiFile(file.string(), nullptr);
+        ASSERT_NE(score, nullptr) << name;
+        int filePages = 0;
+        InkCensus census = PrintedPagesCensus(*score, &filePages);
+        std::cout << name << ": " << filePages << " pages, " << census.accidentalOnHead << " accidentals on a head, "
+                  << census.dotOnHead << " dots on a head, " << census.tieSliver << " ties as a sliver, "
+                  << census.beamThroughHead << " beams through a head of another staff\n";
+        EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
+        total += census;
+        pages += filePages;
+        QApplication::processEvents();
+    }
+    std::cout << files.size() << " files, " << pages << " pages: " << total.accidentalOnHead << " accidentals, "
+              << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams\n";
 }

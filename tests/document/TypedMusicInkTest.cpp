@@ -1,0 +1,146 @@
+// Typed music on the printed page: the dots of dotted notes keep off the
+// next head, and ties between close notes keep their length, whatever the
+// note values. Each case is a new score with one bar typed into its voice,
+// printed into a device that keeps each symbol's ink.
+#include "tests/document/PageInkCensus.h"
+#include "tests/support/ContainerEnvironmentGuard.h"
+
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
+#include "model/elements/Rest.h"
+#include "model/font/MusicFont.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Steps of a new score's treble staff: the G on the second line and the A
+// above it (stems up); the D and E in the upper half (stems down).
+constexpr int G4 = -3, A4 = -2, D5 = 1, E5 = 2;
+
+class TypedMusicInk : public ::testing::Test {
+    ContainerEnvironmentGuard m_environment;
+
+protected:
+    void SetUp() override
+    {
+        RemoveMusicFont();
+        ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+        ASSERT_TRUE(score.OnNewDocument());
+    }
+    void TearDown() override { RemoveMusicFont(); }
+
+    CVoice& Voice() { return *score.GetSystem(0)->GetStaff(0)->GetVoice(0); }
+    void Layout()
+    {
+        score.GetSystem(0)->Format();
+        score.LayoutPages(false);
+    }
+    int Count(InkMark::Kind kind)
+    {
+        const std::vector<InkMark> marks = PrintedPageInk(score, 0);
+        return int(std::count_if(marks.begin(), marks.end(), [&](const InkMark& m) { return m.kind == kind; }));
+    }
+
+    Score score;
+};
+
+TEST_F(TypedMusicInk, NoDotLiesOnTheNextHead)
+{
+    struct Case {
+        const char* name;
+        int dotted;  // note value of the dotted note
+        int pairs;   // pairs of a dotted note and one of half its value's length
+        int low, high;
+    };
+    const Case cases[] = {
+        {"dotted 32nds and 64ths", 6, 16, G4, A4},
+        {"dotted 32nds and 64ths, stems down", 6, 16, D5, E5},
+        {"dotted 16ths and 32nds", 5, 8, G4, A4},
+        {"dotted eighths and 16ths", 4, 4, G4, A4},
+        {"dotted eighths and 16ths, stems down", 4, 4, D5, E5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        for (int i = 0; i < c.pairs; ++i) {
+            Voice().InsertElement(new CChord(c.dotted, 1, c.low, 0));
+            Voice().InsertElement(new CChord(c.dotted + 1, 0, c.high, 0));
+        }
+        Layout();
+        EXPECT_EQ(Count(InkMark::Dot), c.pairs);
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.dotOnHead, 0) << census.details;
+    }
+}
+
+// A flagged note's dot stands past its flag; a lone dotted note after a
+// rest has no beam.
+TEST_F(TypedMusicInk, NoDotOfAFlaggedNoteLiesOnTheNextHead)
+{
+    for (int value : {4, 5, 6}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(score.OnNewDocument());
+        for (int i = 0; i < 4; ++i) {
+            Voice().InsertElement(new CRest(CDurationItem::Quarter, 0));
+            Voice().InsertElement(new CChord(value, 1, G4, 0));
+            Voice().InsertElement(new CChord(value, 0, A4, 0));
+        }
+        Layout();
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.dotOnHead, 0) << census.details;
+    }
+}
+
+// Two voices on one staff: the second voice's heads keep clear of the
+// first voice's dots.
+TEST_F(TypedMusicInk, NoDotLiesOnAHeadOfAnotherVoice)
+{
+    CStaff& staff = *score.GetSystem(0)->GetStaff(0);
+    ASSERT_EQ(staff.AddVoice(1, true), 1);
+    CVoice& upper = *staff.GetVoice(0);
+    CVoice& lower = *staff.GetVoice(1);
+    upper.SetStemMode(1);
+    lower.SetStemMode(-1);
+    for (int i = 0; i < 4; ++i) {
+        upper.InsertElement(new CChord(4, 1, G4, 0));
+        upper.InsertElement(new CChord(5, 0, G4, 0));
+    }
+    for (int i = 0; i < 32; ++i)
+        lower.InsertElement(new CChord(6, 0, A4, 0));
+    Layout();
+    EXPECT_EQ(Count(InkMark::Dot), 4);
+    const InkCensus census = PrintedPagesCensus(score);
+    EXPECT_EQ(census.dotOnHead, 0) << census.details;
+}
+
+TEST_F(TypedMusicInk, TiesBetweenCloseNotesKeepTheirLength)
+{
+    // Sixty-fourths tied in pairs, and a tie that ends at a rest.
+    constexpr int pairs = 12;
+    std::vector<CChord*> chords;
+    for (int i = 0; i < 2 * pairs; ++i) {
+        auto* chord = new CChord(7, 0, i / 2 % 2 ? A4 : G4, 0);
+        chord->SetTies(i % 2 == 1, i % 2 == 0);
+        Voice().InsertElement(chord);
+        chords.push_back(chord);
+    }
+    auto* last = new CChord(7, 0, G4, 0);
+    last->SetTies(false, true);
+    Voice().InsertElement(last);
+    Voice().InsertElement(new CRest(7, 0));
+    Layout();
+
+    const int s = score.GetTemplate().m_nNormalLine;
+    for (int i = 0; i < pairs; ++i)
+        EXPECT_GE(chords[size_t(2 * i + 1)]->GetX(true) - chords[size_t(2 * i)]->GetX(true), 5 * s / 2) << i;
+    EXPECT_EQ(Count(InkMark::Tie), pairs + 1);
+    const InkCensus census = PrintedPagesCensus(score);
+    EXPECT_EQ(census.tieSliver, 0) << census.details;
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "tests/support/InkRecorder.h"
+
+#include <QFontMetricsF>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+const QString kMusicFont = QStringLiteral("Melvora3");
+
+InkMark::Kind GlyphKind(int code)
+{
+    switch (code) {
+    case 'U': case 225: case 227: case 228: case 229:
+    case 238: case 239: case 240: case 241: case 242: case 243: case 244: case 245:
+        return InkMark::Head;
+    case 'P': case 'Q': case 'R': case 'S': case 'T':
+        return InkMark::Accidental;
+    case '.':
+        return InkMark::Dot;
+    default:
+        return InkMark::Glyph;
+    }
+}
+
+std::vector<QPointF> PointsOf(const QPolygonF& polygon)
+{
+    std::vector<QPointF> points;
+    for (const QPointF& p : polygon)
+        if (points.empty() || points.back() != p)
+            points.push_back(p);
+    if (points.size() > 1 && points.back() == points.front())
+        points.pop_back();
+    return points;
+}
+
+// A beam: four corners, the two ends upright.
+bool IsBeamOutline(const std::vector<QPointF>& p)
+{
+    if (p.size() != 4)
+        return false;
+    return std::abs(p[1].x() - p[2].x()) < 0.5 && std::abs(p[0].x() - p[3].x()) < 0.5 &&
+           std::abs(p[0].x() - p[1].x()) >= 1;
+}
+
+// A tie: two arcs from one end to the other, both ends at one height and
+// the whole outline to one side of them. Answers the signed length from
+// the first end to the other one.
+bool TieLength(const std::vector<QPointF>& p, double& length)
+{
+    if (p.size() < 5)
+        return false;
+    const QPointF start = p.front();
+    int far = -1;
+    bool above = false, below = false;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const double dy = p[i].y() - start.y();
+        if (std::abs(dy) <= 0.5) {
+            if (far < 0 || std::abs(p[i].x() - start.x()) > std::abs(p[size_t(far)].x() - start.x()))
+                far = int(i);
+        } else if (dy < 0) {
+            above = true;
+        } else {
+            below = true;
+        }
+    }
+    if (far < 0 || above == below)
+        return false;
+    length = p[size_t(far)].x() - start.x();
+    return true;
+}
+
+bool Meets(const InkMark& a, const InkMark& b)
+{
+    return a.box.intersects(b.box) && a.ink.intersects(b.ink);
+}
+
+std::string Where(const InkMark& m)
+{
+    std::ostringstream out;
+    out << "(" << std::lround(m.box.center().x()) << ", " << std::lround(m.box.center().y()) << ")";
+    return out.str();
+}
+
+}  // namespace
+
+DcDeviceFacts InkRecorder::Facts() const
+{
+    DcDeviceFacts f;
+    f.kind = DeviceKind::Memory;
+    f.raster = false;
+    f.width = f.height = 1 << 20;
+    f.physicalWidth = f.physicalHeight = f.width;
+    return f;
+}
+
+void InkRecorder::SetClip(const QRegion* clip)
+{
+    m_clipped = clip != nullptr;
+    m_clip = QPainterPath();
+    if (clip)
+        m_clip.addRegion(*clip);
+}
+
+void InkRecorder::Clear()
+{
+    m_marks.clear();
+    m_staff = -1;
+    m_inLines = false;
+}
+
+void InkRecorder::Add(InkMark mark, bool staffLine)
+{
+    if (m_clipped) {
+        if (!mark.ink.isEmpty())
+            mark.ink = mark.ink.intersected(m_clip);
+        mark.box = mark.box.intersected(m_clip.boundingRect());
+        if (mark.box.isEmpty())
+            return;
+        if (!mark.ink.isEmpty())
+            mark.box = mark.ink.boundingRect();
+    }
+    if (staffLine && !m_inLines)
+        ++m_staff;
+    m_inLines = staffLine;
+    mark.staff = m_staff;
+    m_marks.push_back(std::move(mark));
+}
+
+void InkRecorder::FillRect(const QRect& rect, const QColor&, DcMix)
+{
+    InkMark mark;
+    mark.kind = InkMark::Line;
+    mark.box = QRectF(rect);
+    const bool staffLine = rect.width() >= m_staffLineWidth && rect.height() * 10 < rect.width();
+    Add(std::move(mark), staffLine);
+}
+
+void InkRecorder::FillPath(const QPainterPath& path, const QColor&, DcMix, bool)
+{
+    InkMark mark;
+    mark.kind = InkMark::Path;
+    mark.ink = path;
+    mark.box = path.boundingRect();
+    const std::vector<QPointF> points = PointsOf(path.toFillPolygon());
+    double length = 0;
+    if (IsBeamOutline(points))
+        mark.kind = InkMark::Beam;
+    else if (TieLength(points, length)) {
+        mark.kind = InkMark::Tie;
+        mark.tieLength = length;
+    }
+    Add(std::move(mark));
+}
+
+void InkRecorder::StrokePath(const QPainterPath& path, const QPen& pen, DcMix, bool)
+{
+    InkMark mark;
+    mark.kind = InkMark::Line;
+    const double half = std::max(1.0, pen.widthF()) / 2;
+    mark.box = path.boundingRect().adjusted(-half, -half, half, half);
+    const bool staffLine = mark.box.width() >= m_staffLineWidth && mark.box.height() * 10 < mark.box.width();
+    Add(std::move(mark), staffLine);
+}
+
+void InkRecorder::DrawText(const QPointF& origin, const QString& text, const QFont& font, const QColor&, double)
+{
+    if (font.family() != kMusicFont) {
+        const QFontMetricsF metrics(font);
+        InkMark mark;
+        mark.kind = InkMark::Text;
+        mark.box = metrics.boundingRect(text).translated(origin);
+        Add(std::move(mark));
+        return;
+    }
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> indexes = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+    QPointF pen = origin;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        const QPainterPath outline = raw.pathForGlyph(indexes[i]).translated(pen);
+        if (!outline.isEmpty()) {
+            InkMark mark;
+            mark.code = text[int(i)].unicode() & 0xFF;
+            mark.kind = GlyphKind(mark.code);
+            mark.ink = outline;
+            mark.box = outline.boundingRect();
+            Add(std::move(mark));
+        }
+        pen += advances.value(i);
+    }
+}
+
+void InkRecorder::DrawImage(const QPoint& target, const QImage&, const QRect& source, DcMix)
+{
+    InkMark mark;
+    mark.kind = InkMark::Path;
+    mark.box = QRectF(QPointF(target), QSizeF(source.size()));
+    Add(std::move(mark));
+}
+
+InkCensus& InkCensus::operator+=(const InkCensus& other)
+{
+    accidentalOnHead += other.accidentalOnHead;
+    dotOnHead += other.dotOnHead;
+    tieSliver += other.tieSliver;
+    beamThroughHead += other.beamThroughHead;
+    details += other.details;
+    return *this;
+}
+
+InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
+{
+    InkCensus census;
+    std::ostringstream out;
+    std::vector<const InkMark*> heads;
+    for (const InkMark& m : marks)
+        if (m.kind == InkMark::Head)
+            heads.push_back(&m);
+    // Where each staff's lines begin: a bracket at the system's start is no tie.
+    std::vector<double> linesStart;
+    for (const InkMark& m : marks) {
+        if (m.staff < 0 || m.kind != InkMark::Line)
+            continue;
+        if (size_t(m.staff) >= linesStart.size())
+            linesStart.resize(size_t(m.staff) + 1, 1e12);
+        if (m.box.width() > 10 * space)
+            linesStart[size_t(m.staff)] = std::min(linesStart[size_t(m.staff)], m.box.left());
+    }
+    // What the eye still sees as apart, and a pixel of rounding.
+    const double shortestTie = 1.25 * space - 1;
+    for (const InkMark& m : marks) {
+        switch (m.kind) {
+        case InkMark::Accidental:
+        case InkMark::Dot:
+            for (const InkMark* head : heads) {
+                if (!Meets(m, *head))
+                    continue;
+                (m.kind == InkMark::Dot ? census.dotOnHead : census.accidentalOnHead)++;
+                out << (m.kind == InkMark::Dot ? "dot" : "accidental") << " at " << Where(m) << " on the head at "
+                    << Where(*head) << "\n";
+                break;
+            }
+            break;
+        case InkMark::Tie: {
+            const bool atSystemStart = m.staff >= 0 && size_t(m.staff) < linesStart.size() &&
+                                       m.box.right() < linesStart[size_t(m.staff)] + space;
+            if (!atSystemStart && m.tieLength < shortestTie) {
+                ++census.tieSliver;
+                out << "tie at " << Where(m) << " " << m.tieLength / space << " spaces long\n";
+            }
+            break;
+        }
+        case InkMark::Beam:
+            for (const InkMark* head : heads) {
+                if (head->staff == m.staff || !Meets(m, *head))
+                    continue;
+                ++census.beamThroughHead;
+                out << "beam of staff " << m.staff << " at " << Where(m) << " through the head of staff "
+                    << head->staff << " at " << Where(*head) << "\n";
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    census.details = out.str();
+    return census;
+}

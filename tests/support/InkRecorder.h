@@ -1,0 +1,76 @@
+#pragma once
+// A device that shows nothing and keeps the ink of every symbol drawn on it:
+// each glyph of the music font (its outline), each filled path (ties, beams,
+// brackets), each line and rectangle, all in device pixels and cut to the
+// clip in force. Symbols are told apart by what they are drawn with: heads,
+// accidentals and dots by their glyph codes, ties by their two arcs, beams
+// by their four-cornered outline with upright ends. Each symbol also knows
+// the staff it belongs to: a staff draws its lines before its music, so the
+// symbols after a run of staff lines are that staff's.
+//
+// The census counts what a musician does not accept on a page: an
+// accidental or a dot on a head, a tie shorter than a staff space and a
+// quarter (or drawn backwards), a beam through a head of another staff.
+#include "platform/dc/DcProvider.h"
+
+#include <QPainterPath>
+#include <QRectF>
+
+#include <string>
+#include <vector>
+
+struct InkMark {
+    enum Kind { Head, Accidental, Dot, Glyph, Tie, Beam, Path, Line, Text };
+    Kind kind = Glyph;
+    int code = 0;        // the glyph's code in the music font
+    QRectF box;          // the ink's bounding box
+    QPainterPath ink;    // the outline (glyphs and filled paths)
+    double tieLength = 0;  // ties: from the start to the end of the arc, negative when backwards
+    int staff = -1;      // runs of staff lines drawn before it, less one
+};
+
+class InkRecorder : public CDcProvider {
+public:
+    // Lines at least this wide (device pixels) and thinner than a tenth of
+    // it count as staff lines.
+    explicit InkRecorder(double staffLineWidth) : m_staffLineWidth(staffLineWidth) {}
+
+    DcDeviceFacts Facts() const override;
+    void SetClip(const QRegion* clip) override;
+    void FillRect(const QRect& rect, const QColor& color, DcMix mix) override;
+    void FillPath(const QPainterPath& path, const QColor& color, DcMix mix, bool smooth) override;
+    void StrokePath(const QPainterPath& path, const QPen& pen, DcMix mix, bool smooth) override;
+    void DrawText(const QPointF& origin, const QString& text, const QFont& font, const QColor& color,
+                  double angle) override;
+    void DrawImage(const QPoint& target, const QImage& image, const QRect& source, DcMix mix) override;
+    QImage* Raster() override { return nullptr; }
+    void Suspend() override {}
+
+    const std::vector<InkMark>& Marks() const { return m_marks; }
+    void Clear();
+
+private:
+    void Add(InkMark mark, bool staffLine = false);
+
+    double m_staffLineWidth;
+    bool m_clipped = false;
+    QPainterPath m_clip;
+    int m_staff = -1;
+    bool m_inLines = false;
+    std::vector<InkMark> m_marks;
+};
+
+struct InkCensus {
+    int accidentalOnHead = 0;
+    int dotOnHead = 0;
+    int tieSliver = 0;
+    int beamThroughHead = 0;
+    // One line per collision, for the failure message.
+    std::string details;
+    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead; }
+    InkCensus& operator+=(const InkCensus& other);
+};
+
+// The collisions among the marks of one page; space is the staff space in
+// device pixels.
+InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space);
