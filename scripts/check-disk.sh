@@ -20,8 +20,8 @@ need() {
 }
 need "${MELVORA_BUILD_DIR:-$ROOT/build}" 4800
 [ "${MELVORA_SKIP_ASAN:-0}" != 1 ] && need "$ROOT/build-asan" 5600
-[ "${MELVORA_SKIP_TSAN:-0}" != 1 ] && need "$ROOT/build-tsan" 1400
-[ "${MELVORA_SKIP_FUZZ:-0}" != 1 ] && need "$ROOT/build-fuzz" 1600
+[ "${MELVORA_SKIP_TSAN:-0}" != 1 ] && need "$ROOT/build-tsan" 700
+[ "${MELVORA_SKIP_FUZZ:-0}" != 1 ] && need "$ROOT/build-fuzz" 800
 # The tests' own files, the logs and the compiler cache's growth.
 need_mb=$(( need_mb + 1024 ))
 free_mb=$(df -Pm "$ROOT" | awk 'NR == 2 { print $4 }')

@@ -136,7 +136,7 @@ finish() {
   for f in "$MELVORA_STACKS_DIR"/*; do
     [ -s "$f" ] || continue
     echo
-    echo "=== stacks of a program cut at its bound ($f) ==="
+    echo "=== stacks of a program that got SIGABRT ($f) ==="
     cat "$f"
   done
   echo
