@@ -503,7 +503,10 @@ void CPropertySheetX::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         if (CPropertyPageX* page = GetActivePage()) {
-            CDialogX::HelpForTemplate(page->TemplateId());
+            if (page->HelpCommand())
+                CDialogX::HelpForCommand(page->HelpCommand());
+            else
+                CDialogX::HelpForTemplate(page->TemplateId());
             event->accept();
             return;
         }
