@@ -137,8 +137,16 @@ int CChord::ToggleHead(int step)
 
 void CChord::SortHeads()
 {
-    std::stable_sort(m_heads.begin(), m_heads.begin() + m_nHeadCount,
-                     [](const CNoteHead& a, const CNoteHead& b) { return a.GetStep() < b.GetStep(); });
+    // A stable insertion sort: a chord has few heads, and the layout sorts
+    // every chord of a score on load, where stable_sort's buffer would cost
+    // an allocation each.
+    for (size_t i = 1; i < size_t(m_nHeadCount); ++i) {
+        CNoteHead head = m_heads[i];
+        size_t j = i;
+        for (; j > 0 && head.GetStep() < m_heads[j - 1].GetStep(); --j)
+            m_heads[j] = m_heads[j - 1];
+        m_heads[j] = head;
+    }
     if (m_nHeadCount > 0) {
         m_nLowestStep = int8_t(m_heads[0].GetStep());
         SetMarkBits(0, 8, uint8_t(m_heads[m_nHeadCount - 1u].GetStep()));

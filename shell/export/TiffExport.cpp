@@ -25,8 +25,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,19 +159,8 @@ void WriteScoreTiff(Score& score, const CRect& area, int dpi, bool packBits, con
             GetAppState().m_bBrightLines = bright;
         }
     } restore{oldExport, oldBright};
-    // A partly written target does not stay behind.
-    struct TargetGuard {
-        const std::string& path;
-        bool done = false;
-        ~TargetGuard()
-        {
-            // Only a file of ours: never a device or a link named as target.
-            struct stat st;
-            if (!done && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                ::unlink(path.c_str());
-        }
-    } guard{target};
-
+    // The target is replaced only by a complete picture: whatever fails
+    // before, an existing file stays as it was.
     if (plan.bands == 1) {
         if (progress)
             progress(0, 100);
@@ -188,13 +175,12 @@ void WriteScoreTiff(Score& score, const CRect& area, int dpi, bool packBits, con
         if (progress)
             progress(50, 100);
         start = Clock::now();
-        CBinaryFile file(target, CBinaryFile::Mode::Create);
+        CBinaryFile file(target, CBinaryFile::Mode::Replace);
         bitmap.WriteTiff(file);
         file.Close();
         t.writing += Since(start);
         if (progress)
             progress(100, 100);
-        guard.done = true;
         return;
     }
 
@@ -214,7 +200,6 @@ void WriteScoreTiff(Score& score, const CRect& area, int dpi, bool packBits, con
     bands.Remove();
     if (progress)
         progress(plan.bands + 1, plan.bands + 1);
-    guard.done = true;
 }
 
 void OnExportTiff(ScoreView& view)

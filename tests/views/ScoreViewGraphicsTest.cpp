@@ -406,9 +406,8 @@ TEST_F(GraphicsCommandsTest, CopyToGalleryIsItsOwnStepBeforeTheDialogs)
     view->OnCommand(ID_COPY_TO_GALLERY);
     ASSERT_EQ(score->GetGallery().GetCount(), 1);
     EXPECT_EQ(score->m_galleryNames, (std::vector<std::string>{"Unnamed"}));
-    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Add object to Gallery", "Edit Gallery"}));
-    view->OnEditUndo();
-    EXPECT_EQ(score->GetGallery().GetCount(), 1);
+    // The gallery closed as it opened records no step of its own.
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Add object to Gallery"}));
     view->OnEditUndo();
     EXPECT_EQ(score->GetGallery().GetCount(), 0);
     EXPECT_TRUE(score->m_galleryNames.empty());

@@ -274,7 +274,6 @@ void CLayoutView::OnInsertStave(bool below)
         return;
     score->AddAction(std::move(action));
     score->CloseUndoStep(IDS_EXPAND_TEMPLATE);
-    score->SetModifiedFlag(true);
     Refresh();
 }
 
@@ -288,7 +287,6 @@ void CLayoutView::OnDeleteStaves()
     score->GetTemplate().DeleteSelectedStaves(score);
     score->AddAction(std::move(action));
     score->CloseUndoStep(IDS_DELETE_FROM_TEMPLATE);
-    score->SetModifiedFlag(true);
     Refresh();
 }
 

@@ -221,7 +221,6 @@ void CLayoutView::OnTemplateSheet(int page)
     for (CSystem* system : score->GetSystems())
         system->Format();
     score->CloseUndoStep(IDS_EDIT_TEMPLATE);
-    score->SetModifiedFlag(true);
     Refresh();
 }
 
@@ -261,7 +260,6 @@ void CLayoutView::OnBracketsBarlines()
         if (dlg.m_nBracket >= 0)
             t.SetJoin(f, l, dlg.m_nBracket);
         score->CloseUndoStep(IDS_BRACKETS_BARLINES);
-        score->SetModifiedFlag(true);
         score->UpdateAllViews(nullptr);
     }
     for (CSystem* system : score->GetSystems())
@@ -285,11 +283,11 @@ void CLayoutView::EditSoundMap(bool ask, QWidget* parent)
     dialog.m_nPercussionChannel = GetSoundServices().percussionChannel;
     if (dialog.DoModal() != IDOK)
         return;
-    // The step also when no map was edited: the dialog's one button is OK.
+    // The snapshot also when no map was edited (the dialog's one button is
+    // OK); a step that changes nothing is not recorded.
     score->AddAction(std::make_unique<CTemplateSystemSnapshotAction>(*score));
     s->SetPlayInMap(dialog.m_playingIn);
     s->SetPlaybackMap(dialog.m_playback);
     score->CloseUndoStep(IDS_SOUND_MAPS);
-    score->SetModifiedFlag(true);
     Refresh();
 }
