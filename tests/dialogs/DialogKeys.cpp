@@ -1,27 +1,16 @@
 #include "tests/dialogs/DialogKeys.h"
 
+#include "tests/shell/WindowSystemKeys.h"
+
 #include <QApplication>
-#include <QKeyEvent>
 
 #include <gtest/gtest.h>
-
-// Qt's own entry for a key press that may be a shortcut, as the window
-// system delivers it.
-extern bool Q_GUI_EXPORT qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                                      const QString& text, bool autorep, ushort count);
 
 void PressKey(int key, const QString& text, Qt::KeyboardModifiers modifiers)
 {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
-    if (qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, text, false, 1))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(focus, &press);
-    if (QWidget* still = QApplication::focusWidget()) {
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(still, &release);
-    }
+    DeliverKey(focus, key, modifiers, text);
 }
 
 void Show(QDialog& window)

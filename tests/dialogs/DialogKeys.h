@@ -8,7 +8,7 @@
 #include <vector>
 
 // A key as the window system delivers it: a shortcut first, else a press
-// and a release at the focus widget, going up to its parents while ignored.
+// and a release, at the focus widget and up to its parents while ignored.
 void PressKey(int key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Shows the window as the active one, its result cleared.
