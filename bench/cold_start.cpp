@@ -5,6 +5,7 @@
 // Also the command-update pass that runs after every timer tick.
 #include "bench/support/BenchMain.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -43,7 +44,7 @@ void BM_ColdStart(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         FreshWorld world;
-        auto app = std::make_unique<CMainApp>();
+        auto app = std::make_unique<CProgramApp>();
         state.ResumeTiming();
         const bool ok = app->InitInstance({});
         QApplication::processEvents();
@@ -59,7 +60,7 @@ BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_CommandUpdatePass(benchmark::State& state)
 {
     FreshWorld world;
-    auto app = std::make_unique<CMainApp>();
+    auto app = std::make_unique<CProgramApp>();
     if (!app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame) {
         state.SkipWithError("start-up failed");
         return;

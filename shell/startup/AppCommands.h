@@ -4,14 +4,14 @@
 // commands with their check and radio marks.
 #include "shell/frame/CmdTarget.h"
 
-class CMainApp;
+class CProgramApp;
 
 class CAppCommands : public CCmdTarget {
 public:
-    explicit CAppCommands(CMainApp& app);
+    explicit CAppCommands(CProgramApp& app);
 
 private:
-    CMainApp& m_app;
+    CProgramApp& m_app;
 };
 
 constexpr unsigned ID_FILE_NEW = 57600;

@@ -23,6 +23,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
@@ -63,7 +64,7 @@ protected:
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
         InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         m_app->m_decimalChar = ',';
         CChildFrame::ResetFirstChild(true);
         // The application's printer setup outlives a test: each starts on
@@ -146,7 +147,7 @@ protected:
         return box->lineEdit();
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
     CMessageBoxRecorder m_messages;
 };

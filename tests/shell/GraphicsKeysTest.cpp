@@ -16,6 +16,7 @@
 #include "model/elements/Chord.h"
 #include "model/elements/ItemEnvironment.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
@@ -38,7 +39,7 @@ protected:
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
         InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -82,7 +83,7 @@ protected:
         return action && action->isEnabled();
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
 };
 

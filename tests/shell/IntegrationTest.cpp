@@ -18,6 +18,7 @@
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
@@ -58,7 +59,7 @@ protected:
         setenv("MELVORA_NO_SOUND", "1", 1);
         // As the program's entry point does before the start-up.
         InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -132,7 +133,7 @@ protected:
         return action ? action->text() : QString();
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
 };
 

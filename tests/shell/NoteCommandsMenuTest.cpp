@@ -11,6 +11,7 @@
 #include "model/elements/Chord.h"
 #include "model/elements/NoteHead.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
@@ -32,7 +33,7 @@ protected:
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
         InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -61,7 +62,7 @@ protected:
         return frame->Commands().FindAction(id);
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
 };
 

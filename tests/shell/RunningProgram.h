@@ -7,6 +7,7 @@
 #include "model/containers/ContainerEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -25,7 +26,7 @@ protected:
         // As the program's entry point does before the start-up.
         InstallContainerEnvironment();
         BeforeStart();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
         ASSERT_TRUE(m_app->InitInstance({}));
         ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
@@ -44,6 +45,6 @@ protected:
     // Settings and stand-ins the start-up is to find.
     virtual void BeforeStart() {}
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
 };

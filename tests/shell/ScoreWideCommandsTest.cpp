@@ -17,6 +17,7 @@
 #include "model/elements/Chord.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -36,7 +37,7 @@ protected:
         SettingsEnvironment::SetUp();
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -69,7 +70,7 @@ protected:
         }
         return s;
     }
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
 };
 
 TEST_F(ScoreWideCommands, TheNewScoreKeepsTheTickedVoicesAndTheSourceStays)

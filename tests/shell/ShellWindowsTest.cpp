@@ -9,6 +9,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/MainStatusBar.h"
@@ -51,7 +52,7 @@ protected:
         SettingsEnvironment::SetUp();
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -73,7 +74,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
 };
 
 TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)

@@ -17,6 +17,7 @@
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
@@ -51,7 +52,7 @@ protected:
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
         InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
         ASSERT_TRUE(m_app->InitInstance({}));
         ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
@@ -135,7 +136,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
     ScoreView* scoreView = nullptr;
     Score* score = nullptr;

@@ -13,6 +13,7 @@
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/System.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -43,7 +44,7 @@ protected:
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
         InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
         ASSERT_TRUE(m_app->InitInstance({}));
         ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
@@ -62,7 +63,7 @@ protected:
         SettingsEnvironment::TearDown();
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
     CMessageBoxRecorder messages;
 };
