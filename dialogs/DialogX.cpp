@@ -24,6 +24,12 @@ CDialogX::HelpHook& DialogHelp()
     return hook;
 }
 
+CDialogX::CommandHelpHook& CommandHelp()
+{
+    static CDialogX::CommandHelpHook hook;
+    return hook;
+}
+
 }  // namespace
 
 CDialogX::CDialogX(int templateId, QWidget* parent) : QDialog(parent), m_nTemplateId(templateId) {}
@@ -34,6 +40,17 @@ void CDialogX::HelpForTemplate(int templateId)
 {
     if (DialogHelp())
         DialogHelp()(templateId);
+}
+
+CDialogX::CommandHelpHook CDialogX::SetCommandHelpHook(CommandHelpHook hook)
+{
+    return std::exchange(CommandHelp(), std::move(hook));
+}
+
+void CDialogX::HelpForCommand(unsigned commandId)
+{
+    if (CommandHelp())
+        CommandHelp()(commandId);
 }
 
 void CDialogX::OnHelp()

@@ -48,6 +48,11 @@ public:
     using HelpHook = std::function<void(int templateId)>;
     static HelpHook SetHelpHook(HelpHook hook);
     static void HelpForTemplate(int templateId);
+    // A page that serves in two places gives, in one of them, the help of
+    // the command that opened it there.
+    using CommandHelpHook = std::function<void(unsigned commandId)>;
+    static CommandHelpHook SetCommandHelpHook(CommandHelpHook hook);
+    static void HelpForCommand(unsigned commandId);
     void OnHelp();
 
 protected:

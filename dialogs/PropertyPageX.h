@@ -28,6 +28,11 @@ public:
     // The page's size from its template, in dialog units.
     CSize TemplateSize() const;
 
+    // F1 on the page: the help of its template, or of the command set here
+    // (a page that another sheet shares, opened by that command).
+    void SetHelpCommand(unsigned commandId) { m_nHelpCommand = commandId; }
+    unsigned HelpCommand() const { return m_nHelpCommand; }
+
     CPropertySheetX* GetSheet() const { return m_pSheet; }
     bool IsCreated() const { return m_bCreated; }
 
@@ -61,6 +66,7 @@ private:
     void CreatePage(CPropertySheetX* sheet, QWidget* container);
 
     int m_nTemplateId;
+    unsigned m_nHelpCommand = 0;
     std::string m_strCaption;
     CPropertySheetX* m_pSheet = nullptr;
     bool m_bCreated = false;

@@ -503,10 +503,19 @@ void CPropertySheetX::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         if (CPropertyPageX* page = GetActivePage()) {
-            CDialogX::HelpForTemplate(page->TemplateId());
+            if (page->HelpCommand())
+                CDialogX::HelpForCommand(page->HelpCommand());
+            else
+                CDialogX::HelpForTemplate(page->TemplateId());
             event->accept();
             return;
         }
+    }
+    // A sheet inside a page is no dialog of its own: Escape and Enter go on
+    // to the window it stands in, which closes as they say.
+    if (m_bChild) {
+        event->ignore();
+        return;
     }
     QDialog::keyPressEvent(event);
 }

@@ -111,14 +111,17 @@ bool ArrangePages(Score& score, const ArrangeView* view)
         extentX = gap + perRow * (gap + width);
         extentY = gap + rows * (gap + height) + down;
     } else {
+        // The strip keeps the gap of the sheets on its left: what stands at
+        // its content's left edge (a left-aligned stave name) would else
+        // lose its first letter to the window's edge.
         int64_t y = lead;
         for (int64_t i = 0; i < pages; ++i) {
-            score.m_pageX[size_t(i)] = 0;
+            score.m_pageX[size_t(i)] = uint32_t(gap);
             score.m_pageY[size_t(i)] = uint32_t(ClampToInt32(y));
             const int64_t strip = size_t(i) < score.m_pageHeights.size() ? score.m_pageHeights[size_t(i)] : 0;
             y += strip;
         }
-        extentX = StripWidthFactor * int64_t(GetPrintableWidth(score));
+        extentX = gap + StripWidthFactor * int64_t(GetPrintableWidth(score));
         extentY = y;
     }
 

@@ -21,7 +21,7 @@ PACKAGES=(
   # Page counts of the printed PDF files.
   poppler-utils
   # Screenshots of the real program under a virtual display.
-  xvfb imagemagick xdotool openbox
+  xvfb imagemagick xdotool openbox x11-apps
   # Independent checks of the printed PDF files: structure and rendering.
   qpdf poppler-utils
   # The PDF writer's font subsetter and deflate.

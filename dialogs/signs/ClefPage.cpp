@@ -53,7 +53,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::GroupBox, IDC_STATIC, "Parts of the clef", {118, 35, 236, 101});
     h.AddLabelled(CControlKind::ComboList, IDC_FORM, "&Form:", {124, 46, 230, 100}, 34, IDC_STATIC, CtlGroup);
     h.AddLabelled(CControlKind::ComboList, IDC_LINE, "&Line:", {124, 64, 230, 116}, 34, IDC_STATIC, CtlGroup);
-    h.AddLabelled(CControlKind::ComboList, IDC_OCTAVE, "Octa&ve:", {124, 82, 230, 132}, 34, IDC_STATIC, CtlGroup);
+    h.AddLabelled(CControlKind::ComboList, IDC_OCTAVE, "O&ctave:", {124, 82, 230, 132}, 34, IDC_STATIC, CtlGroup);
     h.AddControl(CControlKind::Static, IDC_STATIC, "Preview:", {7, 103, 44, 113});
     h.AddControl(CControlKind::Static, IDC_PITCH, "", {46, 103, 100, 113});
     h.AddWidget(new CPreviewStatic, IDC_PREVIEW, {7, 115, 236, 178});

@@ -33,6 +33,10 @@ struct CTransposeChoices {
         diatonicDegree,      // 0-6: a shift of degree + 1 steps
         count
     };
+    // A field the setting lacks: a perfect prime (the interval grid's first
+    // button, which the wizard shows first), so that repeating before any
+    // choice was stored changes no pitch; the rest 0.
+    static constexpr int Defaults[count] = {0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0};
     int field[count] = {};
 };
 

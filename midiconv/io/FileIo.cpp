@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +137,62 @@ void SyncFolderOf(const std::string& path)
     }
 }
 
+// "NAME.midlane-PID-N": the temporary a conversion writes beside NAME.
+constexpr char TemporaryMark[] = ".midlane-";
+
+std::string TemporaryName(const std::string& target, int attempt)
+{
+    return target + TemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& targetName)
+{
+    const std::string start = targetName + TemporaryMark;
+    if (name.compare(0, start.size(), start) != 0)
+        return false;
+    const std::string rest = name.substr(start.size());
+    const size_t dash = rest.find('-');
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+// Whether a conversion is still writing this temporary: it keeps it locked
+// while it lives, and the lock dies with its process.
+bool IsHeldByAWriter(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Removes the temporaries that killed conversions to the same target left
+// beside it, by the rule the program's own file replacement follows.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsTemporaryOf(entry->d_name, targetName))
+            names.push_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsHeldByAWriter(path))
+            ::unlink(path.c_str());
+    }
+}
+
 }  // namespace
 
 size_t SourceFile::ReadHead(uint8_t* out, size_t count)
@@ -173,16 +231,20 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
     const std::string target = ResolveLinks(path);
     if (target.empty() || !MayReplace(target))
         return MIDLANE_DEST_NOT_CREATED;
+    RemoveLeftovers(target);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".midlane-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temp = TemporaryName(target, attempt);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
         return MIDLANE_DEST_NOT_CREATED;
+    // Held while the file is written, so that another conversion does not
+    // take it for a leftover; the lock goes with the descriptor.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // A file that is replaced keeps its permissions.
     struct stat old;
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))

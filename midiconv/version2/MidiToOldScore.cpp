@@ -470,14 +470,21 @@ private:
         std::array<uint8_t, 16> programs, volumes;
         programs.fill(1);
         volumes.fill(100);
-        for (size_t i = 1; i < tracks_.size(); ++i) {
+        // Without any stave track one plain stave without notes: the
+        // format holds no score without staves.
+        std::vector<const ParsedTrack*> staveTracks;
+        for (size_t i = 1; i < tracks_.size(); ++i)
+            staveTracks.push_back(&tracks_[i]);
+        if (staveTracks.empty())
+            staveTracks.push_back(&emptyTrack_);
+        for (const ParsedTrack* track : staveTracks) {
             StaveInfo s;
-            s.track = &tracks_[i];
-            s.source = std::make_unique<StaveSource>(tracks_[i]);
-            s.clef = ClefByte(tracks_[i]);
+            s.track = track;
+            s.source = std::make_unique<StaveSource>(*track);
+            s.clef = ClefByte(*track);
             s.percussion = (s.clef & 7) == 3;
             bool program = false, volume = false;
-            for (const TrackEvent& e : tracks_[i].events) {
+            for (const TrackEvent& e : track->events) {
                 if (!e.IsChannel())
                     continue;
                 if ((e.status & 0xF0) == 0xC0 && !program) {
@@ -489,7 +496,7 @@ private:
                     volumes[size_t(e.Channel())] = e.data2;
                 }
             }
-            s.name = Trimmed(FindTrackText(tracks_[i], 0x03));
+            s.name = Trimmed(FindTrackText(*track, 0x03));
             s.named = !s.name.empty();
             if (!s.named)
                 s.name = kUnnamed;
@@ -810,6 +817,7 @@ private:
     }
 
     const std::vector<ParsedTrack>& tracks_;
+    ParsedTrack emptyTrack_;
     int division_;
     int64_t grid_;
     int barsPerSystem_;

@@ -292,12 +292,12 @@ int GetInt(const std::string& path, std::string_view section, std::string_view k
     return ParseInt(*v);
 }
 
-int CountEntries(const std::string& path)
+int CountEntries(const std::string& path, std::string_view section)
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    size_t n = 0;
-    for (const auto& section : Parsed(path).sections)
-        n += section.second.size();
+    const auto& sections = Parsed(path).sections;
+    const auto s = sections.find(LowerName(section));
+    const size_t n = s == sections.end() ? 0 : s->second.size();
     return n > size_t(INT_MAX) ? INT_MAX : int(n);
 }
 

@@ -32,9 +32,9 @@ std::string GetString(const std::string& path, std::string_view section, std::st
 // its value is empty.
 int GetInt(const std::string& path, std::string_view section, std::string_view key,
            int defaultValue);
-// The number of entries the file holds, in all sections (the first of
+// The number of entries one section of the file holds (the first of
 // duplicates only, as only those can be read).
-int CountEntries(const std::string& path);
+int CountEntries(const std::string& path, std::string_view section);
 // Sets section/key in the text of readPath and stores the result at
 // writePath (the same path, or the user's copy of a read-only original).
 bool WriteString(const std::string& readPath, const std::string& writePath,

@@ -137,13 +137,13 @@ std::optional<std::string> CProfileStore::GetString(const std::string& section,
     return std::nullopt;
 }
 
-int CProfileStore::CountEntries()
+int CProfileStore::CountEntries(const std::string& section)
 {
     Refresh();
-    size_t n = 0;
     for (const Section& s : m_sections)
-        n += s.entries.size();
-    return n > size_t(INT_MAX) ? INT_MAX : int(n);
+        if (SameName(s.name, section))
+            return s.entries.size() > size_t(INT_MAX) ? INT_MAX : int(s.entries.size());
+    return 0;
 }
 
 std::optional<int> CProfileStore::GetInt(const std::string& section, const std::string& key)

@@ -29,8 +29,8 @@ public:
     bool SetInt(const std::string& section, const std::string& key, int value);
 
     const std::string& GetPath() const { return m_path; }
-    // The number of entries the store holds, in all sections.
-    int CountEntries();
+    // The number of entries one section of the store holds.
+    int CountEntries(const std::string& section);
 
     // Between Begin and End (they nest) writes change only the store in
     // memory; the last End writes the file once. Exit writes dozens of

@@ -50,8 +50,8 @@ int ReadSettingInt(const std::string& section, const std::string& key, int defau
 int ReadSettingCount(const std::string& section, const std::string& key, int defaultValue)
 {
     const int value = ReadSettingInt(section, key, defaultValue);
-    const int held = g_bSettingsFile ? PrivateProfile::CountEntries(GetSettingsFileReadPath())
-                                     : CProfileStore::UserProfile().CountEntries();
+    const int held = g_bSettingsFile ? PrivateProfile::CountEntries(GetSettingsFileReadPath(), section)
+                                     : CProfileStore::UserProfile().CountEntries(section);
     return std::clamp(value, 0, std::max({held, defaultValue, 0}));
 }
 

@@ -16,9 +16,10 @@ bool IsSettingsFileSelected();
 int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue);
 void WriteSettingInt(const std::string& section, const std::string& key, int value);
 // A count of entries that follow it in the selected store (the "N" of a
-// table): the stored value, bounded by the entries the store holds (each
-// needs its own line, so a store cannot hold more); the default when the
-// key is missing. A damaged count never makes a reader loop for hours.
+// table): the stored value, bounded by the entries its own section holds
+// (each needs its own line there, so the section cannot hold more); the
+// default when the key is missing. A damaged count never makes a reader
+// loop, however many entries other sections hold.
 int ReadSettingCount(const std::string& section, const std::string& key, int defaultValue);
 // From the settings file at most 1023 characters come back.
 std::string ReadSettingString(const std::string& section, const std::string& key,

@@ -206,13 +206,13 @@ void CMainFrame::RegisterCommands()
     // The Window menu's list of windows.
     const unsigned lastListed = FirstWindowListId + ListedWindowCount - 1;
     OnCommandRange(FirstWindowListId, lastListed, [this](unsigned id) {
-        const std::vector<CChildFrame*> children = ChildFrames();
+        const std::vector<CChildFrame*> children = ListedChildFrames();
         const std::size_t index = id - FirstWindowListId;
         if (index < children.size())
             ActivateChild(children[index]);
     });
     OnUpdateCommandRange(FirstWindowListId, lastListed, [this](CCmdUI& ui) {
-        const std::vector<CChildFrame*> children = ChildFrames();
+        const std::vector<CChildFrame*> children = ListedChildFrames();
         const std::size_t index = ui.m_nID - FirstWindowListId;
         ui.Enable(index < children.size());
         ui.SetCheck(index < children.size() && children[index] == ActiveChildFrame() ? 1 : 0);
@@ -585,11 +585,11 @@ void CMainFrame::UpdateWindowList()
         menu->addAction(m_pWindowListSeparator);
     }
     const QString prompt = Text(IdsActivateWindow);
-    const int listed = std::min(int(children.size()), ListedWindowCount);
-    for (int i = 0; i < listed; ++i) {
+    const std::vector<CChildFrame*> listed = ListedChildFrames();
+    for (int i = 0; i < int(listed.size()); ++i) {
         QAction* a = m_commands->Action(FirstWindowListId + unsigned(i));
         // A title is shown as it is: its ampersands are no mnemonics.
-        QString title = children[std::size_t(i)]->windowTitle();
+        QString title = listed[std::size_t(i)]->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
         a->setStatusTip(prompt);
@@ -601,6 +601,20 @@ void CMainFrame::UpdateWindowList()
         more->setStatusTip(Text(IdsMoreWindowsPrompt));
         menu->addAction(more);
     }
+}
+
+std::vector<CChildFrame*> CMainFrame::ListedChildFrames() const
+{
+    std::vector<CChildFrame*> children = ChildFrames();
+    if (int(children.size()) <= ListedWindowCount)
+        return children;
+    CChildFrame* active = ActiveChildFrame();
+    const auto firstUnlisted = children.begin() + ListedWindowCount;
+    const bool activeLater = active && std::find(firstUnlisted, children.end(), active) != children.end();
+    children.resize(std::size_t(ListedWindowCount));
+    if (activeLater)
+        children.back() = active;
+    return children;
 }
 
 void CMainFrame::OnMoreWindows()
@@ -671,6 +685,9 @@ void CMainFrame::OnSubWindowActivated()
     ShowTemplateToolbars(child && child->GetKind() == CChildFrame::Kind::TemplateSystem);
     SyncActiveView();
     UpdateMainTitle();
+    // Without a window no cursor has a place: the position panes go empty.
+    if (!child)
+        ShowCursorPosition(std::string(), -1, -1);
 }
 
 void CMainFrame::UpdateMainTitle()

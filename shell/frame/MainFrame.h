@@ -291,6 +291,9 @@ private:
     QSize ClientSize() const;
     int CascadeStep() const;
     void UpdateWindowList();
+    // The windows the Window menu lists: the first nine, the active one in
+    // the ninth place when it comes later, as MDI window menus do.
+    std::vector<CChildFrame*> ListedChildFrames() const;
     void OnMoreWindows();
     void ApplyAccelerators(int menuId);
     void CentreTemplateBar();

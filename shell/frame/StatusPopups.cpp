@@ -173,6 +173,12 @@ void CPanePopup::paintEvent(QPaintEvent*)
             Draw3dRect(p, r, c.buttonShadow, c.buttonHighlight);   // sunken
         else if (i == m_nHot)
             Draw3dRect(p, r, c.buttonHighlight, c.buttonShadow);
+        // The item the keys reached shows it even where it is the choice.
+        if (i == m_nHot && item.checked) {
+            p.setPen(QPen(c.menuText, 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(2, 2, -3, -3));
+        }
         if (item.hasPicture) {
             const CGlyphRegion& g = item.picture;
             int x = r.x() + (r.width() - g.width) / 2;
@@ -221,12 +227,99 @@ void CPanePopup::mouseReleaseEvent(QMouseEvent* e)
         }
 }
 
+int CPanePopup::KeyTarget(int key) const
+{
+    const int count = int(m_items.size());
+    if (count == 0)
+        return -1;
+    // The keys start from the current choice, as a list does.
+    int from = m_nHot;
+    if (from < 0) {
+        for (int i = 0; i < count && from < 0; ++i)
+            if (m_items[std::size_t(i)].checked)
+                from = i;
+        // Nothing chosen yet: the first key reaches the first item.
+        if (from < 0)
+            return key == Qt::Key_End ? count - 1 : 0;
+    }
+    const CPanePopupItem& at = m_items[std::size_t(from)];
+    // The item at (column, row), or at the column's last row when it is
+    // shorter; -1 for an empty column.
+    const auto find = [this, count](int column, int row) {
+        int best = -1;
+        for (int i = 0; i < count; ++i) {
+            const CPanePopupItem& item = m_items[std::size_t(i)];
+            if (item.column != column)
+                continue;
+            if (item.row == row)
+                return i;
+            if (item.row < row && (best < 0 || item.row > m_items[std::size_t(best)].row))
+                best = i;
+        }
+        return best;
+    };
+    const int columns = ColumnCount();
+    switch (key) {
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return count - 1;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // Within the column, round at its ends; a single row moves along.
+        int rows = 0;
+        for (const CPanePopupItem& item : m_items)
+            if (item.column == at.column)
+                rows = std::max(rows, item.row + 1);
+        if (rows <= 1)
+            return KeyTargetAlong(from, key == Qt::Key_Down ? 1 : -1);
+        const int row = (at.row + (key == Qt::Key_Down ? 1 : rows - 1)) % rows;
+        const int found = find(at.column, row);
+        return found >= 0 ? found : from;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        for (int step = 1; step <= columns; ++step) {
+            const int column = (at.column + (key == Qt::Key_Right ? step : columns * step - step)) % columns;
+            const int found = find(column, at.row);
+            if (found >= 0)
+                return found;
+        }
+        return from;
+    }
+    default: return from;
+    }
+}
+
+int CPanePopup::KeyTargetAlong(int from, int step) const
+{
+    const int count = int(m_items.size());
+    return ((from + step) % count + count) % count;
+}
+
 void CPanePopup::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape)
-        close();
-    else
-        QWidget::keyPressEvent(e);
+    switch (e->key()) {
+    case Qt::Key_Escape: close(); return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int hot = KeyTarget(e->key());
+        if (hot != m_nHot) {
+            m_nHot = hot;
+            update();
+        }
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_nHot >= 0 && m_nHot < int(m_items.size()))
+            Choose(m_items[std::size_t(m_nHot)].id);
+        return;
+    default: QWidget::keyPressEvent(e);
+    }
 }
 
 QPoint CPanePopup::PlaceFor(const QRect& pane, const QSize& size, const QRect& screen)

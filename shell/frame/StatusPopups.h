@@ -4,6 +4,8 @@
 // and the octave choice. Each is a grid of items; a click inside it (press
 // and release there) sends the item's command to the command manager and
 // closes the popup, a press outside or Escape closes it without a choice.
+// The keys work it as a menu: the arrows move through the grid from the
+// current choice, Return (or Space) chooses.
 // The item layout is kept apart from the widget so that it can be checked
 // directly.
 #include "shell/frame/StatusPanes.h"
@@ -61,6 +63,9 @@ protected:
 
 private:
     QRect ItemRect(const CPanePopupItem& item) const;
+    // The item an arrow, Home or End key makes hot.
+    int KeyTarget(int key) const;
+    int KeyTargetAlong(int from, int step) const;
     int CellWidth() const;
     int CellHeight() const;
 

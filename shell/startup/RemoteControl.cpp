@@ -122,10 +122,10 @@ int CRemoteControlServer::OpenConnections() const
 namespace {
 
 bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs, int replyTimeoutMs,
-              std::optional<int32_t>* reply)
+              std::optional<int32_t>* reply, const RemotePatience* patience = nullptr, bool* silent = nullptr)
 {
     const RemoteSocketFunctions* module = LoadRemoteSocketModule();
-    return module && module->exchange(id, payload, name, timeoutMs, replyTimeoutMs, reply);
+    return module && module->exchange(id, payload, name, timeoutMs, replyTimeoutMs, reply, patience, silent);
 }
 
 }  // namespace
@@ -138,12 +138,14 @@ std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload
     return reply;
 }
 
-CRemoteHandOver HandOverRemoteRequest(uint32_t id, const std::string& payload, const std::string& name)
+CRemoteHandOver HandOverRemoteRequest(uint32_t id, const std::string& payload, const std::string& name,
+                                      const RemotePatience& patience)
 {
     CRemoteHandOver result;
     // A program that listens accepts at once; its reply may wait for a
-    // box the user has not closed yet, or for the requests before it.
-    result.sent = Exchange(id, payload, name, 300, -1, &result.reply);
+    // box the user has not closed yet, or for the requests before it. One
+    // that takes nothing at all (stopped, or stuck) is not waited for.
+    result.sent = Exchange(id, payload, name, 300, -1, &result.reply, &patience, &result.silent);
     return result;
 }
 

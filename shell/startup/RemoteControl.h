@@ -64,16 +64,31 @@ private:
 // within the time (connecting and the reply each get timeoutMs).
 std::optional<int32_t> SendRemoteRequest(uint32_t id, const std::string& payload,
                                          const std::string& name = RemoteControlName(), int timeoutMs = 500);
+// Whether a second start goes on waiting for a program that has not yet
+// taken the start of its request, after silentMs of silence.
+using RemotePatience = std::function<bool(int64_t silentMs)>;
+// How long a second start waits for a running program that takes nothing
+// (stopped, or busy without its event loop).
+constexpr int64_t RemoteSilenceLimitMs = 5000;
+inline bool WithinRemoteSilenceLimit(int64_t silentMs)
+{
+    return silentMs < RemoteSilenceLimitMs;
+}
 // A request that only counts when it was carried out: the program's own
 // second start. sent: a program took the frame; reply: its answer, none
-// when the connection ended before one came. The reply is awaited as long
-// as the connection stays open.
+// when the connection ended before one came. Once the program has taken
+// the start of the frame (its event loop runs, even under a box) the reply
+// is awaited as long as the connection stays open; a program that takes
+// nothing while patience lasts gets only an incomplete frame, which it
+// never carries out (silent).
 struct CRemoteHandOver {
     bool sent = false;
+    bool silent = false;
     std::optional<int32_t> reply;
 };
 CRemoteHandOver HandOverRemoteRequest(uint32_t id, const std::string& payload,
-                                      const std::string& name = RemoteControlName());
+                                      const std::string& name = RemoteControlName(),
+                                      const RemotePatience& patience = WithinRemoteSilenceLimit);
 // Whether a program listens on the socket (the sequencer's "window").
 bool IsPeerListening(const std::string& name, int timeoutMs = 200);
 // A 32-bit little-endian word of a buffer (at + 4 <= size).

@@ -24,8 +24,13 @@ struct RemoteSocketFunctions {
     // Connects (within timeoutMs), writes one frame and, with reply, waits
     // for the answer: replyTimeoutMs, or as long as the connection stays
     // open when it is negative. False when the frame could not be sent.
+    // With patience the frame's header goes first, and the rest only once
+    // the peer has read it; while it has not, patience is asked with the
+    // time waited, and when it says no the frame stays incomplete (silent
+    // set, false answered).
     bool (*exchange)(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs,
-                     int replyTimeoutMs, std::optional<int32_t>* reply);
+                     int replyTimeoutMs, std::optional<int32_t>* reply,
+                     const std::function<bool(int64_t)>* patience, bool* silent);
     bool (*isListening)(const std::string& name, int timeoutMs);
 };
 

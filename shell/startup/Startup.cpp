@@ -128,6 +128,7 @@ bool CProgramApp::InitInstance(const std::vector<std::string>& args)
     RegisterGraphicEditors();
     // The dialogs' Help buttons and F1 go to context help.
     CDialogX::SetHelpHook([this](int templateId) { WinHelp(HelpIdResource + uint32_t(templateId), HELP_CONTEXT); });
+    CDialogX::SetCommandHelpHook([this](unsigned commandId) { WinHelp(HelpIdCommand + commandId, HELP_CONTEXT); });
 
     // 1. The command line; a running program takes over an "open" request
     // (and File/New). Only its reply counts: a request it refused, or one
@@ -153,6 +154,8 @@ bool CProgramApp::InitInstance(const std::vector<std::string>& args)
             shell.handOverFailed = *handOver.reply != 0;
         } else if (handOver.sent) {
             std::fprintf(stderr, "Melvora: the running program did not carry out the request; this start does.\n");
+        } else if (handOver.silent) {
+            std::fprintf(stderr, "Melvora: the running program does not answer; this start does the request.\n");
         }
     }
     if (info.m_nShellCommand == CCommandLineInfo::Command::Print ||
@@ -527,6 +530,7 @@ int CProgramApp::ExitInstance()
             shell->recentFiles.WriteList();
     }
     CDialogX::SetHelpHook(nullptr);
+    CDialogX::SetCommandHelpHook(nullptr);
     CloseHelpWindows();
     SetScoreProgressOpener(nullptr);
     if (shell) {

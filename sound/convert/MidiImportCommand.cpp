@@ -27,6 +27,10 @@
 #include "sound/convert/MidlaneLibrary.h"
 #include "sound/convert/TemporaryFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <exception>
 #include <fstream>
@@ -386,12 +390,27 @@ Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, con
     return target;
 }
 
+namespace {
+
+// The import's start folder: the last import's, else the user's documents.
+// A file dialog given no folder would open where another dialog was last
+// (the Models folder after File/New...).
+std::string ImportStartFolder(const CMainApp& app)
+{
+    if (!app.m_strMidiImportPath.empty())
+        return app.m_strMidiImportPath;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
 void OnFileMidiImport()
 {
     CMainApp& app = GetMainApp();
     CMidiFileRequest request;
     request.title = LoadString(IDS_MIDI_IMPORT_SOURCE);
-    request.folder = app.m_strMidiImportPath;
+    request.folder = ImportStartFolder(app);
     const std::optional<std::string> chosen = RunMidiFileDialog(request);
     if (!chosen || chosen->empty())
         return;

@@ -172,13 +172,31 @@ std::vector<std::string> DialogLayoutFaults(const CControlHost& host)
     for (QWidget* w : host.Controls())
         if (w->isVisibleTo(window))
             shown.push_back(w);
-    std::map<int, const QWidget*> mnemonics;
-    for (QWidget* w : shown) {
+    // A letter is pressed in the whole window: the page's controls share
+    // it with the sheet's own controls, the tabs and a nested sheet's page.
+    const QWidget* top = window->window();
+    std::map<int, std::string> mnemonics;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top))
+            continue;
+        // A button whose key was taken away marks no letter.
+        if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->shortcut().isEmpty())
+            continue;
         if (const int letter = Mnemonic(ShownText(w))) {
-            auto [it, fresh] = mnemonics.emplace(letter, w);
+            auto [it, fresh] = mnemonics.emplace(letter, Name(w));
             if (!fresh)
-                faults.push_back(Name(w) + " has the mnemonic of " + Name(it->second));
+                faults.push_back(Name(w) + " has the mnemonic of " + it->second);
         }
+        if (auto* bar = qobject_cast<const QTabBar*>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                if (const int letter = Mnemonic(bar->tabText(i))) {
+                    const std::string tab = "tab \"" + bar->tabText(i).toStdString() + "\"";
+                    auto [it, fresh] = mnemonics.emplace(letter, tab);
+                    if (!fresh)
+                        faults.push_back(tab + " has the mnemonic of " + it->second);
+                }
+    }
+    for (QWidget* w : shown) {
         // A control of no size is out of sight on purpose.
         if (w->geometry().isEmpty())
             continue;

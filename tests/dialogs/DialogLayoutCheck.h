@@ -11,8 +11,10 @@
 // Texts shown at run time: the text of a read-only edit field and the
 // entry a drop-down box shows must fit the field.
 //
-// Mnemonics: no two visible controls share a mnemonic letter (a control
-// moved out of sight, as a carrier of a key, counts as visible).
+// Mnemonics: no two visible controls of the whole window share a mnemonic
+// letter: a page's controls, the sheet's own, its tab titles and the shown
+// page of a nested sheet together (a control moved out of sight, as a
+// carrier of a key, counts as visible).
 //
 // Place: every visible control lies inside the window. A control of no
 // size is out of sight on purpose: only its mnemonic counts.

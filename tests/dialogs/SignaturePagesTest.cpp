@@ -502,18 +502,32 @@ TEST_F(TimePageTest, TheNumeratorIsCheckedWhileTypingAndTheFieldKeepsItsText)
 
 // ---------------------------------------------------------------- pictures
 
-TEST_F(SignaturePages, PagesLookRightInTheSheet)
-{
-    CSignatureSheet sheet(IDS_SIGNATURE_SHEET, nullptr);
+// The sheet as its command builds it, shown.
+struct ShownSignatureSheet {
+    CSignatureSheet sheet{IDS_SIGNATURE_SHEET, nullptr};
     CDlgPageClef clef;
     CDlgPageKey key;
-    key.m_nKey = 3;
     CDlgPageBar time;
-    sheet.AddPage(&clef);
-    sheet.AddPage(&key);
-    sheet.AddPage(&time);
-    ASSERT_TRUE(sheet.Create());
-    sheet.show();
+    bool Show()
+    {
+        sheet.AddPage(&clef);
+        sheet.AddPage(&key);
+        sheet.AddPage(&time);
+        if (!sheet.Create())
+            return false;
+        sheet.show();
+        return true;
+    }
+};
+
+TEST_F(SignaturePages, PagesLookRightInTheSheet)
+{
+    ShownSignatureSheet shown;
+    shown.key.m_nKey = 3;
+    ASSERT_TRUE(shown.Show());
+    CSignatureSheet& sheet = shown.sheet;
+    CDlgPageClef& clef = shown.clef;
+    CDlgPageBar& time = shown.time;
     clef.ShowClef(CClefCode(CClefCode::gClef, 3, 0));
     ExpectNoFaults(clef, "clef page");
     SaveShot(sheet, "signature-sheet-clef");
@@ -523,6 +537,34 @@ TEST_F(SignaturePages, PagesLookRightInTheSheet)
     time.GetDlgItemAs<QAbstractButton>(1412)->click();
     ExpectNoFaults(time, "time page");
     SaveShot(sheet, "signature-sheet-time");
+}
+
+// Alt+V reaches the sheet's all-voices box from every page: no page takes
+// the letter.
+TEST_F(SignaturePages, AltVTicksTheAllVoicesBoxFromEveryPage)
+{
+    ShownSignatureSheet shown;
+    ASSERT_TRUE(shown.Show());
+    CSignatureSheet& sheet = shown.sheet;
+    sheet.activateWindow();
+    QApplication::setActiveWindow(&sheet);
+    auto* box = dynamic_cast<QAbstractButton*>(sheet.findChild<QWidget*>(QStringLiteral("ctl1701")));
+    ASSERT_NE(box, nullptr);
+    for (int page = 0; page < 3; ++page) {
+        sheet.SetActivePage(page);
+        sheet.GetActivePage()->Controls().front()->setFocus();
+        QApplication::processEvents();
+        const bool was = box->isChecked();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_V, Qt::AltModifier, QStringLiteral("v"), false, 1))
+            << page;
+        // The box shows the press, then clicks itself a moment later.
+        EXPECT_TRUE(box->isDown()) << "page " << page << ": the key went elsewhere";
+        while (box->isDown())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_NE(box->isChecked(), was) << "page " << page;
+    }
 }
 
 }  // namespace

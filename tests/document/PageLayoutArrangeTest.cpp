@@ -69,13 +69,14 @@ TEST_F(PageArrangement, StripStacksThePagesTenPrintableWidthsWide)
     PageLayout::ArrangePages(*score, &strip);
     EXPECT_EQ(score->m_bPageView, 0);
     EXPECT_EQ(score->m_pageY, (std::vector<uint32_t>{0, 21200, 41600, 62000, 82400}));
-    EXPECT_EQ(score->m_pageX, (std::vector<uint32_t>(5, 0)));
-    EXPECT_EQ(score->GetExtent(), CSize(170060, 102800));
-    EXPECT_EQ(view.extents.back(), CSize(170060, 102800));
+    // The strip keeps the sheets' gap on its left.
+    EXPECT_EQ(score->m_pageX, (std::vector<uint32_t>(5, PageLayout::PageGap)));
+    EXPECT_EQ(score->GetExtent(), CSize(PageLayout::PageGap + 170060, 102800));
+    EXPECT_EQ(view.extents.back(), CSize(PageLayout::PageGap + 170060, 102800));
     // In the strip the origin is the content origin, and a page is as tall
     // as its strip.
-    EXPECT_EQ(PageLayout::GetPageOrigin(*score, 1), CPoint(0, 21200));
-    EXPECT_EQ(PageLayout::GetPageContentRect(*score, 1), CRect(0, 21200, 17006, 41600));
+    EXPECT_EQ(PageLayout::GetPageOrigin(*score, 1), CPoint(PageLayout::PageGap, 21200));
+    EXPECT_EQ(PageLayout::GetPageContentRect(*score, 1), CRect(PageLayout::PageGap, 21200, PageLayout::PageGap + 17006, 41600));
     EXPECT_EQ(PageLayout::GetPageContentRect(*score, 0).Height(), 21200);
 }
 

@@ -109,7 +109,7 @@ TEST(PageLayout, LandscapeFitsFewerSystemsOnAPage)
     EXPECT_EQ(PagesOf(*portrait), (std::vector<int>{0, 0, 0, 1}));
     EXPECT_EQ(PagesOf(*turned), (std::vector<int>{0, 1, 1, 2}));
     // The strip follows the wider paper.
-    EXPECT_EQ(turned->GetExtent().cx, 10 * (turned->GetPaperWidth() - 4000));
+    EXPECT_EQ(turned->GetExtent().cx, PageLayout::PageGap + 10 * (turned->GetPaperWidth() - 4000));
     EXPECT_EQ(PageLayout::GetPrintableWidth(*turned), turned->GetPaperWidth() - 4000);
 }
 
@@ -142,7 +142,7 @@ TEST(PageLayout, EmptyScoreHasNoPages)
     EXPECT_TRUE(score->m_pageX.empty());
     EXPECT_TRUE(score->m_pageHeights.empty());
     EXPECT_TRUE(score->m_lastSystemOfPage.empty());
-    EXPECT_EQ(score->GetExtent(), CSize(170060, 0));
+    EXPECT_EQ(score->GetExtent(), CSize(PageLayout::PageGap + 170060, 0));
     // Page questions stay answerable.
     EXPECT_EQ(PageLayout::GetPageSystems(*score, 0), std::make_pair(0, -1));
     EXPECT_EQ(PageLayout::PageFromPoint(*score, CPoint(5000, 5000)), 0);
@@ -158,7 +158,8 @@ TEST(PageLayout, NewScoreIsOnePage)
     EXPECT_EQ(score.GetExtent(), CSize(Score::DefaultWidth, Score::DefaultHeight));
     ASSERT_TRUE(score.OnNewDocument());
     EXPECT_EQ(score.GetPageCount(), 1);
-    EXPECT_EQ(score.GetExtent(), CSize(10 * PageLayout::GetPrintableWidth(score), int(score.m_pageHeights.at(0))));
+    EXPECT_EQ(score.GetExtent(),
+              CSize(PageLayout::PageGap + 10 * PageLayout::GetPrintableWidth(score), int(score.m_pageHeights.at(0))));
     EXPECT_EQ(score.GetSystem(0)->GetPage(), 0);
     EXPECT_EQ(score.GetSystem(0)->GetYOffset(), score.GetTemplate().GetTopSystemSpace());
     EXPECT_EQ(score.m_pageHeights.at(0),

@@ -182,4 +182,31 @@ TEST(Version2CrossCheck, AMidiFileImportedEitherWaySoundsTheSame)
     EXPECT_EQ(a, b);
 }
 
+// A MIDI file without notes (its tracks hold only their end) imported into
+// either format gives a score the program opens, as an empty score.
+TEST(Version2CrossCheck, AMidiFileWithoutNotesGivesAnEmptyScoreEitherWay)
+{
+    ScopedScoreFolder folder;
+    CMessageBoxRecorder boxes;
+    const std::vector<uint8_t> endOnly{0x00, 0xFF, 0x2F, 0x00};
+    for (int tracks : {1, 2}) {
+        SCOPED_TRACE(tracks);
+        std::vector<uint8_t> midi{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(tracks > 1), 0, uint8_t(tracks), 0, 96};
+        for (int t = 0; t < tracks; ++t) {
+            midi.insert(midi.end(), {'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(endOnly.size())});
+            midi.insert(midi.end(), endOnly.begin(), endOnly.end());
+        }
+        const std::string path = folder.File("empty.mid");
+        WriteBytes(path, midi);
+        Score fromCurrent;
+        ASSERT_TRUE(LoadBytes(fromCurrent, Import(path, 0)));
+        const std::vector<uint8_t> old = Import(path, 1);
+        Score fromOld;
+        EXPECT_TRUE(v2test::Open(fromOld, folder, old));
+        EXPECT_TRUE(boxes.Requests().empty());
+        EXPECT_EQ(fromOld.GetTemplate().GetCount(), fromCurrent.GetTemplate().GetCount());
+        EXPECT_TRUE(NoteOns(Export(old)).empty());
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -175,6 +176,35 @@ TEST_F(ReplacingWrite, FollowsLinksAndRefusesWhatItMayNotReplace)
     // No temporary file is left anywhere.
     for (const auto& e : fs::recursive_directory_iterator(dir_))
         EXPECT_EQ(e.path().filename().string().find("midlane"), std::string::npos) << e.path();
+}
+
+// A conversion killed half-way leaves its temporary beside the destination;
+// the next conversion to that destination removes it. A temporary another
+// conversion is still writing (it keeps it locked) stays, and so does
+// whatever belongs to another destination or only looks like a temporary.
+TEST_F(ReplacingWrite, RemovesTheTemporariesOfKilledConversions)
+{
+    Log().recording = false;
+    const fs::path killed = dir_ / "out.mid.midlane-999999-0";
+    const fs::path killedToo = dir_ / "out.mid.midlane-1-7";
+    const fs::path live = dir_ / "out.mid.midlane-2-0";
+    const std::vector<fs::path> kept{live, dir_ / "other.mid.midlane-999999-0", dir_ / "out.mid.midlane-notes",
+                                     dir_ / "out.mid.midlane-1-x", dir_ / "xout.mid.midlane-1-0"};
+    for (const fs::path& p : {killed, killedToo})
+        std::ofstream(p) << "half";
+    for (const fs::path& p : kept)
+        std::ofstream(p) << "keep";
+    const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_EQ(midlane::WriteFileReplacing(target_.c_str(), {'n', 'e', 'w'}), MIDLANE_SUCCESS);
+    ::close(held);
+    EXPECT_EQ(Contents(), "new");
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(killedToo));
+    for (const fs::path& p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 // A source that is no regular file (a pipe, a folder) is refused at once:

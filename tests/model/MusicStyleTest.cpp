@@ -127,6 +127,26 @@ TEST_F(MusicStyleTest, AStyleCountBeyondTheFileReadsOnlyWhatTheFileHolds)
     EXPECT_EQ(app.m_nStyle, 2);
 }
 
+// A Melvora.dat padded with many entries in another section: the style count
+// is bounded by the entries of its own section, not of the whole file.
+TEST_F(MusicStyleTest, AStyleCountIsBoundedByItsOwnSection)
+{
+    std::string text = TwoStyles;
+    text.replace(text.find("N=2"), 3, "N=2147483647");
+    text += "[Padding]\n";
+    for (int i = 0; i < 300000; ++i)
+        text += "k" + std::to_string(i) + "=v\n";
+    WriteFile(UserDat(), text);
+    ProvideFont("Melvora3");
+    CMainApp app;
+    const auto before = SettingsReadCount();
+    app.LoadMusicStyle("Jazz");
+    EXPECT_LT(SettingsReadCount() - before, 100u);
+    EXPECT_EQ(app.m_nStyle, 0);
+    app.LoadMusicStyle("Big");
+    EXPECT_EQ(app.m_nStyle, 1);
+}
+
 TEST_F(MusicStyleTest, MissingSectionGivesAllDefaults)
 {
     WriteFile(ProgramDat(), TwoStyles);

@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -158,6 +159,16 @@ bool ModelsReady(QWidget* window)
     return WaitFor([&] {
         return contents && index && contents->model()->rowCount() > 0 && index->model()->rowCount() > 0;
     });
+}
+
+// The shipped program help's window at its index, once its models are made.
+QMainWindow* ShippedHelpAtIndex(CMainApp& app)
+{
+    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
+    app.m_strProgramDir = std::string(MELVORA_PROGRAM_DIR) + "/";
+    ShowHelpPage("Melvora", "", HelpPane::Index);
+    QMainWindow* window = HelpWindow(std::string(MELVORA_PROGRAM_DIR) + "/Melvora.qhc");
+    return ModelsReady(window) ? window : nullptr;
 }
 
 }  // namespace
@@ -346,6 +357,38 @@ TEST_F(Help, TheContentsFollowThePagesAndTheirHeadings)
     // The contents show where the page is.
     EXPECT_EQ(contents->currentIndex(), scoreWindow) << contents->currentIndex().data().toString().toStdString() << " under "
                                                      << contents->currentIndex().parent().data().toString().toStdString();
+}
+
+// One click on an entry of the contents opens its page, as the links of a
+// page do; a double-click is not needed.
+TEST_F(Help, OneClickInTheContentsOpensThePage)
+{
+    PlaceHelpFiles();
+    ShowHelpPage("Melvora", "", HelpPane::Contents);
+    QMainWindow* window = HelpWindow(Collection("Melvora"));
+    ASSERT_TRUE(ModelsReady(window));
+    window->show();
+    auto* contents = Part<QHelpContentWidget>(window, "helpContents");
+    contents->expandAll();
+    QApplication::processEvents();
+    const QModelIndex writing = contents->model()->index(0, 0, contents->model()->index(0, 0));
+    const struct {
+        QModelIndex entry;
+        const char* page;
+    } cases[] = {
+        {contents->model()->index(0, 0, writing), "hlp-3.htm#31"},
+        {contents->model()->index(1, 0, writing), "hlp-3.htm#34"},
+    };
+    for (const auto& c : cases) {
+        const QPoint at = contents->visualRect(c.entry).center();
+        ASSERT_FALSE(contents->visualRect(c.entry).isEmpty()) << c.page;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, contents->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(contents->viewport(), &click);
+        }
+        EXPECT_EQ(ShownPage(window), c.page);
+    }
 }
 
 TEST_F(Help, TheSearchFindsTheTutorialsStep)
@@ -656,12 +699,8 @@ TEST_F(Help, TheStartedProgramShowsItsHelpInItsOwnWindow)
 // them, and the tutorial's search finds its step on triplets.
 TEST_F(Help, TheShippedIndexAndSearchFindWhatANewUserLooksFor)
 {
-    SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-    m_app.m_strProgramDir = std::string(MELVORA_PROGRAM_DIR) + "/";
-    const std::string programHelp = std::string(MELVORA_PROGRAM_DIR) + "/Melvora.qhc";
-    ShowHelpPage("Melvora", "", HelpPane::Index);
-    QMainWindow* window = HelpWindow(programHelp);
-    ASSERT_TRUE(ModelsReady(window));
+    QMainWindow* window = ShippedHelpAtIndex(m_app);
+    ASSERT_NE(window, nullptr);
     auto* filter = Part<QLineEdit>(window, "helpIndexFilter");
     auto* index = Part<QHelpIndexWidget>(window, "helpIndex");
     for (const char* word : {"Transposition", "Lyrics", "Tie"}) {
@@ -691,6 +730,48 @@ TEST_F(Help, TheShippedIndexAndSearchFindWhatANewUserLooksFor)
     ASSERT_GT(search->searchResultCount(), 0);
     for (const QHelpSearchResult& result : search->searchResults(0, search->searchResultCount()))
         EXPECT_TRUE(result.url().path().startsWith("/tutorium/")) << result.url().toString().toStdString();
+}
+
+// The words a user of other score writers types find what Melvora has for
+// them: the index at the topic, and the search on that topic's page.
+TEST_F(Help, TheShippedHelpFindsTheWordsOfOtherScoreWriters)
+{
+    QMainWindow* window = ShippedHelpAtIndex(m_app);
+    ASSERT_NE(window, nullptr);
+    auto* filter = Part<QLineEdit>(window, "helpIndexFilter");
+    QHelpSearchEngine* search = window->findChild<QHelpEngineCore*>()->findChild<QHelpSearchEngine*>();
+    ASSERT_NE(search, nullptr);
+    auto* query = Part<QHelpSearchQueryWidget>(window, "helpSearchQuery");
+    ASSERT_NE(query, nullptr);
+    const struct {
+        const char* word;
+        const char* topic;  // the page and anchor the index shows
+    } cases[] = {
+        {"measure", "hlp-3.htm#3B"},    {"pickup", "hlp-3.htm#3C"},     {"anacrusis", "hlp-3.htm#3C"},
+        {"page break", "hlp-F.htm#F2"}, {"justify", "hlp-F.htm#F2"},    {"drum", "hlp-T.htm#T9"},
+        {"tempo mark", "hlp-G.htm#G3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        filter->setText(c.word);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(filter, &enter);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(ShownPage(window), c.topic);
+
+        bool finished = false;
+        const QMetaObject::Connection done = QObject::connect(search, &QHelpSearchEngine::searchingFinished, window,
+                                                              [&finished] { finished = true; });
+        query->setSearchInput(c.word);
+        emit query->search();
+        ASSERT_TRUE(WaitFor([&] { return finished; }));
+        QObject::disconnect(done);
+        const std::string page = std::string("/Melvora/") + std::string(c.topic).substr(0, std::string(c.topic).find('#'));
+        bool found = false;
+        for (const QHelpSearchResult& result : search->searchResults(0, search->searchResultCount()))
+            found = found || result.url().path().toStdString() == page;
+        EXPECT_TRUE(found) << page;
+    }
 }
 
 // The shipped help files hold every page the table and the tips name, at

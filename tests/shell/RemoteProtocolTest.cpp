@@ -439,6 +439,35 @@ TEST_F(RemoteProtocol, StrangersAndOversizedFramesAreCutOff)
               (std::vector<std::optional<int32_t>>{13, 1, 13}));
 }
 
+// Frames sent in one write with a header of an oversized length after
+// them: those before the bad header are carried out and answered in order,
+// then the connection closes; nothing after the header is read.
+TEST_F(RemoteProtocol, FramesBeforeAnOversizedHeaderAreAnsweredThenTheConnectionCloses)
+{
+    Start();
+    const std::string bad = Int(int32_t(remote::Version)) + Int(int32_t(MaxRemotePayload + 1));
+    const std::string opened = ScoreFile("before-bad.qnd");
+    const size_t documents = Documents().size();
+    const std::string write = Frame(remote::Version, "") + Frame(remote::OpenFile, opened + std::string(1, '\0')) +
+                              bad + Frame(remote::Version, "");
+    const std::vector<int32_t> replies = WhilePumping<std::vector<int32_t>>([&] {
+        std::vector<int32_t> got;
+        const int fd = Connect(m_socket);
+        if (fd < 0 || ::send(fd, write.data(), write.size(), MSG_NOSIGNAL) != ssize_t(write.size()))
+            return got;
+        char reply[4];
+        // Until the program closes the connection.
+        while (ReadExactly(fd, reply, 4))
+            got.push_back(IntAt(std::string(reply, 4), 0));
+        ::close(fd);
+        return got;
+    });
+    EXPECT_EQ(replies, (std::vector<int32_t>{13, 0}));
+    EXPECT_EQ(Documents().size(), documents + 1);
+    // The program goes on serving others.
+    EXPECT_EQ(Ask(remote::Version), 13);
+}
+
 // A client that sends more frames at once than may wait: its excess is
 // refused in order, and the program goes on serving it and everyone else.
 TEST_F(RemoteProtocol, ABurstOfFramesIsRefusedBeyondItsShareAndTheQueueKeepsMoving)

@@ -30,21 +30,23 @@ TEST_P(SettingsOnBothStores, FieldsReadAsTheExamplesSay)
     EXPECT_EQ(ReadSettingString("Defaults", "NoteSpaces", ""), "64,30,42");
 }
 
-// A count of the entries that follow is bounded by how many entries the
-// store can hold: each needs a line of its own, so a file of five entries
-// cannot hold a sixth. A missing count is the caller's default.
-TEST_P(SettingsOnBothStores, CountsAreBoundedByWhatTheStoreHolds)
+// A count of the entries that follow is bounded by how many entries its own
+// section holds: each needs a line of its own there, so a section of three
+// entries cannot hold a fourth, however many other sections hold. A
+// missing count is the caller's default.
+TEST_P(SettingsOnBothStores, CountsAreBoundedByWhatTheirSectionHolds)
 {
     WriteSettingString("List", "1", "one");
     WriteSettingString("List", "2", "two");
-    WriteSettingString("Other", "x", "y");
+    for (int i = 0; i < 20; ++i)
+        WriteSettingString("Other", std::to_string(i), "y");
     struct Case {
         const char* stored;
         int expected;
     };
-    // Four entries with the count itself.
+    // Three entries with the count itself.
     const Case cases[] = {
-        {"2", 2}, {"4", 4}, {"5", 4}, {"2147483647", 4}, {"-1", 0}, {"-2147483648", 0},
+        {"2", 2}, {"3", 3}, {"4", 3}, {"22", 3}, {"2147483647", 3}, {"-1", 0}, {"-2147483648", 0},
     };
     for (const Case& c : cases) {
         WriteSettingString("List", "N", c.stored);

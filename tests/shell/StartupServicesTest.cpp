@@ -14,9 +14,19 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTimerEvent>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
 #include <future>
+#include <thread>
 
 using StartupServices = SettingsEnvironment;
 
@@ -134,6 +144,126 @@ TEST(RemoteControlWire, ASecondStartReachesTheRunningProgram)
     const CRemoteHandOver nobody = HandOverRemoteRequest(RemoteOpenFile, "x", name + "-nobody");
     EXPECT_FALSE(nobody.sent);
     EXPECT_EQ(nobody.reply, std::nullopt);
+}
+
+// A running program that takes nothing (stopped, or stuck without its
+// event loop) is waited for only while patience lasts: the second start then
+// does the request itself, and the program finds only an incomplete frame,
+// which it never carries out. The peer here listens and never accepts, as
+// a stopped program's socket does.
+TEST(RemoteControlWire, ASecondStartGivesUpOnAProgramThatTakesNothing)
+{
+    const std::string path =
+        QDir::tempPath().toStdString() + "/melvora-silent-" + std::to_string(QCoreApplication::applicationPid());
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    int asked = 0;
+    const CRemoteHandOver result = HandOverRemoteRequest(RemoteOpenFile, "/tmp/x.qnd", path, [&](int64_t) {
+        return ++asked < 3;
+    });
+    EXPECT_FALSE(result.sent);
+    EXPECT_TRUE(result.silent);
+    EXPECT_EQ(result.reply, std::nullopt);
+    EXPECT_EQ(asked, 3);
+    // What the program reads when it wakes: a header, then the end.
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    std::string got;
+    char buffer[64];
+    for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;)
+        got.append(buffer, size_t(n));
+    EXPECT_EQ(got.size(), 8u);
+    uint32_t id = 0;
+    std::string payload;
+    EXPECT_EQ(ParseRemoteMessage(got, id, payload), 0);
+    ::close(peer);
+    ::close(listener);
+    ::unlink(path.c_str());
+}
+
+// A frame without payload (the second start's File/New) is complete with its
+// header, so the program may answer while the second start still watches
+// the header being read: that answer counts, it is not waited for again.
+TEST(RemoteControlWire, AnAnswerThatComesWhileTheHeaderIsWatchedCounts)
+{
+    const std::string path =
+        QDir::tempPath().toStdString() + "/melvora-quick-" + std::to_string(QCoreApplication::applicationPid());
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    // The peer takes the header once the second start is watching it, and
+    // answers at once.
+    std::atomic<int> asked{0};
+    std::thread peer([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        while (asked < 2)
+            std::this_thread::yield();
+        char head[8];
+        size_t got = 0;
+        for (ssize_t n; got < sizeof head && (n = ::recv(c, head + got, sizeof head - got, 0)) > 0;)
+            got += size_t(n);
+        const char reply[4] = {0, 0, 0, 0};
+        ::send(c, reply, sizeof reply, MSG_NOSIGNAL);
+        char rest;
+        while (::recv(c, &rest, 1, 0) > 0) {
+        }
+        ::close(c);
+    });
+    const CRemoteHandOver result = HandOverRemoteRequest(RemoteSecondStartNew, "", path, [&](int64_t) {
+        ++asked;
+        return true;
+    });
+    peer.join();
+    EXPECT_TRUE(result.sent);
+    EXPECT_EQ(result.reply, 0);
+    ::close(listener);
+    ::unlink(path.c_str());
+}
+
+// A program that has taken the request and shows a box meanwhile is waited
+// for however long the box stays: patience is not asked once the program
+// has read the frame (here it would give up at its second question after
+// that).
+TEST(RemoteControlWire, ASecondStartWaitsForAProgramThatShowsABox)
+{
+    const std::string name = "melvora-box-" + std::to_string(QCoreApplication::applicationPid());
+    std::atomic<bool> taken{false};
+    CRemoteControlServer server([&](uint32_t, const std::string&) {
+        taken = true;
+        // The box: an event loop of its own for a while.
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        return 0;
+    });
+    ASSERT_TRUE(server.Listen(name));
+    std::atomic<int> askedAfterTaken{0};
+    std::future<CRemoteHandOver> handOver = std::async(std::launch::async, [&] {
+        return HandOverRemoteRequest(RemoteOpenFile, "/tmp/x.qnd", name, [&](int64_t) {
+            return !taken || ++askedAfterTaken < 2;
+        });
+    });
+    while (handOver.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const CRemoteHandOver result = handOver.get();
+    EXPECT_TRUE(result.sent);
+    EXPECT_FALSE(result.silent);
+    EXPECT_EQ(result.reply, 0);
+    EXPECT_EQ(askedAfterTaken, 0);
 }
 
 TEST_F(StartupServices, RecentFilesKeepFourNewestFirstAndSurviveARestart)

@@ -24,6 +24,7 @@
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/ZoomToolBar.h"
 #include "shell/startup/AppShell.h"
+#include "shell/startup/Help.h"
 #include "sound/pages/StaveSoundPage.h"
 #include "views/framework/KeyInput.h"
 #include "views/layout/LayoutView.h"
@@ -296,6 +297,38 @@ TEST_F(TemplateView, TheSheetStoresEvenLineGapsAndLeavesDifferingClefsAlone)
     std::string name;
     score->GetUndoName(name);
     EXPECT_EQ(name, "Edit Template System");
+}
+
+// F1 on a page of the template-system sheet opens the topic of that page
+// in the template system; the clef page, which the signature sheet shares,
+// opens the template system's clef topic there, not the signature's.
+TEST_F(TemplateView, EachPageOfTheTemplateSheetHelpsWithItsOwnTopic)
+{
+    ThreeTemplates();
+    ASSERT_NE(EnterView(), nullptr);
+    std::vector<HelpWindowRequest> shown;
+    SetHelpViewer([&](const HelpWindowRequest& r) { shown.push_back(r); });
+    const struct {
+        unsigned command;
+        const char* page;
+    } cases[] = {
+        {ID_TEMPLATE_NAMES, "hlp-T.htm#T1"},
+        {ID_TEMPLATE_LAYOUT, "hlp-T.htm#T2"},
+        {ID_TEMPLATE_STAVES, "hlp-T.htm#T3"},
+        {ID_TEMPLATE_CLEFS, "hlp-T.htm#T4"},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        SetModalRunner([](QDialog& d) {
+            QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QCoreApplication::sendEvent(&d, &f1);
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(frame->Commands().Execute(c.command));
+        ASSERT_EQ(shown.size(), 1u) << c.page;
+        EXPECT_EQ(shown[0].page, c.page);
+    }
+    SetHelpViewer(nullptr);
 }
 
 TEST_F(TemplateView, TheInsertStavesDialogLeadsIntoTheViewAndTheViewBackIntoIt)

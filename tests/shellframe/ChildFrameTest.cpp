@@ -349,14 +349,23 @@ TEST_F(ChildFrameFixture, WindowMenuListsTheOpenWindowsAndActivatesThem)
     list = OpenWindowMenu(frame);
     EXPECT_EQ(list.texts, (std::vector<std::string>{"&1 Score 1", "&2 Score 3"}));
 
-    // Beyond nine windows the tenth entry opens the list of all of them.
+    // Beyond nine windows the tenth entry opens the list of all of them,
+    // and the active window, when it is not among the first nine, takes
+    // the ninth place with its check mark.
     for (int i = 0; i < 9; ++i)
         children.push_back(frame.CreateChildFrame(&docs.Next(), MakeStubView));
     list = OpenWindowMenu(frame);
     ASSERT_EQ(list.texts.size(), 10u);
-    EXPECT_EQ(list.texts[8], "&9 Score 10");
+    EXPECT_EQ(list.texts[8], "&9 Score 12");
     EXPECT_EQ(list.texts[9], "&More windows...");
-    EXPECT_EQ(list.checked, -1);  // the active window is the eleventh
+    EXPECT_EQ(list.checked, 8);
+    list.actions[8]->trigger();
+    EXPECT_EQ(frame.ActiveChildFrame()->GetDocument()->GetTitle(), "Score 12");
+    // One of the first nine active: they stand in their order.
+    list.actions[1]->trigger();
+    list = OpenWindowMenu(frame);
+    EXPECT_EQ(list.texts[8], "&9 Score 10");
+    EXPECT_EQ(list.checked, 1);
     std::vector<std::string> offered;
     SetModalRunner([&offered](QDialog& dialog) {
         auto* names = dialog.findChild<QListWidget*>();
@@ -372,6 +381,9 @@ TEST_F(ChildFrameFixture, WindowMenuListsTheOpenWindowsAndActivatesThem)
     ASSERT_EQ(offered.size(), 11u);
     EXPECT_EQ(offered[9], "Score 11");
     EXPECT_EQ(frame.ActiveChildFrame()->GetDocument()->GetTitle(), "Score 11");
+    list = OpenWindowMenu(frame);
+    EXPECT_EQ(list.texts[8], "&9 Score 11");
+    EXPECT_EQ(list.checked, 8);
 }
 
 TEST_F(ChildFrameFixture, FindActiveViewIsNoneOnlyWithoutAChild)

@@ -488,23 +488,34 @@ void WindowClick(QEvent::Type type, QWidget* over, QPoint at)
 }
 }  // namespace
 
+namespace {
+// Three pages and 25 systems; every choice of a pane popup lands in sent as
+// its command id.
+struct PaneChoices {
+    std::vector<unsigned> sent;
+    CCmdTarget appTarget;
+    explicit PaneChoices(CMainFrame& frame)
+    {
+        CFrameViewServices services;
+        services.isScoreView = [](CMapView*) { return true; };
+        services.pageCount = [](CMapView*) { return 3; };
+        services.systemCount = [](CMapView*) { return 25; };
+        services.goToSystemOrPage = [this](CMapView*, int index, bool page) {
+            sent.push_back((page ? 34400u : 34500u) + unsigned(index));
+        };
+        frame.SetViewServices(services);
+        appTarget.OnCommandRange(1, 0xFFFF, [this](unsigned id) { sent.push_back(id); });
+        frame.SetAppTarget(&appTarget);
+    }
+};
+}  // namespace
+
 TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAClickInside)
 {
     Load();
     CMapDocument document;
-    CFrameViewServices services;
-    services.isScoreView = [](CMapView*) { return true; };
-    services.pageCount = [](CMapView*) { return 3; };
-    services.systemCount = [](CMapView*) { return 25; };
-    // Every choice lands here as its command id.
-    std::vector<unsigned> sent;
-    services.goToSystemOrPage = [&sent](CMapView*, int index, bool page) {
-        sent.push_back((page ? 34400u : 34500u) + unsigned(index));
-    };
-    frame->SetViewServices(services);
-    CCmdTarget appTarget;
-    appTarget.OnCommandRange(1, 0xFFFF, [&sent](unsigned id) { sent.push_back(id); });
-    frame->SetAppTarget(&appTarget);
+    PaneChoices choices(*frame);
+    std::vector<unsigned>& sent = choices.sent;
     // As large as the screen: no room below the status bar.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     frame->setGeometry(screen);
@@ -545,6 +556,92 @@ TEST_F(MainFrameFixture, APanePopupOpensOnTheScreenWithoutChoosingAndChoosesOnAC
         EXPECT_EQ(sent, std::vector<unsigned>{id});
         EXPECT_EQ(frame->LastPanePopup(), nullptr) << "the choice closes it";
     }
+}
+
+namespace {
+// A key as the window system delivers it: to the window with the focus,
+// which hands it to an open popup.
+void WindowKey(QWidget* window, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &release);
+}
+}  // namespace
+
+// The popups work from the keyboard as menus do: the arrows move from the
+// current choice through the grid, Return chooses, Escape closes.
+TEST_F(MainFrameFixture, APanePopupIsWorkedByArrowsReturnAndEscape)
+{
+    Load();
+    CMapDocument document;
+    PaneChoices choices(*frame);
+    std::vector<unsigned>& sent = choices.sent;
+    frame->show();
+    ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
+    frame->ShowCursorPosition("1", 0, 0);  // page 1, system 1
+    app.m_nOctave = 0;
+    app.m_nAccidental = 1;
+    QApplication::processEvents();
+    struct Case {
+        int pane;
+        std::vector<int> keys;
+        unsigned chosen;  // 0: nothing
+    };
+    const Case cases[] = {
+        {1, {Qt::Key_Down, Qt::Key_Return}, 34401},
+        {1, {Qt::Key_Up, Qt::Key_Enter}, 34402},          // wraps to the last page
+        {1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, 34401},
+        {2, {Qt::Key_Right, Qt::Key_Return}, 34510},       // the next column
+        {2, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 34521},
+        {2, {Qt::Key_End, Qt::Key_Space}, 34524},
+        {4, {Qt::Key_Down, Qt::Key_Return}, ID_ACCIDENTAL_FIRST + 2},  // from the sharp to the natural
+        {4, {Qt::Key_Right, Qt::Key_Return}, ID_NOTE_VALUE_FIRST + 2},
+        {5, {Qt::Key_Right, Qt::Key_Return}, ID_OCTAVE_FIRST + 3},
+        {5, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, ID_OCTAVE_FIRST},
+        {5, {Qt::Key_Down, Qt::Key_Escape}, 0},
+        {4, {Qt::Key_Escape}, 0},
+        {1, {Qt::Key_Escape}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        sent.clear();
+        frame->StatusBar()->ClickPane(c.pane);
+        QApplication::processEvents();
+        auto* popup = dynamic_cast<CPanePopup*>(frame->LastPanePopup());
+        ASSERT_NE(popup, nullptr);
+        for (int key : c.keys)
+            WindowKey(frame.get(), key);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->LastPanePopup(), nullptr) << "the popup is closed";
+        EXPECT_EQ(sent, c.chosen ? std::vector<unsigned>{c.chosen} : std::vector<unsigned>{});
+    }
+}
+
+// Without a window the cursor's panes say nothing: no page, no system, no
+// time of a document that is gone.
+TEST_F(MainFrameFixture, ThePositionPanesAreEmptyOnceEveryWindowIsClosed)
+{
+    Load();
+    frame->show();
+    CMapDocument first, second;
+    CChildFrame* one = frame->CreateChildFrame(&first, MakeStubView);
+    CChildFrame* two = frame->CreateChildFrame(&second, MakeStubView);
+    ASSERT_TRUE(one && two);
+    frame->ShowCursorPosition("0", 0, 0);
+    const CMainStatusBar& bar = *frame->StatusBar();
+    ASSERT_EQ(bar.PageText(), "1");
+    two->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.PageText(), "1") << "a window is still open";
+    one->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.PageText(), "");
+    EXPECT_EQ(bar.SystemText(), "");
+    EXPECT_EQ(bar.TimeText(), "");
+    EXPECT_EQ(bar.CurrentPage(), -1);
+    EXPECT_EQ(bar.CurrentSystem(), -1);
 }
 
 TEST(StatusPopupItems, NoteEntryGridAndListColumns)

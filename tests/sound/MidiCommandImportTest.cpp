@@ -22,6 +22,8 @@
 #include "tests/sound/MidiCommandTestSupport.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -311,6 +313,21 @@ TEST_F(MidiImportCommand, MenuCommandAsksForTheFileAndRemembersItsFolder)
     ASSERT_EQ(m_fileRequests.size(), 2u);
     EXPECT_EQ(m_fileRequests[1].folder, folder);
     EXPECT_EQ(m_template->GetDocuments().size(), 1u);
+}
+
+// Before any import the dialog opens in the user's documents folder: a
+// file dialog without a folder would open where another dialog was last
+// (the Models folder after File/New...).
+TEST_F(MidiImportCommand, TheFirstImportStartsInTheDocumentsFolderAndLaterOnesInTheLastImports)
+{
+    OnFileMidiImport();  // cancelled
+    ASSERT_EQ(m_fileRequests.size(), 1u);
+    const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    EXPECT_EQ(m_fileRequests[0].folder, fs::is_directory(documents) ? documents : QDir::homePath().toStdString());
+    m_app.m_strMidiImportPath = "/music/imported";
+    OnFileMidiImport();
+    ASSERT_EQ(m_fileRequests.size(), 2u);
+    EXPECT_EQ(m_fileRequests[1].folder, "/music/imported");
 }
 
 TEST_F(MidiImportCommand, EveryCorpusFileImportsAndExportsAgain)

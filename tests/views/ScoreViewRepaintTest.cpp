@@ -15,6 +15,7 @@
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/format/InsertVoiceDialog.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -249,6 +250,44 @@ protected:
     }
     bool OnClient(CPoint pixel) const { return view->GetClientRect().PtInRect(pixel); }
 
+    // A window point where the view finds the object under the pointer.
+    bool ObjectPoint(const CGraphicObject* object, CPoint& pixel)
+    {
+        const CRect r = Pixels(object->GetRect());
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 8; ++i) {
+                const CPoint p(r.left + r.Width() * i / 8, r.top + r.Height() * j / 8);
+                if (OnClient(p) && score->GraphicFromPoint(p, view->GetMapping()) == object) {
+                    pixel = p;
+                    return true;
+                }
+            }
+        return false;
+    }
+    // A window point over no object, away from the marked ones' handles.
+    bool EmptyPoint(CPoint& pixel)
+    {
+        const CRect client = view->GetClientRect();
+        for (int j = 1; j <= 9; ++j)
+            for (int i = 1; i <= 9; ++i) {
+                const CPoint p(client.left + client.Width() * i / 10, client.top + client.Height() * j / 10);
+                if (score->GraphicFromPoint(p, view->GetMapping()))
+                    continue;
+                bool nearHandle = false;
+                for (CGraphicTracker* tracker : view->m_markedObjects) {
+                    CRect around = Pixels(tracker->GetObject()->GetRect());
+                    around.NormalizeRect();
+                    around.InflateRect(12, 12);
+                    nearHandle = nearHandle || around.PtInRect(p);
+                }
+                if (!nearHandle) {
+                    pixel = p;
+                    return true;
+                }
+            }
+        return false;
+    }
+
     // A window point on the body of the marked object, found with its
     // tracker's own hit test.
     bool BodyPoint(CGraphicTracker& tracker, CPoint& pixel)
@@ -394,14 +433,39 @@ protected:
                  const auto& k = kinds[Pick(7)];
                  Run(std::string("insert ") + k.second, [&] { view->OnCommand(k.first); });
              }},
+            // The pointer comes to the object first, as a hand brings it,
+            // and stays on it or moves off after the click.
             {objects.empty() ? 0 : 5, [&] {
                  CGraphicObject* object = objects[size_t(Pick(int(objects.size())))];
                  const bool shift = marked > 0 && Pick(2) == 0;
-                 const CPoint at = Centre(object);
+                 CPoint at = Centre(object);
+                 ObjectPoint(object, at);
                  if (!OnClient(at))
                      return;
-                 Run(std::string(shift ? "Shift+click" : "click") + " on a " + object->GetTypeName(),
-                     [&] { Click(at, shift ? Qt::ShiftModifier : Qt::NoModifier); });
+                 const bool off = Pick(2) == 0;
+                 CPoint away;
+                 const bool hasAway = off && EmptyPoint(away);
+                 Run(std::string(shift ? "Shift+click" : "click") + " on a " + object->GetTypeName()
+                         + (hasAway ? ", pointer moved off" : ", pointer left on it"),
+                     [&] {
+                         MoveTo(at);
+                         Click(at, shift ? Qt::ShiftModifier : Qt::NoModifier);
+                         if (hasAway)
+                             MoveTo(away);
+                     });
+             }},
+            {objects.empty() ? 0 : 3, [&] {
+                 CGraphicObject* object = objects[size_t(Pick(int(objects.size())))];
+                 CPoint at;
+                 if (!ObjectPoint(object, at))
+                     return;
+                 Run(std::string("pointer onto a ") + object->GetTypeName(), [&] { MoveTo(at); });
+             }},
+            {2, [&] {
+                 CPoint away;
+                 if (!EmptyPoint(away))
+                     return;
+                 Run("pointer moved away", [&] { MoveTo(away); });
              }},
             {marked == 1 ? 6 : 0, [&] {
                  CGraphicTracker* tracker = view->m_markedObjects.front();
@@ -683,4 +747,64 @@ TEST_F(ScoreViewRepaintTest, AnObjectAboveTheFirstSystemShowsInTheContinuousView
     const CRect shown = Pixels(line->GetRect());
     EXPECT_GE(shown.top, 0) << "within the window, not cut off above the document";
     EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
+// Marking by a click where the pointer already rests on the object: the
+// hover highlight goes, and the handles are drawn once, whether the pointer
+// then moves away or stays on the object.
+TEST_F(ScoreViewRepaintTest, MarkingAnObjectUnderThePointerLeavesNoHoverAndHandlesDrawnOnce)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("zoom 200 %", [&] { view->ApplyZoom(20000); });
+    Run("type cdefg", [&] { Type("cdefg"); });
+    Run("Left, Left, Shift+Left three times", [&] {
+        TypeKey(Qt::Key_Left);
+        TypeKey(Qt::Key_Left);
+        for (int i = 0; i < 3; ++i)
+            TypeKey(Qt::Key_Left, Qt::ShiftModifier);
+    });
+    Run("insert a slur and a crescendo", [&] {
+        view->OnCommand(InsertSlur);
+        view->OnCommand(InsertCrescendo);
+    });
+    std::vector<CGraphicObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    CGraphicObject* slur = objects[0]->GetType() == graphicSlur ? objects[0] : objects[1];
+    CGraphicObject* crescendo = slur == objects[0] ? objects[1] : objects[0];
+    CPoint empty, onSlur, onCrescendo;
+    ASSERT_TRUE(EmptyPoint(empty));
+    ASSERT_TRUE(ObjectPoint(slur, onSlur));
+    ASSERT_TRUE(ObjectPoint(crescendo, onCrescendo));
+    const auto moveAndClick = [&](const std::string& name, CPoint at, Qt::KeyboardModifiers modifiers) {
+        Run(name, [&] {
+            MoveTo(at);
+            Click(at, modifiers);
+        });
+    };
+    struct Case {
+        const char* name;
+        bool shift;
+        bool toCrescendo;
+        bool pointerLeft;  // the pointer moves away afterwards
+    };
+    const Case cases[] = {
+        {"click the slur, pointer away", false, false, true},
+        {"click the slur, pointer left on it", false, false, false},
+        {"click the crescendo, pointer away", false, true, true},
+        {"Shift+click the crescendo, pointer left on it", true, true, false},
+        {"Shift+click the crescendo, pointer away", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        moveAndClick("click an empty place", empty, Qt::NoModifier);
+        ASSERT_EQ(view->GetMarkedCount(), 0);
+        if (c.shift)
+            moveAndClick("click the slur", onSlur, Qt::NoModifier);
+        const CPoint at = c.toCrescendo ? onCrescendo : onSlur;
+        moveAndClick(c.name, at, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(view->GetMarkedCount(), c.shift ? 2 : 1);
+        if (c.pointerLeft)
+            Run("move the pointer away", [&] { MoveTo(empty); });
+        EXPECT_TRUE(SameAsFullRepaint(c.name));
+    }
 }

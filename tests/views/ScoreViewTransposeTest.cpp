@@ -176,6 +176,19 @@ TEST_F(ScoreViewTranspose, OneSelectedHeadTransposesItsChordAlone)
     }
 }
 
+// Ctrl+W before the wizard was ever used repeats the perfect prime the
+// wizard's interval page shows first: no pitch and no key changes.
+TEST_F(ScoreViewTranspose, RepeatingBeforeAnyChoiceWasStoredChangesNoPitch)
+{
+    AddNotes({0, 1, 2, 3});
+    Voice()->InsertElement(new CKeySig(8), FirstNote() + 2);
+    score->GetSystem(0)->Format();
+    ASSERT_EQ(ReadSettingString("General", "Transp", ""), "");
+    Select(view, FirstNote(), FirstNote());
+    Repeat();
+    EXPECT_EQ(Show(), "n0 n1 K8 n2 n3 ");
+}
+
 TEST_F(ScoreViewTranspose, AdjustingOnlyMovesNoNoteAndSetsTheAdjustFlags)
 {
     AddNotes({0, 1, 2});

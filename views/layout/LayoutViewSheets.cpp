@@ -64,6 +64,8 @@ void CLayoutView::OnTemplateSheet(int page)
     CDlgPageDist dimensions;
     CDlgPageLines lines;
     CDlgPageClef clef(IDS_DEFAULT_CLEF);
+    // The signature sheet's clef page serves here for the default clef.
+    clef.SetHelpCommand(ID_TEMPLATE_CLEFS);
     CDlgPageSound sound;
 
     const std::string marker = CDlgPageNames::DifferentlyText();

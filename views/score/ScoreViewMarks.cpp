@@ -83,6 +83,14 @@ bool ScoreView::MarkObject(CGraphicObject* object)
     if (tracker->GetObject() != object)
         tracker->Attach(object);
     m_markedObjects.push_back(tracker);
+    // The hover highlight inverts what lies under it: it goes before the
+    // handles are drawn, else taking it off later would invert them too. A
+    // marked object shows none; another object under the pointer gets it
+    // back with the next move.
+    ScoreViewShared& shared = GetScoreViewShared();
+    if (shared.hoverShown && shared.hoverOwner == this)
+        ToggleDragFeedback();
+    shared.hoverWanted = false;
     // As every repaint draws the handles: over the picture, not inverting
     // it, so that a repaint of part of them leaves them as they were.
     CDC* dc = GetWindowDC();

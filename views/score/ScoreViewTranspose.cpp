@@ -31,7 +31,7 @@ CTransposeChoices ReadChoices()
 {
     CTransposeChoices choices;
     for (int i = 0; i < F::count; ++i)
-        choices.field[i] = ReadSettingIntField("General", "Transp", i, 0, ',');
+        choices.field[i] = ReadSettingIntField("General", "Transp", i, F::Defaults[i], ',');
     return choices;
 }
 

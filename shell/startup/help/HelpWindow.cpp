@@ -95,6 +95,12 @@ CHelpWindow::CHelpWindow(QHelpEngine* engine, const QUrl& base) : m_engine(engin
             m_indexFilter->setFocus();
     });
     QObject::connect(contents, &QHelpContentWidget::linkActivated, this, [this](const QUrl& url) { ShowUrl(url); });
+    // One click opens an entry's page, as a link does; the platform's
+    // activation (a double-click, Return) still does too.
+    QObject::connect(contents, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (QHelpContentItem* item = m_engine->contentModel()->contentItemAt(index))
+            ShowUrl(item->url());
+    });
     QObject::connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
         contents->expandToDepth(0);
         OnPageChanged(m_page->source());

@@ -6,7 +6,11 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QElapsedTimer>
 #include <QPointer>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -93,6 +97,9 @@ private:
         };
         QPointer<QLocalSocket> socket;
         std::string buffer;  // the start of a frame still coming
+        // A header beyond the limit came: nothing after it is read, and the
+        // connection closes once the frames before it are answered.
+        bool closing = false;
         // In arrival order; the first stays here while it is handled, so
         // that whatever comes meanwhile is answered after it.
         std::deque<Frame> waiting;
@@ -128,6 +135,8 @@ private:
         if (!socket)
             return;
         const QByteArray data = socket->readAll();
+        if (connection->closing)
+            return;
         std::string& buffer = connection->buffer;
         buffer.append(data.constData(), std::size_t(data.size()));
         std::size_t at = 0;
@@ -138,7 +147,8 @@ private:
             if (used < 0) {
                 // A length beyond the limit: nothing after it can be framed.
                 buffer.clear();
-                socket->abort();
+                connection->closing = true;
+                CloseWhenAnswered(*connection);
                 break;
             }
             if (used == 0) {
@@ -200,6 +210,7 @@ private:
             Reply(*connection, reply);
             for (uint64_t i = 0; i < refused; ++i)
                 Reply(*connection, RemoteRefused);
+            CloseWhenAnswered(*connection);
         }
         m_bBusy = false;
     }
@@ -219,6 +230,15 @@ private:
             socket->abort();
     }
 
+    // A closing connection ends once nothing of it waits: its replies are
+    // written out first.
+    static void CloseWhenAnswered(Connection& connection)
+    {
+        QLocalSocket* socket = connection.socket;
+        if (connection.closing && connection.waiting.empty() && socket)
+            socket->disconnectFromServer();
+    }
+
     QLocalServer* m_server;
     Handler m_handler;
     // One entry per frame to handle, in arrival order over all connections.
@@ -236,8 +256,39 @@ IRemoteSocketServer* MakeServer(IRemoteSocketServer::Handler handler)
     return new CRemoteSocketServer(std::move(handler));
 }
 
+// Whether the peer has read all that was written to a local socket. Where
+// the system cannot tell, it counts as read: the wait is then as long as
+// the connection stays open, as it always was.
+bool PeerHasReadAll(QLocalSocket& socket)
+{
+    int unread = 0;
+    if (::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unread) != 0)
+        return true;
+    return unread == 0;
+}
+
+// Waits until the peer has read what was written, as long as patience
+// lasts; false when it has not.
+bool WaitUntilRead(QLocalSocket& socket, const std::function<bool(int64_t)>& patience)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!PeerHasReadAll(socket)) {
+        if (socket.state() != QLocalSocket::ConnectedState || !patience(waited.elapsed()))
+            return false;
+        socket.waitForReadyRead(10);
+    }
+    return true;
+}
+
+bool Write(QLocalSocket& socket, const QByteArray& bytes, int timeoutMs)
+{
+    socket.write(bytes);
+    return socket.waitForBytesWritten(timeoutMs) || socket.bytesToWrite() == 0;
+}
+
 bool Exchange(uint32_t id, const std::string& payload, const std::string& name, int timeoutMs, int replyTimeoutMs,
-              std::optional<int32_t>* reply)
+              std::optional<int32_t>* reply, const std::function<bool(int64_t)>* patience, bool* silent)
 {
     if (payload.size() > MaxRemotePayload)
         return false;
@@ -246,15 +297,31 @@ bool Exchange(uint32_t id, const std::string& payload, const std::string& name, 
     socket.connectToServer(QString::fromStdString(name));
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    QByteArray out;
-    WriteLE(out, id);
-    WriteLE(out, uint32_t(payload.size()));
-    out.append(payload.data(), qsizetype(payload.size()));
-    socket.write(out);
-    if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
+    QByteArray header;
+    WriteLE(header, id);
+    WriteLE(header, uint32_t(payload.size()));
+    const QByteArray body(payload.data(), qsizetype(payload.size()));
+    if (patience) {
+        // A program whose event loop runs reads the header at once, even
+        // under a box; one that does not is left a frame it can never
+        // complete, so it carries out nothing when it wakes.
+        if (!Write(socket, header, timeoutMs))
+            return false;
+        if (!WaitUntilRead(socket, *patience)) {
+            if (silent)
+                *silent = socket.state() == QLocalSocket::ConnectedState;
+            socket.abort();
+            return false;
+        }
+        if (!Write(socket, body, timeoutMs))
+            return false;
+    } else if (!Write(socket, header + body, timeoutMs)) {
         return false;
+    }
     if (reply) {
-        QByteArray in;
+        // A frame without payload may have been answered while its header
+        // was being watched: the reply may already wait in the buffer.
+        QByteArray in = socket.readAll();
         while (in.size() < 4 && socket.state() == QLocalSocket::ConnectedState) {
             if (!socket.waitForReadyRead(replyTimeoutMs < 0 ? -1 : replyTimeoutMs))
                 break;
