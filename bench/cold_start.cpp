@@ -2,8 +2,12 @@
 // world until the main window is shown with its first score window, then
 // the shut-down. On a real display the 500 ms splash is the floor; on the
 // offscreen platform there is no splash and the start-up's own work shows.
-// Also the command-update pass that runs after every timer tick.
+// Also the start with a large score named on the command line, until its
+// window is drawn, and the command-update pass that runs after every timer
+// tick.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ScoreFixtures.h"
+#include "document/Score.h"
 #include "shell/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
@@ -18,6 +22,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,14 +46,17 @@ struct FreshWorld {
     }
 };
 
-void BM_ColdStart(benchmark::State& state)
+// Each iteration a fresh world and application, started with the command
+// line `args` until the events the start-up posted (the first drawing of
+// its windows) are handled; the shut-down untimed.
+void TimeStarts(benchmark::State& state, const std::vector<std::string>& args)
 {
     for (auto _ : state) {
         state.PauseTiming();
         FreshWorld world;
         auto app = std::make_unique<CProgramApp>();
         state.ResumeTiming();
-        const bool ok = app->InitInstance({});
+        const bool ok = app->InitInstance(args);
         QApplication::processEvents();
         benchmark::DoNotOptimize(ok);
         state.PauseTiming();
@@ -55,7 +65,34 @@ void BM_ColdStart(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_ColdStart(benchmark::State& state) { TimeStarts(state, {}); }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The load benchmarks' large score, saved once for the run.
+const std::string& LargeScoreFile()
+{
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() /
+                               ("melvora-bench-large-" + std::to_string(getpid()) + ".qnd")).string();
+        GetMainApp().m_bBackup = false;
+        return bench::MakeLyricsScore()->OnSaveDocument(p) ? p : std::string();
+    }();
+    return path;
+}
+
+void BM_StartWithLargeScore(benchmark::State& state)
+{
+    const std::string& path = LargeScoreFile();
+    if (path.empty()) {
+        state.SkipWithError("the score file could not be written");
+        return;
+    }
+    TimeStarts(state, {path});
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_StartWithLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CommandUpdatePass(benchmark::State& state)
 {

@@ -101,8 +101,9 @@ bool CMapDocument::CloseUndoStepTextAndId(const std::string& text, unsigned stri
 
 void CMapDocument::CloseStepAndMark(const std::string& name)
 {
-    m_undo.CloseStep(name);
-    SetModifiedFlag(true);
+    // A command that changed nothing leaves the mark as it was.
+    if (m_undo.CloseStep(name))
+        SetModifiedFlag(true);
 }
 
 bool CMapDocument::Undo(ScoreAddress& cursor)

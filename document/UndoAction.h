@@ -20,4 +20,8 @@ public:
     // Reverts the change. An action that exchanges two states keeps this
     // default: exchanging once more puts the old state back.
     virtual bool Undo(ScoreAddress& cursor, bool last) { return Redo(cursor, last); }
+    // True when the action holds what the document holds now, so that
+    // undoing it would change nothing (a sheet answered OK as it opened).
+    // A step of such actions only is not recorded.
+    virtual bool ChangesNothing() const { return false; }
 };

@@ -42,18 +42,24 @@ bool CUndoManager::AddAction(std::unique_ptr<CUndoAction> action)
     return true;
 }
 
-void CUndoManager::CloseStep(const std::string& name)
+bool CUndoManager::CloseStep(const std::string& name)
 {
     if (m_bNoStepOpen || m_bInPass)
-        return;
+        return false;
     CUndoStep& step = *m_steps[size_t(m_nCurrent)];
     if (step.IsEmpty())
-        return;
+        return false;
+    if (step.ChangesNothing()) {
+        m_steps.pop_back();
+        m_bNoStepOpen = true;
+        return false;
+    }
     step.SetName(name);
     ++m_nCurrent;
     if (m_nCurrent > m_nLimit)
         DropOldest(1);
     m_bNoStepOpen = true;
+    return true;
 }
 
 bool CUndoManager::Undo(ScoreAddress& cursor)

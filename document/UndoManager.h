@@ -37,7 +37,9 @@ public:
     bool CanRecord() const { return !m_bInPass; }
     // Names and closes the open step. Without an open step it does nothing.
     // When the history grows beyond the limit the oldest step is dropped.
-    void CloseStep(const std::string& name);
+    // True when a step was recorded: not for an empty one, nor for one
+    // whose actions change nothing (it is dropped).
+    bool CloseStep(const std::string& name);
 
     // Reverts the last applied step, or applies the first redoable one. False
     // when there is none, or while a step is open.

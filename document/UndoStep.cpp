@@ -27,3 +27,11 @@ void CUndoStep::Redo(ScoreAddress& cursor)
     for (size_t i = 0; i < count; ++i)
         m_actions[i]->Redo(cursor, i + 1 == count);
 }
+
+bool CUndoStep::ChangesNothing() const
+{
+    for (const auto& action : m_actions)
+        if (!action->ChangesNothing())
+            return false;
+    return true;
+}

@@ -17,6 +17,8 @@ public:
 
     void AddAction(std::unique_ptr<CUndoAction> action);
     bool IsEmpty() const { return m_actions.empty(); }
+    // Every action would leave the document as it is.
+    bool ChangesNothing() const;
     int GetActionCount() const { return int(m_actions.size()); }
     const CUndoAction* GetAction(int i) const { return m_actions[size_t(i)].get(); }
 

@@ -7,12 +7,49 @@
 #include "model/containers/Voice.h"
 #include "model/codes/ClefCode.h"
 #include "model/elements/Chord.h"
+#include "model/elements/LyricSyllable.h"
 #include "model/elements/Rest.h"
 #include "model/signs/Barline.h"
 #include "model/signs/Clef.h"
 #include "model/signs/KeySig.h"
 #include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kSystems = 300;
+constexpr int kStaves = 20;
+constexpr int kVoices = 2;
+constexpr int kElements = 40;
+
+void FillLyricsVoice(CVoice& voice, int seed)
+{
+    voice.InsertElement(new CClef(seed & 1 ? CClefCode::TrebleCode : CClefCode(2, 1, 1).GetCode()));
+    voice.InsertElement(new CKeySig(uint8_t(seed % 15)));
+    voice.InsertElement(new CTimeSig(CMeter(4, 2).GetWord()));
+    for (int i = 3; i < kElements; ++i) {
+        if (i % 9 == 2) {
+            voice.InsertElement(new CBarline);
+            continue;
+        }
+        if (i % 7 == 0) {
+            voice.InsertElement(new CRest(3, 0));
+            continue;
+        }
+        CChord* chord = new CChord(2 + (i & 1), 0, (seed + i) % 12 - 4, (i % 5 == 0) ? 1 : 0);
+        if (i % 3 == 0)
+            chord->ToggleHead((seed + i) % 12 - 1);
+        static const std::string texts[2] = {"lu", "la"};
+        CLyricSyllable syllable;
+        syllable.m_strSyllable = texts[i & 1];
+        chord->SetSyllable(0, syllable);
+        voice.InsertElement(chord);
+    }
+}
+
+}  // namespace
 
 namespace bench {
 
@@ -111,6 +148,27 @@ std::unique_ptr<Score> MakeCrotchetScore(const CrotchetScore& shape)
         system->Format();
     }
     score->LayoutPages(false);
+    return score;
+}
+
+std::unique_ptr<Score> MakeLyricsScore()
+{
+    auto score = std::make_unique<Score>();
+    bench::GrowTemplate(*score, kStaves);
+    for (int n = 0; n < kSystems; ++n) {
+        auto* system = new CSystem(score.get(), CSystem::modeEmpty);
+        for (int s = 0; s < kStaves; ++s) {
+            auto* staff = new CStaff(system, false);
+            staff->SetTemplateIndex(s);
+            for (int v = 0; v < kVoices; ++v) {
+                if (v)
+                    staff->InsertVoiceAt(-1, new CVoice(staff));
+                FillLyricsVoice(*staff->GetVoice(v), n * 31 + s * 7 + v);
+            }
+            system->InsertStaffAt(-1, staff);
+        }
+        score->InsertSystemAt(n, system);
+    }
     return score;
 }
 

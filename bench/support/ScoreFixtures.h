@@ -44,4 +44,8 @@ struct CrotchetScore {
 };
 std::unique_ptr<Score> MakeCrotchetScore(const CrotchetScore& shape);
 
+// The large score of the load benchmarks: 300 systems of 20 staves of two
+// voices of 40 elements, every chord with a syllable; not formatted.
+std::unique_ptr<Score> MakeLyricsScore();
+
 }  // namespace bench

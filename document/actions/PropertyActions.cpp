@@ -19,6 +19,16 @@ void SwapFonts(CFontHandle& a, CFontHandle& b)
     b = t;
 }
 
+// The same font, also through two handles of equal records.
+bool SameFont(const CFontHandle& a, const CFontHandle& b)
+{
+    if (a == b)
+        return true;
+    const CFontRecord* x = a.GetRecord();
+    const CFontRecord* y = b.GetRecord();
+    return x && y && *x == *y;
+}
+
 void PlaceAndFormat(CSystem* system)
 {
     if (system) {
@@ -61,6 +71,14 @@ bool CVoicePropertiesAction::Redo(ScoreAddress&, bool)
     return true;
 }
 
+bool CVoicePropertiesAction::ChangesNothing() const
+{
+    const CVoice* voice = Resolve(m_score, m_voice);
+    return voice && m_nLyricBaseline == int8_t(voice->GetLyricBaseline()) &&
+           m_nVerseDistance == int8_t(voice->GetVerseDistance()) && m_nStemMode == int8_t(voice->GetStemMode()) &&
+           SameFont(m_lyricsFont, voice->GetLyricsFont());
+}
+
 // Staff spacing.
 
 CStaffSpacingAction::CStaffSpacingAction(Score& score, CStaff* staff, int spaceAbove, int spaceBelow, COLORREF color)
@@ -86,6 +104,13 @@ bool CStaffSpacingAction::Redo(ScoreAddress&, bool last)
         RepaintAllViews(m_score);
     }
     return true;
+}
+
+bool CStaffSpacingAction::ChangesNothing() const
+{
+    const CStaff* staff = Resolve(m_score, m_staff);
+    return staff && m_nAbove == staff->GetExtraAbove() && m_nBelow == staff->GetExtraBelow() &&
+           m_color == staff->GetColor();
 }
 
 // System settings.
@@ -142,6 +167,15 @@ bool CSystemPropertiesAction::Redo(ScoreAddress&, bool last)
     return true;
 }
 
+bool CSystemPropertiesAction::ChangesNothing() const
+{
+    const CSystem* system = Resolve(m_score, CSystemPath{m_nSystem});
+    return system && m_nFlags == (system->GetFlags() & SwappedSystemFlags) &&
+           (m_nResetNumbering != 0) == system->IsNumberingReset() && m_nLeftMargin == system->GetLeftMargin() &&
+           m_nBarCorrection == system->GetBarNumberCorrection() && m_nBeamGrouping == system->GetBeamGrouping() &&
+           m_color == system->GetColor() && m_nTempo == system->GetTempo();
+}
+
 // Bar numbering.
 
 CBarNumberingAction::CBarNumberingAction(Score& score) : m_score(score) {}
@@ -158,6 +192,13 @@ bool CBarNumberingAction::Redo(ScoreAddress&, bool last)
         RepaintAllViews(m_score);
     }
     return true;
+}
+
+bool CBarNumberingAction::ChangesNothing() const
+{
+    return m_bShowBarNumbers == m_score.m_bShowBarNumbers && m_nBarNumberFrame == m_score.m_nBarNumberFrame &&
+           m_nBarNumberX == m_score.m_nBarNumberX && m_nBarNumberY == m_score.m_nBarNumberY &&
+           SameFont(m_font, m_score.m_barNumberFont);
 }
 
 // Score layout.
@@ -203,6 +244,17 @@ bool CScoreLayoutAction::Redo(ScoreAddress&, bool)
     return true;
 }
 
+bool CScoreLayoutAction::ChangesNothing() const
+{
+    const CTemplateSystem& t = m_score.GetTemplate();
+    return m_templateOptions[0] == t.m_nVertAdjust && (m_templateOptions[1] != 0) == t.m_bRedundantKeys &&
+           (m_templateOptions[2] != 0) == t.m_bModernDouble && (m_templateOptions[3] != 0) == t.m_bSysSep &&
+           m_nRelativeSpacing == m_score.m_nRelativeSpacing && m_nSpacingStep == m_score.m_nSpacingStep &&
+           m_bMoveForGraphics == m_score.m_bMoveForGraphics && m_bCompression == m_score.m_bCompression &&
+           m_bMoveForLyrics == m_score.m_bMoveForLyrics &&
+           std::equal(std::begin(m_nBeamSlope), std::end(m_nBeamSlope), std::begin(m_score.m_nBeamSlope));
+}
+
 // Information texts.
 
 CScoreInfoAction::CScoreInfoAction(Score& score) : m_score(score) {}
@@ -213,4 +265,10 @@ bool CScoreInfoAction::Redo(ScoreAddress&, bool)
     std::swap(m_strCommentary, m_score.m_strCommentary);
     std::swap(m_strAuthor, m_score.m_strAuthor);
     return true;
+}
+
+bool CScoreInfoAction::ChangesNothing() const
+{
+    return m_strReferences == m_score.m_strReferences && m_strCommentary == m_score.m_strCommentary &&
+           m_strAuthor == m_score.m_strAuthor;
 }

@@ -21,6 +21,7 @@ class CVoicePropertiesAction : public CUndoAction {
 public:
     CVoicePropertiesAction(Score& score, CVoice* voice);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
 private:
     Score& m_score;
@@ -39,6 +40,7 @@ class CStaffSpacingAction : public CUndoAction {
 public:
     CStaffSpacingAction(Score& score, CStaff* staff, int spaceAbove, int spaceBelow, COLORREF color);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
 private:
     Score& m_score;
@@ -56,6 +58,7 @@ class CSystemPropertiesAction : public CUndoAction {
 public:
     CSystemPropertiesAction(Score& score, int systemIndex);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
 private:
     Score& m_score;
@@ -77,6 +80,7 @@ class CBarNumberingAction : public CUndoAction {
 public:
     explicit CBarNumberingAction(Score& score);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
     uint8_t m_bShowBarNumbers = 0;
     uint8_t m_nBarNumberFrame = 0;
@@ -98,6 +102,7 @@ class CScoreLayoutAction : public CUndoAction {
 public:
     explicit CScoreLayoutAction(Score& score);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
     uint8_t m_templateOptions[4] = {};
     int32_t m_nRelativeSpacing = 0;
@@ -118,6 +123,7 @@ class CScoreInfoAction : public CUndoAction {
 public:
     explicit CScoreInfoAction(Score& score);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
     std::string m_strReferences;
     std::string m_strCommentary;

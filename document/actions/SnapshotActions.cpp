@@ -85,6 +85,11 @@ bool CDocumentSnapshotAction::Redo(ScoreAddress&, bool last)
     return read;
 }
 
+bool CDocumentSnapshotAction::ChangesNothing() const
+{
+    return WriteImage([&](CArchive& ar) { WriteDocument(m_score, ar); }) == m_image;
+}
+
 // The template system.
 
 namespace {
@@ -119,7 +124,17 @@ bool CTemplateSystemSnapshotAction::Redo(ScoreAddress&, bool)
     if (read)
         m_image = std::move(current);
     m_score.GetTemplate().MeasureNames();
+    // The staves are spaced and drawn from their templates: every system is
+    // laid out again for the template now in, as the change itself did.
+    m_score.LayoutPages(true);
+    m_score.FormatSystems(0, m_score.GetSystemCount() - 1);
+    RepaintAllViews(m_score);
     return read;
+}
+
+bool CTemplateSystemSnapshotAction::ChangesNothing() const
+{
+    return WriteImage([&](CArchive& ar) { WriteTemplateImage(m_score.GetTemplate(), ar); }) == m_image;
 }
 
 // The gallery.
@@ -139,4 +154,9 @@ bool CGallerySnapshotAction::Redo(ScoreAddress&, bool)
     else
         m_score.m_galleryNames = std::move(names);
     return read;
+}
+
+bool CGallerySnapshotAction::ChangesNothing() const
+{
+    return WriteImage([&](CArchive& ar) { SerializeGallery(m_score, ar); }) == m_image;
 }

@@ -18,6 +18,7 @@ class CDocumentSnapshotAction : public CUndoAction {
 public:
     explicit CDocumentSnapshotAction(Score& score);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
     size_t GetImageSize() const { return m_image.size(); }
 
 private:
@@ -25,11 +26,13 @@ private:
     std::vector<uint8_t> m_image;
 };
 
-// The template system; the stave names are measured again after the read.
+// The template system; the stave names are measured again after the read,
+// and every system is laid out and formatted again.
 class CTemplateSystemSnapshotAction : public CUndoAction {
 public:
     explicit CTemplateSystemSnapshotAction(Score& score);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
 private:
     Score& m_score;
@@ -41,6 +44,7 @@ class CGallerySnapshotAction : public CUndoAction {
 public:
     explicit CGallerySnapshotAction(Score& score);
     bool Redo(ScoreAddress& cursor, bool last) override;
+    bool ChangesNothing() const override;
 
 private:
     Score& m_score;

@@ -3,36 +3,55 @@
 #include "model/draw/ViewMapping.h"
 #include "model/fonts/FontRecord.h"
 #include "platform/dc/DC.h"
+#include "platform/dc/TextInkBox.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+// Heterogeneous lookup: a syllable is looked up by its view, without a copy.
+struct TextHash : std::hash<std::string_view> {
+    using is_transparent = void;
+};
 
 struct MeasureFont {
     LOGFONT lf;
     QImage surface{8, 8, QImage::Format_RGB32};
     std::unique_ptr<CImageDC> dc;
     TEXTMETRIC metrics;
+    // A score's lyrics are the same syllables over and over: each distinct
+    // text of the font is measured once.
+    std::unordered_map<std::string, CSize, TextHash, std::equal_to<>> extents;
 };
+
+// Held small: a long session of lyrics would grow it without end.
+constexpr size_t kMaxExtents = 8192;
 
 // A handful of fonts serve a whole score; the most recent one comes first.
 constexpr size_t kCacheSize = 8;
 std::vector<std::unique_ptr<MeasureFont>> g_cache;
+unsigned g_generation = 0;
 
-CDC& MeasuringContext(const CFontRecord& font, const TEXTMETRIC** metrics)
+MeasureFont& MeasuringFont(const CFontRecord& font)
 {
     const CViewMapping oneToOne(CViewMapping::kUnitsPerInchAtFullZoom, CViewMapping::kUnitsPerInchAtFullZoom, 0, 0);
     const LOGFONT lf = font.GetGdiLogFont(oneToOne);
+    // A font loaded or unloaded may resolve a face differently.
+    if (g_generation != TextMeasuresGeneration()) {
+        g_cache.clear();
+        g_generation = TextMeasuresGeneration();
+    }
     for (size_t i = 0; i < g_cache.size(); ++i) {
         if (g_cache[i]->lf == lf) {
             if (i > 0)
                 std::rotate(g_cache.begin(), g_cache.begin() + long(i), g_cache.begin() + long(i) + 1);
-            *metrics = &g_cache.front()->metrics;
-            return *g_cache.front()->dc;
+            return *g_cache.front();
         }
     }
     auto entry = std::make_unique<MeasureFont>();
@@ -43,25 +62,29 @@ CDC& MeasuringContext(const CFontRecord& font, const TEXTMETRIC** metrics)
     if (g_cache.size() >= kCacheSize)
         g_cache.pop_back();
     g_cache.insert(g_cache.begin(), std::move(entry));
-    *metrics = &g_cache.front()->metrics;
-    return *g_cache.front()->dc;
+    return *g_cache.front();
 }
 
 }  // namespace
 
 CSize MeasureLyricText(const CFontRecord& font, std::string_view text)
 {
-    const TEXTMETRIC* metrics = nullptr;
-    CDC& dc = MeasuringContext(font, &metrics);
+    MeasureFont& measure = MeasuringFont(font);
     if (text.empty())
-        return CSize(0, metrics->tmHeight);
-    return dc.GetTextExtent(text);
+        return CSize(0, measure.metrics.tmHeight);
+    const auto it = measure.extents.find(text);
+    if (it != measure.extents.end())
+        return it->second;
+    if (measure.extents.size() >= kMaxExtents)
+        measure.extents.clear();
+    const CSize size = measure.dc->GetTextExtent(text);
+    measure.extents.emplace(std::string(text), size);
+    return size;
 }
 
 void GetLyricFontMetrics(const CFontRecord& font, int& ascent, int& height)
 {
-    const TEXTMETRIC* metrics = nullptr;
-    MeasuringContext(font, &metrics);
-    ascent = metrics->tmAscent;
-    height = metrics->tmHeight;
+    const TEXTMETRIC& metrics = MeasuringFont(font).metrics;
+    ascent = metrics.tmAscent;
+    height = metrics.tmHeight;
 }

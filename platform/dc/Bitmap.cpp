@@ -3,6 +3,9 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/PainterProvider.h"
 
+#include <bit>
+#include <cstring>
+
 CBitmap::~CBitmap()
 {
     if (m_selectedInto)
@@ -95,6 +98,17 @@ inline void ReadPixel(const QImage& image, QImage::Format format, const uchar* l
     }
 }
 
+// Formats whose pixel is one native word 0xAARRGGBB: on a little-endian
+// machine its bytes are those of a 32-bit device-independent row (blue,
+// green, red, then the byte the row keeps zero).
+inline bool IsWordOfBlueGreenRed(QImage::Format format, int bpp)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    return bpp == 32 && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                         format == QImage::Format_ARGB32_Premultiplied);
+}
+
 inline void WritePixel(QImage& image, QImage::Format format, uchar* line, int y, int x, uint8_t r, uint8_t g,
                        uint8_t b)
 {
@@ -124,6 +138,16 @@ std::vector<uint8_t> CBitmap::GetDIBits() const
     std::vector<uint8_t> bits(size_t(rowBytes) * Height(), 0);
     const QImage::Format format = m_image.format();
     const int width = Width(), height = Height();
+    if (IsWordOfBlueGreenRed(format, bpp)) {
+        // Blue, green, red and a zero byte: the word without its top byte.
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = bits.data() + size_t(height - 1 - y) * rowBytes;
+            std::memcpy(row, m_image.constScanLine(y), size_t(width) * 4);
+            for (int x = 0; x < width; ++x)
+                row[4 * x + 3] = 0;
+        }
+        return bits;
+    }
     for (int y = 0; y < height; ++y) {
         uint8_t* row = bits.data() + size_t(height - 1 - y) * rowBytes;
         const uchar* line = m_image.constScanLine(y);
@@ -153,6 +177,16 @@ bool CBitmap::SetDIBits(const std::vector<uint8_t>& bits)
     const int bpp = BitsPixel();
     const QImage::Format format = m_image.format();
     const int width = Width(), height = Height();
+    if (IsWordOfBlueGreenRed(format, bpp)) {
+        // The pixels opaque, as qRgb makes them.
+        for (int y = 0; y < height; ++y) {
+            uchar* line = m_image.scanLine(y);
+            std::memcpy(line, bits.data() + size_t(height - 1 - y) * rowBytes, size_t(width) * 4);
+            for (int x = 0; x < width; ++x)
+                line[4 * x + 3] = 0xFF;
+        }
+        return true;
+    }
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = bits.data() + size_t(height - 1 - y) * rowBytes;
         uchar* line = m_image.scanLine(y);

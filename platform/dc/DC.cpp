@@ -501,22 +501,26 @@ void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& patter
             x += sx * k;
         }
         step += int(first % std::max(patternLength, 1));
-        // Runs of pixels along the major axis go out as one rectangle each.
-        QRect run;
+        // Runs of pixels along the major axis go out as one rectangle each
+        // (corners inclusive; empty while rx1 < rx0).
+        int64_t rx0 = 0, ry0 = 0, rx1 = -1, ry1 = -1;
         auto flush = [&]() {
-            if (!run.isEmpty())
-                m_provider->FillRect(run, color, mix);
-            run = QRect();
+            if (rx1 >= rx0)
+                m_provider->FillRect(QRect(int(rx0), int(ry0), int(rx1 - rx0 + 1), int(ry1 - ry0 + 1)), color, mix);
+            rx1 = rx0 - 1;
         };
         for (int64_t n = first; n <= last; ++n) {
             if (on()) {
-                const QRect pixel(int(x), int(y), 1, 1);
-                const QRect joined = run.united(pixel);
-                if (!run.isEmpty() && joined.width() * joined.height() == run.width() * run.height() + 1)
-                    run = joined;  // the pixel continues the run
-                else {
+                const int64_t jx0 = std::min(rx0, x), jy0 = std::min(ry0, y);
+                const int64_t jx1 = std::max(rx1, x), jy1 = std::max(ry1, y);
+                if (rx1 >= rx0 &&
+                    (jx1 - jx0 + 1) * (jy1 - jy0 + 1) == (rx1 - rx0 + 1) * (ry1 - ry0 + 1) + 1) {
+                    // The pixel continues the run.
+                    rx0 = jx0, ry0 = jy0, rx1 = jx1, ry1 = jy1;
+                } else {
                     flush();
-                    run = pixel;
+                    rx0 = rx1 = x;
+                    ry0 = ry1 = y;
                 }
             } else {
                 flush();
@@ -1013,7 +1017,7 @@ bool CDC::DrawTextString(int x, int y, uint32_t options, const CRect* rect, cons
     // on their baseline, without a background).
     const unsigned horizontal = m_state.textAlign & TA_HORIZONTAL_MASK;
     const bool opaqueCell = m_state.bkMode == OPAQUE;
-    const int width = (horizontal == TA_CENTER || horizontal == TA_RIGHT || opaqueCell) ? metrics.horizontalAdvance(s) : 0;
+    const int width = (horizontal == TA_CENTER || horizontal == TA_RIGHT || opaqueCell) ? TextAdvance(font, s) : 0;
     const int ascent = metrics.ascent();
     const int descent = metrics.descent();
 
@@ -1077,7 +1081,7 @@ CSize CDC::GetTextExtent(std::string_view text) const
     const QFont font = CurrentQFont();
     const QFontMetrics metrics(font);
     const QString s = DecodeText(text, m_state.font.GetLogFont().lfCharSet);
-    return CSize(metrics.horizontalAdvance(s), metrics.ascent() + metrics.descent());
+    return CSize(TextAdvance(font, s), metrics.ascent() + metrics.descent());
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const

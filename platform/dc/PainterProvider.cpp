@@ -1,5 +1,8 @@
 #include "platform/dc/PainterProvider.h"
 
+#include "platform/dc/TextInkBox.h"
+
+#include <QPaintEngine>
 #include <QPainterPath>
 
 namespace {
@@ -115,6 +118,12 @@ void CPainterProvider::DrawText(const QPointF& origin, const QString& text, cons
         p->rotate(-angle);
         p->drawText(QPointF(0, 0), text);
         p->restore();
+    } else if (const QList<QGlyphRun>* runs =
+                   p->paintEngine()->type() == QPaintEngine::Raster ? ShapedText(font, text) : nullptr) {
+        // On images the same glyphs drawText would shape, shaped once per
+        // font and text; other engines (printers, SVG) keep the characters.
+        for (const QGlyphRun& run : *runs)
+            p->drawGlyphRun(origin, run);
     } else {
         p->drawText(origin, text);
     }

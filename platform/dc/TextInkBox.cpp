@@ -1,7 +1,12 @@
 #include "platform/dc/TextInkBox.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextLayout>
+
+#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -13,23 +18,103 @@ struct Key {
 
 size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
 
+struct Measures {
+    std::optional<QRectF> inkBox;
+    std::optional<int> advance;
+    std::optional<QList<QGlyphRun>> shaped;
+};
+
+bool Shapeable(const QFont& font, const QString& text)
+{
+    if (font.underline() || font.strikeOut() || font.overline())
+        return false;
+    // Tabs and breaks lay out differently in a layout than in drawText;
+    // right-to-left text follows the painter's direction.
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph || c.direction() == QChar::DirR ||
+            c.direction() == QChar::DirAL || c.direction() == QChar::DirAN)
+            return false;
+    return true;
+}
+
+QList<QGlyphRun> Shape(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // Relative to the start of the baseline, as drawText places them.
+    const qreal ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p.ry() -= ascent;
+        run.setPositions(positions);
+        run.setBoundingRect(QRectF());
+    }
+    return runs;
+}
+
 // Held small: a score draws few distinct texts, but a long session of
 // lyrics and zooms would grow it without end.
-constexpr qsizetype kMaxBoxes = 4096;
+constexpr qsizetype kMaxEntries = 4096;
+
+std::atomic<unsigned> g_generation{0};
+
+// One per thread: printing and export may draw off the interface thread.
+Measures& Entry(const QFont& font, const QString& text)
+{
+    thread_local QHash<Key, Measures> entries;
+    thread_local unsigned generation = 0;
+    const unsigned now = TextMeasuresGeneration();
+    if (generation != now) {
+        entries.clear();
+        generation = now;
+    }
+    Key key{font, text};
+    const auto it = entries.find(key);
+    if (it != entries.end())
+        return *it;
+    if (entries.size() >= kMaxEntries)
+        entries.clear();
+    return *entries.insert(std::move(key), Measures{});
+}
 
 }  // namespace
 
 QRectF TextInkBox(const QFont& font, const QString& text)
 {
-    // One per thread: printing and export may draw off the interface thread.
-    thread_local QHash<Key, QRectF> boxes;
-    Key key{font, text};
-    const auto it = boxes.constFind(key);
-    if (it != boxes.constEnd())
-        return *it;
-    if (boxes.size() >= kMaxBoxes)
-        boxes.clear();
-    const QRectF box = QFontMetricsF(font).boundingRect(text).adjusted(-2, -2, 2, 2);
-    boxes.insert(std::move(key), box);
-    return box;
+    Measures& m = Entry(font, text);
+    if (!m.inkBox)
+        m.inkBox = QFontMetricsF(font).boundingRect(text).adjusted(-2, -2, 2, 2);
+    return *m.inkBox;
 }
+
+int TextAdvance(const QFont& font, const QString& text)
+{
+    Measures& m = Entry(font, text);
+    if (!m.advance)
+        m.advance = QFontMetrics(font).horizontalAdvance(text);
+    return *m.advance;
+}
+
+const QList<QGlyphRun>* ShapedText(const QFont& font, const QString& text)
+{
+    if (!Shapeable(font, text))
+        return nullptr;
+    Measures& m = Entry(font, text);
+    if (!m.shaped)
+        m.shaped = Shape(font, text);
+    return &*m.shaped;
+}
+
+void ForgetTextMeasures() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
+
+unsigned TextMeasuresGeneration() { return g_generation.load(std::memory_order_acquire); }

@@ -235,6 +235,7 @@ CReplacingFile::~CReplacingFile()
 
 bool CReplacingFile::Fail(const std::string& what, int err, std::string& error)
 {
+    m_lastError = err;
     error = DescribeFileError(what, m_path, err);
     Discard();
     return false;

@@ -74,6 +74,9 @@ public:
     const std::string& Target() const { return m_target; }
     const std::string& TemporaryPath() const { return m_temp; }
     bool IsOpen() const { return m_fd >= 0; }
+    // The system's error number of the last failure (EACCES for a target
+    // the user may not write).
+    int LastError() const { return m_lastError; }
 
 private:
     bool Fail(const std::string& what, int err, std::string& error);
@@ -83,6 +86,7 @@ private:
     std::string m_temp;
     BackupNamer m_backupName = nullptr;
     int m_fd = -1;
+    int m_lastError = 0;
 };
 
 // Removes the temporaries of every replacement still under way in this

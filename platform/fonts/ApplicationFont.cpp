@@ -1,5 +1,6 @@
 #include "platform/fonts/ApplicationFont.h"
 
+#include "platform/dc/TextInkBox.h"
 #include "platform/text/Cp1252.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ int LoadApplicationFont(const std::string& path, int* error)
     if (id < 0)
         return fail(FONT_ERROR_INVALID_DATA);
     LoadedIds().insert(id);
+    ForgetTextMeasures();
     if (error)
         *error = 0;
     return id;
@@ -59,7 +61,9 @@ bool UnloadApplicationFont(int id)
     if (!LoadedIds().count(id) || !HaveGui())
         return false;
     LoadedIds().erase(id);
-    return QFontDatabase::removeApplicationFont(id);
+    const bool removed = QFontDatabase::removeApplicationFont(id);
+    ForgetTextMeasures();
+    return removed;
 }
 
 std::vector<std::string> ApplicationFontFamilies(int id)

@@ -1,5 +1,7 @@
 #include "shell/export/BinaryFile.h"
 
+#include "platform/files/ReplacingFile.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,7 +12,17 @@ CFileError::CFileError(const std::string& p, int e)
 
 CBinaryFile::CBinaryFile(const std::string& path, Mode mode) : m_path(path)
 {
-    m_file = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
+    std::string opened = path;
+    if (mode == Mode::Replace) {
+        m_replacing = std::make_unique<CReplacingFile>();
+        std::string error;
+        if (!m_replacing->Open(path, nullptr, error))
+            Fail(m_replacing->LastError());
+        // The TIFF writer seeks back to fill in its strip table: the
+        // temporary is written as a stream of its own.
+        opened = m_replacing->TemporaryPath();
+    }
+    m_file = std::fopen(opened.c_str(), mode == Mode::Read ? "rb" : "w+b");
     if (!m_file)
         Fail(errno);
 }
@@ -25,6 +37,8 @@ void CBinaryFile::Fail(int error) const { throw CFileError(m_path, error); }
 
 void CBinaryFile::Write(const void* data, size_t size)
 {
+    if (m_replacing && size && FileFaultInjected(FileWriteStep::write))
+        Fail(errno);
     if (size && std::fwrite(data, 1, size, m_file) != size)
         Fail(errno ? errno : EIO);
 }
@@ -97,4 +111,12 @@ void CBinaryFile::Close()
     const int error = errno;
     if (std::fclose(f) != 0 || !flushed)
         Fail(flushed ? errno : error);
+    if (m_replacing) {
+        std::string message;
+        const bool committed = m_replacing->Commit(message);
+        const int err = m_replacing->LastError();
+        m_replacing.reset();
+        if (!committed)
+            Fail(err ? err : EIO);
+    }
 }

@@ -211,7 +211,7 @@ bool MergeTiffFiles(const std::vector<std::string>& bands, const std::string& ta
         info.push_back({length});
     }
     const uint32_t n = uint32_t(bands.size());
-    CBinaryFile out(target, CBinaryFile::Mode::Create);
+    CBinaryFile out(target, CBinaryFile::Mode::Replace);
     WriteHeader(out, width, height, compression, rowsPerStrip, n, 0, dpi);
     uint64_t offset = tiff::HeaderSize + 8ull * n;
     for (const Band& b : info) {

@@ -74,7 +74,8 @@ private:
     int m_nDpi = 300;
 };
 
-// Joins the band files (at least one) into target. Throws CFileError for a
-// band that cannot be read or is not a file of WriteTiff, and for a target
-// that cannot be written.
+// Joins the band files (at least one) into target, which is replaced
+// crash-safely. Throws CFileError for a band that cannot be read or is not a
+// file of WriteTiff, and for a target that cannot be written; the target
+// then stays as it was.
 bool MergeTiffFiles(const std::vector<std::string>& bands, const std::string& target);

@@ -10,6 +10,7 @@
 #include "platform/dc/DC.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/export/BinaryFile.h"
 #include "shell/export/MonoBitmap.h"
@@ -25,20 +26,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-constexpr unsigned IDS_FILE_GENERIC = 61729;
-constexpr unsigned IDS_FILE_NOT_FOUND = 61730;
-constexpr unsigned IDS_FILE_BAD_PATH = 61731;
-constexpr unsigned IDS_FILE_ACCESS_DENIED = 61733;
-constexpr unsigned IDS_FILE_HARD_IO = 61738;
-constexpr unsigned IDS_FILE_DISK_FULL = 61741;
-constexpr unsigned IDS_FILE_EOF = 61742;
-constexpr unsigned IDS_PICTURE_NO_MEMORY = 61743;
-constexpr unsigned IDS_PICTURE_TOO_LARGE = 61744;
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -122,7 +111,7 @@ std::string FileErrorText(const std::string& path, int error)
     unsigned id = IDS_FILE_GENERIC;
     switch (error) {
     case 0: id = IDS_FILE_EOF; break;
-    case ENOENT: id = IDS_FILE_NOT_FOUND; break;
+    case ENOENT: id = IDS_FILE_ERROR_NOT_FOUND; break;
     case ENOTDIR: case ENAMETOOLONG: case EINVAL: id = IDS_FILE_BAD_PATH; break;
     case EACCES: case EPERM: case EROFS: case EISDIR: id = IDS_FILE_ACCESS_DENIED; break;
     case ENOSPC: case EDQUOT: id = IDS_FILE_DISK_FULL; break;
@@ -161,19 +150,8 @@ void WriteScoreTiff(Score& score, const CRect& area, int dpi, bool packBits, con
             GetAppState().m_bBrightLines = bright;
         }
     } restore{oldExport, oldBright};
-    // A partly written target does not stay behind.
-    struct TargetGuard {
-        const std::string& path;
-        bool done = false;
-        ~TargetGuard()
-        {
-            // Only a file of ours: never a device or a link named as target.
-            struct stat st;
-            if (!done && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                ::unlink(path.c_str());
-        }
-    } guard{target};
-
+    // The target is replaced only by a complete picture: whatever fails
+    // before, an existing file stays as it was.
     if (plan.bands == 1) {
         if (progress)
             progress(0, 100);
@@ -188,13 +166,12 @@ void WriteScoreTiff(Score& score, const CRect& area, int dpi, bool packBits, con
         if (progress)
             progress(50, 100);
         start = Clock::now();
-        CBinaryFile file(target, CBinaryFile::Mode::Create);
+        CBinaryFile file(target, CBinaryFile::Mode::Replace);
         bitmap.WriteTiff(file);
         file.Close();
         t.writing += Since(start);
         if (progress)
             progress(100, 100);
-        guard.done = true;
         return;
     }
 
@@ -214,7 +191,6 @@ void WriteScoreTiff(Score& score, const CRect& area, int dpi, bool packBits, con
     bands.Remove();
     if (progress)
         progress(plan.bands + 1, plan.bands + 1);
-    guard.done = true;
 }
 
 void OnExportTiff(ScoreView& view)

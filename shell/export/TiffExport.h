@@ -6,15 +6,14 @@
 // picture of more than BandPixels pixels is drawn in horizontal bands, each
 // written to a temporary file and merged into the target.
 #include "platform/Geometry.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 
 #include <functional>
 #include <string>
 
 class Score;
 class ScoreView;
-
-constexpr unsigned ID_FILE_EXPORT_TIFF = 34002;
-constexpr unsigned IDS_TIFF_EXPORT = 34008;
 
 // One band holds at most this many pixels.
 constexpr int BandPixels = 0x400000;
@@ -39,9 +38,10 @@ std::string TiffTargetName(const std::string& path, const std::string& title, co
 using TiffProgress = std::function<void(int position, int range)>;
 
 // Draws the area (1/100 mm) of the score into target at dpi, as the export
-// draws it. Throws CFileError; on every failure the band files and the
-// partly written target are gone. Also the timing of the parts for the
-// benchmark.
+// draws it. The target is replaced as a score's save replaces its file.
+// Throws CFileError; on every failure the band files and the partial new
+// contents are gone and an existing target is as it was. Also the timing
+// of the parts for the benchmark.
 struct TiffWriteTimes {
     double drawing = 0, writing = 0, merging = 0;  // seconds
 };

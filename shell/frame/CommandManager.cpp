@@ -5,8 +5,11 @@
 #include "shell/frame/CmdUI.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
@@ -254,18 +257,53 @@ bool KeepsKey(const QWidget* widget, int key)
     return false;
 }
 
+// The line edit of an editable text field: a line edit itself, or the
+// edit of a combo or spin box.
+QLineEdit* TextFieldOf(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QAbstractSpinBox*>(widget))
+        return widget->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+// Whether a text field with the focus edits its text with this key (Del,
+// the arrows, Home and End, Ctrl+A, C, X, V, Z and the platform's other
+// editing keys). The field is asked as Qt asks it before a shortcut, so
+// what it keeps is what it would act on.
+bool FieldEditsWithKey(QWidget* widget, const QKeyEvent& key)
+{
+    QLineEdit* edit = TextFieldOf(widget);
+    if (!edit || edit->isReadOnly() || !edit->isEnabled())
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                    ushort(key.count()));
+    probe.ignore();
+    // Straight to the field: no event filter (this one) sees the probe.
+    static_cast<QObject*>(edit)->event(&probe);
+    // The line edit deletes words on these without claiming them first.
+    return probe.isAccepted() || probe.matches(QKeySequence::DeleteStartOfWord) ||
+           probe.matches(QKeySequence::DeleteEndOfWord);
+}
+
 }  // namespace
 
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event)
 {
     // A key of the table is kept from Qt's own shortcuts (the document
     // window's Close took Ctrl+W): accepting the override lets it come as a
-    // key press, which the table then takes.
+    // key press, which the table then takes. A text field with the focus
+    // keeps its editing keys: Del in the zoom box edits the box, it does
+    // not delete the marked notes.
     if (event->type() == QEvent::ShortcutOverride && m_acceleratorWindow) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
         if (widget && widget->window() == m_acceleratorWindow && !KeepsKey(widget, key->key()) &&
+            !FieldEditsWithKey(widget, *key) &&
             AcceleratorCommand(QKeySequence(QKeyCombination(modifiers, Qt::Key(key->key())))) != 0) {
             event->accept();
             return true;
@@ -275,7 +313,7 @@ bool CCommandManager::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         if (widget && widget->window() == m_acceleratorWindow && !KeepsKey(widget, key->key()) &&
-            TranslateAccelerator(*key))
+            !FieldEditsWithKey(widget, *key) && TranslateAccelerator(*key))
             return true;
     }
     return QObject::eventFilter(watched, event);

@@ -34,6 +34,7 @@ public:
     // The routing chain, asked afresh for every command and update (the
     // active view changes). Null entries are skipped.
     void SetChain(Chain chain) { m_chain = std::move(chain); }
+    const Chain& GetChain() const { return m_chain; }
     std::vector<CCmdTarget*> RoutingChain() const;
 
     // The action of a command, made on first use. Triggering it executes
@@ -78,7 +79,8 @@ public:
     // focus: they are not translated as accelerators.
     static constexpr const char* KeysFirstProperty = "keysBeforeAccelerators";
     // The window whose keys TranslateAccelerator sees (through an event
-    // filter); other windows (dialogs, the piano) keep their keys.
+    // filter); other windows (dialogs, the piano) keep their keys, and so
+    // does a text field of the window for the keys it edits with.
     void SetAcceleratorWindow(QWidget* window);
 
 protected:

@@ -80,6 +80,21 @@ bool CFluidSynthDevice::IsAvailable() const
     return !m_soundFontPath.empty();
 }
 
+bool CFluidSynthDevice::LoadSoundFont()
+{
+    // The samples are read in one thread: a pool of one worker per core
+    // would stay behind for the whole run and wake while the program is
+    // idle, and for a SoundFont read from disk it is no faster. The
+    // setting belongs to the calling thread and is given back.
+    const int threads = m_api->omp_get_max_threads ? m_api->omp_get_max_threads() : 0;
+    if (m_api->omp_set_num_threads)
+        m_api->omp_set_num_threads(1);
+    const bool loaded = m_api->fluid_synth_sfload(m_synth, m_soundFontPath.c_str(), 1) != FLUID_FAILED;
+    if (m_api->omp_set_num_threads)
+        m_api->omp_set_num_threads(threads);
+    return loaded;
+}
+
 bool CFluidSynthDevice::CreateSynth()
 {
     if (m_synth)
@@ -92,7 +107,7 @@ bool CFluidSynthDevice::CreateSynth()
         m_api->fluid_settings_setnum(m_settings, "synth.sample-rate", m_options.sampleRate);
         m_synth = m_api->new_fluid_synth(m_settings);
     }
-    if (m_synth && m_api->fluid_synth_sfload(m_synth, m_soundFontPath.c_str(), 1) != FLUID_FAILED)
+    if (m_synth && LoadSoundFont())
         return true;
     if (m_synth)
         m_api->delete_fluid_synth(m_synth);

@@ -67,6 +67,7 @@ public:
 
 private:
     bool CreateSynth();
+    bool LoadSoundFont();
     bool StartAudio();
 
     FluidSynthOptions m_options;

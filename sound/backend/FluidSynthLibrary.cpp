@@ -37,6 +37,11 @@ LoadedLibrary Load(const std::string& library)
     }
     MELVORA_FLUIDSYNTH_FUNCTIONS(MELVORA_FLUIDSYNTH_BIND)
 #undef MELVORA_FLUIDSYNTH_BIND
+    // Looked up through the library's own dependencies; either both or none.
+    loaded.api.omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
+    loaded.api.omp_get_max_threads = reinterpret_cast<int (*)()>(dlsym(handle, "omp_get_max_threads"));
+    if (!loaded.api.omp_set_num_threads || !loaded.api.omp_get_max_threads)
+        loaded.api.omp_set_num_threads = nullptr, loaded.api.omp_get_max_threads = nullptr;
     loaded.ok = true;
     return loaded;
 }

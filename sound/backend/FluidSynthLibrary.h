@@ -34,6 +34,10 @@ struct FluidSynthApi {
 #define MELVORA_FLUIDSYNTH_POINTER(name) decltype(&::name) name = nullptr;
     MELVORA_FLUIDSYNTH_FUNCTIONS(MELVORA_FLUIDSYNTH_POINTER)
 #undef MELVORA_FLUIDSYNTH_POINTER
+    // The OpenMP runtime the library was built with, when it has one (both
+    // null otherwise): it loads a SoundFont's samples in a parallel region.
+    void (*omp_set_num_threads)(int) = nullptr;
+    int (*omp_get_max_threads)() = nullptr;
 };
 
 // The library the program uses: FluidSynth 2's ABI.

@@ -5,12 +5,14 @@
 #include "document/ScoreFile.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/ReplacingFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ProgressIndicator.h"
-#include "sound/convert/MidiConvertStrings.h"
 #include "sound/convert/MidiFileDialog.h"
 #include "sound/convert/MidiProgressSink.h"
 #include "sound/convert/MidlaneLibrary.h"
@@ -117,6 +119,16 @@ bool ExportMidiFile(Score& document, const std::string& target)
     WriteSettingInt(Section, "invisible", dialog.invisible);
     WriteSettingInt(Section, "holdNotes", dialog.holdNotes);
 
+    // The target is replaced as a score's save replaces its file: refused
+    // when the user may not write it, and taking the new file's name only
+    // once the conversion is complete, so a failure leaves it as it was.
+    CReplacingFile replacement;
+    std::string error;
+    if (!replacement.Open(path, nullptr, error)) {
+        ShowMessageBox(ExportResultMessage(MIDLANE_DEST_NOT_CREATED), MB_OK | MB_ICONSTOP, caption);
+        return false;
+    }
+
     // The score into a temporary score file. The indicator holds the
     // wait cursor until it goes.
     CProgressIndicator indicator(IDS_MIDI_EXPORT);
@@ -133,11 +145,21 @@ bool ExportMidiFile(Score& document, const std::string& target)
     if (!convert)
         return false;
 
-    // The conversion, moving the bar on from 1000.
+    // The conversion into a temporary file, moving the bar on from 1000;
+    // its bytes then replace the target.
+    CTemporaryFile midi("mid");
     const MidiExportOptions options{dialog.lyrics, dialog.holdNotes, dialog.invisible, dialog.repeats};
-    const int result = convert(score.Path().c_str(), nullptr, 0, path.c_str(), nullptr, nullptr, &options,
-                               &CMidiProgressSink::Callback, &sink, StoreEnd, Range);
+    int result = midi.IsValid() ? convert(score.Path().c_str(), nullptr, 0, midi.Path().c_str(), nullptr, nullptr,
+                                          &options, &CMidiProgressSink::Callback, &sink, StoreEnd, Range)
+                                : MIDLANE_DEST_NOT_CREATED;
     library.Unload();
+    if (result == MIDLANE_SUCCESS) {
+        std::vector<uint8_t> bytes;
+        int err = 0;
+        if (!ReadRegularFile(midi.Path(), bytes, err) || !replacement.Write(bytes, error) ||
+            !replacement.Commit(error))
+            result = MIDLANE_WRITE_ERROR;
+    }
 
     // The report: a successful export to a caller's target says nothing.
     // After a failure the target holds what it held before.

@@ -142,15 +142,15 @@ TEST_F(MapDocumentViewsTest, ExtentIsStoredUnlessBothAreZeroAndAlwaysPassedOn)
     EXPECT_EQ(plain.updates, 0);
 }
 
-TEST_F(MapDocumentViewsTest, ClosingAStepAlwaysGoesThroughTheDerivedFlag)
+TEST_F(MapDocumentViewsTest, ClosingARecordedStepGoesThroughTheDerivedFlag)
 {
     ActionLog log;
     CCountingDocument doc;
     ScoreAddress cursor;
-    doc.CloseUndoStep(33247);  // nothing recorded: still marked
+    doc.CloseUndoStep(33247);  // nothing recorded: the mark stays
     doc.AddAction(MakeAction(1, log));
     doc.CloseUndoStep(33247);
-    EXPECT_EQ(doc.calls, (std::vector<bool>{true, true}));
+    EXPECT_EQ(doc.calls, (std::vector<bool>{true}));
     doc.calls.clear();
 
     EXPECT_TRUE(doc.Undo(cursor));

@@ -91,7 +91,7 @@ TEST_F(ScoreFormatCommand, BeamSlopesShowAsDegreesAndComeBackUnchanged)
     EXPECT_EQ(std::vector<int>(score->m_nBeamSlope, score->m_nBeamSlope + 4), (std::vector<int>{49, 29, 148, 55}));
 }
 
-TEST_F(ScoreFormatCommand, OkWithoutChangesIsOneStepOfTwoActionsAndUndoRestoresEverything)
+TEST_F(ScoreFormatCommand, OkWithoutChangesRecordsNothingAndUndoRestoresEverything)
 {
     auto score = NotesScore();
     score->SetModifiedFlag(false);
@@ -100,11 +100,10 @@ TEST_F(ScoreFormatCommand, OkWithoutChangesIsOneStepOfTwoActionsAndUndoRestoresE
         RunnerScope unchanged(ScoreFormatSheetRunner([](CScoreFormatValues&, bool) { return true; }));
         score->OnFormatScore();
     }
+    // Both actions hold what the score holds: no step, no modified mark.
     const CUndoManager& undo = score->GetUndoManager();
-    ASSERT_EQ(undo.GetStepCount(), 1);
-    EXPECT_EQ(undo.GetStep(0).GetName(), "Format score");
-    EXPECT_EQ(undo.GetStep(0).GetActionCount(), 2);
-    EXPECT_TRUE(score->IsModified());
+    EXPECT_EQ(undo.GetStepCount(), 0);
+    EXPECT_FALSE(score->IsModified());
     EXPECT_EQ(ScoreBytes(*score), before);
 
     // Every value changed, then undone.
@@ -141,6 +140,10 @@ TEST_F(ScoreFormatCommand, OkWithoutChangesIsOneStepOfTwoActionsAndUndoRestoresE
     EXPECT_EQ(score->m_nRelativeSpacing, 60);
     EXPECT_EQ(score->m_bCompression, 1);
     EXPECT_NE(ScoreBytes(*score), before);
+    ASSERT_EQ(undo.GetStepCount(), 1);
+    EXPECT_EQ(undo.GetStep(0).GetName(), "Format score");
+    EXPECT_EQ(undo.GetStep(0).GetActionCount(), 2);
+    EXPECT_TRUE(score->IsModified());
     ScoreAddress cursor;
     ASSERT_TRUE(score->Undo(cursor));
     EXPECT_EQ(ScoreBytes(*score), before);
@@ -209,7 +212,10 @@ TEST_F(ScoreFormatCommand, CancelChangesNothingAndBarNumberingOpensTheSheetAtIts
 TEST_F(ScoreFormatCommand, ClearingTheHistoryLeavesTheModifiedFlag)
 {
     auto score = NotesScore();
-    RunnerScope ok(ScoreFormatSheetRunner([](CScoreFormatValues&, bool) { return true; }));
+    RunnerScope ok(ScoreFormatSheetRunner([](CScoreFormatValues& v, bool) {
+        v.spacingStep = 20;
+        return true;
+    }));
     score->OnFormatScore();
     ASSERT_EQ(score->GetUndoManager().GetStepCount(), 1);
     score->OnClearUndo();

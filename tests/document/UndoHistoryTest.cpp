@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -100,13 +101,13 @@ TEST_F(UndoHistoryTest, UndoingEverythingClearsTheModifiedFlagAndRedoSetsIt)
     EXPECT_EQ(applied, 2);
 }
 
-TEST_F(UndoHistoryTest, ClosingWithoutActionsAddsNoStepButMarksModified)
+TEST_F(UndoHistoryTest, ClosingWithoutActionsAddsNoStepAndLeavesTheMark)
 {
     Command(1, "A");
     doc.SetModifiedFlag(false);
     EXPECT_TRUE(doc.CloseUndoStepText("Nothing"));
     EXPECT_TRUE(doc.CloseUndoStep(33316));
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(History().GetStepCount(), 1);
     std::string name;
     ASSERT_TRUE(doc.GetUndoName(name));
@@ -439,3 +440,48 @@ TEST(UndoDepthTest, NewHistoriesTakeTheApplicationsUndoDepth)
 }
 
 }  // namespace
+
+namespace {
+
+// An action that holds what the document holds, or not.
+class CSameStateAction : public CUndoAction {
+public:
+    explicit CSameStateAction(bool same) : m_same(same) {}
+    bool Redo(ScoreAddress&, bool) override { return true; }
+    bool ChangesNothing() const override { return m_same; }
+
+private:
+    bool m_same;
+};
+
+}  // namespace
+
+// A command whose actions all hold the document's own state (a sheet
+// answered OK as it opened) records no step and leaves the mark as it was;
+// one real change among them records the whole step.
+TEST_F(UndoHistoryTest, AStepThatChangesNothingIsNotRecordedNorMarksTheDocument)
+{
+    doc.AddAction(std::make_unique<CSameStateAction>(true));
+    doc.AddAction(std::make_unique<CSameStateAction>(true));
+    doc.CloseUndoStepText("Nothing");
+    EXPECT_EQ(History().GetStepCount(), 0);
+    EXPECT_FALSE(History().IsStepOpen());
+    EXPECT_FALSE(doc.IsModified());
+
+    Command(1, "Real");
+    ASSERT_TRUE(doc.Undo(cursor));
+    EXPECT_FALSE(doc.IsModified());
+    doc.AddAction(std::make_unique<CSameStateAction>(true));
+    doc.CloseUndoStepText("Nothing");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(History().GetCurrentIndex(), 0);
+
+    doc.AddAction(std::make_unique<CSameStateAction>(true));
+    doc.AddAction(std::make_unique<CSameStateAction>(false));
+    doc.CloseUndoStepText("Mixed");
+    EXPECT_EQ(History().GetStepCount(), 1);
+    EXPECT_TRUE(doc.IsModified());
+    std::string name;
+    ASSERT_TRUE(doc.GetUndoName(name));
+    EXPECT_EQ(name, "Mixed");
+}

@@ -1,6 +1,11 @@
 // Loading font files for this process only.
 #include "platform/fonts/ApplicationFont.h"
 
+#include "platform/dc/TextInkBox.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +65,30 @@ TEST(ApplicationFont, FamilyNamesMatchExactly)
     EXPECT_FALSE(IsFontFamilyAvailable("Melvora"));
     EXPECT_FALSE(IsFontFamilyAvailable("Melvora3 "));
     UnloadApplicationFont(id);
+}
+
+// Text measures are kept per font and text; a font loaded or unloaded
+// changes what a family gives, and the kept measures follow it.
+TEST(ApplicationFont, KeptTextMeasuresFollowLoadedFonts)
+{
+    QFont font("Melvora3");
+    font.setPixelSize(60);
+    const QString text = QStringLiteral("qwertz");
+    auto fresh = [&] {
+        return std::make_pair(QFontMetrics(font).horizontalAdvance(text),
+                              QFontMetricsF(font).boundingRect(text).adjusted(-2, -2, 2, 2));
+    };
+    auto kept = [&] { return std::make_pair(TextAdvance(font, text), TextInkBox(font, text)); };
+    const auto without = fresh();
+    EXPECT_EQ(kept(), without);
+    const int id = LoadApplicationFont(FontPath);
+    ASSERT_GE(id, 0);
+    const auto with = fresh();
+    ASSERT_NE(with, without) << "the family must measure differently once loaded";
+    EXPECT_EQ(kept(), with);
+    EXPECT_EQ(kept(), with);
+    EXPECT_TRUE(UnloadApplicationFont(id));
+    EXPECT_EQ(kept(), fresh());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // Text output through the device context: font heights, alignment, the
 // background and the two byte codings.
 #include "platform/dc/DC.h"
+#include "platform/dc/PainterProvider.h"
+#include "platform/fonts/ApplicationFont.h"
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
+
 
 struct Ink {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
@@ -191,6 +195,70 @@ TEST(DcText, SymbolFontsMapBytesToLatin1AndDoNotMerge)
     EXPECT_TRUE(CDC::ResolveFont(lf).styleStrategy() & QFont::NoFontMerging);
     lf.lfCharSet = ANSI_CHARSET;
     EXPECT_FALSE(CDC::ResolveFont(lf).styleStrategy() & QFont::NoFontMerging);
+}
+
+// Texts on images are drawn from glyphs shaped once per font and text: the
+// pixels are those drawText gives, for the music font and text fonts, with
+// and without anti-aliasing, at fractional and whole positions.
+TEST(DcText, KeptShapedTextsDrawAsDrawTextDoes)
+{
+    ASSERT_GE(LoadApplicationFont(std::string(MELVORA_PROGRAM_DIR) + "/Melvora3.ttf"), 0);
+    struct Case {
+        const char* family;
+        uint8_t charSet;
+        int height;
+        bool bold, italic, antialias;
+    };
+    const Case cases[] = {
+        {"Melvora3", SYMBOL_CHARSET, -40, false, false, true},
+        {"Melvora3", SYMBOL_CHARSET, -13, false, false, false},
+        {"Melvora3", SYMBOL_CHARSET, -97, false, false, true},
+        {"DejaVu Sans", ANSI_CHARSET, -15, false, false, true},
+        {"DejaVu Sans", ANSI_CHARSET, -22, true, true, true},
+        {"DejaVu Serif", ANSI_CHARSET, -11, false, true, false},
+        {"No Such Family", ANSI_CHARSET, -18, false, false, true},
+    };
+    const std::string texts[] = {"q", "&&ww", "\x80\x9f\xa2\x41", "lu la li", "Allegro ma non troppo",
+                                 "fi fl ffi", "\xe9t\xe9 \x80", "  ", "\xad-"};
+    const QPointF origins[] = {{20, 70}, {33.5, 81.25}};
+    for (const Case& c : cases) {
+        LOGFONT lf;
+        lf.lfFaceName = c.family;
+        lf.lfCharSet = c.charSet;
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.bold ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = c.italic;
+        lf.lfQuality = c.antialias ? 0 : NONANTIALIASED_QUALITY;
+        const QFont font = CDC::ResolveFont(lf);
+        for (const std::string& bytes : texts) {
+            const QString text = CDC::DecodeText(bytes, c.charSet);
+            for (const QPointF& origin : origins) {
+                QImage expected(400, 160, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                QImage drawn = expected;
+                {
+                    QPainter p(&expected);
+                    p.setRenderHint(QPainter::Antialiasing, false);
+                    p.setFont(font);
+                    p.setPen(QColor(10, 20, 30));
+                    p.drawText(origin, text);
+                }
+                CImageProvider provider(&drawn, DeviceKind::Memory);
+                provider.DrawText(origin, text, font, QColor(10, 20, 30), 0.0);
+                provider.DrawText(origin + QPointF(0, 60), text, font, QColor(10, 20, 30), 0.0);
+                provider.Suspend();
+                {
+                    QPainter p(&expected);
+                    p.setRenderHint(QPainter::Antialiasing, false);
+                    p.setFont(font);
+                    p.setPen(QColor(10, 20, 30));
+                    p.drawText(origin + QPointF(0, 60), text);
+                }
+                EXPECT_TRUE(drawn == expected) << c.family << " " << c.height << " \"" << text.toStdString() << "\" at "
+                                               << origin.x() << "," << origin.y();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -194,8 +194,11 @@ TEST_F(ProgramDialogs, FormatScoreByItsKeysIsOneUndoStepAndBarNumberingOpensAtIt
         EXPECT_EQ(beams->m_nY2, 29);
         EXPECT_TRUE(beams->GetDlgItemAs<QRadioButton>(1403)->isChecked());
         sheet->SetActivePage(3);
-        EXPECT_EQ(sheet->GetPage(3)->GetDlgItemAs<QSlider>(1101)->value(), 75);
+        EXPECT_EQ(sheet->GetPage(3)->GetDlgItemAs<QSlider>(1101)->value(), startPages.size() == 1 ? 75 : 80);
         EXPECT_EQ(sheet->GetPage(3)->GetDlgItemAs<QSlider>(1102)->value(), 16);
+        // A change, for the step: an OK that changes nothing records none.
+        if (startPages.size() == 1)
+            sheet->GetPage(3)->GetDlgItemAs<QSlider>(1101)->setValue(80);
         return IDOK;
     });
     Key(view, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier);

@@ -17,6 +17,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
@@ -46,9 +47,6 @@
 #include <map>
 
 namespace {
-
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_EDIT_GOTO = 32775;
 
 class WholeProgram : public SettingsEnvironment {
 protected:

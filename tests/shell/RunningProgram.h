@@ -12,6 +12,8 @@
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
 
+#include <QApplication>
+
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +46,13 @@ protected:
     }
     // Settings and stand-ins the start-up is to find.
     virtual void BeforeStart() {}
+    // The frame shown at a working size, as a user sees it.
+    void ShowFrame()
+    {
+        frame->showNormal();
+        frame->resize(1200, 820);
+        QApplication::processEvents();
+    }
 
     std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;

@@ -286,11 +286,12 @@ TEST_F(TemplateView, TheSheetStoresEvenLineGapsAndLeavesDifferingClefsAlone)
         auto& sheet = static_cast<CPropertySheetX&>(d);
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
         auto* dimensions = static_cast<CDlgPageDist*>(sheet.GetPage(1));
-        dimensions->SetDlgItemText(1306, "1.21 mm");
+        dimensions->SetDlgItemText(1306, "1.41 mm");
         return IDOK;
     });
+    ASSERT_EQ(t.m_nSmallLine, 120);
     ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_LAYOUT));
-    EXPECT_EQ(t.m_nSmallLine, 120);
+    EXPECT_EQ(t.m_nSmallLine, 140);
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(t.GetTemplate(n)->m_clef.GetCode(), clefs[n]) << n;
     EXPECT_EQ(dynamic_cast<CClef*>(score->GetVoice(0, 0, 0)->GetAt(0)) ? 1 : 0, firstClef);

@@ -15,11 +15,13 @@
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
+#include "platform/files/ReplacingFile.h"
 #include "shell/export/BinaryFile.h"
 #include "shell/export/MonoBitmap.h"
 #include "shell/export/TiffExport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -435,4 +437,86 @@ TEST_F(TiffWriter, AFileErrorLeavesNeitherTargetNorBandFiles)
     EXPECT_THROW(WriteScoreTiff(score, page, 100, false, (m_root / "folder.tif").string()), CFileError);
     EXPECT_TRUE(fs::is_directory(m_root / "folder.tif"));
     unsetenv("TMPDIR");
+}
+
+// A failed export onto an existing file leaves it exactly as it was, and
+// leaves nothing of its own beside it: a file the user may not write is
+// refused (also for the super-user), a missing temporary folder stops a
+// banded picture before the target is touched, and a failure while writing
+// or at the rename throws away only the new contents.
+TEST_F(TiffWriter, AFailedExportLeavesAnExistingFileAsItWas)
+{
+    ContainerEnvironmentGuard environment;
+    Score score;
+    ASSERT_TRUE(score.OnNewDocument());
+    score.LayoutPages(false);
+    const CRect page(0, 0, 21000, 29700);
+    ASSERT_GT(PlanTiffBands(page.Width(), page.Height(), 300).bands, 1);
+    ASSERT_EQ(PlanTiffBands(page.Width(), page.Height(), 100).bands, 1);
+    const fs::path folder = m_root / "out";
+    const fs::path temp = m_root / "tmp";
+    const fs::path target = folder / "score.tif";
+    const std::string old = "an older picture, not to be lost";
+    struct Case {
+        const char* what;
+        int dpi;
+        bool readOnly;
+        bool noTemporaryFolder;
+        FileWriteStep failing;
+        bool inject;
+        int error;
+    };
+    const Case cases[] = {
+        {"read-only, one strip", 100, true, false, FileWriteStep::write, false, EACCES},
+        {"read-only, in bands", 300, true, false, FileWriteStep::write, false, EACCES},
+        {"no temporary folder", 300, false, true, FileWriteStep::write, false, ENOENT},
+        {"disk full, one strip", 100, false, false, FileWriteStep::write, true, ENOSPC},
+        {"disk full, in bands", 300, false, false, FileWriteStep::write, true, ENOSPC},
+        {"sync fails", 100, false, false, FileWriteStep::sync, true, EIO},
+        {"rename fails", 300, false, false, FileWriteStep::replace, true, EIO},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::remove_all(temp);
+        fs::create_directories(folder);
+        if (!c.noTemporaryFolder)
+            fs::create_directories(temp);
+        setenv("TMPDIR", temp.c_str(), 1);
+        {
+            std::ofstream out(target, std::ios::binary);
+            out << old;
+        }
+        if (c.readOnly)
+            ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        FileFaultHook previous;
+        if (c.inject)
+            previous = SetFileFaultHook([&c](FileWriteStep step) { return step == c.failing; });
+        int error = -1;
+        try {
+            WriteScoreTiff(score, page, c.dpi, true, target.string());
+        } catch (const CFileError& e) {
+            error = e.error;
+        }
+        if (c.inject)
+            SetFileFaultHook(previous);
+        unsetenv("TMPDIR");
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(ReadAll(target) == old) << c.what << ": the file changed";
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            ++files;
+            EXPECT_EQ(entry.path(), target) << c.what << ": left behind";
+        }
+        EXPECT_EQ(files, 1u) << c.what;
+        if (!c.noTemporaryFolder)
+            EXPECT_TRUE(fs::is_empty(temp)) << c.what;
+        if (c.readOnly)
+            EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0444)) << c.what;
+        ::chmod(target.c_str(), 0644);
+    }
+    // The same export without a fault replaces the file, keeping its mode.
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    WriteScoreTiff(score, page, 100, true, target.string());
+    EXPECT_EQ(ReadAll(target).substr(0, 2), "II");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
 }

@@ -4,7 +4,7 @@
 #include "sound/MidiOutPort.h"
 
 #include "platform/StringTable.h"
-#include "sound/SoundStrings.h"
+#include "resources/StringIds.h"
 #include "sound/backend/FluidSynthDevice.h"
 #include "sound/backend/SystemMidiBackends.h"
 #include "tests/support/GatedSoundClock.h"
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -143,6 +144,26 @@ TEST_F(FluidSynthTest, OpenWithAudioSucceedsOrFailsQuietly)
         synth.Close();
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Loading the SoundFont starts no worker threads that stay behind: the
+// library reads samples in a parallel region whose thread pool would
+// otherwise remain for the whole run, waking while the program is idle.
+// (ctest runs each test in a process of its own.)
+TEST_F(FluidSynthTest, LoadingTheSoundFontLeavesNoThreadsBehind)
+{
+    auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = threads();
+    FluidSynthOptions options;
+    options.sampleRate = SampleRate;
+    options.startAudio = false;
+    CFluidSynthDevice synth(options);
+    ASSERT_TRUE(synth.Open());
+    EXPECT_EQ(threads(), before);
+    synth.Close();
 }
 
 // FluidSynth is loaded when the first synthesizer is made. Without the

@@ -4,16 +4,21 @@
 // of a save.
 #include "dialogs/midi/MidiExportDialog.h"
 #include "platform/StringTable.h"
+#include "platform/files/ReplacingFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/frame/ProgressIndicator.h"
 #include "sound/convert/MidiCommands.h"
-#include "sound/convert/MidiConvertStrings.h"
 #include "tests/midiconv/support/ScoreFileWriter.h"
 #include "tests/sound/MidiCommandTestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 using namespace midicmdtest;
 
@@ -181,6 +186,66 @@ TEST_F(MidiExportCommand, FailureToACallersTargetShowsTheStopBox)
     EXPECT_EQ(m_messages.Requests()[0].caption, "MIDI Export");
     EXPECT_EQ(m_messages.Requests()[0].style & MB_ICONMASK, MB_ICONSTOP);
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// A failed export onto an existing file leaves it exactly as it was and
+// nothing of its own beside it: a file the user may not write is refused as
+// a score's save refuses it (also for the super-user), and a failure while
+// the new file is written or renamed keeps the old one.
+TEST_F(MidiExportCommand, AFailedExportLeavesAnExistingFileAsItWas)
+{
+    const fs::path folder = m_out / "exports";
+    const fs::path target = folder / "song.mid";
+    const std::string old = "an older MIDI file, not to be lost";
+    struct Case {
+        const char* what;
+        bool readOnly;
+        FileWriteStep failing;
+        bool inject;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"read-only", true, FileWriteStep::write, false, "Error in the target file"},
+        {"disk full", false, FileWriteStep::write, true, "Error writing the file"},
+        {"sync fails", false, FileWriteStep::sync, true, "Error writing the file"},
+        {"rename fails", false, FileWriteStep::replace, true, "Error writing the file"},
+    };
+    for (const Case& c : cases) {
+        m_messages.Clear();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(target, std::ios::binary) << old;
+        if (c.readOnly)
+            ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        FileFaultHook previous;
+        if (c.inject)
+            previous = SetFileFaultHook([&c](FileWriteStep step) { return step == c.failing; });
+        AcceptOptions();
+        const bool done = ExportMidiFile(m_score, target.string());
+        if (c.inject)
+            SetFileFaultHook(previous);
+        EXPECT_FALSE(done) << c.what;
+        const std::vector<uint8_t> now = ReadBytes(target);
+        EXPECT_TRUE(std::string(now.begin(), now.end()) == old) << c.what << ": the file changed";
+        ASSERT_EQ(m_messages.Requests().size(), 1u) << c.what;
+        EXPECT_EQ(m_messages.Requests()[0].text, LoadString(c.readOnly ? IDS_ERROR_IN_TARGET_FILE : IDS_ERROR_WRITING_FILE))
+            << c.what;
+        EXPECT_EQ(m_messages.Requests()[0].style & MB_ICONMASK, MB_ICONSTOP) << c.what;
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            ++files;
+            EXPECT_EQ(entry.path(), target) << c.what << ": left behind";
+        }
+        EXPECT_EQ(files, 1u) << c.what;
+        EXPECT_TRUE(TemporaryFiles().empty()) << c.what;
+        ::chmod(target.c_str(), 0644);
+    }
+    // Without a fault the file is replaced and keeps its mode.
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    AcceptOptions();
+    EXPECT_TRUE(ExportMidiFile(m_score, target.string()));
+    EXPECT_TRUE(ReadSmf(ReadBytes(target)).ok);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
 }
 
 TEST_F(MidiExportCommand, WithoutTheLibraryOneMessageAndNoTemporaryFile)

@@ -106,7 +106,7 @@ TEST_F(ScoreViewInfo, StatisticsCountWhatTheyNameAndOnlyThat)
     sheet.EndDialog(IDCANCEL);
 }
 
-TEST_F(ScoreViewInfo, OkRecordsOneStepAndCancelNothingButThePersonalData)
+TEST_F(ScoreViewInfo, OkRecordsAChangeAsOneStepAndCancelNothingButThePersonalData)
 {
     AddNotes({0});
     score->m_strAuthor = "old author";
@@ -155,10 +155,11 @@ TEST_F(ScoreViewInfo, OkRecordsOneStepAndCancelNothingButThePersonalData)
     // One undo brings the old author back.
     view->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(score->m_strAuthor, "old author");
-    // An OK that changes nothing is a step too.
+    // An OK that changes nothing records no step.
+    const int current = score->GetUndoManager().GetCurrentIndex();
     SetModalRunner([](QDialog&) { return IDOK; });
     view->OnCommand(ID_FILE_INFO);
-    EXPECT_EQ(Steps().back(), "Score Information");
+    EXPECT_EQ(score->GetUndoManager().GetCurrentIndex(), current);
     EXPECT_EQ(score->m_strAuthor, "old author");
 }
 

@@ -229,7 +229,9 @@ TEST_F(StructureCommands, FormatVoiceWithMixedStemsChecksNoRadioAndKeepsBoth)
     EXPECT_EQ(staff->GetVoice(1)->GetStemMode(), -1);
     EXPECT_EQ(staff->GetVoice(0)->GetVerseDistance(), CVoice::DefaultVerseDistance);
     EXPECT_EQ(staff->GetVoice(1)->GetVerseDistance(), 5);
-    EXPECT_EQ(UndoName(), "Format voice");
+    // Both kept as they were: the OK changed nothing and records no step.
+    EXPECT_EQ(UndoName(), "");
+    EXPECT_FALSE(score->IsModified());
 }
 
 TEST_F(StructureCommands, FormatSystemWithFixedAndAutomaticMarginsKeepsEachIndent)
@@ -249,7 +251,8 @@ TEST_F(StructureCommands, FormatSystemWithFixedAndAutomaticMarginsKeepsEachInden
     ASSERT_TRUE(view->OnStructureCommand(32792));
     EXPECT_EQ(score->GetSystem(0)->GetLeftMargin(), 5);
     EXPECT_EQ(int8_t(score->GetSystem(1)->GetLeftMargin()), -1);
-    EXPECT_EQ(UndoName(), "Format System");
+    // Each indent kept: the OK changed nothing and records no step.
+    EXPECT_EQ(UndoName(), "");
 
     // Automatic for both, then undo brings the fixed indent back.
     Script([](QDialog& d) {

@@ -18,6 +18,7 @@
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "sound/pages/SoundMapDialogs.h"
 #include "sound/pages/SoundServices.h"
@@ -28,11 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned IDS_BRACKETS_BARLINES = 33242;
-constexpr unsigned IDS_EDIT_TEMPLATE = 33243;
-constexpr unsigned IDS_SOUND_MAPS = 33246;
-constexpr unsigned IDS_NOT_PERCUSSION = 50476;
 
 template <class T>
 void Fold(T& running, const T& value, const T& mixed, bool first)
@@ -221,7 +217,6 @@ void CLayoutView::OnTemplateSheet(int page)
     for (CSystem* system : score->GetSystems())
         system->Format();
     score->CloseUndoStep(IDS_EDIT_TEMPLATE);
-    score->SetModifiedFlag(true);
     Refresh();
 }
 
@@ -261,7 +256,6 @@ void CLayoutView::OnBracketsBarlines()
         if (dlg.m_nBracket >= 0)
             t.SetJoin(f, l, dlg.m_nBracket);
         score->CloseUndoStep(IDS_BRACKETS_BARLINES);
-        score->SetModifiedFlag(true);
         score->UpdateAllViews(nullptr);
     }
     for (CSystem* system : score->GetSystems())
@@ -285,11 +279,11 @@ void CLayoutView::EditSoundMap(bool ask, QWidget* parent)
     dialog.m_nPercussionChannel = GetSoundServices().percussionChannel;
     if (dialog.DoModal() != IDOK)
         return;
-    // The step also when no map was edited: the dialog's one button is OK.
+    // The snapshot also when no map was edited (the dialog's one button is
+    // OK); a step that changes nothing is not recorded.
     score->AddAction(std::make_unique<CTemplateSystemSnapshotAction>(*score));
     s->SetPlayInMap(dialog.m_playingIn);
     s->SetPlaybackMap(dialog.m_playback);
     score->CloseUndoStep(IDS_SOUND_MAPS);
-    score->SetModifiedFlag(true);
     Refresh();
 }

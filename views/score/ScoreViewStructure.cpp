@@ -6,16 +6,8 @@
 
 #include "document/actions/SystemActions.h"
 #include "model/containers/System.h"
+#include "resources/CommandIds.h"
 #include "views/framework/KeyInput.h"
-
-namespace {
-
-constexpr unsigned ID_DELETE_MARKED = 32839;
-constexpr unsigned ID_SPLIT_SYSTEM = 32840;
-constexpr unsigned ID_JOIN_SYSTEM = 32841;
-constexpr unsigned ID_DELETE_VOICE = 32842;
-
-}  // namespace
 
 bool ScoreView::OnStructureCommand(unsigned id)
 {
@@ -30,6 +22,10 @@ bool ScoreView::OnStructureCommand(unsigned id)
     case ID_SPLIT_SYSTEM: {
         UpdateCaret(false);
         InvertSelection();
+        // In a score without systems the split makes the first one: it is
+        // recorded as typing into an empty score records it, whose undo
+        // takes the system away again (a join would have nothing to join).
+        const bool first = score->GetSystemCount() == 0;
         auto action = std::make_unique<CSplitJoinSystemAction>(*score, false, m_selection);
         ScoreAddress end = m_selection.GetEnd();
         const bool split = score->SplitSystem(end);
@@ -39,7 +35,10 @@ bool ScoreView::OnStructureCommand(unsigned id)
             m_selection.SetEnd(end);
             action->m_after = CSelectionRecord::From(m_selection);
             DropObjectStateOfViews(*score);
-            score->AddAction(std::move(action));
+            if (first)
+                score->AddAction(std::make_unique<CFirstSystemAction>(*score));
+            else
+                score->AddAction(std::move(action));
             score->CloseUndoStepText("Split System");
         }
         m_prevSelection = m_selection;
