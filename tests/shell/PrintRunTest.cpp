@@ -108,7 +108,7 @@ TEST_F(PrintRun, WithADisplayTheBoxIsAnsweredAndTheRunEndsWithStatusOne)
         for (const char* command : {"/pt", "/p"}) {
             SCOPED_TRACE(std::string(f.kind) + " " + command);
             m_messages.Clear();
-            m_app = std::make_unique<CMainApp>();
+            m_app = std::make_unique<CProgramApp>();
             std::vector<std::string> args = {command, Place(f)};
             if (std::string(command) == "/pt")
                 args.insert(args.end(), {"PDF", "", pdf});
@@ -122,7 +122,7 @@ TEST_F(PrintRun, WithADisplayTheBoxIsAnsweredAndTheRunEndsWithStatusOne)
     EXPECT_TRUE(ends.empty());
     // Outside print runs the messages stay in their boxes.
     m_messages.Clear();
-    m_app = std::make_unique<CMainApp>();
+    m_app = std::make_unique<CProgramApp>();
     std::string errors;
     testing::internal::CaptureStderr();
     EXPECT_TRUE(m_app->InitInstance({}));
@@ -166,7 +166,7 @@ TEST_F(PrintRun, APdfThatCannotBeWrittenIsReportedAndKeepsTheFileThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_messages.Clear();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         std::string errors;
         EXPECT_EQ(Run({"/pt", score, "PDF", "", c.target}, errors), 1);
         const std::string expected = "The score could not be printed.\nCannot create \"" + c.target + "\": " + c.reason;
@@ -195,7 +195,7 @@ TEST_F(PrintRun, APrintToPdfPrintsAndLeavesTheRestAsItWas)
     // A source a caller installed stays in place through the run.
     const CFixedPrinterSource fixed(NoPrinterPage);
     const CPrinterPageSource* before = SetDefaultPrinterSource(&fixed);
-    m_app = std::make_unique<CMainApp>();
+    m_app = std::make_unique<CProgramApp>();
     EXPECT_EQ(Run({"/pt", score, "PDF", "", pdf.string()}, errors), 0) << errors;
     EXPECT_EQ(&GetDefaultPrinterSource(), &fixed);
     SetDefaultPrinterSource(before);

@@ -11,6 +11,7 @@
 #include "model/containers/ContainerEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -39,7 +40,7 @@ protected:
         // As the program's entry point does before the start-up.
         InstallContainerEnvironment();
         BeforeStart();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
         if (m_startAt == StartAt::SetUp)
             ASSERT_TRUE(StartWith({}));
@@ -102,7 +103,7 @@ protected:
         return view;
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
 
 private:
