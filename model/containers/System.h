@@ -155,6 +155,10 @@ public:
     // The width the music may take: paper width less the margins and the
     // indent.
     int GetAvailableWidth() const;
+    // Where the formatted music ends on the paper, from the origin: the end
+    // of its staff lines (the line width) or the right edge of its chords,
+    // rests and signs beyond; a barline at its x.
+    int GetMusicEnd() const;
 
     // Drawing, in document units mapped to the device. Every drawing entry
     // point leaves all three element drawing passes on.
