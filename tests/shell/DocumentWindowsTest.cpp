@@ -9,6 +9,7 @@
 #include "dialogs/print/PrintDialog.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -33,13 +34,6 @@
 
 namespace {
 
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_FILE_CLOSE = 57602;
-constexpr unsigned ID_FILE_SAVE = 57603;
-constexpr unsigned ID_FILE_SAVE_AS = 57604;
-constexpr unsigned ID_FILE_PRINT = 57607;
-constexpr unsigned ID_WINDOW_SPLIT = 57653;
-
 class DocumentWindows : public RunningProgram {
 protected:
     void BeforeStart() override
@@ -53,9 +47,7 @@ protected:
         RunningProgram::SetUp();
         if (HasFatalFailure())
             return;
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
+        ShowMainWindow();
     }
 
     std::vector<Score*> Documents() const

@@ -1,7 +1,7 @@
 // The note commands in the started program: the frame's menu items reach
 // the active score view, enable and check as its selection says, carry
 // their keys, and Edit/Undo names their steps.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
@@ -24,52 +24,21 @@
 
 namespace {
 
-class NoteCommandsMenu : public SettingsEnvironment {
+class NoteCommandsMenu : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
-    ScoreView* Start()
-    {
-        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
-            return nullptr;
-        frame = GetAppShell()->frame.get();
-        frame->showNormal();
-        frame->resize(1000, 700);
-        QApplication::processEvents();
-        return dynamic_cast<ScoreView*>(frame->FindActiveView());
-    }
+    NoteCommandsMenu() : RunningProgram(StartAt::StartedByTheTest) {}
     QAction* Updated(unsigned id)
     {
         frame->Commands().UpdateCommand(id);
         return frame->Commands().FindAction(id);
     }
-
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
 };
 
 }  // namespace
 
 TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
 {
-    ScoreView* view = Start();
+    ScoreView* view = Start(1000, 700);
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
     CVoice* voice = score->GetVoice(0, 0, 0);
@@ -80,23 +49,23 @@ TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
     score->UpdateAllViews(nullptr);
 
     // A plain cursor before the signatures: the chord commands are off.
-    QAction* triplet = Updated(ScoreView::IdTriplet);
+    QAction* triplet = Updated(ID_TRIPLET);
     ASSERT_NE(triplet, nullptr);
     EXPECT_FALSE(triplet->isEnabled());
-    EXPECT_FALSE(Updated(ScoreView::IdEnharmonicChange)->isEnabled());
-    EXPECT_FALSE(Updated(ScoreView::IdNoteColour)->isEnabled());
+    EXPECT_FALSE(Updated(ID_ENHARMONIC_CHANGE)->isEnabled());
+    EXPECT_FALSE(Updated(ID_NOTE_COLOUR)->isEnabled());
 
     view->GetPrevSelection() = view->GetSelection();
     view->GetSelection().GetAnchor().Set(0, 0, 0, first);
     view->GetSelection().GetEnd().Set(0, 0, 0, first + 3);
     view->UpdateSelectionDisplay();
-    EXPECT_TRUE(Updated(ScoreView::IdTriplet)->isEnabled());
-    EXPECT_FALSE(Updated(ScoreView::IdTriplet)->isChecked());
-    ASSERT_TRUE(frame->Commands().Execute(ScoreView::IdTriplet));
-    EXPECT_TRUE(Updated(ScoreView::IdTriplet)->isChecked());
+    EXPECT_TRUE(Updated(ID_TRIPLET)->isEnabled());
+    EXPECT_FALSE(Updated(ID_TRIPLET)->isChecked());
+    ASSERT_TRUE(frame->Commands().Execute(ID_TRIPLET));
+    EXPECT_TRUE(Updated(ID_TRIPLET)->isChecked());
     EXPECT_EQ(Updated(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo: Triplets\tCtrl+Z"));
 
-    ASSERT_TRUE(frame->Commands().Execute(ScoreView::IdEnharmonicChange));
+    ASSERT_TRUE(frame->Commands().Execute(ID_ENHARMONIC_CHANGE));
     EXPECT_EQ(static_cast<CChord*>(voice->GetAt(first))->GetHead(0).GetAlteration(), 1);  // B sharp
     EXPECT_EQ(Updated(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo: Swap enharmonics\tCtrl+Z"));
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
@@ -107,10 +76,10 @@ TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
         unsigned id;
         const char* sequence;
     };
-    for (const Key k : {Key{ScoreView::IdRespellUp, "Alt+Left"}, Key{ScoreView::IdRespellDown, "Alt+Right"},
-                        Key{ScoreView::IdEnharmonicChange, "Shift+Ctrl+E"}, Key{ScoreView::IdTriplet, "Ctrl+F5"},
-                        Key{ScoreView::IdIrregularDivision, "F5"}, Key{ScoreView::IdNotesRests, "Shift+Ctrl+N"},
-                        Key{ScoreView::IdGraceNote, "Shift+Ctrl+Y"}}) {
+    for (const Key k : {Key{ID_RESPELL_UP, "Alt+Left"}, Key{ID_RESPELL_DOWN, "Alt+Right"},
+                        Key{ID_ENHARMONIC_CHANGE, "Shift+Ctrl+E"}, Key{ID_TRIPLET, "Ctrl+F5"},
+                        Key{ID_IRREGULAR_DIVISION, "F5"}, Key{ID_NOTES_RESTS, "Shift+Ctrl+N"},
+                        Key{ID_GRACE_NOTE, "Shift+Ctrl+Y"}}) {
         QAction* action = frame->Commands().FindAction(k.id);
         ASSERT_NE(action, nullptr) << k.sequence;
         EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(k.sequence)))) << k.sequence;

@@ -2,7 +2,7 @@
 // that cannot be written: every message also on standard error, an end with
 // a failure status, no output file, and no wait for an answer where no
 // display could show a box. Tried in this process and on the program itself.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "document/PageMetrics.h"
 #include "document/Score.h"
@@ -59,24 +59,13 @@ std::vector<BadFile> BadFiles()
     };
 }
 
-class PrintRun : public SettingsEnvironment {
+class PrintRun : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
+    PrintRun() : RunningProgram(StartAt::StartedByTheTest) {}
     void TearDown() override
     {
-        if (GetAppShell())
-            m_app->ExitInstance();
+        RunningProgram::TearDown();
         SetPrintRunTestHooks({});
-        m_app.reset();
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
     std::string Place(const BadFile& f)
     {
@@ -106,8 +95,6 @@ protected:
         errors = testing::internal::GetCapturedStderr();
         return status;
     }
-
-    std::unique_ptr<CMainApp> m_app;
 };
 
 }  // namespace
