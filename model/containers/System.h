@@ -191,6 +191,13 @@ public:
     // parts it names show on the windows only what the repaint drew.
     void BeginHintRepaint(const CUpdateHint& hint) const;
     void EndHintRepaint(const CUpdateHint& hint) const;
+    // Around the idle work's hints of the staves and the joins after one
+    // layout: each view repaints the whole system once, at the first of
+    // them, and the others find it drawn. One repaint where each hint's own
+    // would draw its neighbours again; in between, the parts collect what
+    // they draw, as during one hint's repaint.
+    void BeginRepaintRound() const;
+    void EndRepaintRound() const;
     // Where the joins (braces, brackets, the opening line and the bar
     // number) have drawn themselves on the windows.
     CScreenInk& GetJoinsScreenInk() const { return m_joinsInk; }
@@ -236,4 +243,7 @@ private:
     int m_nLineWidth = 0;
     uint32_t m_nFlags = NamesLong;
     mutable CScreenInk m_joinsInk;
+    // The views that have repainted the system in the present round.
+    mutable std::vector<const CSystemView*> m_roundViews;
+    mutable bool m_bRepaintRound = false;
 };
