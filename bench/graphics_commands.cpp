@@ -18,6 +18,7 @@
 #include "platform/dc/metafile/EnhMetaFile.h"
 #include "platform/dc/metafile/Metafile.h"
 #include "platform/dc/metafile/MetafileDC.h"
+#include "resources/CommandIds.h"
 #include "views/score/ScoreView.h"
 
 #include <QDialog>
@@ -27,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned ID_GALLERY = 32878;
 
 CEnhMetaFile ThousandRecordPicture()
 {

@@ -116,7 +116,7 @@ void BM_NotesSheetOnEverything(benchmark::State& state)
         state.PauseTiming();
         MarkAll(v);
         state.ResumeTiming();
-        v.view->OnCommand(ScoreView::IdNotesRests);
+        v.view->OnCommand(ID_NOTES_RESTS);
         state.PauseTiming();
         TakeBack(v);
         state.ResumeTiming();
@@ -134,7 +134,7 @@ void BM_DoubleEverything(benchmark::State& state)
         state.PauseTiming();
         MarkAll(v);
         state.ResumeTiming();
-        v.view->OnCommand(ScoreView::IdDoubleNote);
+        v.view->OnCommand(ID_DOUBLE_NOTE);
         state.PauseTiming();
         TakeBack(v);
         state.ResumeTiming();
@@ -169,7 +169,7 @@ void BM_TripletsOnALongVoice(benchmark::State& state)
         v.view->GetSelection().SetEnd(end);
         v.view->UpdateSelectionDisplay();
         state.ResumeTiming();
-        v.view->OnCommand(ScoreView::IdTriplet);
+        v.view->OnCommand(ID_TRIPLET);
         state.PauseTiming();
         TakeBack(v);
         voice = v.score->GetVoice(0, 0, 0);

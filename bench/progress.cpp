@@ -4,6 +4,7 @@
 // is what the operation pays on top of its own work; compare the whole run
 // with the conversion time of an import (bench_midlane_import).
 #include "bench/support/BenchMain.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ProgressIndicator.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr unsigned IdsIdleMessage = 57345;
 constexpr int kPositions = 3000;
 
 // A shown main frame in a settings world of its own.
@@ -70,7 +70,7 @@ void BM_ProgressSetPos(benchmark::State& state)
     }
     const int range = int(state.range(0));
     for (auto _ : state) {
-        CProgressIndicator progress(IdsIdleMessage);
+        CProgressIndicator progress(IDS_IDLE_PROMPT);
         progress.Show();
         if (progress.SetRange(range) == 0 && !progress.ProgressBar()) {
             state.SkipWithError("no progress bar");

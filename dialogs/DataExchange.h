@@ -5,6 +5,7 @@
 // A check that fails calls Fail, which ends the exchange; UpdateData then
 // returns false and the control last prepared gets the focus.
 #include <string>
+#include "resources/StringIds.h"
 
 class CControlHost;
 class QWidget;
@@ -46,8 +47,6 @@ void DDX_Slider(CDataExchange* pDX, int id, int& value);
 // it and a sign are allowed) shows "Please enter an integer."; a number
 // outside the range "Please enter an integer between <minimum> and
 // <maximum>.". Each fails the exchange.
-constexpr unsigned IDS_PLEASE_ENTER_INTEGER = 61712;
-constexpr unsigned IDS_PLEASE_ENTER_INTEGER_RANGE = 61713;
 void DDX_Int(CDataExchange* pDX, int id, int& value);
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
 // The framework's reading of a whole number, shared with other integer

@@ -12,16 +12,11 @@
 // "," and that separator alike. A failed check shows its message and fails
 // the exchange, so the page stays open with the edit focused.
 #include <string>
+#include "resources/StringIds.h"
 
 class CControlHost;
 class CDataExchange;
 struct NMUPDOWN;
-
-// Message ids of the string table.
-constexpr unsigned IDS_LENGTH_SYNTAX = 50446;     // not a number with a unit
-constexpr unsigned IDS_LENGTH_RANGE = 50447;      // "Give a value between %1 and %2 !"
-constexpr unsigned IDS_NO_VALID_NUMBER = 50451;
-constexpr unsigned IDS_WHOLE_NUMBER_RANGE = 50452;  // "Give a whole number between %1 and %2 !"
 
 // The empty length (mixed, or not given).
 constexpr int NoLength = -1;

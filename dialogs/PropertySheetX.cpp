@@ -298,8 +298,8 @@ bool CPropertySheetX::OnInitDialog()
     m_uncommonKeys->setShortcut(QKeySequence());
     m_uncommonKeys->setFocusPolicy(Qt::NoFocus);
     m_uncommonKeys->setAutoDefault(false);
-    m_uncommonKeys->setProperty(ControlIdProperty, ID_UNCOMMON_KEYS);
-    m_uncommonKeys->setObjectName(QStringLiteral("ctl%1").arg(ID_UNCOMMON_KEYS));
+    m_uncommonKeys->setProperty(ControlIdProperty, int(ID_UNCOMMON_KEYS));
+    m_uncommonKeys->setObjectName(QStringLiteral("ctl%1").arg(int(ID_UNCOMMON_KEYS)));
     m_uncommonKeys->setGeometry(-20, -20, 10, 10);
     m_uncommonKeys->show();
     connect(m_uncommonKeys, &QPushButton::clicked, this, [this] { OnUncommonKeys(); });

@@ -7,6 +7,7 @@
 // Pages are the opener's: the sheet neither owns nor deletes them. Each page
 // gets its window when it is first shown.
 #include "platform/Geometry.h"
+#include "resources/CommandIds.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -19,9 +20,6 @@ class CPropertyPageX;
 class QDialogButtonBox;
 class QPushButton;
 class QTabWidget;
-
-// The hidden button's command.
-constexpr int ID_UNCOMMON_KEYS = 36000;
 
 // Wizard mode: the buttons a page offers (SetWizardButtons). Finish takes
 // the place of Next when it is offered, enabled or disabled.

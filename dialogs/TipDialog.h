@@ -10,15 +10,13 @@
 // ["|" link], a backslash in the text a line break; a link is a switch
 // character ("+": the help index first), a help file and ["|" topic].
 #include "dialogs/DialogX.h"
+#include "resources/StringIds.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
 constexpr int IDD_TIP = 103;
-constexpr unsigned IDS_TIP_HEADING = 106;
-constexpr unsigned IDS_TIPS_NOT_FOUND = 107;
-constexpr unsigned IDS_TIPS_CORRUPTED = 108;
 
 class CTipDialog : public CDialogX {
 public:

@@ -2,12 +2,12 @@
 
 #include "document/Score.h"
 #include "document/ScoreFile.h"
-#include "document/ScoreStrings.h"
 #include "model/app/AppState.h"
 #include "model/layout/WaitCursor.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/SettingsPaths.h"
+#include "resources/StringIds.h"
 
 #include <filesystem>
 
@@ -19,7 +19,7 @@ std::string GetBackupCopyPath(const std::string& title)
         name = "Untitled";
     if (name.find('.') == std::string::npos)
         name += ".qnd";
-    std::string folder = LoadString(IDS_BACKUP_FOLDER);
+    std::string folder = LoadString(IDS_BACKUP_COPIES);
     if (folder.empty())
         folder = "Backup copies";
     return GetDataFolder() + "/" + folder + "/" + name;

@@ -11,16 +11,12 @@
 #include "model/elements/DurationItem.h"
 #include "model/fonts/FontTable.h"
 #include "platform/archive/ArchiveException.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-constexpr unsigned IDS_INSERT = 33274;
-constexpr unsigned IDS_SYSTEMS = 50602;
-constexpr unsigned IDS_NOTES_ETC = 33271;
-constexpr unsigned IDS_INSERT_FROM_CLIPBOARD = 33270;
 
 CArchive BlockWriter()
 {

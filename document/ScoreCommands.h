@@ -5,18 +5,10 @@
 // and the document applies what comes back; the dialogs themselves belong
 // to a higher layer, which installs the two runners below.
 #include "model/fonts/FontRecord.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 
 #include <functional>
-
-// The command ids that reach the score document.
-constexpr unsigned ID_FILE_PAGE_SETUP = 32773;
-constexpr unsigned ID_FORMAT_SCORE = 32791;
-constexpr unsigned ID_EXTRAS_BAR_NUMBERING = 32930;
-constexpr unsigned ID_CLEAR_UNDO = 32889;
-
-// Texts.
-constexpr unsigned IDS_FORMAT_SCORE_STEP = 33240;      // "Format score"
-constexpr unsigned IDS_MINIMUM_MARGINS_QUESTION = 50617;
 
 // File/Page setup. Lengths in 1/100 mm.
 struct CPageSetupValues {

@@ -1,8 +1,8 @@
 #include "document/ScoreFile.h"
 
-#include "document/ScoreStrings.h"
 #include "platform/files/RegularFile.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
 // Opening and saving a score file, and the save commands.
 #include "document/Score.h"
 #include "document/ScoreFile.h"
-#include "document/ScoreStrings.h"
 
 #include "model/app/AppState.h"
 #include "platform/archive/Archive.h"
 #include "platform/files/ReplacingFile.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <chrono>
 #include <filesystem>

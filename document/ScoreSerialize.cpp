@@ -1,7 +1,6 @@
 // The score file: the top level and the body, in both directions.
 #include "document/Score.h"
 #include "document/ScoreFile.h"
-#include "document/ScoreStrings.h"
 
 #include "model/app/AppState.h"
 #include "model/codings/ArchiveField.h"
@@ -11,6 +10,7 @@
 #include "model/elements/PageAnchor.h"
 #include "model/fonts/FontTable.h"
 #include "platform/archive/Archive.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstring>

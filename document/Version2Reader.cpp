@@ -4,7 +4,6 @@
 // been read, so a damaged file changes nothing.
 #include "document/Score.h"
 #include "document/ScoreFile.h"
-#include "document/ScoreStrings.h"
 #include "document/Version2Lyrics.h"
 #include "document/Version2Objects.h"
 #include "document/Version2Records.h"
@@ -23,6 +22,7 @@
 #include "platform/MulDiv.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveException.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveException.h"
+#include "resources/StringIds.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -13,12 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-
-namespace {
-
-constexpr unsigned IDS_UNNAMED = 50516;
-
-}  // namespace
 
 std::string UnnamedGalleryName()
 {

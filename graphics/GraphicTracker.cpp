@@ -314,7 +314,7 @@ bool CGraphicTracker::OnMouseUp(CTrackerHost& view, unsigned /*flags*/, CPoint /
         const bool changed = m_pObject->ApplyTracker(*this);
         if (changed) {
             view.AddToUndoStep(std::move(snapshot));
-            view.CloseUndoStepTextAndId(m_pObject->GetTypeName(), StretchMoveStringId);
+            view.CloseUndoStepTextAndId(m_pObject->GetTypeName(), IDS_STRETCH_MOVE);
         }
         snapshot.reset();
         CRect update;
@@ -331,7 +331,7 @@ bool CGraphicTracker::OnMouseUp(CTrackerHost& view, unsigned /*flags*/, CPoint /
     Attach(m_pObject);
     view.InvalidateWindow();
     if (g_pendingAnchorChange) {
-        g_pendingAnchorChange->CloseUndoStep(MoveAnchorStringId);
+        g_pendingAnchorChange->CloseUndoStep(IDS_MOVE_ANCHOR);
         g_pendingAnchorChange = nullptr;
     }
     return false;

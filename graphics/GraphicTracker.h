@@ -16,6 +16,7 @@
 // hit testing.
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "resources/StringIds.h"
 
 class CDC;
 class CGraphicObject;
@@ -34,10 +35,6 @@ public:
     static constexpr COLORREF HandleColor = RGB(255, 255, 0);      // yellow
     static constexpr COLORREF MarkColor = RGB(0, 255, 255);        // cyan
     static constexpr COLORREF OutlineColor = RGB(128, 128, 255);
-
-    // Undo step names (string table).
-    static constexpr unsigned StretchMoveStringId = 33250;  // "Stretch/move"
-    static constexpr unsigned MoveAnchorStringId = 33241;   // "Move graphics anchor"
 
     CGraphicTracker() = default;
     virtual ~CGraphicTracker() = default;

@@ -14,6 +14,7 @@
 #include "model/codes/EntryModifier.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "resources/CommandIds.h"
 
 // Shell-wide values that belong to the same settings (section Sound).
 extern int g_nMidiInDevice;            // Sound/In
@@ -33,23 +34,6 @@ constexpr int DurationKeyLayoutCount = 2;
 inline constexpr const char* DurationKeyLayouts[DurationKeyLayoutCount] = {
     "512486397", "912345678",
 };
-
-// The note-entry commands the application object handles.
-constexpr unsigned ID_CHORD_MODE = 32910;          // Extras/Chord mode (Insert)
-constexpr unsigned ID_MOUSE_ENTRY_MODE = 33049;    // Extras/Mouse entry mode (Scroll Lock)
-constexpr unsigned ID_LINK_MIDI_KEYBOARD = 32929;  // Extras/Link to MIDI keyboard (Ctrl+K)
-constexpr unsigned ID_OCTAVE_FIRST = 32971;        // octave -2 .. +2
-constexpr unsigned ID_OCTAVE_NORMAL = 32973;
-constexpr unsigned ID_OCTAVE_LAST = 32975;
-constexpr unsigned ID_NOTE_VALUE_FIRST = 32911;    // 2/1 .. 1/128
-constexpr unsigned ID_NOTE_VALUE_WHOLE = 32912;
-constexpr unsigned ID_NOTE_VALUE_LAST = 32919;
-constexpr unsigned ID_ACCIDENTAL_FIRST = 34030;    // -2 .. +2
-constexpr unsigned ID_ACCIDENTAL_NONE = 34032;
-constexpr unsigned ID_ACCIDENTAL_LAST = 34034;
-constexpr unsigned ID_NO_DOT = 34035;
-constexpr unsigned ID_DOTTED = 34036;
-constexpr unsigned ID_DOUBLE_DOTTED = 34037;
 
 // Zoom limits in percent.
 constexpr int MinZoomPercent = 1;

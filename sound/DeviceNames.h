@@ -3,11 +3,10 @@
 // is the "MIDI-Mapper" (the device the system chooses), every other device
 // has the name its driver gives.
 #include <string>
+#include "resources/StringIds.h"
 
 class CMidiInPort;
 class CMidiOutPort;
-
-constexpr unsigned IDS_MIDI_MAPPER = 59910;
 
 std::string GetOutputDeviceName(CMidiOutPort& port, int device);
 std::string GetInputDeviceName(CMidiInPort& port, int device);

@@ -1,11 +1,6 @@
 #pragma once
-// Keyboard scroll commands of the zoom-and-scroll views.
-constexpr unsigned ID_SCROLL_PAGE_UP = 32828;     // the score view's Page Up
-constexpr unsigned ID_SCROLL_PAGE_DOWN = 32829;   // the score view's Page Down
-constexpr unsigned ID_SCROLL_TOP = 32830;         // Ctrl+Home
-constexpr unsigned ID_SCROLL_BOTTOM = 32831;      // Ctrl+End
-constexpr unsigned ID_SCROLL_PAGE_LEFT = 32832;   // Ctrl+Page Up
-constexpr unsigned ID_SCROLL_PAGE_RIGHT = 32833;  // Ctrl+Page Down
+
+#include "resources/CommandIds.h"
 
 // Scroll codes: one byte per axis (low byte horizontal, high byte vertical).
 constexpr int SB_LINEUP = 0;

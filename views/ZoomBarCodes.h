@@ -3,8 +3,8 @@
 // view, as the bar sends them: a zoom to apply, the box taking and losing
 // the keyboard focus, and "done" (give the focus back to the view).
 #include <cstdint>
+#include "resources/CommandIds.h"
 
-constexpr unsigned ID_ZOOM_BAR = 32783;
 constexpr int ZBN_APPLYZOOM = 0x1000;  // the zoom (1/100 %) to apply
 constexpr int ZBN_RETURN = -4;         // NM_RETURN
 constexpr int ZBN_SETFOCUS = -7;       // NM_SETFOCUS

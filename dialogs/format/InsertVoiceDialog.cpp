@@ -4,6 +4,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/StringIds.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -14,9 +15,6 @@ constexpr int IDC_LIST = 1901;
 constexpr int IDC_NUMBER = 1801;
 constexpr int IDC_OVER = 1501;
 constexpr int IDC_UNDER = 1502;
-constexpr unsigned IDS_UPPER_VOICE = 50462;
-constexpr unsigned IDS_LOWER_VOICE = 50463;
-constexpr unsigned IDS_MAIN_VOICE = 50464;
 
 void Build(CControlHost& h)
 {

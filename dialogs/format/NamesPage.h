@@ -7,12 +7,11 @@
 // where the marker stays.
 #include "dialogs/PropertyPageX.h"
 #include "model/fonts/FontRecord.h"
+#include "resources/StringIds.h"
 
 #include <string>
 
 inline constexpr int IDD_PAGE_NAMES = 151;
-inline constexpr unsigned IDS_DIFFERENTLY = 36001;
-inline constexpr unsigned IDS_TEMPLATE_SYSTEM_SHEET = 50461;
 
 class CDlgPageNames : public CPropertyPageX {
 public:

@@ -3,11 +3,11 @@
 // stave line gaps. The first page of the Format stave sheet; -1 stands for
 // staves that differ and shows as an empty edit.
 #include "dialogs/PropertyPageX.h"
+#include "resources/StringIds.h"
 
 #include <initializer_list>
 
 inline constexpr int IDD_PAGE_STAVE_SPACE = 141;
-inline constexpr unsigned IDS_FORMAT_STAVE_SHEET = 50545;
 
 class CDlgPageStaveGeneral : public CPropertyPageX {
 public:

@@ -7,6 +7,7 @@
 #include "dialogs/SharedControls.h"
 #include "dialogs/UpDownCtrl.h"
 #include "platform/dc/DC.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractButton>
 
@@ -18,7 +19,6 @@ constexpr int IDC_MARGIN = 1301;
 constexpr int IDC_MARGIN_SPIN = 1201;
 constexpr int IDC_MARGIN_NOTE = 1871;
 constexpr int IDC_JUSTIFY_PICTURE = 1801;
-constexpr unsigned IDS_BEAM_GROUPS = 33120;  // 33120..33124
 constexpr int MixedSigned = INT32_MIN;
 
 void BuildGeneral(CControlHost& h)
@@ -93,7 +93,7 @@ CDlgPageSysGeneral::CDlgPageSysGeneral(unsigned captionId) : CPropertyPageX(IDD_
 
 bool CDlgPageSysGeneral::OnInitDialog()
 {
-    FillComboFromStringTable(this, 1601, IDS_BEAM_GROUPS, 5);
+    FillComboFromStringTable(this, 1601, IDS_BEAM_FLAGS_ONLY, 5);
     m_justify.SubclassDlgItem(1701, this);
     m_newPage.SubclassDlgItem(1703, this);
     CPropertyPageX::OnInitDialog();

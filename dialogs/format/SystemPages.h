@@ -6,12 +6,12 @@
 // 2 differing three-state boxes.
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/TriStateButton.h"
+#include "resources/StringIds.h"
 
 #include <cstdint>
 
 inline constexpr int IDD_PAGE_SYSTEM_GENERAL = 142;
 inline constexpr int IDD_PAGE_SYSTEM_BAR_NUMBERS = 341;
-inline constexpr unsigned IDS_FORMAT_SYSTEM_SHEET = 50547;
 
 class CDlgPageSysGeneral : public CPropertyPageX {
 public:

@@ -6,13 +6,13 @@
 // and a font whose colour is the unset marker for the font.
 #include "dialogs/PropertyPageX.h"
 #include "model/fonts/FontRecord.h"
+#include "resources/StringIds.h"
 
 #include <climits>
 #include <cstdint>
 
 inline constexpr int IDD_PAGE_VOICE_STEMS = 331;
 inline constexpr int IDD_PAGE_VOICE_LYRICS = 326;
-inline constexpr unsigned IDS_FORMAT_VOICE_SHEET = 50546;
 inline constexpr int MixedSignedValue = INT32_MIN;
 
 class CDlgPageVoiceStemDir : public CPropertyPageX {

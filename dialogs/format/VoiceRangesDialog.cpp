@@ -6,6 +6,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QListWidget>
 
@@ -18,9 +19,6 @@ constexpr int IDC_DELETE = 1501;
 constexpr int IDC_ENTER = 1502;
 constexpr int IDC_UP = 1503;
 constexpr int IDC_DOWN = 1504;
-constexpr unsigned IDS_NO_DESCRIPTION = 50466;
-constexpr unsigned IDS_BAD_RANGE = 50467;
-constexpr unsigned IDS_INTEGER_RANGE = 61714;
 constexpr const char* Section = "General";
 constexpr const char* Key = "Voices";
 // More would not fit the settings value anyway.

@@ -10,23 +10,11 @@
 #include "dialogs/PropertyPageX.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "resources/StringIds.h"
 
 class CDC;
 
 inline constexpr int IDD_PAGE_COLOR = 339;
-
-// Tab titles the sheets give the page, and the caption of the Format/Colour
-// sheet.
-inline constexpr unsigned IDS_PAGE_COLOUR = 105;    // "Colour"
-inline constexpr unsigned IDS_PAGE_LINE = 51451;    // "Line"
-inline constexpr unsigned IDS_PAGE_BORDER = 51452;  // "Border"
-inline constexpr unsigned IDS_PAGE_FILLING = 51453; // "Filling"
-inline constexpr unsigned IDS_PAGE_SYSTEM_BRACKET_COLOUR = 51454;
-inline constexpr unsigned IDS_PAGE_STAVE_COLOUR = 51455;
-inline constexpr unsigned IDS_COLOUR_SHEET = 50454;
-constexpr unsigned IDS_THICKNESS_FIRST = 33184;  // 33184..33189: "0 = no line" .. "5 = ..."
-constexpr unsigned IDS_COLOUR_MIXED = 50468;
-constexpr unsigned IDS_COLOUR_NOT_FILLED = 50472;
 
 // The sixteen colours of the standard palette, in the order of the colour
 // buttons 1504-1519.

@@ -4,6 +4,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/NumberExchange.h"
 #include "dialogs/SharedControls.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr unsigned IDS_HORZ_REF_FIRST = 33104;  // "Notes", "Stems"
-constexpr unsigned IDS_VERT_REF_FIRST = 33112;  // "Stave lines" ... "Bottom"
 constexpr int MinDistanceEntries = 9;
 
 void BuildOffset(CControlHost& h)

@@ -15,6 +15,7 @@
 #include "platform/settings/SettingsPaths.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractItemDelegate>
 #include <QDir>
@@ -32,14 +33,6 @@
 
 namespace {
 
-constexpr unsigned IDS_CLOSE = 50512;
-constexpr unsigned IDS_CONTROL = 50513;
-constexpr unsigned IDS_OBJECT_COLUMN = 50514;
-constexpr unsigned IDS_KEY_COLUMN = 50515;
-constexpr unsigned IDS_GALLERY_FILTER = 50517;
-constexpr unsigned IDS_OPEN_GALLERY = 50518;
-constexpr unsigned IDS_SAVE_GALLERY = 50519;
-constexpr unsigned IDS_INVALID_FORMAT = 50492;
 constexpr int IDC_HELP = 57670;
 constexpr int IDC_NAME = 1301;
 
@@ -298,7 +291,7 @@ void CGalleryDialog::MarkChanged()
     if (m_bChanged)
         return;
     m_bChanged = true;
-    SetDlgItemText(IDC_CANCEL, LoadString(IDS_CLOSE));
+    SetDlgItemText(IDC_CANCEL, LoadString(IDS_GALLERY_CLOSE));
 }
 
 void CGalleryDialog::ExchangeWith(int row, int other)
@@ -401,7 +394,7 @@ std::optional<std::string> CGalleryDialog::ChooseGalleryFile(bool save, QWidget*
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(ShownText(LoadString(IDS_GALLERY_FILTER)) + QStringLiteral(" (*.qng)"));
+    dialog.setNameFilter(ShownText(LoadString(IDS_GALLERY)) + QStringLiteral(" (*.qng)"));
     dialog.setDefaultSuffix(QString::fromLatin1(GalleryFileSuffix));
     const QString folder = QFile::decodeName((GetDataFolder() + "/Gallery").c_str());
     if (QDir(folder).exists())

@@ -6,6 +6,7 @@
 #include "dialogs/graphics/DrawnFrame.h"
 #include "platform/MulDiv.h"
 #include "platform/dc/DC.h"
+#include "resources/StringIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr unsigned IDS_STRING_SPACING_FIRST = 33168;  // "1/2 stave size" ...
-constexpr unsigned IDS_FRET_SPACING_FIRST = 33171;    // "1 string space" ...
 
 void Build(CControlHost& h)
 {

@@ -5,6 +5,7 @@
 #include "dialogs/signs/SignPreview.h"
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractButton>
 
@@ -19,7 +20,6 @@ constexpr int IDC_DASHED = 1402;
 constexpr int IDC_REMOVE = 1403;
 constexpr int IDC_BARLINE = 1404;
 constexpr int IDC_PREVIEW = 1801;
-constexpr unsigned IDS_MIXED = 50468;
 
 void Build(CControlHost& h)
 {
@@ -186,7 +186,7 @@ void CDlgPageLines::DrawPreview(CDC& dc, const CRect& client) const
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     if (m_bMixed) {
         const uint32_t oldAlign = dc.SetTextAlign(TA_CENTER | TA_BASELINE);
-        dc.TextOut((r.left + r.right) / 2, c, LoadString(IDS_MIXED));
+        dc.TextOut((r.left + r.right) / 2, c, LoadString(IDS_COLOUR_MIXED));
         dc.SetTextAlign(oldAlign);
     } else {
         const CFont music(PreviewMusicFont(4 * e));

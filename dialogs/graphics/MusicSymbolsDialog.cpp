@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr unsigned IDS_SYMBOLS_MISSING = 50473;
 constexpr int IDC_SHEET_FRAME = 1803;
 constexpr int IDC_HELP = 57670;
 constexpr const char* SymbolsSection = "Symbols";

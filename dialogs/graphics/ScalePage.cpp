@@ -3,13 +3,12 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/graphics/ShapePages.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 
 namespace {
-
-constexpr unsigned IDS_STAR_CORNERS = 50520;
 
 void Build(CControlHost& h)
 {

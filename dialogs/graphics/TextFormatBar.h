@@ -7,6 +7,7 @@
 // of the commands. The page sets the check states; the bar repaints the
 // buttons whose state changed.
 #include "dialogs/bars/BarCommands.h"
+#include "resources/CommandIds.h"
 
 #include <QImage>
 
@@ -20,23 +21,6 @@
 class CToolBarEx;
 class QAction;
 class QWidget;
-
-// The commands and their images in bitmap 543.
-constexpr unsigned ID_TEXT_BOLD = 33008;
-constexpr unsigned ID_TEXT_ITALIC = 33009;
-constexpr unsigned ID_TEXT_UNDERLINE = 33010;
-constexpr unsigned ID_TEXT_BASELINE = 33011;
-constexpr unsigned ID_TEXT_RAISE = 33012;
-constexpr unsigned ID_TEXT_LOWER = 33013;
-constexpr unsigned ID_TEXT_MUSIC_FONT = 33014;
-constexpr unsigned ID_TEXT_LEFT = 33015;
-constexpr unsigned ID_TEXT_CENTRE = 33016;
-constexpr unsigned ID_TEXT_RIGHT = 33017;
-constexpr unsigned ID_TEXT_SYMBOL = 33018;
-constexpr unsigned ID_TEXT_FONT = 33019;
-constexpr unsigned ID_TEXT_LARGER = 33020;
-constexpr unsigned ID_TEXT_SMALLER = 33021;
-constexpr unsigned ID_TEXT_NEW_LINE = 33022;
 
 // A button's tooltip: the string-table entry of its command.
 std::string TextBarToolTip(unsigned id);

@@ -4,6 +4,7 @@
 #include "dialogs/UiText.h"
 #include "dialogs/graphics/ShapePages.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr unsigned IDS_NONE = 33033;
 constexpr int IDC_VOLTA_LINE = 1805;
 
 void BuildVolta(CControlHost& h)

@@ -9,6 +9,7 @@
 #include "platform/dc/GdiConstants.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int IDS_PITCH_CLASS_FIRST = 50650;  // "c" ... "b"
-constexpr int IDS_NO_NOTES = 50662;
 constexpr int IDC_GUIDE_LABEL = 1801;
 
 void Build(CControlHost& h)

@@ -13,7 +13,7 @@
 
 std::string IntegerRangeMessage(int minimum, int maximum)
 {
-    std::string text = LoadString(IDS_INTEGER_RANGE);
+    std::string text = LoadString(IDS_MIDI_INTEGER_RANGE);
     for (const auto& [marker, value] : {std::pair{"%1", minimum}, std::pair{"%2", maximum}}) {
         const size_t at = text.find(marker);
         if (at != std::string::npos)

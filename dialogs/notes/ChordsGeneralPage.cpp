@@ -5,6 +5,7 @@
 #include "dialogs/PreviewStatic.h"
 #include "dialogs/SharedControls.h"
 #include "platform/dc/DC.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 
@@ -24,7 +25,6 @@ constexpr int IDC_GRACE_NOTE = 1502;
 constexpr int IDC_PLACE_HOLDER = 1503;
 constexpr int IDC_FIRST_ARROW = 1811;
 constexpr int IDC_COUNT = 1872;
-constexpr unsigned IDS_GRACE_KINDS = 33136;  // Acciaccatura, Turn
 
 // An arrow pointing left across the picture.
 void DrawLeftArrow(CDC& dc, const CRect& r)

@@ -4,6 +4,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/SharedControls.h"
 #include "dialogs/notes/NotePictures.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 
@@ -17,7 +18,6 @@ constexpr int IDC_HEAD_FORM = 1601;
 constexpr int IDC_BRACKETED = 1701;
 constexpr int IDC_SILENT = 1702;
 constexpr int IDC_COUNT = 1872;
-constexpr unsigned IDS_HEAD_FORMS = 33024;  // Normal ... No head
 // Where the texts of the head-form list start, right of the pictures.
 constexpr int HeadTextOffset = 32;
 

@@ -6,6 +6,7 @@
 #include "dialogs/SharedControls.h"
 #include "dialogs/notes/NotePictures.h"
 #include "dialogs/notes/NotesSheetPages.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 
@@ -17,10 +18,6 @@ constexpr int IDC_FIRST_COMBO = 1601;
 constexpr int IDC_SECOND_COMBO = 1602;
 constexpr int IDC_LENGTH = 1301;
 constexpr int IDC_HELP = 1801;
-constexpr unsigned IDS_STEM_DIRECTIONS = 33056;  // automatic, up, down, no stem
-constexpr unsigned IDS_NO_TREMOLO = 33032;
-constexpr unsigned IDS_ARTICULATIONS = 33040;    // None ... Heavy beat
-constexpr unsigned IDS_STAVE_MOVES = 33162;      // normal, above, below
 constexpr int ArticulationTextOffset = 20;
 
 void BuildStem(CControlHost& h)

@@ -4,6 +4,7 @@
 // block of key help, and the horizontal shift slider of the General and
 // Heads pages.
 #include "platform/Color.h"
+#include "resources/StringIds.h"
 
 #include <QObject>
 
@@ -20,9 +21,6 @@ inline constexpr int IDD_PAGE_NOTES_FRAME = 343;
 inline constexpr int IDD_PAGE_NOTES_STEM = 344;
 inline constexpr int IDD_PAGE_NOTES_ARTICULATION = 345;
 inline constexpr int IDD_PAGE_NOTES_NOTATION = 346;
-
-// The sheet's caption.
-inline constexpr unsigned IDS_NOTES_RESTS = 50551;
 
 // The mixed value of a signed field (an empty edit).
 inline constexpr int MixedSigned = int(0x80000000u);

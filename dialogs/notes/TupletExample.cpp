@@ -41,7 +41,7 @@ void DrawTupletExample(CDC& dc, const CRect& rect, CTuplet tuplet)
     dc.FillSolidRect(rect, RGB(255, 255, 255));
 
     if (tuplet.IsIndefinite() || tuplet.GetByte() == 0) {
-        dc.TextOut(cx, cy, LoadString(tuplet.IsIndefinite() ? IDS_EXAMPLE_MIXED : IDS_EXAMPLE_REGULAR));
+        dc.TextOut(cx, cy, LoadString(tuplet.IsIndefinite() ? IDS_COLOUR_MIXED : IDS_EXAMPLE_REGULAR));
     } else {
         const int n = tuplet.GetCount();
         int r = kReference[tuplet.IsTripartite() ? 1 : 0][n];

@@ -4,15 +4,13 @@
 // tuplet's notes below, each row under one beam, and the count.
 #include "model/time/Duration.h"
 #include "platform/Geometry.h"
+#include "resources/StringIds.h"
 
 #include <QFrame>
 
 #include <functional>
 
 class CDC;
-
-constexpr unsigned IDS_EXAMPLE_MIXED = 50468;
-constexpr unsigned IDS_EXAMPLE_REGULAR = 50469;
 
 // Draws the example of the division into rect.
 void DrawTupletExample(CDC& dc, const CRect& rect, CTuplet tuplet);

@@ -7,6 +7,7 @@
 #include "dialogs/notes/NotesSheetPages.h"
 #include "dialogs/notes/TupletExample.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -23,7 +24,6 @@ constexpr int IDC_AUTO_NUMBER = 1702;
 constexpr int IDC_HIDDEN_DOTS = 1703;
 constexpr int IDC_EXAMPLE = 1801;
 constexpr int IDC_POSITIONING = 1802;
-constexpr unsigned IDS_BASIC_VALUES = 38000;  // breve ... 1/128
 
 void Build(CControlHost& h)
 {

@@ -3,10 +3,9 @@
 // keys that choose note values and what the shift keys do. A value holder;
 // the rest of the page is a legend of the keys.
 #include "dialogs/PropertyPageX.h"
+#include "resources/StringIds.h"
 
 inline constexpr int IDD_OPTIONS_NOTE_ENTRY = 335;
-inline constexpr unsigned IDS_PITCH_NAMES_FIRST = 33140;  // 33140..33145
-inline constexpr unsigned IDS_SHIFT_KEY_FIRST = 33160;    // 33160..33161
 
 class CDlgPageNoteInput : public CPropertyPageX {
 public:

@@ -4,6 +4,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/StringIds.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int IDC_HELP = 57670;
-constexpr unsigned IDS_ALL_STAVES = 50470;
-constexpr unsigned IDS_VOICE = 50471;
 constexpr int StateRole = Qt::UserRole + 1;
 
 void Build(CControlHost& h)

@@ -6,6 +6,7 @@
 // from how the printer takes and delivers the paper ("Printer operation",
 // kept in the settings General/Printer).
 #include "dialogs/DialogX.h"
+#include "resources/StringIds.h"
 
 #include <QTimer>
 
@@ -14,9 +15,6 @@
 
 inline constexpr int IDD_PRINT = 1538;
 inline constexpr int IDD_PRINTER_OPERATION = 428;
-inline constexpr unsigned IDS_ALL_PAGES = 33203;   // 33203..33205: all, odd, even pages
-inline constexpr unsigned IDS_PDF_FILE = 59920;    // "PDF file"
-inline constexpr unsigned IDS_PDF_FILE_NAME = 59921;
 
 // One printer the dialog offers.
 struct CPrinterEntry {

@@ -6,9 +6,9 @@
 // (first break point) and x2, y2 (second).
 #include "dialogs/PropertyPageX.h"
 #include "platform/Geometry.h"
+#include "resources/StringIds.h"
 
 inline constexpr int IDD_PAGE_BEAMS = 410;
-inline constexpr unsigned IDS_BEAM_X_ORDER = 39972;
 
 class CDC;
 

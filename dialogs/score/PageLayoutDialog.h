@@ -4,10 +4,9 @@
 // that the margins leave room (left + right at most the width, top + bottom
 // at most the height).
 #include "dialogs/DialogX.h"
+#include "resources/StringIds.h"
 
 constexpr int IDD_PAGE_LAYOUT = 131;
-constexpr unsigned IDS_MARGINS_TOO_DEEP = 50618;
-constexpr unsigned IDS_MARGINS_TOO_WIDE = 50619;
 
 class CPageLayoutDialog : public CDialogX {
 public:

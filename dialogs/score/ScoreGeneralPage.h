@@ -4,9 +4,9 @@
 // of the pages. The MIDI import sheet shows it too, as "Score Format". A
 // value holder: the opener fills the members and reads them after OK.
 #include "dialogs/PropertyPageX.h"
+#include "resources/StringIds.h"
 
 inline constexpr int IDD_PAGE_SCORE_GENERAL = 144;
-inline constexpr unsigned IDS_SCORE_FORMAT = 50496;  // "Score Format"
 
 class CDlgScore : public CPropertyPageX {
 public:

@@ -4,6 +4,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,6 @@ namespace {
 constexpr int IDC_FIRST_CHOICE = 1401;
 constexpr int PresetCount = CZoomDialog::PresetCount;
 constexpr int FitCount = CZoomDialog::FitCount;
-constexpr unsigned IDS_FIRST_FIT = 38016;
 
 void Build(CControlHost& h)
 {

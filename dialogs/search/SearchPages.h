@@ -7,6 +7,7 @@
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/OwnerDrawButton.h"
 #include "dialogs/search/MelodyPattern.h"
+#include "resources/CommandIds.h"
 
 #include <QBasicTimer>
 
@@ -19,18 +20,6 @@ class QMouseEvent;
 
 constexpr int IDD_SEARCH_OPTIONS = 432;
 constexpr int IDD_SEARCH_MELODY = 433;
-
-// The toolbar's commands of the melody page.
-constexpr unsigned ID_MELODY_OCTAVE_LOWER = 33376;
-constexpr unsigned ID_MELODY_OCTAVE_NORMAL = 33377;
-constexpr unsigned ID_MELODY_OCTAVE_HIGHER = 33378;
-constexpr unsigned ID_MELODY_FLAT = 33379;
-constexpr unsigned ID_MELODY_NATURAL = 33380;
-constexpr unsigned ID_MELODY_SHARP = 33381;
-constexpr unsigned ID_MELODY_DOT = 33382;
-constexpr unsigned ID_MELODY_WHOLE = 33383;  // ... 33388 the 1/32
-constexpr unsigned ID_MELODY_DELETE = 33389;
-constexpr unsigned ID_MELODY_PLAY = 33390;
 
 // The 25 characters the melody field takes, from the note-entry letters
 // (seven pitch letters) and the duration keys (the six after the first):

@@ -7,6 +7,8 @@
 #include "dialogs/signs/SignPreview.h"
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -20,12 +22,6 @@ constexpr int IDC_LINE = 1603;
 constexpr int IDC_OCTAVE = 1604;
 constexpr int IDC_PREVIEW = 1801;
 constexpr int IDC_PITCH = 1802;
-
-constexpr unsigned IDS_STANDARD_FIRST = 33072;
-constexpr unsigned IDS_FORM_FIRST = 33088;
-constexpr unsigned IDS_LINE_FIRST = 33096;
-constexpr unsigned IDS_OCTAVE_FIRST = 33101;
-constexpr unsigned IDS_UNCOMMON_KEYS = 36000;
 
 // The standard list: it tells the page when it drops down.
 class CStandardClefCombo : public QComboBox {
@@ -149,7 +145,7 @@ void CDlgPageClef::ShowClef(CClefCode clef)
         CutStandardList();
         const int index = clef.GetStandardIndex();
         if (index == CClefCode::NoStandardIndex) {
-            list->insertItem(0, QString::fromLatin1(LoadString(IDS_UNCOMMON_KEYS).c_str()));
+            list->insertItem(0, QString::fromLatin1(LoadString(ID_UNCOMMON_KEYS).c_str()));
             list->setCurrentIndex(0);
         } else {
             list->setCurrentIndex(index);

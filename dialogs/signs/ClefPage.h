@@ -7,13 +7,13 @@
 #include "dialogs/PropertyPageX.h"
 #include "model/codes/ClefCode.h"
 #include "platform/Geometry.h"
+#include "resources/StringIds.h"
 
 #include <string>
 
 class CDC;
 
 inline constexpr int IDD_PAGE_CLEF = 136;
-inline constexpr unsigned IDS_DEFAULT_CLEF = 50611;
 
 class CDlgPageClef : public CPropertyPageX {
 public:

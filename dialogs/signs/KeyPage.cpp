@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -26,12 +27,6 @@ constexpr int IDC_ROTATE_RIGHT = 1506;
 constexpr int IDC_ROTATE_LEFT = 1507;
 constexpr int IDC_PICTURE_RIGHT = 1801;
 constexpr int IDC_PICTURE_LEFT = 1802;
-
-constexpr unsigned IDS_MAJOR_FIRST = 40000;  // key k: 40007 + k
-constexpr unsigned IDS_MAJOR_SUFFIX = 40015;
-constexpr unsigned IDS_MINOR_FIRST = 40016;  // key k: 40023 + k
-constexpr unsigned IDS_MINOR_SUFFIX = 40031;
-constexpr unsigned IDS_BUTTON_FIRST = 40032;  // key k: 40039 + k
 
 constexpr double Pi = std::numbers::pi;
 
@@ -284,7 +279,7 @@ void CDlgPageKey::DrawKeyButton(CDC& dc, const Geometry& g, int key, bool select
     dc.SelectObject(oldBrush);
     DrawCircleEdge(dc, box, false);
     const COLORREF oldColor = dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
-    dc.TextOut(c.x, c.y + 6, LoadString(IDS_BUTTON_FIRST + unsigned(key + 7)));
+    dc.TextOut(c.x, c.y + 6, LoadString(IDS_SIGNS_FIRST + unsigned(key + 7)));
     dc.SetTextColor(oldColor);
 }
 

@@ -4,13 +4,11 @@
 // left. RunSignatureSheet runs it and answers the three choices in the
 // score's codes, each with its "unchanged" value.
 #include "dialogs/PropertySheetX.h"
+#include "resources/StringIds.h"
 
 #include <cstdint>
 
 class QCheckBox;
-
-inline constexpr unsigned IDS_SIGNATURE_SHEET = 50490;
-inline constexpr unsigned IDS_FOR_ALL_VOICES = 50628;
 
 class CSignatureSheet : public CPropertySheetX {
 public:

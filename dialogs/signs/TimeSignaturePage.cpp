@@ -10,6 +10,7 @@
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,11 +29,6 @@ constexpr int IDC_NUMERATOR = 1301;
 constexpr int IDC_DENOMINATOR = 1601;
 constexpr int IDC_SYMBOL = 1701;
 constexpr int IDC_PREVIEW = 1801;
-
-constexpr unsigned IDS_NONE = 33034;
-constexpr unsigned IDS_ALLA_BREVE = 50487;
-constexpr unsigned IDS_COMMON_TIME = 50488;
-constexpr unsigned IDS_INTEGER_RANGE = 61714;
 
 void Build(CControlHost& h)
 {
@@ -84,7 +80,7 @@ CDlgPageBar::CDlgPageBar() : CPropertyPageX(IDD_PAGE_TIME, 0) {}
 bool CDlgPageBar::OnInitDialog()
 {
     m_bGuard = true;
-    FillComboFromStringTable(this, IDC_DENOMINATOR, IDS_NONE, 1);
+    FillComboFromStringTable(this, IDC_DENOMINATOR, IDS_TIME_SIGNATURE_NONE, 1);
     if (auto* combo = GetDlgItemAs<QComboBox>(IDC_DENOMINATOR))
         for (int d = 1; d <= 128; d *= 2)
             ComboAddString(combo, std::to_string(d));

@@ -4,6 +4,7 @@
 #include "dialogs/DialogTemplate.h"
 #include "model/codes/Key.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 
@@ -12,13 +13,6 @@
 
 namespace {
 
-constexpr unsigned IDS_MAJOR_FIRST = 40000;      // + key byte
-constexpr unsigned IDS_MINOR_FIRST = 40016;
-constexpr unsigned IDS_SIGNS_FIRST = 40032;
-constexpr unsigned IDS_SEMITONES_BEFORE = 40048; // + semitones 1-12
-constexpr unsigned IDS_COMPOUND = 40077;
-constexpr unsigned IDS_DEGREE_FIRST = 40064;
-constexpr unsigned IDS_QUALITY_FIRST = 40072;
 constexpr int KeyCount = 15;
 
 void Build(CControlHost& h)
@@ -95,7 +89,7 @@ void CDetermineIntervalDialog::Compute()
     if (m_bChromatic) {
         const int d = std::abs(CKey(KeyCount - 1 - m_nSource).GetDistance(CKey(KeyCount - 1 - m_nTarget), !down));
         m_nSemitones = d;
-        SetDlgItemText(IdResult, LoadString(IDS_SEMITONES_BEFORE + unsigned(d)));
+        SetDlgItemText(IdResult, LoadString(IDS_INTERVAL_FIRST - 1 + unsigned(d)));
         return;
     }
     const int n = std::abs(m_nSource - m_nTarget);

@@ -8,6 +8,7 @@
 #include "model/app/AdaptFlags.h"
 #include "model/pitch/Interval.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,8 +54,6 @@ constexpr int IDC_PLAIN_OPTION = 1602;
 constexpr int IDC_ADJUST_SLURS = 1701;
 constexpr int IDC_ADJUST_TUPLETS = 1702;
 constexpr int IDC_ADJUST_ONLY = 1501;
-constexpr unsigned IDS_DIATONIC_IF_POSSIBLE = 50640;
-constexpr unsigned IDS_CHROMATIC_SEMITONES = 50644;
 // The wizard's pages in dialog units.
 constexpr int IntervalPageWidth = 340, IntervalPageHeight = 220;
 

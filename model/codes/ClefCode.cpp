@@ -3,6 +3,7 @@
 #include "model/pitch/DiatonicMath.h"
 #include "model/pitch/Pitch.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ constexpr StandardClef kStandardClefs[CClefCode::StandardCount] = {
     {3, 2, 1},  // percussion clef
     {4, 2, 1},  // no clef
 };
-
-constexpr unsigned kFirstStandardName = 33072;
-constexpr unsigned kFirstShapeName = 33088;
-constexpr unsigned kFirstLineName = 33096;
-constexpr unsigned kFirstOctaveName = 33101;
 
 // Shapes past "no clef" (the signature sheet's "unchanged" marker uses
 // shape 5) are measured as "no clef".
@@ -110,7 +106,7 @@ void CClefCode::SetStandard(int index)
     *this = CClefCode(c.shape, c.line, c.octave);
 }
 
-std::string CClefCode::GetShapeName(int shape) { return NameOf(kFirstShapeName, shape, 5); }
-std::string CClefCode::GetLineName(int line) { return NameOf(kFirstLineName, line, 5); }
-std::string CClefCode::GetOctaveName(int octave) { return NameOf(kFirstOctaveName, octave, 3); }
-std::string CClefCode::GetStandardName(int index) { return NameOf(kFirstStandardName, index, StandardCount); }
+std::string CClefCode::GetShapeName(int shape) { return NameOf(IDS_FORM_FIRST, shape, 5); }
+std::string CClefCode::GetLineName(int line) { return NameOf(IDS_LINE_FIRST, line, 5); }
+std::string CClefCode::GetOctaveName(int octave) { return NameOf(IDS_OCTAVE_FIRST, octave, 3); }
+std::string CClefCode::GetStandardName(int index) { return NameOf(IDS_STANDARD_FIRST, index, StandardCount); }

@@ -1,10 +1,9 @@
 #include "model/codes/Meter.h"
 
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
-
-constexpr unsigned kFirstBeamModeName = 33120;
 
 // Denominator units in one beam group.
 int BeamUnitCount(int m, int mode, bool oddSplit)
@@ -64,5 +63,5 @@ std::string CMeter::GetBeamModeName(int mode)
 {
     if (mode < 0 || mode >= BeamModeCount)
         return {};
-    return LoadString(kFirstBeamModeName + unsigned(mode));
+    return LoadString(IDS_BEAM_FLAGS_ONLY + unsigned(mode));
 }

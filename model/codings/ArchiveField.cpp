@@ -1,6 +1,7 @@
 #include "model/codings/ArchiveField.h"
 
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <stdexcept>
 
@@ -10,8 +11,6 @@ constexpr COLORREF kPalette[16] = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
     0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
 };
-
-constexpr unsigned kPaletteNameBase = 50560;
 
 // Reads N bytes and hands them to assign, also when the stream ends inside
 // them: the field then gets the zero-filled bytes before the error goes on.
@@ -315,5 +314,5 @@ std::string PaletteColorName(int index)
 {
     if (index < 0 || index >= 16)
         return {};
-    return LoadString(kPaletteNameBase + unsigned(index));
+    return LoadString(IDS_PALETTE_NAME_FIRST + unsigned(index));
 }

@@ -7,6 +7,7 @@
 #include "model/pitch/Pitch.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,9 +20,6 @@ constexpr uint8_t kTagBracket = 2;
 constexpr uint8_t kTagDotsHidden = 3;
 constexpr uint8_t kTagSubgroup = 4;
 constexpr uint8_t kBlockMark = 1;  // opens and closes a block
-
-constexpr unsigned kArticulationNames = 33040;
-constexpr unsigned kStemDirectionNames = 33056;
 
 // The diatonic step of each semitone above the tonic.
 constexpr int kStepOfSemitone[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -359,16 +357,16 @@ std::string CChord::GetArticulationName(int code)
 {
     if (code < 0 || code >= ArticulationCount)
         return {};
-    return LoadString(kArticulationNames + unsigned(code));
+    return LoadString(IDS_ARTICULATIONS + unsigned(code));
 }
 
 std::string CChord::GetStemDirectionName(int direction)
 {
     switch (direction) {
-    case stemAutomatic: return LoadString(kStemDirectionNames);
-    case stemUp: return LoadString(kStemDirectionNames + 1);
-    case stemDown: return LoadString(kStemDirectionNames + 2);
-    case stemNone: return LoadString(kStemDirectionNames + 3);
+    case stemAutomatic: return LoadString(IDS_STEM_DIRECTIONS);
+    case stemUp: return LoadString(IDS_STEM_DIRECTIONS + 1);
+    case stemDown: return LoadString(IDS_STEM_DIRECTIONS + 2);
+    case stemNone: return LoadString(IDS_STEM_DIRECTIONS + 3);
     default: return {};
     }
 }

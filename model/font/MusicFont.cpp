@@ -3,14 +3,12 @@
 #include "platform/StringTable.h"
 #include "platform/fonts/ApplicationFont.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-constexpr unsigned IDS_FONT_INSTALL_FAILED = 39970;  // Error Code %d\n"%s.ttf" installation failed.
-constexpr unsigned IDS_FAILED = 34027;               // Failed
 
 struct InstalledFont {
     std::string name;  // base name, as the style gives it

@@ -7,16 +7,12 @@
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/Settings.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr unsigned IDS_FONT_BOLD = 50521;
-constexpr unsigned IDS_FONT_ITALIC = 50522;
-constexpr unsigned IDS_FONT_UNDERLINED = 50523;
-constexpr unsigned IDS_FONT_STRIKE_THROUGH = 50524;
 
 constexpr int32_t kDefaultPointSize = 12;
 const char kDefaultFace[] = "Times New Roman";

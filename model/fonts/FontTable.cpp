@@ -2,10 +2,9 @@
 
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
+#include "resources/StringIds.h"
 
 namespace {
-
-constexpr unsigned IDS_FONT_TIMES = 50525;
 
 const CFontRecord& TextDefaultRecord()
 {

@@ -1,6 +1,7 @@
 #include "model/pitch/Interval.h"
 
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <utility>
 
@@ -28,9 +29,6 @@ constexpr bool IsPerfectDegree(int steps)
 {
     return steps == 0 || steps == 3 || steps == 4 || steps == 7;
 }
-
-constexpr unsigned kFirstDegreeName = 40064;
-constexpr unsigned kFirstQualityName = 40072;
 
 }  // namespace
 
@@ -161,12 +159,12 @@ std::string CInterval::GetDegreeName(int steps)
 {
     if (steps < 0 || steps > 7)
         return {};
-    return LoadString(kFirstDegreeName + unsigned(steps));
+    return LoadString(IDS_DEGREE_FIRST + unsigned(steps));
 }
 
 std::string CInterval::GetQualityName(int quality)
 {
     if (quality < 0 || quality > 4)
         return {};
-    return LoadString(kFirstQualityName + unsigned(quality));
+    return LoadString(IDS_QUALITY_FIRST + unsigned(quality));
 }

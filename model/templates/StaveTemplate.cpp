@@ -5,10 +5,9 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
+#include "resources/StringIds.h"
 
 namespace {
-
-constexpr unsigned IDS_UNNAMED_STAVE = 50516;
 
 // Flags byte of the record.
 constexpr uint8_t kFlagPercussion = 1;
@@ -60,7 +59,7 @@ void ReadMapPart(CArchive& ar, CStaveTemplate::KeyMap& map)
 
 std::string GetUnnamedStaveText()
 {
-    return LoadString(IDS_UNNAMED_STAVE);
+    return LoadString(IDS_UNNAMED);
 }
 
 CStaveTemplate::KeyMap CStaveTemplate::IdentityMap()

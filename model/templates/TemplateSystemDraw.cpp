@@ -10,6 +10,7 @@
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
 #include "platform/dc/DC.h"
+#include "resources/StringIds.h"
 
 #include <QImage>
 
@@ -18,10 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr unsigned IDS_IN_ONE_SYSTEM = 50528;
-constexpr unsigned IDS_IN_SYSTEMS = 50529;
-constexpr unsigned IDS_PERCUSSION = 50610;
 
 constexpr COLORREF kBandGrey = RGB(240, 240, 240);
 constexpr COLORREF kSelectedBand = RGB(208, 208, 240);

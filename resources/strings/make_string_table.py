@@ -34,7 +34,7 @@ def main():
                 ident, sep, text = line.partition('\t')
                 if not sep:
                     sys.exit(f'{path}:{lineno}: expected <id><TAB><text>')
-                key = int(ident, 0)
+                key = int(ident.split()[0], 0)
                 if key in table:
                     sys.exit(f'{path}:{lineno}: id {key} defined twice')
                 table[key] = unescape(text).encode('cp1252')

@@ -7,6 +7,7 @@
 // (image/svg+xml) for the programs of this desktop.
 #include "platform/Geometry.h"
 #include "platform/dc/metafile/Metafile.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,8 +15,6 @@
 class QMimeData;
 class ScoreView;
 class CViewMapping;
-
-constexpr unsigned ID_FILE_EXPORT_METAFILE = 32875;
 
 // The Windows metafile behind the 22-byte placeable header: bounds 0, 0,
 // xExt, yExt at 2540 units per inch (halved as often as 16 bits need).

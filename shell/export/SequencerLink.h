@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "resources/StringIds.h"
 
 class Score;
 class ScoreView;
-
-constexpr unsigned IDS_LINKED_EXPORT_FAILED = 39968;
-constexpr unsigned IDS_UPDATE_FROM_SEQUENCER = 50629;
 
 // The MIDI conversions the link uses; the MIDI commands (a library above
 // the shell) install them. Without them nothing is exported or imported.

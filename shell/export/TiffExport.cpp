@@ -10,6 +10,7 @@
 #include "platform/dc/DC.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/export/BinaryFile.h"
 #include "shell/export/MonoBitmap.h"
@@ -27,16 +28,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr unsigned IDS_FILE_GENERIC = 61729;
-constexpr unsigned IDS_FILE_NOT_FOUND = 61730;
-constexpr unsigned IDS_FILE_BAD_PATH = 61731;
-constexpr unsigned IDS_FILE_ACCESS_DENIED = 61733;
-constexpr unsigned IDS_FILE_HARD_IO = 61738;
-constexpr unsigned IDS_FILE_DISK_FULL = 61741;
-constexpr unsigned IDS_FILE_EOF = 61742;
-constexpr unsigned IDS_PICTURE_NO_MEMORY = 61743;
-constexpr unsigned IDS_PICTURE_TOO_LARGE = 61744;
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -120,7 +111,7 @@ std::string FileErrorText(const std::string& path, int error)
     unsigned id = IDS_FILE_GENERIC;
     switch (error) {
     case 0: id = IDS_FILE_EOF; break;
-    case ENOENT: id = IDS_FILE_NOT_FOUND; break;
+    case ENOENT: id = IDS_FILE_ERROR_NOT_FOUND; break;
     case ENOTDIR: case ENAMETOOLONG: case EINVAL: id = IDS_FILE_BAD_PATH; break;
     case EACCES: case EPERM: case EROFS: case EISDIR: id = IDS_FILE_ACCESS_DENIED; break;
     case ENOSPC: case EDQUOT: id = IDS_FILE_DISK_FULL; break;

@@ -6,15 +6,14 @@
 // picture of more than BandPixels pixels is drawn in horizontal bands, each
 // written to a temporary file and merged into the target.
 #include "platform/Geometry.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 
 #include <functional>
 #include <string>
 
 class Score;
 class ScoreView;
-
-constexpr unsigned ID_FILE_EXPORT_TIFF = 34002;
-constexpr unsigned IDS_TIFF_EXPORT = 34008;
 
 // One band holds at most this many pixels.
 constexpr int BandPixels = 0x400000;

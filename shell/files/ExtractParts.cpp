@@ -5,7 +5,6 @@
 
 #include "dialogs/parts/PartExtractionDialog.h"
 #include "document/Score.h"
-#include "document/ScoreStrings.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/layout/WaitCursor.h"
@@ -13,6 +12,7 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/settings/SettingsPaths.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 
@@ -17,11 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr unsigned IDS_FILE_INVALID = 50492;
-constexpr unsigned IDS_MODELS = 50541;
-constexpr unsigned IDS_NEW_FROM_MODELS = 50543;
-constexpr unsigned IDS_ALL_FILES = 34015;
 
 // Loads a model into a new document. A model that cannot be read in full
 // leaves nothing of itself: the document goes back to the plain new state
@@ -38,7 +34,7 @@ bool LoadModel(Score& doc, const std::string& path, bool reportFailure)
     } catch (...) {
         doc.OnNewDocument();
         if (reportFailure)
-            ShowMessageBox(IDS_FILE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+            ShowMessageBox(IDS_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     doc.SetModifiedFlag(false);
@@ -66,7 +62,7 @@ std::string CMainApp::ModelPath(const std::string& name) const
 CDocument* CMainApp::OpenDocumentFile(const std::string& path)
 {
     if (GetScoreFileKind(path) < scoreFileVersion2) {
-        ShowMessageBox(IDS_FILE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(IDS_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     if (!m_pScoreTemplate)
@@ -104,7 +100,7 @@ void CMainApp::OnFileNewFromModel()
     if (!chosen)
         return;
     if (GetScoreFileKind(*chosen) == scoreFileUnknown) {
-        ShowMessageBox(IDS_FILE_INVALID, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(IDS_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     NewFromModelPending = true;

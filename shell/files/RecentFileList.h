@@ -4,9 +4,7 @@
 // 57616..57619.
 #include <string>
 #include <vector>
-
-constexpr unsigned ID_FILE_MRU_FIRST = 57616;
-constexpr unsigned ID_FILE_MRU_LAST = 57619;
+#include "resources/CommandIds.h"
 
 class CRecentFileList {
 public:

@@ -4,6 +4,8 @@
 #include "document/MapDocument.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"
@@ -19,14 +21,6 @@
 
 namespace {
 bool g_bFirstChild = true;
-
-constexpr unsigned ID_WINDOW_SPLIT = 57653;
-
-constexpr unsigned IdsTemplateSystem = 50461;
-constexpr unsigned IdsUndo = 50624;
-constexpr unsigned IdsRedo = 50625;
-constexpr unsigned IdsNotPossible = 50626;
-constexpr unsigned IdsCtrl = 50627;
 
 // The part of a command string after its first line feed.
 std::string ToolTipPart(unsigned id)
@@ -117,7 +111,7 @@ std::string CChildFrame::OnUpdateFrameTitle()
 {
     std::string title = GetFrameBaseTitle();
     if (m_kind == Kind::TemplateSystem) {
-        std::string name = LoadString(IdsTemplateSystem);
+        std::string name = LoadString(IDS_TEMPLATE_SYSTEM_SHEET);
         SubstituteUiText(name);
         title += " - " + name;
     }
@@ -149,8 +143,8 @@ std::string CChildFrame::FullToolTipText(unsigned id, const CMapDocument* docume
         std::string name;
         const bool has = document && (undo ? document->GetUndoName(name) : document->GetRedoName(name));
         if (!has || name.empty())
-            name = LoadString(IdsNotPossible);
-        std::string text = LoadString(undo ? IdsUndo : IdsRedo) + ": " + name + " (" + LoadString(IdsCtrl) +
+            name = LoadString(IDS_NOT_POSSIBLE);
+        std::string text = LoadString(undo ? IDS_UNDO : IDS_REDO) + ": " + name + " (" + LoadString(IDS_CTRL) +
                            (undo ? "+Z)" : "+Y)");
         SubstituteUiText(text);
         return text;

@@ -2,6 +2,7 @@
 
 #include "document/Score.h"
 #include "document/ScoreCommands.h"
+#include "resources/CommandIds.h"
 #include "shell/frame/CmdTarget.h"
 #include "views/MapView.h"
 #include "views/score/ScoreViewPrint.h"
@@ -9,11 +10,6 @@
 #include <QMdiSubWindow>
 
 namespace {
-
-constexpr unsigned ID_FILE_CLOSE = 57602;
-constexpr unsigned ID_FILE_SAVE = 57603;
-constexpr unsigned ID_FILE_SAVE_AS = 57604;
-constexpr unsigned ID_FILE_PRINT = 57607;
 
 // The window closes through its frame, which asks to save.
 void CloseViewWindow(CMapView& view)

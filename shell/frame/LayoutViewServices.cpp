@@ -1,6 +1,8 @@
 #include "shell/frame/LayoutViewServices.h"
 
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/MainFrame.h"
@@ -8,11 +10,6 @@
 #include "views/score/ScoreView.h"
 
 namespace {
-
-constexpr unsigned ID_UNDO = 57643;
-constexpr unsigned ID_REDO = 57644;
-constexpr unsigned ID_INSERT_STAVE = 32837;
-constexpr unsigned IDS_EXTENDED_TEMPLATE = 50552;
 
 CChildFrame* FrameOf(QWidget* view)
 {
@@ -34,9 +31,9 @@ public:
         m_update = [this](CCmdUI& ui) {
             if (!m_view)
                 return;
-            if (ui.m_nID == ID_UNDO || ui.m_nID == ID_REDO) {
+            if (ui.m_nID == ID_EDIT_UNDO || ui.m_nID == ID_EDIT_REDO) {
                 std::string text;
-                ui.Enable(m_view->GetUndoMenuText(ui.m_nID == ID_REDO, text));
+                ui.Enable(m_view->GetUndoMenuText(ui.m_nID == ID_EDIT_REDO, text));
                 ui.SetText(text);
                 return;
             }

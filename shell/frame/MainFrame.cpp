@@ -9,6 +9,8 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"
@@ -51,21 +53,6 @@
 namespace {
 CMainFrame* g_pMainFrame = nullptr;
 
-constexpr unsigned IdsMainTitle = 128;
-constexpr unsigned IdsMousePiano = 50538;
-constexpr unsigned IdsIdle = 57345;
-constexpr unsigned ID_VIEW_ICON_BARS = 32952;
-constexpr unsigned ID_GOTO_FIRST = 34400;
-constexpr unsigned ID_GOTO_LAST = 34600;
-constexpr unsigned ID_EDIT_IN_SEQUENCER = 34003;
-constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
-constexpr unsigned ID_WINDOW_ARRANGE = 57649;
-constexpr unsigned ID_WINDOW_CASCADE = 57650;
-constexpr unsigned ID_WINDOW_TILE = 57651;
-constexpr unsigned ID_APP_EXIT = 57665;
-constexpr unsigned IdsActivateWindow = 61215;
-constexpr unsigned IdsMoreWindows = 61216;
-constexpr unsigned IdsMoreWindowsPrompt = 61217;
 constexpr const char* BarStateSection = "Toolbars\\T";
 const char* const PlacePendingProperty = "melvoraPlacePending";
 
@@ -402,7 +389,7 @@ void CMainFrame::CreatePositionTip()
     // Where top-level windows cannot be placed it lives inside the frame.
     const bool inside = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     auto* tip = new CToolTipWnd(inside ? this : nullptr);
-    tip->setWindowTitle(Text(IdsMousePiano));
+    tip->setWindowTitle(Text(IDS_PIANO));
     tip->resize(200, 80);
     tip->setWindowTitle(QStringLiteral("Hallo"));
     m_pPreviousTip = CToolTipWnd::Install(tip);
@@ -584,7 +571,7 @@ void CMainFrame::UpdateWindowList()
         m_pWindowListSeparator->setSeparator(true);
         menu->addAction(m_pWindowListSeparator);
     }
-    const QString prompt = Text(IdsActivateWindow);
+    const QString prompt = Text(IDS_ACTIVATE_WINDOW);
     const std::vector<CChildFrame*> listed = ListedChildFrames();
     for (int i = 0; i < int(listed.size()); ++i) {
         QAction* a = m_commands->Action(FirstWindowListId + unsigned(i));
@@ -597,8 +584,8 @@ void CMainFrame::UpdateWindowList()
     }
     if (int(children.size()) > ListedWindowCount) {
         QAction* more = m_commands->Action(MoreWindowsId);
-        more->setText(Text(IdsMoreWindows));
-        more->setStatusTip(Text(IdsMoreWindowsPrompt));
+        more->setText(Text(IDS_MORE_WINDOWS));
+        more->setStatusTip(Text(IDS_MORE_WINDOWS_PROMPT));
         menu->addAction(more);
     }
 }
@@ -694,7 +681,7 @@ void CMainFrame::UpdateMainTitle()
 {
     if (m_bSettingTitle)
         return;
-    std::string name = LoadString(IdsMainTitle);
+    std::string name = LoadString(IDS_MAIN_TITLE);
     if (name.empty())
         name = "Melvora";
     CChildFrame* child = ActiveChildFrame();
@@ -1140,7 +1127,7 @@ bool CMainFrame::event(QEvent* event)
         // would hide the pane and with it a running progress bar.
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (CMessagePane* pane = m_pStatusBar->MessagePane())
-            pane->SetMessageText(tip.isEmpty() ? LoadStringSubstituted(IdsIdle) : ToCp1252(tip));
+            pane->SetMessageText(tip.isEmpty() ? LoadStringSubstituted(IDS_IDLE_PROMPT) : ToCp1252(tip));
         return true;
     }
     return CCoolMDIFrameWnd::event(event);

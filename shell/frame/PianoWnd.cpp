@@ -6,6 +6,8 @@
 #include "platform/dc/DC.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/FrameResources.h"
@@ -24,10 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr unsigned IDS_PIANO = 50538;
-constexpr unsigned IDS_PIANO_ZEBRA = 50539;
-constexpr unsigned ID_OPTIONS_COMMAND = 32834;
 
 constexpr QSize DefaultPresets[3] = {{460, 20}, {460, 120}, {720, 180}};
 
@@ -62,7 +60,7 @@ CPianoWnd::CPianoWnd(CMainFrame* frame)
         m_bar->SetOwnToolTip(id, tip);
     }
     // The multi-bar rest's text does not describe the piano's rest.
-    m_bar->SetOwnToolTip(ID_PIANO_REST, "Rest");
+    m_bar->SetOwnToolTip(ID_MULTI_REST, "Rest");
     m_bar->move(0, 0);
     m_bar->adjustSize();
     // The window is never narrower than its bar: a button the bar could
@@ -180,7 +178,7 @@ QAction* CPianoWnd::Action(unsigned id)
 
 bool CPianoWnd::IsEnabled(unsigned id) const
 {
-    if (id == ID_PIANO_REST)
+    if (id == ID_MULTI_REST)
         return m_viewLookup && m_viewLookup();
     return id == ID_CHORD_MODE || IsNoteValueCommand(id) || id == ID_DOTTED || id == ID_PIANO_SOUND_SETTINGS ||
            id == ID_PIANO_ZEBRA || (id >= ID_PIANO_SIZE_ICON && id <= ID_PIANO_SIZE_LARGE);
@@ -229,13 +227,13 @@ bool CPianoWnd::RunCommand(unsigned id)
 {
     CMainApp& app = GetMainApp();
     if (!IsEnabled(id))
-        return id == ID_PIANO_REST;
+        return id == ID_MULTI_REST;
     if (id == ID_CHORD_MODE || IsNoteValueCommand(id)) {
         app.OnEntryCommand(id);
     } else if (id == ID_DOTTED) {
         app.ToggleEntryDotted();
         app.InvalidateEntryPanes();
-    } else if (id == ID_PIANO_REST) {
+    } else if (id == ID_MULTI_REST) {
         if (ScoreView* view = m_viewLookup ? m_viewLookup() : nullptr) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
             QApplication::sendEvent(view, &press);
@@ -248,7 +246,7 @@ bool CPianoWnd::RunCommand(unsigned id)
         WriteCardIndex("Options", 4);
         WriteCardIndex("OptionsSound", 1);
         if (m_frame)
-            m_frame->Commands().Execute(ID_OPTIONS_COMMAND);
+            m_frame->Commands().Execute(ID_OPTIONS);
     } else if (id == ID_PIANO_ZEBRA) {
         SetZebra(!m_bZebra);
     } else if (id >= ID_PIANO_SIZE_ICON && id <= ID_PIANO_SIZE_LARGE) {

@@ -6,6 +6,7 @@
 // three sizes) whose buttons run only the piano's handlers. Keys typed
 // while it is active go on to the active score view. Closing it hides it.
 #include "dialogs/bars/BarCommands.h"
+#include "resources/CommandIds.h"
 #include "views/piano/PianoKeyboard.h"
 
 #include <QImage>
@@ -21,13 +22,6 @@ class CToolBarEx;
 class QAction;
 class ScoreView;
 
-constexpr unsigned ID_VIEW_MOUSE_PIANO = 32909;
-constexpr unsigned ID_PIANO_REST = 32905;
-constexpr unsigned ID_PIANO_SOUND_SETTINGS = 32921;
-constexpr unsigned ID_PIANO_ZEBRA = 32922;
-constexpr unsigned ID_PIANO_SIZE_ICON = 32924;
-constexpr unsigned ID_PIANO_SIZE_SMALL = 32925;
-constexpr unsigned ID_PIANO_SIZE_LARGE = 32926;
 constexpr int PianoToolBarId = 269;
 
 class CPianoWnd : public QWidget, public CBarCommands {

@@ -47,7 +47,7 @@ void CProgressIndicator::Hide()
         m_pProgress = nullptr;
     }
     if (IMessagePane* pane = GetMessagePane())
-        pane->SetMessageText(LoadString(IdleMessageId));
+        pane->SetMessageText(LoadString(IDS_IDLE_PROMPT));
     if (m_bCursor) {
         QApplication::restoreOverrideCursor();
         m_bCursor = false;

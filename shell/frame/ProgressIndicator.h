@@ -2,6 +2,8 @@
 // A long operation in the status bar: its message in pane 0, a progress bar
 // in the rest of that pane and the wait cursor, from construction to
 // destruction. Commands create one on their stack.
+#include "resources/StringIds.h"
+
 #include <string>
 
 class QProgressBar;
@@ -14,7 +16,6 @@ public:
     static constexpr int ScaledRange = 0x4000;
     // Too little room beside the message for a bar.
     static constexpr int MinimumBarWidth = 20;
-    static constexpr unsigned IdleMessageId = 57345;
 
     explicit CProgressIndicator(unsigned messageId);
     virtual ~CProgressIndicator();

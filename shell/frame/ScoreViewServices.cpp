@@ -3,6 +3,7 @@
 #include "document/Score.h"
 #include "document/ScoreCommands.h"
 #include "model/time/Duration.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/DocumentCommands.h"
@@ -32,12 +33,6 @@ const ScoreViewCommand* FindInstalledCommand(unsigned id)
     return it != InstalledCommands().end() && it->second ? &it->second : nullptr;
 }
 
-// The export and link commands, run by their installed functions.
-constexpr unsigned ID_FILE_EXPORT_TIFF = 34002;
-constexpr unsigned ID_FILE_EXPORT_METAFILE = 32875;
-constexpr unsigned ID_EDIT_IN_QUINTARIA = 34003;
-
-constexpr unsigned ID_EDIT_GOTO = 32775;
 Score* ScoreOf(CMapView* view)
 {
     auto* scoreView = dynamic_cast<ScoreView*>(view);
@@ -83,7 +78,7 @@ private:
         if (!m_view)
             return false;
         const std::vector<unsigned>& ids = ScoreViewCommandIds();
-        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_QUINTARIA)
+        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_SEQUENCER)
             return FindInstalledCommand(id) != nullptr;
         return std::binary_search(ids.begin(), ids.end(), id);
     }
@@ -151,8 +146,8 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
             ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,
             ID_BEAM_AUTOMATIC, ID_VIEW_COLOR_INFO,
-            ScoreView::IdVoicePlayback, ScoreView::IdSystemPlayback,
-            ScoreView::IdRhythmicPlayingIn,
+            ID_VOICE_PLAYBACK, ID_SYSTEM_PLAYBACK,
+            ID_RHYTHMIC_PLAYING_IN,
             ID_SCROLL_PAGE_UP, ID_SCROLL_PAGE_DOWN, ID_SCROLL_TOP, ID_SCROLL_BOTTOM, ID_SCROLL_PAGE_LEFT,
             ID_SCROLL_PAGE_RIGHT,
             // The scroll commands that extend the selection (Shift held).
@@ -161,11 +156,11 @@ const std::vector<unsigned>& ScoreViewCommandIds()
             ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
             ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
             // The note commands.
-            ScoreView::IdRespellUp, ScoreView::IdRespellByKey, ScoreView::IdRespellDown,
-            ScoreView::IdEnharmonicChange, ScoreView::IdDoubleNote, ScoreView::IdHalveNote, ScoreView::IdTriplet,
-            ScoreView::IdIrregularDivision, ScoreView::IdNotesRests, ScoreView::IdBeamSlope, ScoreView::IdNoteColour,
-            ScoreView::IdRepeatChord, ScoreView::IdTie, ScoreView::IdBreathMark, ScoreView::IdGraceNote,
-            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_QUINTARIA,
+            ID_RESPELL_UP, ID_RESPELL_BY_KEY, ID_RESPELL_DOWN,
+            ID_ENHARMONIC_CHANGE, ID_DOUBLE_NOTE, ID_HALVE_NOTE, ID_TRIPLET,
+            ID_IRREGULAR_DIVISION, ID_NOTES_RESTS, ID_BEAM_SLOPE, ID_NOTE_COLOUR,
+            ID_REPEAT_CHORD, ID_TIE, ID_BREATH_MARK, ID_GRACE_NOTE,
+            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_SEQUENCER,
         };
         // The Graphics menu, its keys and the gallery keys.
         v.insert(v.end(), ScoreView::GraphicsCommandIds().begin(), ScoreView::GraphicsCommandIds().end());

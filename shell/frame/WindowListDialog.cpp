@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,13 +13,12 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr unsigned IdsSelectWindow = 61218;
 }
 
 int RunSelectWindowDialog(QWidget* parent, const std::vector<std::string>& titles, int active)
 {
     QDialog dialog(parent);
-    std::string caption = LoadString(IdsSelectWindow);
+    std::string caption = LoadString(IDS_SELECT_WINDOW);
     SubstituteUiText(caption);
     dialog.setWindowTitle(FromCp1252(caption));
     auto* layout = new QVBoxLayout(&dialog);

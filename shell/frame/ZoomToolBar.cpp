@@ -6,6 +6,8 @@
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "views/MapView.h"
@@ -26,9 +28,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned ID_ZOOM_LIST = 32784;
-constexpr unsigned IDS_FIRST_FIT = 38016;  // 38016..38021: "Page width" .. "4 p side by side"
 
 std::string ZoomText(int32_t zoom)
 {

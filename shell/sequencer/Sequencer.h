@@ -6,12 +6,12 @@
 // messages below; the program ignores its replies.
 #include <cstdint>
 #include <string>
+#include "resources/CommandIds.h"
 
 constexpr uint32_t SequencerLoadFile = 0xE7B10001;    // path of a format-1 MIDI file
 constexpr uint32_t SequencerClosing = 0xE7B100FF;     // payload "X"
 constexpr uint32_t SequencerFileWritten = 0xE7B20001; // path of the MIDI file it wrote
 constexpr uint32_t SequencerLinkEnded = 0xE7B200FF;
-constexpr unsigned ID_EDIT_IN_SEQUENCER = 34003;
 
 struct CSequencerRegistration {
     bool found = false;

@@ -2,6 +2,7 @@
 // The application's own commands, last in the command routing: the file
 // commands, the recent files, print setup and the note-entry state
 // commands with their check and radio marks.
+#include "resources/CommandIds.h"
 #include "shell/frame/CmdTarget.h"
 
 class CMainApp;
@@ -13,10 +14,3 @@ public:
 private:
     CMainApp& m_app;
 };
-
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_FILE_OPEN = 57601;
-constexpr unsigned ID_FILE_NEW_FROM_MODEL = 32944;
-constexpr unsigned ID_FILE_PRINT_SETUP = 57606;
-constexpr unsigned ID_OPTIONS = 32834;
-constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;

@@ -15,23 +15,17 @@
 //
 // Help ids follow the framework's scheme: 0x10000 + a command id, 0x20000
 // + a dialog template or window resource id.
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/startup/HelpWindowModule.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-constexpr unsigned ID_HELP_INDEX = 32823;     // Help/Keyword search
-constexpr unsigned ID_HELP_QUICK_START = 32824;
-constexpr unsigned ID_HELP_TUTORIAL = 32825;
-constexpr unsigned ID_HELP_START = 32826;
-constexpr unsigned ID_HELP_TIPS = 32827;
-constexpr unsigned ID_APP_ABOUT = 57664;
-constexpr unsigned ID_HELP = 57670;           // F1 and the dialogs' Help buttons
 constexpr uint32_t HelpIdCommand = 0x10000;
 constexpr uint32_t HelpIdResource = 0x20000;
 constexpr uint32_t HELP_CONTEXT = 1;
-constexpr unsigned IDS_NO_HELP_ENTRY = 50403;
 
 // The topic of id in the text of a help table; empty when there is none.
 std::string FindHelpTopic(uint32_t id, const std::string& table);

@@ -7,13 +7,12 @@
 #include "dialogs/options/ViewColoursPage.h"
 #include "dialogs/options/ZoomOptionsPage.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr unsigned IDS_OPTIONS = 50544;
 
 OptionsSoundPageFactory& SoundFactory()
 {

@@ -4,21 +4,12 @@
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/settings/SettingsPaths.h"
+#include "resources/StringIds.h"
 
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr unsigned IDS_GALLERY = 50517;
-constexpr unsigned IDS_SOUND_MAP = 50484;
-constexpr unsigned IDS_BACKUP_COPIES = 50614;
-constexpr unsigned IDS_MODELS = 50541;
-constexpr unsigned IDS_EMPTY_SCORE = 50542;
-
-}  // namespace
 
 bool WriteNewScoreFile(const std::string& path)
 {

@@ -13,6 +13,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/settings/SettingsPaths.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"
@@ -51,11 +52,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr unsigned IDS_MAIN_WINDOW_FAILED = 61720;
-constexpr unsigned IDS_UNREGISTERED = 61707;
-constexpr unsigned IDS_UNREGISTER_FAILED = 61708;
-constexpr unsigned IDS_OUTPUT_DEVICE_MISSING = 59901;
 
 CAppShell* g_pShell = nullptr;
 std::function<int64_t()> g_idleClock;

@@ -1,8 +1,8 @@
 #include "sound/backend/SystemMidiBackends.h"
 
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 #include "sound/backend/RtMidiDevices.h"
-#include "sound/SoundStrings.h"
 
 CSystemMidiOutBackend::CSystemMidiOutBackend(SystemMidiOutOptions options)
     : m_synth(options.synth)

@@ -4,6 +4,7 @@
 //
 //   File/MIDI-Import...        34004  OnFileMidiImport (application level)
 //   File/Export/MIDI file...   34005  ExportMidiFile(document, "") (score window)
+#include "resources/CommandIds.h"
 #include "sound/convert/MidiExportCommand.h"
 #include "sound/convert/MidiImportCommand.h"
 
@@ -11,9 +12,6 @@
 
 class CCmdTarget;
 class Score;
-
-constexpr unsigned ID_FILE_MIDI_IMPORT = 34004;
-constexpr unsigned ID_FILE_EXPORT_MIDI = 34005;
 
 // File/MIDI-Import... on the application's command target; it needs no
 // document.

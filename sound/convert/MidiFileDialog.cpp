@@ -2,8 +2,8 @@
 
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
-#include "sound/convert/MidiConvertStrings.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 
 #include "platform/settings/SettingsPaths.h"
 #include "platform/ui/MessageBox.h"
-#include "sound/convert/MidiConvertStrings.h"
+#include "resources/StringIds.h"
 
 #include <dlfcn.h>
 

@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/pages/ListenButtons.h"
 #include "sound/pages/SoundServices.h"
 
@@ -25,7 +26,6 @@ constexpr int IDC_SPIN = 1201;
 constexpr int IDC_MELODY = 1511;
 constexpr int IDC_MELODY_COMBO = 1601;
 constexpr int IDC_HELP = 57670;
-constexpr unsigned IDS_NO_COMMA = 50457;
 constexpr int MaxMelodyLength = 100;
 
 // The tree's images: a closed and an open group, a program and the

@@ -5,6 +5,7 @@
 #include "dialogs/NumberExchange.h"
 #include "dialogs/UiText.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QComboBox>
 
@@ -15,7 +16,6 @@ constexpr int IDC_MINIMUM = 1602;
 constexpr int IDC_LENGTHEN = 1605;
 constexpr int IDC_ADJUST = 1606;
 constexpr int IDC_OVERWRITE = 1701;
-constexpr unsigned IDS_VALUE_FIRST = 38001;
 
 void Build(CControlHost& h)
 {
@@ -90,7 +90,7 @@ bool CQuantizeOptionsDialog::OnInitDialog()
     for (int id : {IDC_TICK, IDC_MINIMUM})
         if (auto* combo = GetDlgItemAs<QComboBox>(id))
             for (unsigned v = 0; v < 6; ++v) {
-                std::string name = LoadString(IDS_VALUE_FIRST + v);
+                std::string name = LoadString(IDS_NOTE_VALUE_SEMIBREVE + v);
                 SubstituteUiText(name);
                 ComboAddString(combo, name);
             }

@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/MidiInPort.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"
@@ -42,9 +43,6 @@ constexpr int IDC_STEP4 = 1825, IDC_STEP5 = 1827;
 constexpr int IDC_VSCROLL = 2512;
 constexpr int IDC_HSCROLL = 2513;
 constexpr int IDC_TEMPO_LABEL = 1803, IDC_BEATS_LABEL = 1804;
-
-constexpr unsigned IDS_REJECT = 50458;
-constexpr unsigned IDS_LOWEST_VOICE = 50460;
 
 QSlider* Slider()
 {

@@ -9,6 +9,7 @@
 #include "platform/settings/SettingsPaths.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/MidiOutPort.h"
 #include "sound/pages/SoundServices.h"
 
@@ -34,12 +35,6 @@ constexpr int IDC_SAME_REV = 1806, IDC_SAME_NOTREV = 1809, IDC_CHANGED_REV = 180
 constexpr int IDC_EDIT_PLAYBACK = 1501, IDC_EDIT_PLAYING_IN = 1502;
 constexpr int IDC_HELP = 57670;
 constexpr int ItemHeight = 16;
-
-constexpr unsigned IDS_CLOSE = 50474;
-constexpr unsigned IDS_PLAYING_IN_MAP = 50477, IDS_PLAYBACK_MAP = 50478;
-constexpr unsigned IDS_FROM_PLAYING_IN = 50481, IDS_FROM_PLAYBACK = 50482;
-constexpr unsigned IDS_AMBIGUOUS = 50483;
-constexpr unsigned IDS_SOUND_MAP = 50484, IDS_LOAD_MAP = 50485, IDS_SAVE_MAP = 50486;
 
 // Each row drawn by the dialog.
 class CMapItemDelegate : public QStyledItemDelegate {

@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/pages/InstrumentChooser.h"
 #include "sound/pages/ListenButtons.h"
 #include "sound/pages/SoundServices.h"
@@ -31,8 +32,6 @@ constexpr int IDC_PERCUSSION = 1701;
 constexpr int IDC_TUNE = 1511;
 constexpr int IDC_OTHER = 1512;
 constexpr int IDC_SOUND_MAP = 1513;
-constexpr unsigned IDS_MAX_INSTRUMENTS = 50456;
-constexpr unsigned IDS_INTERVAL_FIRST = 40049;
 
 void Build(CControlHost& h)
 {

@@ -9,6 +9,7 @@
 #include "dialogs/print/PrintDialog.h"
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -32,13 +33,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_FILE_CLOSE = 57602;
-constexpr unsigned ID_FILE_SAVE = 57603;
-constexpr unsigned ID_FILE_SAVE_AS = 57604;
-constexpr unsigned ID_FILE_PRINT = 57607;
-constexpr unsigned ID_WINDOW_SPLIT = 57653;
 
 class DocumentWindows : public RunningProgram {
 protected:

@@ -17,6 +17,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -45,9 +46,6 @@
 #include <map>
 
 namespace {
-
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_EDIT_GOTO = 32775;
 
 class WholeProgram : public SettingsEnvironment {
 protected:

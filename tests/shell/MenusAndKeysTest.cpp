@@ -10,6 +10,7 @@
 #include "document/Score.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CmdTarget.h"
@@ -575,10 +576,8 @@ TEST_F(MenusAndKeys, InEveryWindowEachItemHasItsOwnMnemonicAndAHandler)
     ExpectHandlersOfTheShownBar("no window");
 }
 
-
 // A tooltip that names a key names the key its command is on, in some
 // window of the program.
-constexpr unsigned ID_EXIT_TEMPLATE_SYSTEM = 34009;
 TEST_F(MenusAndKeys, EveryTooltipNamesTheKeyOfItsCommand)
 {
     std::map<unsigned, std::vector<QKeySequence>> keysOf;
@@ -594,7 +593,7 @@ TEST_F(MenusAndKeys, EveryTooltipNamesTheKeyOfItsCommand)
     for (const Key& k : ViewKeys)
         keysOf[k.id].push_back(QKeySequence(QString::fromLatin1(k.key)));
     // Escape leaves the template-system window: its view takes the key.
-    keysOf[ID_EXIT_TEMPLATE_SYSTEM].push_back(QKeySequence(Qt::Key_Escape));
+    keysOf[ID_TEMPLATE_EXIT].push_back(QKeySequence(Qt::Key_Escape));
     for (unsigned id : ids) {
         const std::string text = LoadString(id);
         const size_t lf = text.find('\n');

@@ -80,23 +80,23 @@ TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
     score->UpdateAllViews(nullptr);
 
     // A plain cursor before the signatures: the chord commands are off.
-    QAction* triplet = Updated(ScoreView::IdTriplet);
+    QAction* triplet = Updated(ID_TRIPLET);
     ASSERT_NE(triplet, nullptr);
     EXPECT_FALSE(triplet->isEnabled());
-    EXPECT_FALSE(Updated(ScoreView::IdEnharmonicChange)->isEnabled());
-    EXPECT_FALSE(Updated(ScoreView::IdNoteColour)->isEnabled());
+    EXPECT_FALSE(Updated(ID_ENHARMONIC_CHANGE)->isEnabled());
+    EXPECT_FALSE(Updated(ID_NOTE_COLOUR)->isEnabled());
 
     view->GetPrevSelection() = view->GetSelection();
     view->GetSelection().GetAnchor().Set(0, 0, 0, first);
     view->GetSelection().GetEnd().Set(0, 0, 0, first + 3);
     view->UpdateSelectionDisplay();
-    EXPECT_TRUE(Updated(ScoreView::IdTriplet)->isEnabled());
-    EXPECT_FALSE(Updated(ScoreView::IdTriplet)->isChecked());
-    ASSERT_TRUE(frame->Commands().Execute(ScoreView::IdTriplet));
-    EXPECT_TRUE(Updated(ScoreView::IdTriplet)->isChecked());
+    EXPECT_TRUE(Updated(ID_TRIPLET)->isEnabled());
+    EXPECT_FALSE(Updated(ID_TRIPLET)->isChecked());
+    ASSERT_TRUE(frame->Commands().Execute(ID_TRIPLET));
+    EXPECT_TRUE(Updated(ID_TRIPLET)->isChecked());
     EXPECT_EQ(Updated(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo: Triplets\tCtrl+Z"));
 
-    ASSERT_TRUE(frame->Commands().Execute(ScoreView::IdEnharmonicChange));
+    ASSERT_TRUE(frame->Commands().Execute(ID_ENHARMONIC_CHANGE));
     EXPECT_EQ(static_cast<CChord*>(voice->GetAt(first))->GetHead(0).GetAlteration(), 1);  // B sharp
     EXPECT_EQ(Updated(ID_EDIT_UNDO)->text(), QStringLiteral("&Undo: Swap enharmonics\tCtrl+Z"));
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
@@ -107,10 +107,10 @@ TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
         unsigned id;
         const char* sequence;
     };
-    for (const Key k : {Key{ScoreView::IdRespellUp, "Alt+Left"}, Key{ScoreView::IdRespellDown, "Alt+Right"},
-                        Key{ScoreView::IdEnharmonicChange, "Shift+Ctrl+E"}, Key{ScoreView::IdTriplet, "Ctrl+F5"},
-                        Key{ScoreView::IdIrregularDivision, "F5"}, Key{ScoreView::IdNotesRests, "Shift+Ctrl+N"},
-                        Key{ScoreView::IdGraceNote, "Shift+Ctrl+Y"}}) {
+    for (const Key k : {Key{ID_RESPELL_UP, "Alt+Left"}, Key{ID_RESPELL_DOWN, "Alt+Right"},
+                        Key{ID_ENHARMONIC_CHANGE, "Shift+Ctrl+E"}, Key{ID_TRIPLET, "Ctrl+F5"},
+                        Key{ID_IRREGULAR_DIVISION, "F5"}, Key{ID_NOTES_RESTS, "Shift+Ctrl+N"},
+                        Key{ID_GRACE_NOTE, "Shift+Ctrl+Y"}}) {
         QAction* action = frame->Commands().FindAction(k.id);
         ASSERT_NE(action, nullptr) << k.sequence;
         EXPECT_TRUE(action->shortcuts().contains(QKeySequence(QString::fromLatin1(k.sequence)))) << k.sequence;

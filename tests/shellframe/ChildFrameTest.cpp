@@ -4,6 +4,7 @@
 #include "dialogs/bars/ActionCheckState.h"
 #include "dialogs/bars/ToolBarEx.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
@@ -22,8 +23,6 @@
 #include <deque>
 
 namespace {
-constexpr unsigned ID_EDIT_UNDO = 57643;
-constexpr unsigned ID_EDIT_REDO = 57644;
 
 struct ChildFrameFixture : ::testing::Test {
     CIsolatedProfile profile;

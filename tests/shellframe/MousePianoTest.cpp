@@ -229,10 +229,10 @@ TEST_F(MousePiano, ShiftStoresAPresetSizeThatThePresetLaterRestores)
 TEST_F(MousePiano, TheRestButtonEntersARestAndItsTipIsThePianosOwn)
 {
     const int before = Voice()->GetCount();
-    EXPECT_TRUE(piano->RunCommand(ID_PIANO_REST));
+    EXPECT_TRUE(piano->RunCommand(ID_MULTI_REST));
     ASSERT_EQ(Voice()->GetCount(), before + 1);
     EXPECT_NE(RestAt(before), nullptr);
     CToolBarEx* bar = piano->ToolBar();
-    EXPECT_EQ(bar->ButtonToolTip(bar->CommandToIndex(ID_PIANO_REST)), "Rest");
+    EXPECT_EQ(bar->ButtonToolTip(bar->CommandToIndex(ID_MULTI_REST)), "Rest");
     EXPECT_EQ(piano->ValueButton(0), bar->CommandToIndex(ID_NOTE_VALUE_WHOLE));
 }

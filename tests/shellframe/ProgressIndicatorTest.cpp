@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned IdleText = CProgressIndicator::IdleMessageId;
+constexpr unsigned IdleText = IDS_IDLE_PROMPT;
 constexpr unsigned NoText = 1;  // an id without a string
 
 TEST(ProgressScaling, PositionsAreScaledIntoTheShownRange)

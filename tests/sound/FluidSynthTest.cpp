@@ -4,7 +4,7 @@
 #include "sound/MidiOutPort.h"
 
 #include "platform/StringTable.h"
-#include "sound/SoundStrings.h"
+#include "resources/StringIds.h"
 #include "sound/backend/FluidSynthDevice.h"
 #include "sound/backend/SystemMidiBackends.h"
 #include "tests/support/GatedSoundClock.h"

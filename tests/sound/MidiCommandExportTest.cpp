@@ -7,9 +7,9 @@
 #include "platform/files/ReplacingFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/frame/ProgressIndicator.h"
 #include "sound/convert/MidiCommands.h"
-#include "sound/convert/MidiConvertStrings.h"
 #include "tests/midiconv/support/ScoreFileWriter.h"
 #include "tests/sound/MidiCommandTestSupport.h"
 

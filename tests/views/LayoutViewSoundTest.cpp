@@ -9,6 +9,7 @@
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "sound/pages/SoundMapDialogs.h"
 #include "sound/pages/StaveSoundPage.h"
 #include "views/ZoomBarCodes.h"
@@ -21,8 +22,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-constexpr unsigned ID_UNDO = 57643;
 
 class LayoutViewSound : public ScoreViewTest {
 protected:
@@ -186,7 +185,7 @@ TEST_F(LayoutViewSound, TheSoundPageShowsTheSelectedTemplatesAndWritesBackOneSte
     EXPECT_TRUE(score->IsModified());
     EXPECT_EQ(UndoName(), "Edit Template System");
 
-    ASSERT_TRUE(layout->OnCommand(ID_UNDO));
+    ASSERT_TRUE(layout->OnCommand(ID_EDIT_UNDO));
     EXPECT_EQ(Sounds(), before);
 }
 
@@ -241,7 +240,7 @@ TEST_F(LayoutViewSound, TheSoundValuesGoBackAsThePageLeavesThem)
         std::vector<Sound> expected = before;
         expected[1] = c.expected;
         EXPECT_EQ(Sounds(), expected) << c.what;
-        layout->OnCommand(ID_UNDO);
+        layout->OnCommand(ID_EDIT_UNDO);
         EXPECT_EQ(Sounds(), before) << c.what;
     }
 }
@@ -301,7 +300,7 @@ TEST_F(LayoutViewSound, SoundMapsAreOneTemplatesAndAskForANonPercussionStave)
     EXPECT_TRUE(score->IsModified());
     EXPECT_EQ(UndoName(), "Sound maps");
 
-    ASSERT_TRUE(layout->OnCommand(ID_UNDO));
+    ASSERT_TRUE(layout->OnCommand(ID_EDIT_UNDO));
     s = score->GetTemplate().GetTemplate(1);
     EXPECT_EQ(s->GetPlaybackMap(), IdentitySoundMap());
     EXPECT_EQ(s->GetPlayInMap(), IdentitySoundMap());

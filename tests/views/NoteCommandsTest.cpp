@@ -131,32 +131,32 @@ TEST_F(NoteCommandsTest, RespellingMovesOnlyTheSelectedHeadAndRefusesWhatCannotB
     AddChords(CDurationItem::Quarter, 2);
     ChordAt(2)->GetHead(0).SetAlteration(1);  // C sharp in C major
     SelectHead(2, 0);
-    EXPECT_EQ(State(ScoreView::IdRespellUp), 0);
+    EXPECT_EQ(State(ID_RESPELL_UP), 0);
 
-    Command(ScoreView::IdRespellUp);  // Alt+Left: the next name up
+    Command(ID_RESPELL_UP);  // Alt+Left: the next name up
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetStep(), 1);
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetAlteration(), -1);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(LastStep(), "Swap enharmonics");
 
     // D flat has no spelling further up: refused, nothing recorded.
-    Command(ScoreView::IdRespellUp);
+    Command(ID_RESPELL_UP);
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetStep(), 1);
     EXPECT_EQ(Steps(), 1);
     // The key's own spelling respells nothing.
-    Command(ScoreView::IdRespellByKey);
+    Command(ID_RESPELL_BY_KEY);
     EXPECT_EQ(Steps(), 1);
 
-    Command(ScoreView::IdRespellDown);  // Alt+Right: back to C sharp
+    Command(ID_RESPELL_DOWN);  // Alt+Right: back to C sharp
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetStep(), 0);
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetAlteration(), 1);
     EXPECT_EQ(Steps(), 2);
 
     // A range or a plain cursor: nothing.
     Select(view, 2, 4);
-    Command(ScoreView::IdRespellUp);
+    Command(ID_RESPELL_UP);
     CursorAt(2);
-    Command(ScoreView::IdRespellDown);
+    Command(ID_RESPELL_DOWN);
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetAlteration(), 1);
     EXPECT_EQ(Steps(), 2);
 
@@ -181,8 +181,8 @@ TEST_F(NoteCommandsTest, EnharmonicChangeSwitchesEveryMarkedHeadOrTheSelectedOne
         Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, c.step, c.alteration));
     Relayout();
     Select(view, 2, 2 + int(std::size(cases)));
-    EXPECT_EQ(State(ScoreView::IdEnharmonicChange), 0);
-    Command(ScoreView::IdEnharmonicChange);
+    EXPECT_EQ(State(ID_ENHARMONIC_CHANGE), 0);
+    Command(ID_ENHARMONIC_CHANGE);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const CNoteHead& head = ChordAt(2 + int(i))->GetHead(0);
         EXPECT_EQ(head.GetStep(), cases[i].wantStep) << i;
@@ -197,7 +197,7 @@ TEST_F(NoteCommandsTest, EnharmonicChangeSwitchesEveryMarkedHeadOrTheSelectedOne
     ChordAt(2)->ToggleHead(2);  // C and E
     Relayout();
     SelectHead(2, 1);
-    Command(ScoreView::IdEnharmonicChange);
+    Command(ID_ENHARMONIC_CHANGE);
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetStep(), 0);
     EXPECT_EQ(ChordAt(2)->GetHead(0).GetAlteration(), 0);
     EXPECT_EQ(ChordAt(2)->GetHead(1).GetStep(), 3);  // F flat
@@ -208,7 +208,7 @@ TEST_F(NoteCommandsTest, TypedDoubleAndHalveChangeOneDotStepAtTheCursorAndWholeV
 {
     AddChords(CDurationItem::Quarter, 2);
     CursorAt(2);
-    EXPECT_EQ(State(ScoreView::IdDoubleNote), 0);
+    EXPECT_EQ(State(ID_DOUBLE_NOTE), 0);
     Type(">");
     EXPECT_EQ(ChordAt(2)->GetNoteValue(), CDurationItem::Quarter);
     EXPECT_EQ(ChordAt(2)->GetDots(), 1);
@@ -224,14 +224,14 @@ TEST_F(NoteCommandsTest, TypedDoubleAndHalveChangeOneDotStepAtTheCursorAndWholeV
 
     // A range doubles; one breve in it stops the whole command.
     Select(view, 2, 4);
-    Command(ScoreView::IdDoubleNote);
+    Command(ID_DOUBLE_NOTE);
     EXPECT_EQ(ChordAt(2)->GetNoteValue(), CDurationItem::Quarter - 1);
     EXPECT_EQ(ChordAt(3)->GetNoteValue(), CDurationItem::Quarter - 1);
     const int steps = Steps();
     ChordAt(3)->SetNoteValue(CDurationItem::Breve);
     Relayout();
     Select(view, 2, 4);
-    Command(ScoreView::IdDoubleNote);
+    Command(ID_DOUBLE_NOTE);
     EXPECT_EQ(ChordAt(2)->GetNoteValue(), CDurationItem::Quarter - 1);
     EXPECT_EQ(Steps(), steps);
 }
@@ -262,9 +262,9 @@ TEST_F(NoteCommandsTest, TripletsAreGroupedWithABracketEachAndTakenBackWithTheir
         Relayout();
         const int end = 2 + int(c.values.size());
         Select(view, 2, end);
-        EXPECT_EQ(State(ScoreView::IdTriplet), 0);
-        Command(ScoreView::IdTriplet);
-        EXPECT_EQ(State(ScoreView::IdTriplet), 1);
+        EXPECT_EQ(State(ID_TRIPLET), 0);
+        Command(ID_TRIPLET);
+        EXPECT_EQ(State(ID_TRIPLET), 1);
         EXPECT_EQ(LastStep(), "Triplets");
         size_t found = 0;
         for (int e = 2; e < end; ++e) {
@@ -284,7 +284,7 @@ TEST_F(NoteCommandsTest, TripletsAreGroupedWithABracketEachAndTakenBackWithTheir
 
         // Again: the regular division, without brackets.
         view->UpdateSelectionDisplay();
-        Command(ScoreView::IdTriplet);
+        Command(ID_TRIPLET);
         for (int e = 2; e < end; ++e) {
             if (auto* item = dynamic_cast<CDurationItem*>(At(e)))
                 EXPECT_EQ(item->GetTuplet().GetByte(), 0) << e;
@@ -302,7 +302,7 @@ TEST_F(NoteCommandsTest, TripletFlagsOffGiveBracketsWithoutLineOrNumber)
     AddChords(Eighth, 3);
     GetMainApp().m_bNoteObjOptA = false;
     Select(view, 2, 5);
-    Command(ScoreView::IdTriplet);
+    Command(ID_TRIPLET);
     ASSERT_EQ(BracketsOf(At(2)).size(), 1u);
     EXPECT_EQ(BracketsOf(At(2))[0]->GetPlacement(), CTupletBracketObject::placeNone);
     EXPECT_EQ(BracketsOf(At(2))[0]->GetNumber(), 3);
@@ -310,7 +310,7 @@ TEST_F(NoteCommandsTest, TripletFlagsOffGiveBracketsWithoutLineOrNumber)
     // Both off: triplets without any bracket object.
     GetMainApp().m_bNoteObjOptB = false;
     Select(view, 2, 5);
-    Command(ScoreView::IdTriplet);
+    Command(ID_TRIPLET);
     EXPECT_TRUE(static_cast<CDurationItem*>(At(2))->GetTuplet().IsTriplet());
     EXPECT_TRUE(BracketsOf(At(2)).empty());
 }
@@ -327,7 +327,7 @@ TEST_F(NoteCommandsTest, TripletsAcrossStavesHaveNoBracketsAndTakeTheOnesOfEachS
 
     // A block over both staves: tuplets, no brackets.
     SelectBlock({0, 0, 0, 2}, {0, 1, 0, lowerEnd});
-    Command(ScoreView::IdTriplet);
+    Command(ID_TRIPLET);
     EXPECT_TRUE(static_cast<CDurationItem*>(At(2))->GetTuplet().IsTriplet());
     EXPECT_TRUE(static_cast<CDurationItem*>(lower()->GetAt(lowerFirst))->GetTuplet().IsTriplet());
     EXPECT_TRUE(BracketsOf(At(2)).empty());
@@ -338,17 +338,17 @@ TEST_F(NoteCommandsTest, TripletsAcrossStavesHaveNoBracketsAndTakeTheOnesOfEachS
     // triplets back, and every one of those brackets with them.
     view->GetSelection().SetBlock(false);
     Select(view, 2, 5);
-    Command(ScoreView::IdTriplet);
+    Command(ID_TRIPLET);
     view->GetPrevSelection() = view->GetSelection();
     view->GetSelection().GetAnchor().Set(0, 1, 0, lowerFirst);
     view->GetSelection().GetEnd().Set(0, 1, 0, lowerEnd);
     view->UpdateSelectionDisplay();
-    Command(ScoreView::IdTriplet);
+    Command(ID_TRIPLET);
     ASSERT_EQ(BracketsOf(At(2)).size(), 1u);
     ASSERT_EQ(BracketsOf(lower()->GetAt(lowerFirst)).size(), 1u);
     SelectBlock({0, 0, 0, 2}, {0, 1, 0, lowerEnd});
-    EXPECT_EQ(State(ScoreView::IdTriplet), 1);
-    Command(ScoreView::IdTriplet);
+    EXPECT_EQ(State(ID_TRIPLET), 1);
+    Command(ID_TRIPLET);
     EXPECT_EQ(static_cast<CDurationItem*>(At(2))->GetTuplet().GetByte(), 0);
     EXPECT_TRUE(BracketsOf(At(2)).empty());
     EXPECT_TRUE(BracketsOf(lower()->GetAt(lowerFirst)).empty());
@@ -363,7 +363,7 @@ TEST_F(NoteCommandsTest, TheBeamDialogEditsTheFirstChordOfTheGroupAtTheCursor)
     static_cast<CDurationItem*>(At(2))->SetBeamShift(5);
     static_cast<CDurationItem*>(At(2))->SetBeamSlopeChange(-3);
     CursorAt(4);
-    EXPECT_EQ(State(ScoreView::IdBeamSlope), 0);
+    EXPECT_EQ(State(ID_BEAM_SLOPE), 0);
     std::string shown;
     bool cancel = false;
     SetModalRunner([&](QDialog& dialog) {
@@ -376,7 +376,7 @@ TEST_F(NoteCommandsTest, TheBeamDialogEditsTheFirstChordOfTheGroupAtTheCursor)
         d.GetDlgItemAs<QLineEdit>(1302)->setText("-12");
         return IDOK;
     });
-    Command(ScoreView::IdBeamSlope);
+    Command(ID_BEAM_SLOPE);
     EXPECT_EQ(shown, "5 -3");
     EXPECT_EQ(static_cast<CDurationItem*>(At(2))->GetBeamShift(), 7);
     EXPECT_EQ(static_cast<CDurationItem*>(At(2))->GetBeamSlopeChange(), -12);
@@ -384,7 +384,7 @@ TEST_F(NoteCommandsTest, TheBeamDialogEditsTheFirstChordOfTheGroupAtTheCursor)
     EXPECT_EQ(LastStep(), "Beams-/stem correction");
     const int steps = Steps();
     cancel = true;
-    Command(ScoreView::IdBeamSlope);
+    Command(ID_BEAM_SLOPE);
     EXPECT_EQ(shown, "7 -12");
     EXPECT_EQ(Steps(), steps);
     Command(ID_EDIT_UNDO);
@@ -393,7 +393,7 @@ TEST_F(NoteCommandsTest, TheBeamDialogEditsTheFirstChordOfTheGroupAtTheCursor)
     // Not at a beamed note: disabled.
     AddChords(CDurationItem::Quarter, 1);
     CursorAt(6);
-    EXPECT_EQ(State(ScoreView::IdBeamSlope), -1);
+    EXPECT_EQ(State(ID_BEAM_SLOPE), -1);
 }
 
 TEST_F(NoteCommandsTest, ColourGoesToTheElementsAndTheChosenKindsOfObjectsOnly)
@@ -406,7 +406,7 @@ TEST_F(NoteCommandsTest, ColourGoesToTheElementsAndTheChosenKindsOfObjectsOnly)
     ChordAt(2)->AddGraphic(text);
     const COLORREF slurBefore = slur->GetColor();
     Select(view, 2, 4);
-    EXPECT_EQ(State(ScoreView::IdNoteColour), 0);
+    EXPECT_EQ(State(ID_NOTE_COLOUR), 0);
 
     // Two colours, confirmed without choosing one: nothing changes.
     bool choose = false;
@@ -427,16 +427,16 @@ TEST_F(NoteCommandsTest, ColourGoesToTheElementsAndTheChosenKindsOfObjectsOnly)
         }
         return IDOK;
     });
-    Command(ScoreView::IdNoteColour);
+    Command(ID_NOTE_COLOUR);
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(ChordAt(3)->GetColor(), RGB(0, 0, 255));
     cancel = true;
-    Command(ScoreView::IdNoteColour);
+    Command(ID_NOTE_COLOUR);
     EXPECT_EQ(Steps(), 0);
 
     cancel = false;
     choose = true;
-    Command(ScoreView::IdNoteColour);
+    Command(ID_NOTE_COLOUR);
     const COLORREF chosen = StandardColors[3];
     EXPECT_EQ(ChordAt(2)->GetColor(), chosen);
     EXPECT_EQ(ChordAt(3)->GetColor(), chosen);
@@ -463,8 +463,8 @@ TEST_F(NoteCommandsTest, TypedRepeatTieAndBreathMarkWorkOnTheElementLeftOfTheCur
 
     // '/' after a rest repeats the rest, with the entry value.
     CursorAt(4);
-    EXPECT_EQ(State(ScoreView::IdRepeatChord), 0);
-    EXPECT_EQ(State(ScoreView::IdTie), -1);
+    EXPECT_EQ(State(ID_REPEAT_CHORD), 0);
+    EXPECT_EQ(State(ID_TIE), -1);
     Type("/");
     ASSERT_TRUE(RestAt(4));
     EXPECT_EQ(RestAt(4)->GetNoteValue(), Eighth);
@@ -518,8 +518,8 @@ TEST_F(NoteCommandsTest, GraceNotesSetTheirValuesOnChordsOnlyAndTwiceIsOnce)
     Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 2));
     Relayout();
     Select(view, 2, 5);
-    EXPECT_EQ(State(ScoreView::IdGraceNote), 0);
-    Command(ScoreView::IdGraceNote);
+    EXPECT_EQ(State(ID_GRACE_NOTE), 0);
+    Command(ID_GRACE_NOTE);
     EXPECT_EQ(LastStep(), "Acciaccatura");
     const std::vector<uint8_t> once = ScoreBytes(*score);
     for (int e : {2, 4}) {
@@ -533,7 +533,7 @@ TEST_F(NoteCommandsTest, GraceNotesSetTheirValuesOnChordsOnlyAndTwiceIsOnce)
     EXPECT_EQ(RestAt(3)->GetNoteValue(), CDurationItem::Quarter);
     EXPECT_FALSE(RestAt(3)->IsSmall());
     Select(view, 2, 5);
-    Command(ScoreView::IdGraceNote);
+    Command(ID_GRACE_NOTE);
     EXPECT_EQ(ScoreBytes(*score), once);
     Command(ID_EDIT_UNDO);
     Command(ID_EDIT_UNDO);
@@ -553,11 +553,11 @@ TEST_F(NoteCommandsTest, PictureOfTripletsBreathMarkAndGraceNotes)
     Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 2));
     Relayout();
     Select(view, 2, 8);
-    Command(ScoreView::IdTriplet);
+    Command(ID_TRIPLET);
     CursorAt(9);
     Type("!");
     Select(view, 9, 11);
-    Command(ScoreView::IdGraceNote);
+    Command(ID_GRACE_NOTE);
     CursorAt(0);
     RunIdle();
     view->Invalidate(true);

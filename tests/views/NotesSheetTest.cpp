@@ -122,10 +122,10 @@ TEST_F(NotesSheetTest, MixedValuesShowEmptyAndOnlyWhatWasChangedIsApplied)
     const std::vector<uint8_t> before = ScoreBytes(*score);
 
     // Cancel: nothing.
-    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX&) { return IDCANCEL; });
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX&) { return IDCANCEL; });
     EXPECT_EQ(Steps(), 0);
 
-    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"General", "Value", "Notes", "Heads", "Rests"}));
         auto* value = PageOf<CDlgPageTuplets>(sheet);
         sheet.SetActivePage(value);
@@ -165,7 +165,7 @@ TEST_F(NotesSheetTest, TheStemsLengthLeftEmptyChangesNothingAndZeroSetsZero)
     };
     for (const Case c : {Case{"", 3, -2}, Case{"0", 0, 0}}) {
         Select(view, 2, 4);
-        RunSheet(ScoreView::IdNotesRests, [&](CPropertySheetX& sheet) {
+        RunSheet(ID_NOTES_RESTS, [&](CPropertySheetX& sheet) {
             auto* notes = PageOf<CDlgPageNotesFrame>(sheet);
             sheet.SetActivePage(notes);
             notes->m_inner.SetActivePage(0);
@@ -188,7 +188,7 @@ TEST_F(NotesSheetTest, RestsAloneGiveTheirPagesAndABadCorrectionIsRefused)
     RestAt(2)->SetVerticalOffset(2);
     Select(view, 2, 4);
     CMessageBoxRecorder messages;
-    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"General", "Value", "Rests"}));
         auto* rests = PageOf<CDlgPageRests>(sheet);
         sheet.SetActivePage(rests);
@@ -201,7 +201,7 @@ TEST_F(NotesSheetTest, RestsAloneGiveTheirPagesAndABadCorrectionIsRefused)
     EXPECT_EQ(messages.Requests().back().text, "Give a whole number between -16 and 15 !");
     EXPECT_EQ(Steps(), 0);
 
-    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
         auto* rests = PageOf<CDlgPageRests>(sheet);
         sheet.SetActivePage(rests);
         rests->GetDlgItemAs<QLineEdit>(1301)->setText("-16");
@@ -217,7 +217,7 @@ TEST_F(NotesSheetTest, AnOkThatLeavesTheDivisionKeepsTheBracketsOfTriplets)
         Voice()->InsertElement(new CChord(Eighth, 0, n));
     Relayout();
     Select(view, 2, 5);
-    view->OnCommand(ScoreView::IdTriplet);
+    view->OnCommand(ID_TRIPLET);
     ASSERT_EQ(BracketsOf(At(2)).size(), 1u);
 
     // Unchanged, and with both bracket flags off as the application had
@@ -225,7 +225,7 @@ TEST_F(NotesSheetTest, AnOkThatLeavesTheDivisionKeepsTheBracketsOfTriplets)
     for (bool flags : {true, false}) {
         GetMainApp().m_bNoteObjOptA = GetMainApp().m_bNoteObjOptB = flags;
         view->UpdateSelectionDisplay();
-        RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX&) { return IDOK; });
+        RunSheet(ID_NOTES_RESTS, [](CPropertySheetX&) { return IDOK; });
         EXPECT_TRUE(ItemAt(2)->GetTuplet().IsTriplet()) << flags;
         EXPECT_EQ(BracketsOf(At(2)).size(), 1u) << flags;
     }
@@ -239,7 +239,7 @@ TEST_F(NotesSheetTest, TheValuePageSetsTupletsWithTheBracketChoices)
     Select(view, 2, 7);
     // F5 opens at "Value": a quintuplet with the number flag off gets a
     // bracket without a number over all five.
-    RunSheet(ScoreView::IdIrregularDivision, [](CPropertySheetX& sheet) {
+    RunSheet(ID_IRREGULAR_DIVISION, [](CPropertySheetX& sheet) {
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
         auto* value = PageOf<CDlgPageTuplets>(sheet);
         value->GetDlgItemAs<QAbstractButton>(1404)->click();
@@ -257,7 +257,7 @@ TEST_F(NotesSheetTest, TheValuePageSetsTupletsWithTheBracketChoices)
 
     // Back to the regular division: the tuplets and the bracket go.
     GetMainApp().m_bNoteObjOptB = true;
-    RunSheet(ScoreView::IdIrregularDivision, [](CPropertySheetX& sheet) {
+    RunSheet(ID_IRREGULAR_DIVISION, [](CPropertySheetX& sheet) {
         PageOf<CDlgPageTuplets>(sheet)->GetDlgItemAs<QAbstractButton>(1401)->click();
         return IDOK;
     });
@@ -268,7 +268,7 @@ TEST_F(NotesSheetTest, TheValuePageSetsTupletsWithTheBracketChoices)
     ItemAt(2)->SetTuplet(CTuplet(3, false));
     Relayout();
     Select(view, 2, 7);
-    RunSheet(ScoreView::IdIrregularDivision, [](CPropertySheetX& sheet) {
+    RunSheet(ID_IRREGULAR_DIVISION, [](CPropertySheetX& sheet) {
         auto* value = PageOf<CDlgPageTuplets>(sheet);
         for (int id = 1401; id <= 1406; ++id)
             EXPECT_FALSE(value->GetDlgItemAs<QAbstractButton>(id)->isChecked()) << id;
@@ -288,7 +288,7 @@ TEST_F(NotesSheetTest, ASelectedHeadOpensAtNotesAndGetsTheHeadValuesAlone)
     view->GetSelection().GetEnd().Set(0, 0, 0, 2);
     view->GetSelection().SetSingleHead(1);
     view->UpdateSelectionDisplay();
-    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
         EXPECT_EQ(sheet.GetActiveIndex(), 2);
         auto* heads = sheet.GetPage(3);
         sheet.SetActivePage(heads);
@@ -325,7 +325,7 @@ TEST_F(NotesSheetTest, StoredChordValuesMapToTheirEntriesBothWays)
         ChordAt(2)->SetStaffShift(c.shift);
         ChordAt(2)->SetTremoloBars(c.tremolo);
         Select(view, 2, 3);
-        RunSheet(ScoreView::IdNotesRests, [&](CPropertySheetX& sheet) {
+        RunSheet(ID_NOTES_RESTS, [&](CPropertySheetX& sheet) {
             auto* notes = PageOf<CDlgPageNotesFrame>(sheet);
             sheet.SetActivePage(notes);
             notes->m_inner.SetActivePage(0);
@@ -344,7 +344,7 @@ TEST_F(NotesSheetTest, StoredChordValuesMapToTheirEntriesBothWays)
     // Chosen entries are stored as their values; the hot-key articulation
     // goes to the settings.
     Select(view, 2, 3);
-    RunSheet(ScoreView::IdNotesRests, [&](CPropertySheetX& sheet) {
+    RunSheet(ID_NOTES_RESTS, [&](CPropertySheetX& sheet) {
         auto* notes = PageOf<CDlgPageNotesFrame>(sheet);
         sheet.SetActivePage(notes);
         notes->m_inner.SetActivePage(0);
@@ -370,7 +370,7 @@ TEST_F(NotesSheetTest, ARestsCorrectionKeepsItsCentring)
     RestAt(2)->SetPositionFixed(true);
     RestAt(2)->SetVerticalOffset(-3);
     Select(view, 2, 3);
-    RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
         auto* rests = PageOf<CDlgPageRests>(sheet);
         sheet.SetActivePage(rests);
         EXPECT_TRUE(rests->GetDlgItemAs<QAbstractButton>(1402)->isChecked());
@@ -400,7 +400,7 @@ TEST_F(NotesSheetTest, ValuesThePagesCannotShowAreKept)
         view->GetSelection().GetEnd().Set(0, 0, 0, single ? 2 : 3);
         view->GetSelection().SetSingleHead(single ? 0 : 0xFF);
         view->UpdateSelectionDisplay();
-        RunSheet(ScoreView::IdNotesRests, [](CPropertySheetX& sheet) {
+        RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
             for (int i = 0; i < sheet.GetPageCount(); ++i)
                 sheet.SetActivePage(i);
             return IDOK;

@@ -30,6 +30,7 @@
 #include "platform/settings/SettingsPaths.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "views/score/ClipboardPicture.h"
 
 #include <QClipboard>
@@ -40,28 +41,6 @@
 
 #include <filesystem>
 #include <fstream>
-
-namespace {
-
-constexpr unsigned ID_POLYGON = 32852;
-constexpr unsigned ID_PLAIN_TEXT = 32856;
-constexpr unsigned ID_SLUR = 32859;
-constexpr unsigned ID_DECRESCENDO = 32861;
-constexpr unsigned ID_REPEAT_BOX = 32862;
-constexpr unsigned ID_PASTE_PICTURE = 32864;
-constexpr unsigned ID_GROUP = 32866;
-constexpr unsigned ID_UNGROUP = 32867;
-constexpr unsigned ID_MUSIC_SYMBOL = 32868;
-constexpr unsigned ID_ONE_FORWARD = 32873;
-constexpr unsigned ID_COPY_TO_GALLERY = 32877;
-constexpr unsigned ID_GALLERY = 32878;
-constexpr unsigned ID_EDIT_OBJECTS = 32890;
-constexpr unsigned ID_CREATE_TRANSPOSING = 32892;
-constexpr unsigned ID_ARRANGE_TRANSPOSING = 32893;
-constexpr unsigned ID_TO_BEHIND_NOTES = 34042;
-constexpr unsigned ID_FIRST_GALLERY_KEY = 33331;
-
-}  // namespace
 
 class GraphicsCommandsTest : public GraphicObjectsTest {
 protected:
@@ -426,14 +405,14 @@ TEST_F(GraphicsCommandsTest, GalleryKeysInsertTheirEntryAndAnEmptyKeyDoesNothing
     }
     CursorAt(4);
     // Alt+1: the 11th entry.
-    view->OnCommand(ID_FIRST_GALLERY_KEY + 10);
+    view->OnCommand(ID_GALLERY_KEY_1 + 10);
     ASSERT_EQ(CountAt(4), 1);
     EXPECT_EQ(GraphicAt(4, 0)->GetType(), graphicSlur);
     EXPECT_EQ(GraphicAt(4, 0)->GetOwner(), ChordAt(4));
     EXPECT_EQ(score->GetGallery().GetCount(), 12) << "a copy goes in";
     EXPECT_EQ(StepNames(), (std::vector<std::string>{"Slur Insert from Gallery"}));
     // Ctrl+Alt+3, the 23rd: nothing there.
-    view->OnCommand(ID_FIRST_GALLERY_KEY + 22);
+    view->OnCommand(ID_GALLERY_KEY_1 + 22);
     EXPECT_EQ(CountAt(4), 1);
     EXPECT_EQ(StepNames().size(), 1u);
 }
@@ -605,7 +584,7 @@ TEST_F(GraphicsCommandsTest, ATransposingGalleryObjectAsksForItsNoteBeforeItIsAt
         countWhenAsked = CountAt(3);
         return int(IDOK);
     }});
-    view->OnCommand(ID_FIRST_GALLERY_KEY);
+    view->OnCommand(ID_GALLERY_KEY_1);
     EXPECT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(countWhenAsked, 0);
     ASSERT_EQ(CountAt(3), 1);

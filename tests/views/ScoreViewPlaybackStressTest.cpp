@@ -133,14 +133,14 @@ TEST_F(ScoreViewPlaybackStressTest, EditingWhileSystemsPlayNeitherCrashesNorHang
             if (g_PlayState.load() == PlayStateIdle && restarts < 20) {
                 ++restarts;
                 view->GetSelection() = CSelection();
-                view->OnCommand(ScoreView::IdSystemPlayback);
+                view->OnCommand(ID_SYSTEM_PLAYBACK);
             }
             // A number of edits with playback under way, not a time: a
             // slow machine does the same work, only later.
             if (++edits >= 300 && !recorder->GetMessages().empty())
                 loop.quit();
         });
-        view->OnCommand(ScoreView::IdSystemPlayback);
+        view->OnCommand(ID_SYSTEM_PLAYBACK);
         editor.start();
         loop.exec();
         editor.stop();

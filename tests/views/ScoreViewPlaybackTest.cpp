@@ -148,13 +148,13 @@ TEST_F(ScoreViewPlaybackTest, VoicePlaybackPlaysFromTheCursorAndTheSelectionFoll
     PositionRecorder positions;
     view->installEventFilter(&positions);
 
-    EXPECT_TRUE(view->OnCommand(ScoreView::IdVoicePlayback));
+    EXPECT_TRUE(view->OnCommand(ID_VOICE_PLAYBACK));
     bool enabled = false;
     int check = 0;
-    Check(ScoreView::IdVoicePlayback, enabled, check);
+    Check(ID_VOICE_PLAYBACK, enabled, check);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(check, 1);
-    Check(ScoreView::IdSystemPlayback, enabled, check);
+    Check(ID_SYSTEM_PLAYBACK, enabled, check);
     EXPECT_EQ(check, 0);
 
     ASSERT_TRUE(RunUntil([&] { return Idle() && positions.addresses.size() >= 3; }));
@@ -169,17 +169,17 @@ TEST_F(ScoreViewPlaybackTest, VoicePlaybackPlaysFromTheCursorAndTheSelectionFoll
     EXPECT_EQ(CountOf(IsNoteOn), 3);
     EXPECT_EQ(CountOf(IsNoteOff), 3);
     EXPECT_FALSE(AnySounding());
-    Check(ScoreView::IdVoicePlayback, enabled, check);
+    Check(ID_VOICE_PLAYBACK, enabled, check);
     EXPECT_EQ(check, 0);
 }
 
 TEST_F(ScoreViewPlaybackTest, SystemPlaybackChecksItsItemAndEndsAtTheEndOfTheScore)
 {
     Compose({0, 4}, 960);
-    EXPECT_TRUE(view->OnCommand(ScoreView::IdSystemPlayback));
+    EXPECT_TRUE(view->OnCommand(ID_SYSTEM_PLAYBACK));
     bool enabled = false;
     int check = 0;
-    Check(ScoreView::IdSystemPlayback, enabled, check);
+    Check(ID_SYSTEM_PLAYBACK, enabled, check);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(check, 1);
     ASSERT_TRUE(RunUntil([&] { return Idle(); }));
@@ -211,12 +211,12 @@ void ScoreViewPlaybackTest::StopByTheSameCommand(unsigned id)
 
 TEST_F(ScoreViewPlaybackTest, VoicePlaybackAgainStopsAtOnceWithAPortReset)
 {
-    StopByTheSameCommand(ScoreView::IdVoicePlayback);
+    StopByTheSameCommand(ID_VOICE_PLAYBACK);
 }
 
 TEST_F(ScoreViewPlaybackTest, SystemPlaybackAgainStopsAtOnceWithAPortReset)
 {
-    StopByTheSameCommand(ScoreView::IdSystemPlayback);
+    StopByTheSameCommand(ID_SYSTEM_PLAYBACK);
 }
 
 TEST_F(ScoreViewPlaybackTest, EscapeStopsWithNoteOffsAndLeavesTheEntryStateAlone)
@@ -225,7 +225,7 @@ TEST_F(ScoreViewPlaybackTest, EscapeStopsWithNoteOffsAndLeavesTheEntryStateAlone
     HoldTime();
     EXPECT_FALSE(view->StopPlaybackForEscape());
     GetMainApp().SetEntryNoteValueIndex(5);
-    view->OnCommand(ScoreView::IdVoicePlayback);
+    view->OnCommand(ID_VOICE_PLAYBACK);
     ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     const uint32_t on = Messages().back();
     ASSERT_TRUE(IsNoteOn(on));
@@ -249,17 +249,17 @@ TEST_F(ScoreViewPlaybackTest, SwitchingFromVoiceToSystemPlaybackLeavesNoNoteHang
     Compose({0, 1}, 40);
     HoldTime();
     recorder->ClearCalls();
-    view->OnCommand(ScoreView::IdVoicePlayback);
+    view->OnCommand(ID_VOICE_PLAYBACK);
     ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     const uint32_t voiceOn = Messages().back();
 
-    view->OnCommand(ScoreView::IdSystemPlayback);
+    view->OnCommand(ID_SYSTEM_PLAYBACK);
     EXPECT_EQ(g_PlayState.load(), PlayStateSystem);
     bool enabled = false;
     int check = 0;
-    Check(ScoreView::IdVoicePlayback, enabled, check);
+    Check(ID_VOICE_PLAYBACK, enabled, check);
     EXPECT_EQ(check, 0);
-    Check(ScoreView::IdSystemPlayback, enabled, check);
+    Check(ID_SYSTEM_PLAYBACK, enabled, check);
     EXPECT_EQ(check, 1);
     ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 2; }));
 
@@ -285,11 +285,11 @@ TEST_F(ScoreViewPlaybackTest, VoicePlaybackIsDisabledWhileLyricsAreEdited)
     view->m_bLyricsEditing = 1;
     bool enabled = true;
     int check = 0;
-    Check(ScoreView::IdVoicePlayback, enabled, check);
+    Check(ID_VOICE_PLAYBACK, enabled, check);
     EXPECT_FALSE(enabled);
-    Check(ScoreView::IdSystemPlayback, enabled, check);
+    Check(ID_SYSTEM_PLAYBACK, enabled, check);
     EXPECT_TRUE(enabled);
-    view->OnCommand(ScoreView::IdVoicePlayback);
+    view->OnCommand(ID_VOICE_PLAYBACK);
     EXPECT_TRUE(Idle());
     EXPECT_TRUE(Messages().empty());
     view->m_bLyricsEditing = 0;
@@ -307,7 +307,7 @@ TEST_F(ScoreViewPlaybackTest, ClosingTheWindowDuringSystemPlaybackStopsTheSound)
     // The note never ends by itself: only the window's going can end the
     // thread, or the window's end would wait for it for ever.
     HoldTime();
-    view->OnCommand(ScoreView::IdSystemPlayback);
+    view->OnCommand(ID_SYSTEM_PLAYBACK);
     ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
 
     delete view;
@@ -329,7 +329,7 @@ TEST_F(ScoreViewPlaybackTest, DeletingThePlayingSystemEndsPlaybackSafely)
     score->GetSystem(0)->Format();
     score->GetSystem(0)->SetTempo(480);  // 125 ms
     Activate(view);
-    view->OnCommand(ScoreView::IdSystemPlayback);
+    view->OnCommand(ID_SYSTEM_PLAYBACK);
     ASSERT_TRUE(RunUntil([&] { return CountOf(IsNoteOn) == 1; }));
     // An edit on the interface thread, which holds the score lock now.
     ASSERT_TRUE(score->IsScoreLockHeldByInterface());
@@ -345,7 +345,7 @@ TEST_F(ScoreViewPlaybackTest, TheInterfaceHoldsTheScoreLockWhileItHandlesEvents)
 {
     Compose({0}, 960);
     EXPECT_FALSE(score->IsScoreLockHeldByInterface());
-    view->OnCommand(ScoreView::IdSystemPlayback);
+    view->OnCommand(ID_SYSTEM_PLAYBACK);
     // Busy with the command: held; another thread cannot take it.
     EXPECT_TRUE(score->IsScoreLockHeldByInterface());
     auto tryFromAnotherThread = [&] {

@@ -136,7 +136,7 @@ TEST_F(PlayingInView, AScaleInQuaversArrivesAtTheCursorAsOneUndoStep)
         auto& dialog = dynamic_cast<CRealTimeInputDialog&>(d);
         bool enabled = false;
         int check = 0;
-        view->GetPlayingInCommandState(ScoreView::IdRhythmicPlayingIn, enabled, check);
+        view->GetPlayingInCommandState(ID_RHYTHMIC_PLAYING_IN, enabled, check);
         checked = check == 1;
         EXPECT_TRUE(gated.AwaitWaiter());
         QCoreApplication::sendPostedEvents();
@@ -159,11 +159,11 @@ TEST_F(PlayingInView, AScaleInQuaversArrivesAtTheCursorAsOneUndoStep)
         Click(dialog, IDOK);  // Accept
         return IDOK;
     });
-    view->OnCommand(ScoreView::IdRhythmicPlayingIn);
+    view->OnCommand(ID_RHYTHMIC_PLAYING_IN);
     EXPECT_TRUE(checked);
     bool enabled = false;
     int check = 1;
-    ASSERT_TRUE(view->GetPlayingInCommandState(ScoreView::IdRhythmicPlayingIn, enabled, check));
+    ASSERT_TRUE(view->GetPlayingInCommandState(ID_RHYTHMIC_PLAYING_IN, enabled, check));
     EXPECT_TRUE(enabled);
     EXPECT_EQ(check, 0);
 

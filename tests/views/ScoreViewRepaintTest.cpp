@@ -21,6 +21,7 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "resources/CommandIds.h"
 
 #include <QDir>
 #include <QKeySequence>
@@ -41,18 +42,6 @@ namespace {
 constexpr const char* AcceleratorText =
 #include "resources/menus/Accelerators.inc"
     ;
-
-// Graphics commands that insert without asking anything.
-constexpr unsigned InsertLine = 32851;
-constexpr unsigned InsertRectangle = 32853;
-constexpr unsigned InsertStaveLines = 32858;
-constexpr unsigned InsertSlur = 32859;
-constexpr unsigned InsertCrescendo = 32860;
-constexpr unsigned InsertRepeatBox = 32862;
-constexpr unsigned InsertTupletBracket = 32863;
-constexpr unsigned GroupObjects = 32866;
-constexpr unsigned UngroupObjects = 32867;
-constexpr unsigned PageLayoutSwitch = 32894;
 
 int EnvironmentNumber(const char* name, int fallback)
 {
@@ -427,9 +416,9 @@ protected:
              }},
             {4, [&] {
                  static const std::pair<unsigned, const char*> kinds[] = {
-                     {InsertTupletBracket, "tuplet bracket"}, {InsertSlur, "slur"},        {InsertLine, "line"},
-                     {InsertCrescendo, "crescendo"},          {InsertRectangle, "rectangle"}, {InsertRepeatBox, "repeat box"},
-                     {InsertStaveLines, "stave lines"}};
+                     {ID_TUPLET_BRACKET, "tuplet bracket"}, {ID_SLUR, "slur"},        {ID_LINE, "line"},
+                     {ID_CRESCENDO, "crescendo"},          {ID_RECTANGLE, "rectangle"}, {ID_REPEAT_BOX, "repeat box"},
+                     {ID_STAVES, "stave lines"}};
                  const auto& k = kinds[Pick(7)];
                  Run(std::string("insert ") + k.second, [&] { view->OnCommand(k.first); });
              }},
@@ -486,8 +475,8 @@ protected:
                          + std::to_string(to.x - from.x) + "," + std::to_string(to.y - from.y),
                      [&] { Drag(from, to); });
              }},
-            {marked >= 2 ? 4 : 0, [&] { Run("group", [&] { view->OnCommand(GroupObjects); }); }},
-            {marked == 1 ? 2 : 0, [&] { Run("ungroup", [&] { view->OnCommand(UngroupObjects); }); }},
+            {marked >= 2 ? 4 : 0, [&] { Run("group", [&] { view->OnCommand(ID_GROUP); }); }},
+            {marked == 1 ? 2 : 0, [&] { Run("ungroup", [&] { view->OnCommand(ID_UNGROUP); }); }},
             {4, [&] {
                  CPoint at;
                  if (!StaffPoint(at))
@@ -682,13 +671,13 @@ TEST_F(ScoreViewRepaintTest, MovingAGroupWithATupletBracketTakesItsHooksAlong)
     Run("type cdefg", [&] { Type("cdefg"); });
     CursorAt(3);
     Run("insert a tuplet bracket and a line", [&] {
-        view->OnCommand(InsertTupletBracket);
-        view->OnCommand(InsertLine);
+        view->OnCommand(ID_TUPLET_BRACKET);
+        view->OnCommand(ID_LINE);
     });
     ASSERT_EQ(ChordAt(3)->GetGraphics()->GetCount(), 2);
     ASSERT_TRUE(view->MarkObject(ChordAt(3)->GetGraphicAt(0)));
     ASSERT_TRUE(view->MarkObject(ChordAt(3)->GetGraphicAt(1)));
-    Run("group", [&] { view->OnCommand(GroupObjects); });
+    Run("group", [&] { view->OnCommand(ID_GROUP); });
     ASSERT_EQ(ChordAt(3)->GetGraphics()->GetCount(), 1);
     ASSERT_TRUE(ChordAt(3)->GetGraphicAt(0)->IsGroup());
     ASSERT_EQ(view->GetMarkedCount(), 1);
@@ -733,7 +722,7 @@ TEST_F(ScoreViewRepaintTest, AnObjectAboveTheFirstSystemShowsInTheContinuousView
     ASSERT_FALSE(view->IsPageLayout());
     Run("type cdefg", [&] { Type("cdefg"); });
     CursorAt(2);
-    Run("insert a line", [&] { view->OnCommand(InsertLine); });
+    Run("insert a line", [&] { view->OnCommand(ID_LINE); });
     CGraphicObject* line = ChordAt(2)->GetGraphicAt(0);
     ASSERT_NE(line, nullptr);
     Run("click on it", [&] { Click(Centre(line)); });
@@ -764,8 +753,8 @@ TEST_F(ScoreViewRepaintTest, MarkingAnObjectUnderThePointerLeavesNoHoverAndHandl
             TypeKey(Qt::Key_Left, Qt::ShiftModifier);
     });
     Run("insert a slur and a crescendo", [&] {
-        view->OnCommand(InsertSlur);
-        view->OnCommand(InsertCrescendo);
+        view->OnCommand(ID_SLUR);
+        view->OnCommand(ID_CRESCENDO);
     });
     std::vector<CGraphicObject*> objects = Objects();
     ASSERT_EQ(objects.size(), 2u);

@@ -3,6 +3,7 @@
 // of the same music would give.
 #include "dialogs/ModalRunner.h"
 #include "dialogs/undo/UndoStepsDialog.h"
+#include "resources/CommandIds.h"
 #include "tests/views/NoteEntryFixture.h"
 #include "views/score/SelectionFacts.h"
 
@@ -11,9 +12,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned ID_TREBLE_CLEF = 32978;
-constexpr unsigned ID_BASS_CLEF = 32979;
 
 // The command run on four typed notes.
 enum class Command { BassClefBeforeANote, StaccatoOnTwoNotes, DeleteTwoMarkedNotes, AnotherTypedNote };

@@ -7,6 +7,8 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "views/MapViewCommands.h"
 #include "views/ZoomBarCodes.h"
 #include "views/framework/KeyInput.h"
@@ -18,16 +20,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned ID_UNDO = 57643;
-constexpr unsigned ID_REDO = 57644;
-constexpr unsigned IDS_UNDO = 50624;
-constexpr unsigned IDS_REDO = 50625;
-constexpr unsigned IDS_NOT_POSSIBLE = 50626;
-constexpr unsigned IDS_CTRL = 50627;
-constexpr unsigned IDS_DUPLICATE_ROWS = 50475;
-constexpr unsigned IDS_EXPAND_TEMPLATE = 33244;
-constexpr unsigned IDS_DELETE_FROM_TEMPLATE = 33245;
 
 constexpr unsigned MK_LBUTTON = 0x0001;
 constexpr unsigned MK_SHIFT = 0x0004;
@@ -119,8 +111,8 @@ bool CLayoutView::GetSelectedRange(int& first, int& last) const
 bool CLayoutView::IsCommand(unsigned id) const
 {
     switch (id) {
-    case ID_UNDO:
-    case ID_REDO:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
     case ID_VIEW_TEMPLATE_SYSTEM:
     case ID_TEMPLATE_EXIT:
     case ID_TEMPLATE_NAMES:
@@ -194,8 +186,8 @@ bool CLayoutView::OnCommand(unsigned id)
     if (GetCommandState(id, enabled) && !enabled)
         return true;
     switch (id) {
-    case ID_UNDO: OnEditUndo(); return true;
-    case ID_REDO: OnEditRedo(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
     case ID_VIEW_TEMPLATE_SYSTEM:
     case ID_TEMPLATE_EXIT: Leave(); return true;
     case ID_TEMPLATE_NAMES: OnTemplateSheet(0); return true;

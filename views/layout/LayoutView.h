@@ -10,26 +10,13 @@
 // give it back when the window returns to the score.
 #include "document/Score.h"
 #include "model/selection/Selection.h"
+#include "resources/CommandIds.h"
 #include "views/MapView.h"
 
 #include <functional>
 #include <string>
 
 class QMouseEvent;
-
-// Command ids of the template-system view.
-inline constexpr unsigned ID_TEMPLATE_NAMES = 32806;
-inline constexpr unsigned ID_TEMPLATE_LAYOUT = 32812;
-inline constexpr unsigned ID_TEMPLATE_STAVES = 32844;
-inline constexpr unsigned ID_TEMPLATE_CLEFS = 32814;
-inline constexpr unsigned ID_TEMPLATE_SOUND = 32813;
-inline constexpr unsigned ID_TEMPLATE_BRACKETS = 32793;
-inline constexpr unsigned ID_TEMPLATE_INSERT_ABOVE = 32807;
-inline constexpr unsigned ID_TEMPLATE_INSERT_BELOW = 32808;
-inline constexpr unsigned ID_TEMPLATE_DELETE = 32809;
-inline constexpr unsigned ID_TEMPLATE_SOUND_MAP = 34000;
-inline constexpr unsigned ID_TEMPLATE_EXIT = 34009;
-inline constexpr unsigned ID_VIEW_TEMPLATE_SYSTEM = 32795;
 
 class CLayoutView : public CMapView {
 public:

@@ -18,6 +18,7 @@
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "sound/pages/SoundMapDialogs.h"
 #include "sound/pages/SoundServices.h"
@@ -28,11 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned IDS_BRACKETS_BARLINES = 33242;
-constexpr unsigned IDS_EDIT_TEMPLATE = 33243;
-constexpr unsigned IDS_SOUND_MAPS = 33246;
-constexpr unsigned IDS_NOT_PERCUSSION = 50476;
 
 template <class T>
 void Fold(T& running, const T& value, const T& mixed, bool first)

@@ -3,25 +3,13 @@
 // of a range, the tuplet brackets they remove and make, and the names of
 // their undo steps.
 #include "model/time/Duration.h"
+#include "resources/StringIds.h"
 
 class CDurationItem;
 class CSelection;
 class CSystemView;
 class CVoice;
 class Score;
-
-// Undo steps of the note commands.
-constexpr unsigned IDS_SWAP_ENHARMONICS = 33304;
-constexpr unsigned IDS_LENGTHEN_NOTES = 33305;
-constexpr unsigned IDS_SHORTEN_NOTES = 33306;
-constexpr unsigned IDS_TRIPLETS = 33307;
-constexpr unsigned IDS_REPEAT_NOTES = 33308;
-constexpr unsigned IDS_COLOUR = 33309;
-constexpr unsigned IDS_TIES = 33310;
-constexpr unsigned IDS_BREATH_SIGN = 33311;
-constexpr unsigned IDS_ACCIACCATURA = 33312;
-constexpr unsigned IDS_BEAM_STEM_CORRECTION = 33251;
-constexpr unsigned IDS_NOTE_FORMAT = 33287;
 
 // Every system from the range's first to its last.
 void FormatRangeSystems(Score& score, const CSelection& range);

@@ -11,14 +11,11 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/richedit/RichEditCtrl.h"
+#include "resources/StringIds.h"
 
 #include <QTextCursor>
 
 #include <algorithm>
-
-namespace {
-constexpr unsigned IDS_STATISTICS_FIRST = 50601;  // "Pages" ... "Graphic objects"
-}  // namespace
 
 ScoreInfoCounts CountScoreInfo(const Score& score)
 {

@@ -315,7 +315,7 @@ bool ScoreView::OnCommand(unsigned id)
     case ID_INFO_BEEP: QApplication::beep(); return true;
     case ID_EDIT_UNDO: OnEditUndo(); return true;
     case ID_EDIT_REDO: OnEditRedo(); return true;
-    case IdRhythmicPlayingIn: OnRhythmicPlayingIn(); return true;
+    case ID_RHYTHMIC_PLAYING_IN: OnRhythmicPlayingIn(); return true;
     default:
         return OnPlaybackCommand(id) || OnClipboardCommand(id) || OnScoreCommand(id) || OnFormatCommand(id)
                || OnNoteCommand(id) || OnKeyScrollCommand(id) || OnGraphicsCommand(id) || OnViewSwitchCommand(id)

@@ -16,6 +16,7 @@
 #include "model/selection/Selection.h"
 #include "model/time/Duration.h"
 #include "platform/dc/Region.h"
+#include "resources/CommandIds.h"
 #include "views/MapView.h"
 #include "views/score/SelectionFacts.h"
 // ---- playback and printing
@@ -46,43 +47,6 @@ struct CPrintInfo;
 class CStaff;
 class CVoice;
 class CVoiceItem;
-
-// Command ids of the score view.
-constexpr unsigned ID_VIEW_ZOOM = 32771;
-constexpr unsigned ID_ZOOM_SHORTCUT_1 = 33050;  // Alt+F12
-constexpr unsigned ID_ZOOM_SHORTCUT_2 = 33051;  // F12
-constexpr unsigned ID_ZOOM_SHORTCUT_3 = 33052;  // Ctrl+F12
-constexpr unsigned ID_INFO_BEEP = 34046;
-constexpr unsigned ID_EDIT_UNDO = 57643;
-constexpr unsigned ID_EDIT_REDO = 57644;
-constexpr unsigned ID_EDIT_COPY = 57634;   // Ctrl+C
-constexpr unsigned ID_EDIT_CUT = 57635;    // Ctrl+X
-constexpr unsigned ID_EDIT_PASTE = 57637;  // Ctrl+V
-// The commands over the whole score.
-constexpr unsigned ID_EDIT_UNDO_STEPS = 34007;
-constexpr unsigned ID_FORMAT_TRANSPOSE = 32932;  // Alt+F5
-constexpr unsigned ID_TRANSPOSE_AGAIN = 32953;   // Ctrl+W
-constexpr unsigned ID_EDIT_SEARCH = 33391;       // Ctrl+F
-constexpr unsigned ID_EDIT_FIND_NEXT = 33392;    // Shift+F3
-constexpr unsigned ID_FILE_INFO = 32906;         // Ctrl+I
-constexpr unsigned ID_VIEW_REFRESH = 34001;      // F9
-constexpr unsigned ID_PART_EXTRACTION = 32943;
-// Direct formatting of the marked notes.
-constexpr unsigned ID_TOGGLE_STACCATO = 32980;            // Shift+Ctrl+C
-constexpr unsigned ID_TOGGLE_TENUTO = 32981;              // Shift+Ctrl+T
-constexpr unsigned ID_TOGGLE_HOTKEY_ARTICULATION = 32977; // Shift+Ctrl+A
-constexpr unsigned ID_TOGGLE_INVISIBLE = 32987;           // Shift+Ctrl+U
-constexpr unsigned ID_TOGGLE_NO_DURATION = 32982;         // Shift+Ctrl+W
-constexpr unsigned ID_TOGGLE_SMALL = 32983;               // Shift+Ctrl+K
-constexpr unsigned ID_TOGGLE_FORCED_ACCIDENTAL = 32984;   // Shift+Ctrl+V
-constexpr unsigned ID_TOGGLE_SUPPRESS_ACCIDENTAL = 32996; // Shift+Ctrl+X
-constexpr unsigned ID_TOGGLE_MUTE = 33064;                // Shift+Ctrl+O
-constexpr unsigned ID_TOGGLE_JUSTIFICATION = 32995;       // Shift+Ctrl+R
-constexpr unsigned ID_BEAM_JOIN = 32939;                  // Shift+F10
-constexpr unsigned ID_BEAM_SUBGROUP = 32940;              // Alt+F10
-constexpr unsigned ID_BEAM_SPLIT = 32941;                 // Ctrl+F10
-constexpr unsigned ID_BEAM_AUTOMATIC = 32942;             // Shift+Ctrl+F10
-constexpr unsigned ID_VIEW_COLOR_INFO = 32988;            // F11
 
 // Mouse message flags.
 constexpr unsigned MK_LBUTTON = 0x0001;
@@ -268,7 +232,6 @@ public:
 
     // Extras/Rhythmic (real time) playing in (ScoreViewPlayingIn.cpp); the
     // item is checked while the dialog runs.
-    static constexpr unsigned IdRhythmicPlayingIn = 32927;
     void OnRhythmicPlayingIn();
     bool GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const;
 
@@ -276,21 +239,6 @@ public:
     // ScoreViewNoteColour.cpp): spelling, note values, tuplets, the
     // Notes/Rests sheet, beam slope, colour, repeat, tie, breath mark and
     // grace notes. True when id is one of them.
-    static constexpr unsigned IdRespellUp = 32954;        // Alt+Left
-    static constexpr unsigned IdRespellByKey = 32955;
-    static constexpr unsigned IdRespellDown = 32956;      // Alt+Right
-    static constexpr unsigned IdEnharmonicChange = 32933; // Shift+Ctrl+E
-    static constexpr unsigned IdDoubleNote = 32936;       // '>'
-    static constexpr unsigned IdHalveNote = 32937;        // '<'
-    static constexpr unsigned IdTriplet = 33007;          // Ctrl+F5
-    static constexpr unsigned IdIrregularDivision = 32931;  // F5
-    static constexpr unsigned IdNotesRests = 32848;       // Shift+Ctrl+N
-    static constexpr unsigned IdBeamSlope = 33053;
-    static constexpr unsigned IdNoteColour = 33054;
-    static constexpr unsigned IdRepeatChord = 32934;      // '/'
-    static constexpr unsigned IdTie = 32938;              // '='
-    static constexpr unsigned IdBreathMark = 32935;       // '!'
-    static constexpr unsigned IdGraceNote = 33069;        // Shift+Ctrl+Y
     bool OnNoteCommand(unsigned id);
     bool GetNoteCommandState(unsigned id, bool& enabled, int& check) const;
     // The selected head spelt with the next note name up (-1) or down (+1).
@@ -366,10 +314,10 @@ public:
     // the cursor, grouping, editing, mirroring and fitting them, their
     // stacking order, transposable symbols and the gallery. Each change is
     // one undo step.
-    static constexpr unsigned IdFirstInsertGraphic = 32851;  // ... 32868
-    static constexpr unsigned IdLastInsertGraphic = 32868;
-    static constexpr unsigned IdFirstGalleryKey = 33331;     // ... 33360
-    static constexpr unsigned IdLastGalleryKey = 33360;
+    static constexpr unsigned IdFirstInsertGraphic = ID_LINE;
+    static constexpr unsigned IdLastInsertGraphic = ID_MUSIC_SYMBOL;
+    static constexpr unsigned IdFirstGalleryKey = ID_GALLERY_KEY_1;
+    static constexpr unsigned IdLastGalleryKey = ID_GALLERY_KEY_30;
     // True when id is one of them (then it has run).
     bool OnGraphicsCommand(unsigned id);
     // The item's enabling and check mark; false for other ids.
@@ -493,8 +441,6 @@ public:
     // ---- end of note entry and editing keys
 
     // ---- playback (ScoreViewPlayback.cpp)
-    static constexpr unsigned IdVoicePlayback = 32835;   // Shift+F9
-    static constexpr unsigned IdSystemPlayback = 32836;  // Ctrl+F9
     // Start or stop; the same command again stops with a port reset.
     void OnVoicePlayback();
     void OnSystemPlayback();

@@ -4,19 +4,16 @@
 #include "views/score/ScoreView.h"
 
 #include "document/ScoreClipboard.h"
-#include "document/ScoreStrings.h"
 #include "graphics/GraphicTracker.h"
 #include "model/containers/Voice.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "views/framework/KeyInput.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr unsigned IDS_CLIPBOARD_ACCESS = 50549;
-constexpr unsigned IDS_TOO_MANY_STAVES = 50620;
 
 struct Formats {
     unsigned notes = 0, systems = 0, graphic = 0;

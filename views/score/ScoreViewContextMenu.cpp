@@ -5,6 +5,8 @@
 // its command's update handler as the menu shows, so an item whose command
 // does not exist stays disabled.
 #include "views/score/ScoreView.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 
 #include "dialogs/UiText.h"
 #include "graphics/GraphicFactory.h"
@@ -20,40 +22,6 @@
 #include <string>
 
 namespace {
-
-// Commands of the items.
-constexpr unsigned ID_STAVE_FORMAT = 32790;
-constexpr unsigned ID_SCORE_FORMAT = 32791;
-constexpr unsigned ID_SYSTEM_FORMAT = 32792;
-constexpr unsigned ID_VOICES_FORMAT = 32796;
-constexpr unsigned ID_EDIT_DELETE = 32839;
-constexpr unsigned ID_NOTES_RESTS = 32848;
-constexpr unsigned ID_GROUP = 32866;
-constexpr unsigned ID_UNGROUP = 32867;
-constexpr unsigned ID_BEHIND_NOTES = 32870;
-constexpr unsigned ID_TO_FRONT = 32871;
-constexpr unsigned ID_TO_BACK = 32872;
-constexpr unsigned ID_ONE_LEVEL_UP = 32873;
-constexpr unsigned ID_ONE_LEVEL_BACK = 32874;
-constexpr unsigned ID_COPY_TO_GALLERY = 32877;
-constexpr unsigned ID_EDIT_OBJECT = 32890;
-constexpr unsigned ID_MIRROR_SLUR = 32891;
-constexpr unsigned ID_ADAPT_TO_NOTES = 32907;
-
-// Their texts.
-constexpr unsigned IDS_EDIT = 50576;
-constexpr unsigned IDS_COPY_TO_GALLERY = 50577;
-constexpr unsigned IDS_UNGROUP = 50578;
-constexpr unsigned IDS_MIRROR = 50579;
-constexpr unsigned IDS_ADAPT = 50580;
-constexpr unsigned IDS_GROUP = 50581;
-constexpr unsigned IDS_DELETE = 50582;
-constexpr unsigned IDS_SCORE = 50583;
-constexpr unsigned IDS_SYSTEM = 50584;
-constexpr unsigned IDS_STAVE_LINES = 50585;
-constexpr unsigned IDS_VOICES = 50586;
-constexpr unsigned IDS_NOTES_RESTS = 50587;
-constexpr unsigned IDS_ORDER = 51456;
 
 const char* const CommandProperty = "melvoraContextCommand";
 // Set on an item the menu's own rule disables, whatever its command says.
@@ -144,17 +112,17 @@ void ScoreView::ShowContextMenu(CGraphicObject* context)
         if (m_markedObjects.size() > 1) {
             AddItem(menu, LoadString(IDS_GROUP), ID_GROUP);
         } else {
-            AddItem(menu, LoadString(IDS_EDIT), ID_EDIT_OBJECT);
+            AddItem(menu, LoadString(IDS_EDIT), ID_EDIT_OBJECTS);
             QMenu* order = menu.addMenu(MenuText(LoadString(IDS_ORDER)));
             QAction* behind = AddItem(*order, ShortText(ID_BEHIND_NOTES), ID_BEHIND_NOTES);
             behind->setCheckable(true);
             behind->setChecked(context->IsBehindNotes());
             order->addSeparator();
             const bool front = context->IsInFront(), back = context->IsAtBack();
-            AddItem(*order, ShortText(ID_TO_FRONT), ID_TO_FRONT, !front);
-            AddItem(*order, ShortText(ID_ONE_LEVEL_UP), ID_ONE_LEVEL_UP, !front);
-            AddItem(*order, ShortText(ID_TO_BACK), ID_TO_BACK, !back);
-            AddItem(*order, ShortText(ID_ONE_LEVEL_BACK), ID_ONE_LEVEL_BACK, !back);
+            AddItem(*order, ShortText(ID_TO_FOREGROUND), ID_TO_FOREGROUND, !front);
+            AddItem(*order, ShortText(ID_ONE_FORWARD), ID_ONE_FORWARD, !front);
+            AddItem(*order, ShortText(ID_TO_BACKGROUND), ID_TO_BACKGROUND, !back);
+            AddItem(*order, ShortText(ID_ONE_BACK), ID_ONE_BACK, !back);
             AddItem(menu, LoadString(IDS_COPY_TO_GALLERY), ID_COPY_TO_GALLERY);
             const int type = context->GetType();
             if (context->IsGroup())
@@ -166,17 +134,17 @@ void ScoreView::ShowContextMenu(CGraphicObject* context)
         }
         if (m_markedObjects.size() <= 1) {
             menu.addSeparator();
-            AddItem(menu, LoadString(IDS_DELETE), ID_EDIT_DELETE);
+            AddItem(menu, LoadString(IDS_DELETE), ID_DELETE_MARKED);
         }
     } else {
-        AddItem(menu, LoadString(IDS_SCORE), ID_SCORE_FORMAT);
+        AddItem(menu, LoadString(IDS_SCORE), ID_FORMAT_SCORE);
         if (score->GetSystemCount() > 0) {
-            AddItem(menu, LoadString(IDS_SYSTEM), ID_SYSTEM_FORMAT);
-            AddItem(menu, LoadString(IDS_STAVE_LINES), ID_STAVE_FORMAT);
-            AddItem(menu, LoadString(IDS_VOICES), ID_VOICES_FORMAT);
+            AddItem(menu, LoadString(IDS_SYSTEM), ID_FORMAT_SYSTEM);
+            AddItem(menu, LoadString(IDS_STAVE_LINES), ID_FORMAT_STAVE);
+            AddItem(menu, LoadString(IDS_VOICES), ID_FORMAT_VOICE);
         }
         if (Facts().chordOrHead || Facts().duration)
-            AddItem(menu, LoadString(IDS_NOTES_RESTS), ID_NOTES_RESTS);
+            AddItem(menu, LoadString(IDS_MENU_NOTES_RESTS), ID_NOTES_RESTS);
     }
 
     // The update handlers decide as the menu shows.

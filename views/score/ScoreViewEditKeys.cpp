@@ -11,6 +11,7 @@
 #include "model/elements/Chord.h"
 #include "model/elements/DurationItem.h"
 #include "model/elements/Rest.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "sound/MidiOutPort.h"
 #include "sound/PlayState.h"
@@ -20,10 +21,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned IDS_EDIT_LYRICS = 33255;
-constexpr unsigned IDS_DELETE_OBJECT = 33256;
-constexpr unsigned IDS_DELETE = 33257;
 
 // Beam and stem corrections are signed bytes of the chord's stem word.
 constexpr int MinStemByte = -128;
@@ -435,7 +432,7 @@ void ScoreView::DeleteKey(bool backspace)
         CCursorRemover remover(*score, end);
         voice->RemoveRedundantSignatures(&remover);
         voice->ComputeTimes();
-        score->CloseUndoStep(IDS_DELETE);
+        score->CloseUndoStep(IDS_STEP_DELETE);
         m_selection.CollapseToEnd();
         m_prevSelection = m_selection;
         return;

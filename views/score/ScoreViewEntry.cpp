@@ -13,6 +13,8 @@
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
 #include "model/templates/StaveTemplate.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "views/framework/KeyInput.h"
 
@@ -21,14 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned IDS_INSERT_NOTE = 33247;
-constexpr unsigned IDS_INSERT_NOTE_HEAD = 33248;
-constexpr unsigned IDS_DELETE_NOTE_HEAD = 33249;
-constexpr unsigned IDS_EDIT_LYRICS = 33255;
-constexpr unsigned IDS_INSERT_REST = 33258;
-constexpr unsigned ID_DOUBLE_NOTE = 32936;
-constexpr unsigned ID_HALVE_NOTE = 32937;
 
 // ASCII only: the key layouts are plain letters, and a code-page letter
 // must not match one of them by a locale's case rules.
@@ -61,9 +55,9 @@ int StaveTransposition(const CVoice* voice)
 
 // The view's own note commands until another hook is installed.
 ScoreView::CharCommandHook g_charCommandHook = [](ScoreView& view, char command, const ScoreAddress&) {
-    view.OnNoteCommand(command == '/'   ? ScoreView::IdRepeatChord
-                       : command == '=' ? ScoreView::IdTie
-                                        : ScoreView::IdBreathMark);
+    view.OnNoteCommand(command == '/'   ? ID_REPEAT_CHORD
+                       : command == '=' ? ID_TIE
+                                        : ID_BREATH_MARK);
 };
 
 }  // namespace

@@ -11,16 +11,13 @@
 #include "model/elements/Chord.h"
 #include "model/elements/NoteHead.h"
 #include "model/templates/StaveTemplate.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "sound/MidiOutPort.h"
 
 #include <memory>
 
 namespace {
-
-constexpr unsigned IDS_INSERT_NOTE = 33247;
-constexpr unsigned IDS_INSERT_NOTE_HEAD = 33248;
-constexpr unsigned IDS_DELETE_NOTE_HEAD = 33249;
 
 constexpr int MaxSoundingEntries = 15;
 

@@ -4,6 +4,7 @@
 // except those still mixed, which it keeps. Each object's change is one
 // undo action, the whole one named step.
 #include "views/score/ScoreView.h"
+#include "resources/CommandIds.h"
 
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TabMemory.h"
@@ -22,10 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned ID_FORMAT_STAVE = 32790;
-constexpr unsigned ID_FORMAT_SYSTEM = 32792;
-constexpr unsigned ID_FORMAT_VOICE = 32796;
 
 // Folds one more value into a running one: differing values become the
 // mixed marker.

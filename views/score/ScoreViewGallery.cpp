@@ -3,6 +3,7 @@
 // Ctrl+Alt with a digit for the first thirty). The gallery is recorded for
 // undo as a whole.
 #include "views/score/ScoreView.h"
+#include "resources/StringIds.h"
 
 #include "dialogs/graphics/GalleryDialog.h"
 #include "document/actions/ElementActions.h"
@@ -17,14 +18,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <memory>
-
-namespace {
-
-constexpr unsigned IDS_ADD_TO_GALLERY = 33275;
-constexpr unsigned IDS_INSERT_FROM_GALLERY = 33276;
-constexpr unsigned IDS_EDIT_GALLERY = 33277;
-
-}  // namespace
 
 // Inserts a clone of gallery object n on the element at the moving end, as
 // one step with whatever the open step holds already.

@@ -43,6 +43,8 @@
 #include "platform/richedit/RtfTempFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "views/score/ClipboardPicture.h"
 
 #include <algorithm>
@@ -50,60 +52,6 @@
 #include <memory>
 
 namespace {
-
-// Commands.
-constexpr unsigned ID_LINE = 32851;
-constexpr unsigned ID_POLYGON = 32852;
-constexpr unsigned ID_RECTANGLE = 32853;
-constexpr unsigned ID_ELLIPSE = 32854;
-constexpr unsigned ID_TEXT_FIELD = 32855;
-constexpr unsigned ID_PLAIN_TEXT = 32856;
-constexpr unsigned ID_WAVY_LINE = 32857;
-constexpr unsigned ID_STAVES = 32858;
-constexpr unsigned ID_SLUR = 32859;
-constexpr unsigned ID_CRESCENDO = 32860;
-constexpr unsigned ID_DECRESCENDO = 32861;
-constexpr unsigned ID_REPEAT_BOX = 32862;
-constexpr unsigned ID_TUPLET_BRACKET = 32863;
-constexpr unsigned ID_PASTE_PICTURE = 32864;
-constexpr unsigned ID_GUITAR_DIAGRAM = 32865;
-constexpr unsigned ID_GROUP = 32866;
-constexpr unsigned ID_UNGROUP = 32867;
-constexpr unsigned ID_MUSIC_SYMBOL = 32868;
-constexpr unsigned ID_BEHIND_NOTES = 32870;
-constexpr unsigned ID_TO_FOREGROUND = 32871;
-constexpr unsigned ID_TO_BACKGROUND = 32872;
-constexpr unsigned ID_ONE_FORWARD = 32873;
-constexpr unsigned ID_ONE_BACK = 32874;
-constexpr unsigned ID_COPY_TO_GALLERY = 32877;
-constexpr unsigned ID_GALLERY = 32878;
-constexpr unsigned ID_EDIT_OBJECTS = 32890;
-constexpr unsigned ID_MIRROR_SLUR = 32891;
-constexpr unsigned ID_CREATE_TRANSPOSING = 32892;
-constexpr unsigned ID_ARRANGE_TRANSPOSING = 32893;
-constexpr unsigned ID_ADAPT_TO_NOTES = 32907;
-constexpr unsigned ID_TO_BEHIND_NOTES = 34042;
-constexpr unsigned ID_TO_FRONT_OF_NOTES = 34043;
-
-// Step names.
-constexpr unsigned IDS_GROUP = 33272;
-constexpr unsigned IDS_UNGROUP = 33273;
-constexpr unsigned IDS_INSERT = 33274;
-constexpr unsigned IDS_EDIT = 33278;
-constexpr unsigned IDS_MIRROR = 33279;
-constexpr unsigned IDS_ADAPT = 33280;
-constexpr unsigned IDS_CREATE_TRANSPOSING = 33281;
-constexpr unsigned IDS_ARRANGE_TRANSPOSING = 33282;
-constexpr unsigned IDS_ONE_FORWARD = 33300;
-constexpr unsigned IDS_ONE_BACK = 33301;
-constexpr unsigned IDS_TO_FOREGROUND = 33302;
-constexpr unsigned IDS_TO_BACKGROUND = 33303;
-constexpr unsigned IDS_BEHIND_NOTES = 33321;
-constexpr unsigned IDS_FRONT_OF_NOTES = 33322;
-// Messages and names.
-constexpr unsigned IDS_EXPERT_FUNCTION = 50400;
-constexpr unsigned IDS_TEXT_FIELD = 50501;
-constexpr unsigned IDS_TRANSPOSE = 50550;
 
 // The music symbol's size, 1/1000 pt, and its offsets' unit (half a line
 // distance in 1/32 of it).
@@ -355,7 +303,7 @@ void ScoreView::OnInsertGraphic(unsigned id)
             }
             action->m_after = CSelectionRecord::From(m_selection);
             score->AddAction(std::move(action));
-            score->CloseUndoStep(IDS_GROUP);
+            score->CloseUndoStep(IDS_STEP_GROUP);
             // The other views may hold the members marked.
             for (CDocumentView* v : score->GetViews())
                 if (auto* view = dynamic_cast<ScoreView*>(v); view && view != this)
@@ -392,7 +340,7 @@ void ScoreView::OnInsertGraphic(unsigned id)
             m_markedObjects.clear();
             action->m_after = CSelectionRecord::From(m_selection);
             score->AddAction(std::move(action));
-            score->CloseUndoStep(IDS_UNGROUP);
+            score->CloseUndoStep(IDS_STEP_UNGROUP);
             DropObjectStateOfViews(*score);
             SetGraphicUngroupActive(false);
             Invalidate(true);
@@ -583,7 +531,7 @@ void ScoreView::OnEditObjects()
         return;
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
-    score->CloseUndoStepTextAndId(object->GetTypeName(), IDS_EDIT);
+    score->CloseUndoStepTextAndId(object->GetTypeName(), IDS_STEP_EDIT);
     if (m_markedObjects.size() == 1 && m_markedObjects.front()->GetObject() == object) {
         delete m_markedObjects.front();
         m_markedObjects.clear();
@@ -612,7 +560,7 @@ void ScoreView::OnMirrorSlur()
             tracker->Attach(slur);
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
-    score->CloseUndoStepTextAndId(slur->GetTypeName(), IDS_MIRROR);
+    score->CloseUndoStepTextAndId(slur->GetTypeName(), IDS_STEP_MIRROR);
     Invalidate(true);
 }
 
@@ -631,7 +579,7 @@ void ScoreView::OnAdaptToNotes()
             tracker->Attach(object);
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
-    score->CloseUndoStepTextAndId(object->GetTypeName(), IDS_ADAPT);
+    score->CloseUndoStepTextAndId(object->GetTypeName(), IDS_STEP_ADAPT);
     Invalidate(true);
 }
 

@@ -13,14 +13,10 @@
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "views/score/ScoreInfo.h"
 
 #include <memory>
-
-namespace {
-constexpr unsigned IDS_SCORE_INFORMATION = 50600;
-constexpr unsigned IDS_STEP_SCORE_INFORMATION = 33284;
-}  // namespace
 
 void ScoreView::OnFileInfo()
 {

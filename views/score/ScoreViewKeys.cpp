@@ -9,6 +9,8 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "views/MapViewCommands.h"
 #include "views/framework/KeyInput.h"
@@ -18,8 +20,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr unsigned IDS_IDLE_PROMPT = 57345;
 
 // The letters that adjust the note at the cursor while held: the hint
 // shown meanwhile and the name of the step their hold makes.
@@ -40,12 +40,6 @@ const HeldLetterMode* FindHeldLetterMode(unsigned key)
             return &mode;
     return nullptr;
 }
-
-// Commands with Shift extend the selection to the new place.
-constexpr unsigned ID_SCROLL_TOP_EXTEND = 32819;
-constexpr unsigned ID_SCROLL_BOTTOM_EXTEND = 32820;
-constexpr unsigned ID_SCROLL_PAGE_LEFT_EXTEND = 32821;
-constexpr unsigned ID_SCROLL_PAGE_RIGHT_EXTEND = 32822;
 
 ScoreView::StatusTextHook g_statusTextHook;
 

@@ -12,6 +12,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/DurationItem.h"
 #include "platform/MulDiv.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "views/framework/KeyInput.h"
 
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr unsigned IDS_STRETCH_MOVE = 33250;
-constexpr unsigned IDS_DELETE_OBJECT = 33256;
 // Nudges are in 1/32 of the owner staff's line distance.
 constexpr int NudgeUnitsPerSpace = 32;
 

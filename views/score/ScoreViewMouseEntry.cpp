@@ -11,6 +11,7 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr unsigned IDS_INSERT_NOTE = 33247;
-constexpr unsigned IDS_INSERT_NOTE_HEAD = 33248;
-constexpr unsigned IDS_DELETE_NOTE_HEAD = 33249;
 // Head steps a chord can hold.
 constexpr int MinEntryStep = -64;
 constexpr int MaxEntryStep = 63;

@@ -121,21 +121,21 @@ bool HasSharedStep(const CChord& chord)
 bool ScoreView::OnNoteCommand(unsigned id)
 {
     switch (id) {
-    case IdRespellUp: RespellSelectedHead(-1); return true;
-    case IdRespellByKey: return true;  // the key's own spelling: nothing to respell
-    case IdRespellDown: RespellSelectedHead(1); return true;
-    case IdEnharmonicChange: EnharmonicChange(); return true;
-    case IdDoubleNote: ChangeNoteValues(true); return true;
-    case IdHalveNote: ChangeNoteValues(false); return true;
-    case IdTriplet: ApplyTriplets(); return true;
-    case IdIrregularDivision: OnIrregularDivision(); return true;
-    case IdNotesRests: OnFormatNotesRests(); return true;
-    case IdBeamSlope: OnBeamSlope(); return true;
-    case IdNoteColour: OnNoteColour(); return true;
-    case IdRepeatChord: RepeatChord(false); return true;
-    case IdTie: RepeatChord(true); return true;
-    case IdBreathMark: AddBreathMarkLeft(); return true;
-    case IdGraceNote: MakeGraceNotes(); return true;
+    case ID_RESPELL_UP: RespellSelectedHead(-1); return true;
+    case ID_RESPELL_BY_KEY: return true;  // the key's own spelling: nothing to respell
+    case ID_RESPELL_DOWN: RespellSelectedHead(1); return true;
+    case ID_ENHARMONIC_CHANGE: EnharmonicChange(); return true;
+    case ID_DOUBLE_NOTE: ChangeNoteValues(true); return true;
+    case ID_HALVE_NOTE: ChangeNoteValues(false); return true;
+    case ID_TRIPLET: ApplyTriplets(); return true;
+    case ID_IRREGULAR_DIVISION: OnIrregularDivision(); return true;
+    case ID_NOTES_RESTS: OnFormatNotesRests(); return true;
+    case ID_BEAM_SLOPE: OnBeamSlope(); return true;
+    case ID_NOTE_COLOUR: OnNoteColour(); return true;
+    case ID_REPEAT_CHORD: RepeatChord(false); return true;
+    case ID_TIE: RepeatChord(true); return true;
+    case ID_BREATH_MARK: AddBreathMarkLeft(); return true;
+    case ID_GRACE_NOTE: MakeGraceNotes(); return true;
     default: return false;
     }
 }
@@ -150,28 +150,28 @@ bool ScoreView::GetNoteCommandState(unsigned id, bool& enabled, int& check) cons
     const CVoiceItem* left = voice && end.element > 0 ? voice->GetAt(end.element - 1) : nullptr;
     check = 0;
     switch (id) {
-    case IdRespellUp:
-    case IdRespellByKey:
-    case IdRespellDown: enabled = true; return true;
-    case IdEnharmonicChange:
-    case IdGraceNote: enabled = Facts().chord != 0; return true;
-    case IdDoubleNote:
-    case IdHalveNote: enabled = Facts().duration || (plainCursor && atCursor && atCursor->HasDuration()); return true;
-    case IdTriplet:
+    case ID_RESPELL_UP:
+    case ID_RESPELL_BY_KEY:
+    case ID_RESPELL_DOWN: enabled = true; return true;
+    case ID_ENHARMONIC_CHANGE:
+    case ID_GRACE_NOTE: enabled = Facts().chord != 0; return true;
+    case ID_DOUBLE_NOTE:
+    case ID_HALVE_NOTE: enabled = Facts().duration || (plainCursor && atCursor && atCursor->HasDuration()); return true;
+    case ID_TRIPLET:
         enabled = Facts().triplet != -1 && !m_bLyricsEditing;
         check = std::max(0, Facts().triplet);
         return true;
-    case IdIrregularDivision: enabled = Facts().duration != 0; return true;
-    case IdNotesRests: enabled = Facts().chordOrHead || Facts().duration; return true;
-    case IdBeamSlope: {
+    case ID_IRREGULAR_DIVISION: enabled = Facts().duration != 0; return true;
+    case ID_NOTES_RESTS: enabled = Facts().chordOrHead || Facts().duration; return true;
+    case ID_BEAM_SLOPE: {
         int first = 0, last = 0;
         enabled = plainCursor && atCursor && voice->FindBeamGroup(end.element, first, last);
         return true;
     }
-    case IdNoteColour: enabled = !plainCursor; return true;
-    case IdRepeatChord: enabled = left && left->HasDuration(); return true;
-    case IdTie: enabled = left && left->IsChord(); return true;
-    case IdBreathMark: enabled = left && left->HasDuration() && CDurationItem::CanAddBreathMark(); return true;
+    case ID_NOTE_COLOUR: enabled = !plainCursor; return true;
+    case ID_REPEAT_CHORD: enabled = left && left->HasDuration(); return true;
+    case ID_TIE: enabled = left && left->IsChord(); return true;
+    case ID_BREATH_MARK: enabled = left && left->HasDuration() && CDurationItem::CanAddBreathMark(); return true;
     default: return false;
     }
 }

@@ -99,8 +99,8 @@ void ScoreView::OnSystemPlayback()
 bool ScoreView::OnPlaybackCommand(unsigned id)
 {
     switch (id) {
-    case IdVoicePlayback: OnVoicePlayback(); return true;
-    case IdSystemPlayback: OnSystemPlayback(); return true;
+    case ID_VOICE_PLAYBACK: OnVoicePlayback(); return true;
+    case ID_SYSTEM_PLAYBACK: OnSystemPlayback(); return true;
     default: return false;
     }
 }
@@ -108,11 +108,11 @@ bool ScoreView::OnPlaybackCommand(unsigned id)
 bool ScoreView::GetPlaybackCommandState(unsigned id, bool& enabled, int& check) const
 {
     switch (id) {
-    case IdVoicePlayback:
+    case ID_VOICE_PLAYBACK:
         enabled = m_bLyricsEditing == 0;
         check = CPlaybackController::IsVoicePlaybackChecked() ? 1 : 0;
         return true;
-    case IdSystemPlayback:
+    case ID_SYSTEM_PLAYBACK:
         enabled = true;
         check = CPlaybackController::IsSystemPlaybackChecked() ? 1 : 0;
         return true;

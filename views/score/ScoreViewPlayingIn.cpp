@@ -8,13 +8,10 @@
 #include "model/containers/System.h"
 #include "model/containers/TimedNotes.h"
 #include "model/containers/Voice.h"
+#include "resources/StringIds.h"
 #include "sound/pages/RealTimeInputDialog.h"
 
 #include <memory>
-
-namespace {
-constexpr unsigned IDS_PLAYING_IN = 33285;
-}
 
 void ScoreView::OnRhythmicPlayingIn()
 {
@@ -58,7 +55,7 @@ void ScoreView::OnRhythmicPlayingIn()
 
 bool ScoreView::GetPlayingInCommandState(unsigned id, bool& enabled, int& check) const
 {
-    if (id != IdRhythmicPlayingIn)
+    if (id != ID_RHYTHMIC_PLAYING_IN)
         return false;
     enabled = GetScore() != nullptr;
     check = PlayingInState().running ? 1 : 0;

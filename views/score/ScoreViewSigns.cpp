@@ -2,6 +2,7 @@
 // time signature" (four menu entries open it), and F7/F8 for a treble or
 // bass clef without a dialog, Shift for every voice of the system.
 #include "views/score/ScoreView.h"
+#include "resources/CommandIds.h"
 
 #include "dialogs/signs/SignatureSheet.h"
 #include "model/containers/Staff.h"
@@ -13,13 +14,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-constexpr unsigned ID_SIGNS_BUTTON = 32786;
-constexpr unsigned ID_INSERT_SIGNS = 32787;
-constexpr unsigned ID_INSERT_KEY = 32788;
-constexpr unsigned ID_INSERT_TIME = 32789;
-constexpr unsigned ID_TREBLE_CLEF = 32978;
-constexpr unsigned ID_BASS_CLEF = 32979;
 
 // The sheet's starting meter: 4/4, which the time page overrides but whose
 // other bits it keeps.

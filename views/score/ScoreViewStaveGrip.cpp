@@ -8,6 +8,7 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "platform/ui/PointerShapes.h"
+#include "resources/StringIds.h"
 #include "views/framework/SurfaceDC.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned IDS_FORMAT_STAVE = 33260;
 // How far from the marker's top and bottom the grips reach, pixels.
 constexpr int GripReach = 6;
 // The range a stave's extra spaces are kept in, line distances.

@@ -6,16 +6,8 @@
 
 #include "document/actions/SystemActions.h"
 #include "model/containers/System.h"
+#include "resources/CommandIds.h"
 #include "views/framework/KeyInput.h"
-
-namespace {
-
-constexpr unsigned ID_DELETE_MARKED = 32839;
-constexpr unsigned ID_SPLIT_SYSTEM = 32840;
-constexpr unsigned ID_JOIN_SYSTEM = 32841;
-constexpr unsigned ID_DELETE_VOICE = 32842;
-
-}  // namespace
 
 bool ScoreView::OnStructureCommand(unsigned id)
 {

@@ -23,6 +23,8 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/MainApp.h"
 #include "views/PaneHost.h"
 
@@ -33,27 +35,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned ID_TEMPLATE_SYSTEM = 32795;
-constexpr unsigned ID_MARK_ALL = 32838;
-constexpr unsigned ID_INSERT_STAVE = 32837;
-constexpr unsigned ID_INSERT_VOICE = 32843;
-constexpr unsigned ID_LYRICS_DIRECT = 32845;
-constexpr unsigned ID_MARK_SYSTEM = 32846;
-constexpr unsigned ID_FIXED_BARLINE = 32847;
-constexpr unsigned ID_PAGE_LAYOUT = 32894;
-constexpr unsigned ID_CROSSHAIR = 32904;
-constexpr unsigned ID_MULTI_REST = 32905;
-constexpr unsigned ID_WRAP_AROUND = 32928;
-constexpr unsigned ID_LYRICS_WINDOW = 34006;
-
-constexpr unsigned IDS_DIFFERENT_VOICES = 50556;
-constexpr unsigned IDS_UNEVENLY_FILLED = 50557;
-constexpr unsigned IDS_REVISE_LYRICS = 33265;
-constexpr unsigned IDS_FIXED_BARLINE = 33266;
-constexpr unsigned IDS_MULTI_REST = 33267;
-constexpr unsigned IDS_INSERT_STAVE = 33264;
-constexpr unsigned IDS_SPLIT_UP_SCORE = 33323;
 
 constexpr const char* General = "General";
 
@@ -89,7 +70,7 @@ bool ScoreView::OnStructureDialogCommand(unsigned id)
     if (!score)
         return false;
     switch (id) {
-    case ID_TEMPLATE_SYSTEM: OnTemplateSystem(); return true;
+    case ID_VIEW_TEMPLATE_SYSTEM: OnTemplateSystem(); return true;
     case ID_INSERT_VOICE: OnInsertVoice(); return true;
     case ID_INSERT_STAVE: OnInsertStave(); return true;
     case ID_WRAP_AROUND: OnWrapAround(); return true;
@@ -108,7 +89,7 @@ bool ScoreView::GetStructureDialogState(unsigned id, bool& enabled, int& check) 
     const bool systems = score && score->GetSystemCount() > 0;
     check = 0;
     switch (id) {
-    case ID_TEMPLATE_SYSTEM:
+    case ID_VIEW_TEMPLATE_SYSTEM:
         enabled = score && !m_bLyricsEditing && g_templateViewHook != nullptr;
         return true;
     case ID_INSERT_VOICE:

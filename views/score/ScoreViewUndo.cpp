@@ -2,19 +2,11 @@
 // the view drops what may name swapped objects and keeps its cursor inside
 // the score. Undo/Redo steps runs several at once, chosen in a dialog.
 #include "views/score/ScoreView.h"
+#include "resources/StringIds.h"
 
 #include "dialogs/undo/UndoStepsDialog.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
-
-namespace {
-
-constexpr unsigned IDS_UNDO = 50624;
-constexpr unsigned IDS_REDO = 50625;
-constexpr unsigned IDS_NOT_POSSIBLE = 50626;
-constexpr unsigned IDS_CTRL = 50627;
-
-}  // namespace
 
 void ScoreView::OnEditUndo()
 {

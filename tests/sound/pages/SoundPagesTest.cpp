@@ -8,6 +8,7 @@
 #include "model/templates/InstrumentNames.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/MidiOutPort.h"
 #include "sound/SoundClock.h"
 #include "sound/TestMelodies.h"
@@ -34,8 +35,6 @@
 #include <thread>
 
 namespace {
-
-constexpr unsigned IDS_OPTIONS = 50544;
 
 void Shot(QWidget& w, const char* name)
 {
