@@ -9,6 +9,7 @@
 #include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -53,7 +54,7 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& args)
     for (auto _ : state) {
         state.PauseTiming();
         FreshWorld world;
-        auto app = std::make_unique<CMainApp>();
+        auto app = std::make_unique<CProgramApp>();
         state.ResumeTiming();
         const bool ok = app->InitInstance(args);
         QApplication::processEvents();
@@ -96,7 +97,7 @@ BENCHMARK(BM_StartWithLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_CommandUpdatePass(benchmark::State& state)
 {
     FreshWorld world;
-    auto app = std::make_unique<CMainApp>();
+    auto app = std::make_unique<CProgramApp>();
     if (!app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame) {
         state.SkipWithError("start-up failed");
         return;

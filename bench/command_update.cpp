@@ -23,6 +23,7 @@
 #include "model/signs/TimeSig.h"
 #include "platform/StringTable.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -48,7 +49,7 @@ constexpr int kSpellingPairs = 200;
 // starts it (one new score), its score made large and a range selected.
 struct RunningProgram {
     std::string root;
-    std::unique_ptr<CMainApp> app;
+    std::unique_ptr<CProgramApp> app;
     CMainFrame* frame = nullptr;
     ScoreView* view = nullptr;
 
@@ -61,7 +62,7 @@ struct RunningProgram {
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         // As the program's entry point does before the start-up.
         InstallContainerEnvironment();
-        app = std::make_unique<CMainApp>();
+        app = std::make_unique<CProgramApp>();
         if (!app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
             return;
         frame = GetAppShell()->frame.get();

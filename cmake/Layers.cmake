@@ -6,6 +6,10 @@
 # units of one layer do not reach one another, except the two of
 # MELVORA_LAYER_CYCLE. midiconv/ stands apart: it reaches nothing of the
 # program, and only what stands above it includes its interface.
+# Each library is built from its unit's folders (melvora_layer_sources); a
+# library written "target:folder+folder" is built from those folders of its
+# unit instead (a module loaded at run time, a build tool), and the unit's
+# other libraries leave them out.
 set(MELVORA_LAYERS
   "0|resources|melvora_resources"
   "0|midiconv|midlane,midlane_core"
@@ -14,12 +18,12 @@ set(MELVORA_LAYERS
   "2|graphics|melvora_graphics"
   "3|document|melvora_document"
   "3|dialogs|melvora_dialogs"
-  "3|sound|melvora_sound,melvora_rtmidi"
+  "3|sound|melvora_sound,melvora_rtmidi:sound/backend/rtmidi"
   "3|shell|melvora_shell_core"
   "4|sound/pages|melvora_sound_pages"
   "5|views|melvora_views"
   "6|shell/frame|melvora_shell"
-  "7|shell/startup,shell/files,shell/sequencer,shell/export|melvora_shell_app,melvora_remote,melvora_help"
+  "7|shell/startup,shell/files,shell/sequencer,shell/export|melvora_shell_app,melvora_remote:shell/startup/remote,melvora_help:shell/startup/help,make_models:shell/files/models"
   "8|sound/convert|melvora_sound_commands"
   "9|shell/app|melvora")
 # Elements own their graphic-object lists and the objects read their owners.
@@ -33,9 +37,73 @@ function(melvora_layer_row row layer_var folders_var libraries_var)
   list(GET parts 2 libraries)
   string(REPLACE "," ";" folders "${folders}")
   string(REPLACE "," ";" libraries "${libraries}")
+  list(TRANSFORM libraries REPLACE ":.*" "")
   set(${layer_var} ${layer} PARENT_SCOPE)
   set(${folders_var} ${folders} PARENT_SCOPE)
   set(${libraries_var} ${libraries} PARENT_SCOPE)
+endfunction()
+
+# melvora_layer_library_folders(<library> <folders-var>): the folders a
+# library is built from, empty when no row names it.
+function(melvora_layer_library_folders library folders_var)
+  set(result "")
+  foreach(row ${MELVORA_LAYERS})
+    string(REPLACE "|" ";" parts "${row}")
+    list(GET parts 1 folders)
+    list(GET parts 2 entries)
+    string(REPLACE "," ";" folders "${folders}")
+    string(REPLACE "," ";" entries "${entries}")
+    foreach(entry ${entries})
+      if(entry STREQUAL library)
+        set(result ${folders})
+      elseif(entry MATCHES "^${library}:(.*)$")
+        string(REPLACE "+" ";" result "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${folders_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# melvora_layer_sources(<library> <out-var>): the .cpp files of a library,
+# from the folders the table gives it: every file under them but those
+# under a longer folder of another unit or of another library, so that a
+# new folder lands in the layer the table gives it and nowhere else.
+function(melvora_layer_sources library out_var)
+  melvora_layer_library_folders(${library} mine)
+  if(NOT mine)
+    message(FATAL_ERROR "cmake/Layers.cmake gives ${library} no folders")
+  endif()
+  # Every folder that owns files: the units' and the libraries' own.
+  set(owners "")
+  foreach(row ${MELVORA_LAYERS})
+    string(REPLACE "|" ";" parts "${row}")
+    list(GET parts 1 folders)
+    list(GET parts 2 entries)
+    string(REPLACE "," ";" folders "${folders}")
+    string(REPLACE "," ";" entries "${entries}")
+    list(APPEND owners ${folders})
+    foreach(entry ${entries})
+      if(entry MATCHES "^[^:]+:(.*)$")
+        string(REPLACE "+" ";" own "${CMAKE_MATCH_1}")
+        list(APPEND owners ${own})
+      endif()
+    endforeach()
+  endforeach()
+  set(sources "")
+  foreach(folder ${mine})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    string(LENGTH "${folder}" length)
+    foreach(owner ${owners})
+      string(LENGTH "${owner}" owner_length)
+      string(FIND "${owner}/" "${folder}/" at)
+      if(owner_length GREATER length AND at EQUAL 0 AND NOT owner IN_LIST mine)
+        list(FILTER found EXCLUDE REGEX "^${owner}/")
+      endif()
+    endforeach()
+    list(APPEND sources ${found})
+  endforeach()
+  list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/)
+  set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
 # melvora_layer_may_reach(<from-row> <to-row> <out-var>): whether a unit
@@ -112,4 +180,42 @@ function(melvora_check_library_layers)
     list(JOIN faults "\n  " text)
     message(FATAL_ERROR "Libraries link their own or a higher layer (cmake/Layers.cmake):\n  ${text}")
   endif()
+endfunction()
+
+# melvora_write_symbol_manifest(<file>): for the symbol check
+# (cmake/check_layer_symbols.py), one line for each static library of the
+# table: its name, its archive and the static libraries it may reach.
+function(melvora_write_symbol_manifest file)
+  set(lines "")
+  foreach(row ${MELVORA_LAYERS})
+    melvora_layer_row("${row}" layer folders libraries)
+    foreach(library ${libraries})
+      if(NOT TARGET ${library})
+        continue()
+      endif()
+      get_target_property(type ${library} TYPE)
+      if(NOT type STREQUAL "STATIC_LIBRARY")
+        continue()
+      endif()
+      set(reach "")
+      foreach(other ${MELVORA_LAYERS})
+        melvora_layer_may_reach("${row}" "${other}" allowed)
+        if(NOT allowed)
+          continue()
+        endif()
+        melvora_layer_row("${other}" other_layer other_folders other_libraries)
+        foreach(target ${other_libraries})
+          if(TARGET ${target} AND NOT target STREQUAL library)
+            get_target_property(other_type ${target} TYPE)
+            if(other_type STREQUAL "STATIC_LIBRARY")
+              list(APPEND reach ${target})
+            endif()
+          endif()
+        endforeach()
+      endforeach()
+      list(JOIN reach "," reach)
+      string(APPEND lines "${library}|$<TARGET_FILE:${library}>|${reach}\n")
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
 endfunction()

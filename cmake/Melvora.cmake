@@ -1,14 +1,11 @@
-# melvora_library(<target> <folder> [DEPS ...])
-# One static library per subsystem folder; its sources are the .cpp files
-# under the folder (recursively), so adding a file needs no CMake edit.
-# Folders listed in EXCLUDE (relative) are left out, e.g. the program's main.
-function(melvora_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  foreach(ex ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${ex}/")
-  endforeach()
+# melvora_library(<target> [DEPS ...])
+# One static library per unit of the layer table (cmake/Layers.cmake); its
+# sources are the .cpp files of the folders the table gives it, so adding a
+# file needs no CMake edit and a new folder lands in the layer of the unit
+# that holds it.
+function(melvora_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  melvora_layer_sources(${target} sources)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})

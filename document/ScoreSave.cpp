@@ -4,6 +4,7 @@
 
 #include "model/app/AppState.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/FileTime.h"
 #include "platform/files/ReplacingFile.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringIds.h"
@@ -25,19 +26,6 @@ Score::MidiExportHook& MidiExport()
 {
     static Score::MidiExportHook hook;
     return hook;
-}
-
-// Last-write time in 100 ns units since 1601; 0 when unknown.
-uint64_t FileTimeOf(const std::string& path)
-{
-    std::error_code ec;
-    const auto t = fs::last_write_time(path, ec);
-    if (ec)
-        return 0;
-    using namespace std::chrono;
-    const auto sys = file_clock::to_sys(t);
-    const int64_t ticks = duration_cast<nanoseconds>(sys.time_since_epoch()).count() / 100;
-    return uint64_t(ticks + 116444736000000000LL);
 }
 
 // The file name a new score proposes: its title up to the first character

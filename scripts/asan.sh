@@ -7,6 +7,8 @@
 #
 #   scripts/asan.sh [extra gtest arguments for every program]
 #   MELVORA_ASAN_TESTS="test_shell test_document" scripts/asan.sh
+#   MELVORA_JOBS (default: the number of processors) is the number of
+#   compilers and of test programs side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${MELVORA_ASAN_BUILD_DIR:-build-asan}
@@ -25,11 +27,13 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DMELVORA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"${MELVORA_ASAN_JOBS:-$(nproc)}"
+jobs_max=${MELVORA_JOBS:-$(nproc)}
+cmake --build "$build" -j"$jobs_max"
 
-export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 ${ASAN_OPTIONS:-}"
+# A program cut at the stage's bound (SIGABRT) prints its stack.
+export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 handle_abort=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/support/lsan.supp ${LSAN_OPTIONS:-}"
-export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 handle_abort=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 
 if [ -n "${MELVORA_ASAN_TESTS:-}" ]; then
@@ -40,9 +44,8 @@ else
     [ -x "$t" ] && programs+=("$(basename "$t")")
   done
 fi
-# The programs run side by side (MELVORA_ASAN_TEST_JOBS at a time); each
-# one's output goes to its own log, shown in full at the end when it failed.
-jobs_max=${MELVORA_ASAN_TEST_JOBS:-$(nproc)}
+# The programs run side by side (MELVORA_JOBS at a time); each one's output
+# goes to its own log, the end of it shown at the end when it failed.
 run_program() {
   local t="$1" start=$SECONDS
   if "$build/bin/$t" --gtest_brief=1 "${extra[@]}" >"$build/$t.asan.log" 2>&1; then
@@ -53,19 +56,31 @@ run_program() {
   fi
 }
 extra=("$@")
+# Cut at the stage's bound, every program gets the SIGABRT too and prints
+# its stack to its log: no more start, and the logs are shown.
+cut=0
+trap 'cut=1; echo "asan: cut at the stage bound (SIGABRT)"' ABRT
 pids=()
+started=()
 for t in "${programs[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+  while [ "$cut" = 0 ] && [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
     wait -n || true
   done
+  [ "$cut" = 1 ] && break
   run_program "$t" &
   pids+=($!)
+  started+=("$t")
 done
-status=0
-for i in "${!programs[@]}"; do
-  if ! wait "${pids[$i]}"; then
-    echo "asan: --- end of ${programs[$i]}'s log ---"
-    tail -80 "$build/${programs[$i]}.asan.log"
+status=$cut
+for i in "${!started[@]}"; do
+  while :; do
+    wait "${pids[$i]}" && result=0 || result=$?
+    # A wait cut short by the signal is no verdict: wait again.
+    kill -0 "${pids[$i]}" 2>/dev/null || break
+  done
+  if [ "$result" -ne 0 ]; then
+    echo "asan: --- end of ${started[$i]}'s log ---"
+    tail -80 "$build/${started[$i]}.asan.log"
     status=1
   fi
 done

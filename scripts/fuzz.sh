@@ -8,6 +8,9 @@
 # An input that crashes, leaks, hangs or runs out of memory is kept in
 # MELVORA_FUZZ_ARTIFACTS (default build-fuzz/artifacts) and named at the end,
 # where every target has one line with its verdict.
+#
+# MELVORA_JOBS (default: the number of processors) compilers build them;
+# half as many targets (at most four) run side by side.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${MELVORA_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -31,7 +34,8 @@ for src in "${targets[@]}"; do
   names+=("$(basename "$src" .cpp)")
 done
 # Only the targets and what they link; the program itself is not fuzzed.
-cmake --build "$BUILD" -j"$(nproc)" --target "${names[@]}" || exit 1
+jobs="${MELVORA_JOBS:-$(nproc)}"
+cmake --build "$BUILD" -j"$jobs" --target "${names[@]}" || exit 1
 
 mkdir -p "$ARTIFACTS" "$BUILD/logs"
 # The common options. The per-input limit is libFuzzer's own (20 minutes),
@@ -79,21 +83,33 @@ run_target() {
 
 # The targets run side by side, a few at a time; every one runs even when
 # an earlier one failed.
-n=$(( $(nproc) / 2 )); [ "$n" -ge 1 ] || n=1; [ "$n" -le 4 ] || n=4
-jobs_max="${MELVORA_FUZZ_JOBS:-$n}"
+jobs_max=$(( jobs / 2 )); [ "$jobs_max" -ge 1 ] || jobs_max=1; [ "$jobs_max" -le 4 ] || jobs_max=4
+# Cut at the stage's bound, the running targets get the SIGABRT too: they
+# print their stacks to their logs (libFuzzer's -handle_abrt) and end; no
+# more start, and their logs are shown.
+cut=0
+trap 'cut=1; echo "fuzz: cut at the stage bound (SIGABRT)"' ABRT
 pids=()
+started=()
 for name in "${names[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+  while [ "$cut" = 0 ] && [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
     wait -n || true
   done
+  [ "$cut" = 1 ] && break
   echo "fuzz: $name"
   run_target "$name" &
   pids+=($!)
+  started+=("$name")
 done
-status=0
+status=$cut
 failed=()
-for i in "${!names[@]}"; do
-  wait "${pids[$i]}" || { status=1; failed+=("${names[$i]}"); }
+for i in "${!started[@]}"; do
+  while :; do
+    wait "${pids[$i]}" && result=0 || result=$?
+    # A wait cut short by the signal is no verdict: wait again.
+    kill -0 "${pids[$i]}" 2>/dev/null || break
+  done
+  [ "$result" -eq 0 ] || { status=1; failed+=("${started[$i]}"); }
 done
 for name in "${failed[@]}"; do
   echo "fuzz: --- end of $name's log ($BUILD/logs/$name.log) ---"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Idempotent:
-# packages already present are skipped, so a second run does nothing.
+# Installs the Debian 12 packages the build and the tests need, as root or
+# through sudo. Idempotent: packages already present are skipped, so a
+# second run does nothing (and needs no root).
 set -euo pipefail
 
 PACKAGES=(
@@ -28,6 +29,8 @@ PACKAGES=(
   libharfbuzz-dev libdeflate-dev
   # A font with CFF outlines for the PDF font tests.
   fonts-urw-base35
+  # The stacks of a test program cut at its stage's bound.
+  gdb
 )
 
 missing=()
@@ -42,7 +45,27 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: missing packages (${missing[*]}); installing them needs root or sudo" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
+# Another apt or dpkg at work (an unattended upgrade, a second run) holds
+# the lock: wait for it, up to ten minutes, rather than fail at once.
+LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The package lists' own lock is waited for here, for an apt that waits
+# only for dpkg's.
+for try in $(seq 20); do
+  out=$($SUDO apt-get "${LOCK_WAIT[@]}" update -q 2>&1) && break
+  if ! grep -q "Could not get lock" <<<"$out" || [ "$try" = 20 ]; then
+    echo "$out" >&2
+    exit 1
+  fi
+  echo "install-deps: the package lists are locked by another apt; waiting ($try)"
+  sleep 30
+done
+echo "$out"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${LOCK_WAIT[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -6,6 +6,7 @@
 # made under the score document's lock.
 #
 #   scripts/tsan.sh [extra gtest arguments]
+#   MELVORA_JOBS (default: the number of processors) compilers build it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,7 +14,11 @@ build=${MELVORA_TSAN_BUILD_DIR:-build-tsan}
 cc=${CC_TSAN:-clang-14}
 cxx=${CXX_TSAN:-clang++-14}
 
-cmake -S . -B "$build" -G Ninja \
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
@@ -24,8 +29,11 @@ cmake -S . -B "$build" -G Ninja \
 # The build's own generators (the splash picture, the toolbar pictures) run
 # instrumented too: they take the same suppressions, or Qt's pooled threads,
 # which the sanitizer cannot see into, fail the build now and then.
-export TSAN_OPTIONS="suppressions=$root/tests/sound/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-cmake --build "$build" --target melvora_sound test_sound test_views
+# A test cut at the stage's bound (SIGABRT) prints its stack.
+export TSAN_OPTIONS="suppressions=$root/tests/sound/tsan.supp halt_on_error=1 second_deadlock_stack=1 handle_abort=1 ${TSAN_OPTIONS:-}"
+cmake --build "$build" -j"${MELVORA_JOBS:-$(nproc)}" --target melvora_sound test_sound test_views
+# Cut at the bound: the test program prints its stack and ends; so does this.
+trap 'echo "tsan: cut at the stage bound (SIGABRT)"; exit 1' ABRT
 
 export QT_QPA_PLATFORM=offscreen
 "$build/bin/test_sound" --gtest_filter='Playback*' "$@"

@@ -1,8 +1,9 @@
 #pragma once
 // The application object: the settings the program keeps in memory, the
 // note-entry state shared by every view and its commands, the reading and
-// writing of the settings and the program's life around its event loop. Its
-// plain state that the layers below the shell read is its base CAppState.
+// writing of the settings. Its plain state that the layers below the shell
+// read is its base CAppState; the program's life around its event loop is
+// CProgramApp's (shell/startup/ProgramApp.h), a layer above.
 // The Qt start-up owns the one instance and the shell and the views reach
 // it through GetMainApp().
 #include <cstdint>
@@ -40,9 +41,6 @@ constexpr int MinZoomPercent = 1;
 constexpr int MaxZoomPercent = 5000;
 
 class CDocTemplate;
-class CDocument;
-class Score;
-struct CCommandLineInfo;
 
 // True only while File/New... creates its new document: the score view
 // then leaves its cursor alone until the model is loaded.
@@ -112,34 +110,6 @@ public:
     // m_strChannels.
     void ParseChannelString();
 
-    // The life of the program around its event loop (shell/startup). The
-    // start-up runs its steps in a fixed order; false ends the program
-    // (ExitInstance still follows, and writes back only what was read).
-    // Extras/Part extraction: a new score of the voices ticked in the
-    // dialog; null after Cancel or when the copy failed (shell/files).
-    Score* ExtractParts(Score& score);
-    bool InitInstance(const std::vector<std::string>& args);
-    bool ProcessShellCommand(CCommandLineInfo& info);
-    // One step of idle work; true while more is wanted.
-    bool OnIdle(int count);
-    int ExitInstance();
-    // Every way of opening a score file comes here: the kind check first.
-    CDocument* OpenDocumentFile(const std::string& path);
-    // File commands (shell/files).
-    void OnFileNew();
-    void OnFileNewFromModel();
-    void OnFileOpen();
-    // Help (shell/startup/Help.cpp, Tips.cpp): context help for a help id
-    // through help-tab.dat (command: the help command, shown in the message
-    // of an id without entry); Help/Tips and tricks; Help/Info on Melvora;
-    // the tips at start-up unless the user has switched them off.
-    void WinHelp(uint32_t id, uint32_t command);
-    void OnHelpTips();
-    void OnAppAbout();
-    void ShowTipsAtStartup();
-    // The path of a model: the user's copy in the data folder, else the
-    // one that comes with the program.
-    std::string ModelPath(const std::string& name) const;
     bool IsQuietStart() const { return m_bQuietStart; }
     bool WasSettingsGroupRead(unsigned group) const { return (m_nSettingsRead & group) != 0; }
 

@@ -7,6 +7,9 @@
 #include "platform/dc/DC.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+
 namespace {
 
 constexpr int IDC_FIRST_BARLINE = 1501;  // 1501-1506
@@ -79,6 +82,20 @@ void CFixedBarlinesDialog::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Radio(pDX, 1401, m_nReach);
     DDX_Check(pDX, 1701, m_bAllStaves);
+}
+
+void CFixedBarlinesDialog::keyPressEvent(QKeyEvent* event)
+{
+    // The buttons' mnemonics "&1" to "&6" work without Alt, as a dialog's
+    // mnemonics do while the focus is on a control that takes no text.
+    const int index = event->key() - Qt::Key_1;
+    if (index >= 0 && index < 6 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        if (auto* button = GetDlgItemAs<QAbstractButton>(IDC_FIRST_BARLINE + index); button && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    CDialogX::keyPressEvent(event);
 }
 
 void CFixedBarlinesDialog::OnBarlineButton(int index)

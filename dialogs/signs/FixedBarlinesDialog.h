@@ -1,7 +1,8 @@
 #pragma once
 // "Fixed barlines": one of six barline symbols, how far it reaches, and
 // whether it goes into every stave of the system. Each symbol button ends
-// the dialog with OK; there is no OK button.
+// the dialog with OK; there is no OK button. Its digit alone presses it,
+// wherever the focus is: no control of the dialog takes text.
 #include "dialogs/DialogX.h"
 
 #include <QImage>
@@ -22,4 +23,7 @@ public:
     void OnBarlineButton(int index);
     // The six symbols, 16 x 12 pixels each, side by side.
     static QImage BarlineBitmap();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

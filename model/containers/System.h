@@ -170,7 +170,8 @@ public:
     void Draw(CDC& dc, const CViewMapping& mapping, const CRect& clip, bool erase,
               const CStaffViewFlags& flags) const;
     // The whole system drawn anew in the view's window, with everything
-    // else the window shows there (as a repaint hint of kind 0 does).
+    // else the window shows there (as a repaint hint of kind 0 does), in
+    // one repaint: one device context.
     void DrawToWindow(CSystemView& view) const;
     // The whole system into a 1 x 1 bitmap, so that elements bring the
     // metrics their drawing computes up to date.

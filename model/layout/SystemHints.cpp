@@ -174,7 +174,15 @@ void CSystem::EndHintRepaint(const CUpdateHint& hint) const
 
 void CSystem::DrawToWindow(CSystemView& view) const
 {
-    Redraw(view, CUpdateHint(CUpdateHint::kindSystem, 0, 0));
+    // One repaint, as far as the system's drawing may reach: well past its
+    // rectangle before a drawing has measured it, so that the drawing
+    // needs no second, larger one.
+    CRect doc = GetHintArea(CUpdateHint(CUpdateHint::kindSystem, 0, 0));
+    Unite(doc, GetScreenReach());
+    const CRect area = OnWindow(view, doc);
+    if (!area.IsRectEmpty())
+        view.RepaintArea(area);
+    SetItemDrawPasses(true, true, true);
 }
 
 void CSystem::DrawForMetrics(CSystemView& view) const

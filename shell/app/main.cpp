@@ -2,11 +2,11 @@
 // loop, and the shut-down that writes back what the start-up read.
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
-#include "shell/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppCommands.h"
 #include "shell/startup/AppShell.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/startup/ShellCommand.h"
 #include "sound/convert/MidiCommands.h"
 
@@ -32,7 +32,9 @@ int main(int argc, char** argv)
 
     // Elements ask their staff, voice and score through this environment.
     InstallContainerEnvironment();
-    CMainApp& app = GetMainApp();
+    // Made as the default application object would be, to live until the
+    // program ends.
+    static CProgramApp app;
     int result = 0;
     // As the framework does, exit work follows a start-up that gave up.
     if (app.InitInstance(args)) {

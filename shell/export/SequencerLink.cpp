@@ -55,18 +55,6 @@ void OfferUpdate(Score& score, const std::string& path)
 
 void SetSequencerMidi(CSequencerMidi midi) { Midi() = std::move(midi); }
 
-uint64_t FileTimeOf(const std::string& path)
-{
-    std::error_code ec;
-    const auto t = fs::last_write_time(path, ec);
-    if (ec)
-        return 0;
-    using namespace std::chrono;
-    const auto sys = file_clock::to_sys(t);
-    const int64_t ticks = duration_cast<nanoseconds>(sys.time_since_epoch()).count() / 100;
-    return uint64_t(ticks + 116444736000000000LL);
-}
-
 bool IsInTemporaryFolder(const std::string& path)
 {
     std::error_code ec;

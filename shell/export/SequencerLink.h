@@ -6,6 +6,8 @@
 // when the program comes to the front, a changed linked file is offered
 // again. The sequencer's "window" is its socket, named by its registered
 // WndClass; it is started only from its registered ExePath.
+#include "platform/files/FileTime.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,8 +46,6 @@ void NotifySequencerClosing();
 // 0x0E710004 to every registered client, in order (reply ignored).
 void NotifyRemoteClients();
 
-// The last-write time in 100 ns units since 1601; 0 when there is no file.
-uint64_t FileTimeOf(const std::string& path);
 // Whether the file lies directly in the temporary folder.
 bool IsInTemporaryFolder(const std::string& path);
 // The open score documents in document order.

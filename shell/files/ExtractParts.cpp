@@ -1,7 +1,7 @@
 // Extras/Part extraction: the ticked voices of a score in a new score. The
 // score is copied through an in-memory score file into a new document,
 // which then keeps only the chosen voices; the score itself is unchanged.
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 
 #include "dialogs/parts/PartExtractionDialog.h"
 #include "document/Score.h"
@@ -38,7 +38,7 @@ std::vector<uint16_t> LargestVoiceCounts(const Score& score)
 
 }  // namespace
 
-Score* CMainApp::ExtractParts(Score& score)
+Score* CProgramApp::ExtractParts(Score& score)
 {
     CPartExtractionDialog dialog;
     const CTemplateSystem& templates = score.GetTemplateSystem();

@@ -1,7 +1,7 @@
 // The file commands of the application: File/New from the standard model,
 // File/New... from a chosen model, File/Open, and the one gate every
 // opened file passes.
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 
 #include "document/Score.h"
 #include "document/ScoreFile.h"
@@ -50,7 +50,7 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
-std::string CMainApp::ModelPath(const std::string& name) const
+std::string CProgramApp::ModelPath(const std::string& name) const
 {
     const std::string user = GetDataFolder() + "/" + LoadString(IDS_MODELS) + "/" + name;
     std::error_code ec;
@@ -59,7 +59,7 @@ std::string CMainApp::ModelPath(const std::string& name) const
     return m_strProgramDir + LoadString(IDS_MODELS) + "/" + name;
 }
 
-CDocument* CMainApp::OpenDocumentFile(const std::string& path)
+CDocument* CProgramApp::OpenDocumentFile(const std::string& path)
 {
     if (GetScoreFileKind(path) < scoreFileVersion2) {
         ShowMessageBox(IDS_INVALID_FORMAT, MB_OK | MB_ICONEXCLAMATION);
@@ -70,7 +70,7 @@ CDocument* CMainApp::OpenDocumentFile(const std::string& path)
     return m_pScoreTemplate->OpenDocumentFile(&path);
 }
 
-void CMainApp::OnFileNew()
+void CProgramApp::OnFileNew()
 {
     if (!m_pScoreTemplate)
         return;
@@ -82,7 +82,7 @@ void CMainApp::OnFileNew()
     LoadModel(*doc, ModelPath("standard.qnd"), true);
 }
 
-void CMainApp::OnFileNewFromModel()
+void CProgramApp::OnFileNewFromModel()
 {
     if (!m_pScoreTemplate)
         return;
@@ -114,7 +114,7 @@ void CMainApp::OnFileNewFromModel()
     }
 }
 
-void CMainApp::OnFileOpen()
+void CProgramApp::OnFileOpen()
 {
     CFileDialogRequest request;
     const std::string description =

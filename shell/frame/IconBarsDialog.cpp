@@ -1,5 +1,6 @@
 #include "shell/frame/IconBarsDialog.h"
 
+#include "dialogs/CommonDialogs.h"
 #include "dialogs/bars/BarDrawing.h"
 #include "platform/text/Cp1252.h"
 #include "shell/frame/FrameResources.h"
@@ -89,7 +90,7 @@ bool RunIconBarsDialog(QWidget* parent, CMainFrame::IconBarChoice& choice)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     grid->addWidget(buttons, CMainFrame::RememberedBarCount + 2, 0, 1, 2);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!RunCommonDialog(dialog))
         return false;
     for (int i = 0; i < CMainFrame::RememberedBarCount; ++i)
         choice.visible[std::size_t(i)] = boxes[i]->isChecked();

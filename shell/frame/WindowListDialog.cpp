@@ -1,6 +1,6 @@
 #include "shell/frame/WindowListDialog.h"
 
-#include "dialogs/ModalRunner.h"
+#include "dialogs/CommonDialogs.h"
 #include "dialogs/UiText.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
@@ -34,17 +34,5 @@ int RunSelectWindowDialog(QWidget* parent, const std::vector<std::string>& title
     QObject::connect(names, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     dialog.resize(dialog.sizeHint().expandedTo(QSize(320, 240)));
-    bool chosen = false;
-    if (GetModalRunner()) {
-        RunScripted(dialog, [&dialog](int answer) {
-            if (answer == IDOK)
-                dialog.accept();
-            else
-                dialog.reject();
-        });
-        chosen = dialog.result() == QDialog::Accepted;
-    } else {
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    return chosen ? names->currentRow() : -1;
+    return RunCommonDialog(dialog) ? names->currentRow() : -1;
 }

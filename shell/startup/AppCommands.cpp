@@ -1,6 +1,6 @@
 #include "shell/startup/AppCommands.h"
 
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/RecentFileList.h"
 #include "shell/frame/CmdUI.h"
 #include "document/Score.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-void OnRecentFile(CMainApp& app, unsigned id)
+void OnRecentFile(CProgramApp& app, unsigned id)
 {
     CAppShell* shell = GetAppShell();
     if (!shell)
@@ -36,7 +36,7 @@ void OnRecentFile(CMainApp& app, unsigned id)
 
 }  // namespace
 
-CAppCommands::CAppCommands(CMainApp& app) : m_app(app)
+CAppCommands::CAppCommands(CProgramApp& app) : m_app(app)
 {
     OnCommand(ID_FILE_NEW, [this](unsigned) { m_app.OnFileNew(); });
     OnCommand(ID_FILE_NEW_FROM_MODEL, [this](unsigned) { m_app.OnFileNewFromModel(); });

@@ -5,12 +5,12 @@
 #include "resources/CommandIds.h"
 #include "shell/frame/CmdTarget.h"
 
-class CMainApp;
+class CProgramApp;
 
 class CAppCommands : public CCmdTarget {
 public:
-    explicit CAppCommands(CMainApp& app);
+    explicit CAppCommands(CProgramApp& app);
 
 private:
-    CMainApp& m_app;
+    CProgramApp& m_app;
 };

@@ -2,8 +2,8 @@
 // What the application object owns while the program runs: the main frame,
 // the two document templates, the recent-file list, the idle loop, the
 // remote-control socket and the splash window. CMainApp stays a plain
-// object; this is its window side, made by InitInstance and ended by
-// ExitInstance.
+// object; this is the window side of the program's application object
+// (CProgramApp), made by its InitInstance and ended by its ExitInstance.
 #include "shell/files/RecentFileList.h"
 #include "shell/startup/ShellCommand.h"
 #include "sound/MidiInPort.h"
@@ -22,11 +22,14 @@ class CIdleLoop;
 class CMainFrame;
 class CPrintRunReporter;
 class CPrinterPageSource;
+class CProgramApp;
 class CRemoteControlServer;
 class QWidget;
 class Score;
 
 struct CAppShell {
+    // The application object whose start-up made this shell.
+    CProgramApp* app = nullptr;
     std::unique_ptr<CDocTemplate> scoreTemplate;
     std::unique_ptr<CDocTemplate> layoutTemplate;
     std::unique_ptr<CAppCommands> commands;

@@ -2,7 +2,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/startup/ProgramModule.h"
 
 #include <cctype>
@@ -170,7 +170,7 @@ void ShowHelpTopic(const std::string& file, const std::string& topic, HelpPane p
     Show(request);
 }
 
-void CMainApp::WinHelp(uint32_t id, uint32_t command)
+void CProgramApp::WinHelp(uint32_t id, uint32_t command)
 {
     const std::string topic = FindHelpTopic(id, ReadText(m_strProgramDir + "help-tab.dat"));
     if (!topic.empty()) {

@@ -2,7 +2,7 @@
 
 #include "document/Score.h"
 #include "model/selection/Selection.h"
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/ChildFrame.h"
@@ -118,14 +118,16 @@ void CProgramRemoteTarget::ActivateWindow(Score& score, size_t window)
 
 bool CProgramRemoteTarget::OpenFile(const std::string& path)
 {
-    const bool opened = GetMainApp().OpenDocumentFile(path) != nullptr;
+    CProgramApp* app = GetProgramApp();
+    const bool opened = app && app->OpenDocumentFile(path) != nullptr;
     BringToFront();
     return opened;
 }
 
 void CProgramRemoteTarget::NewFile()
 {
-    GetMainApp().OnFileNew();
+    if (CProgramApp* app = GetProgramApp())
+        app->OnFileNew();
     BringToFront();
 }
 

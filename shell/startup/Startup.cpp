@@ -1,5 +1,5 @@
 // The program's start-up, idle work and shut-down.
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 
 #include "dialogs/DialogX.h"
 #include "dialogs/UiText.h"
@@ -81,6 +81,11 @@ CAppShell* GetAppShell()
     return g_pShell;
 }
 
+CProgramApp* GetProgramApp()
+{
+    return g_pShell ? g_pShell->app : nullptr;
+}
+
 bool IsAutoRefreshDue(bool on, int tenths, int64_t lastMs, int64_t nowMs)
 {
     return on && nowMs - lastMs >= int64_t(tenths) * 100;
@@ -104,11 +109,12 @@ void SetIdleClockForTests(std::function<int64_t()> clock)
     g_idleClock = std::move(clock);
 }
 
-bool CMainApp::InitInstance(const std::vector<std::string>& args)
+bool CProgramApp::InitInstance(const std::vector<std::string>& args)
 {
     delete g_pShell;
     g_pShell = new CAppShell;
     CAppShell& shell = *g_pShell;
+    shell.app = this;
     // Elements find their staff, voice and score through this environment;
     // without it every element draws at the document's origin. Installed
     // here too, so that every start (not only the program's entry point)
@@ -446,7 +452,7 @@ bool CMainApp::InitInstance(const std::vector<std::string>& args)
     return true;
 }
 
-bool CMainApp::ProcessShellCommand(CCommandLineInfo& info)
+bool CProgramApp::ProcessShellCommand(CCommandLineInfo& info)
 {
     CAppShell* shell = g_pShell;
     using Command = CCommandLineInfo::Command;
@@ -475,7 +481,7 @@ bool CMainApp::ProcessShellCommand(CCommandLineInfo& info)
     return false;
 }
 
-bool CMainApp::OnIdle(int count)
+bool CProgramApp::OnIdle(int count)
 {
     CAppShell* shell = g_pShell;
     // The base work: the command-update pass at count 0.
@@ -505,7 +511,7 @@ bool CMainApp::OnIdle(int count)
     return more || docMore;
 }
 
-int CMainApp::ExitInstance()
+int CProgramApp::ExitInstance()
 {
     CAppShell* shell = g_pShell;
     // A print run that printed nothing tells its caller.

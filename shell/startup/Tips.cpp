@@ -1,7 +1,7 @@
 // Help/Tips and tricks, the tips at start-up and Help/Info on Melvora.
 #include "dialogs/AboutDialog.h"
 #include "dialogs/TipDialog.h"
-#include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/Help.h"
@@ -15,14 +15,14 @@ void OpenTipLink(const CTipDialog::Link& link)
 
 }  // namespace
 
-void CMainApp::OnHelpTips()
+void CProgramApp::OnHelpTips()
 {
     CTipDialog dialog(m_strProgramDir + "tips.txt", CMainFrame::Instance());
     dialog.m_openLink = OpenTipLink;
     dialog.DoModal();
 }
 
-void CMainApp::ShowTipsAtStartup()
+void CProgramApp::ShowTipsAtStartup()
 {
     const CAppShell* shell = GetAppShell();
     if (!shell || !shell->commandLine.m_bShowSplash)
@@ -33,7 +33,7 @@ void CMainApp::ShowTipsAtStartup()
         dialog.DoModal();
 }
 
-void CMainApp::OnAppAbout()
+void CProgramApp::OnAppAbout()
 {
     CAboutDialog dialog(CMainFrame::Instance());
     dialog.DoModal();

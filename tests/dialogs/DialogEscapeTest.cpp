@@ -38,6 +38,8 @@
 #include "sound/pages/SoundMapDialogs.h"
 #include "sound/pages/SoundOptionsPages.h"
 
+#include "tests/dialogs/DialogKeys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -48,48 +50,7 @@
 #include <string>
 #include <vector>
 
-// Qt's own entry for a key press that may be a shortcut, as the window
-// system delivers it.
-extern bool Q_GUI_EXPORT qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                                      const QString& text, bool autorep, ushort count);
-
 namespace {
-
-// A key as the window system delivers it: a shortcut first, else a press
-// and a release at the focus widget, going up to its parents while ignored.
-void PressKey(int key, const QString& text = QString())
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    if (qt_sendShortcutOverrideEvent(focus, 0, key, Qt::NoModifier, text, false, 1))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(focus, &press);
-    if (QWidget* still = QApplication::focusWidget()) {
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(still, &release);
-    }
-}
-
-void Show(QDialog& window)
-{
-    window.setResult(0);
-    window.show();
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
-}
-
-// The controls that take the focus, in the order of the window's children.
-std::vector<QWidget*> FocusTakers(QDialog& window)
-{
-    std::vector<QWidget*> found;
-    for (QWidget* w : window.findChildren<QWidget*>())
-        if (w->window() == &window && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(&window)
-            && !w->geometry().isEmpty() && !w->focusProxy())
-            found.push_back(w);
-    return found;
-}
 
 // Escape with the focus on each control: the window is gone, ended as
 // Cancel ends it, and unchanged says the opener's values did not change.

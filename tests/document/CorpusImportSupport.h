@@ -2,6 +2,7 @@
 // A corpus MIDI file imported with the program's default settings, as the
 // bytes of a score file; empty when the corpus is not there.
 #include "midiconv/midlane.h"
+#include "tests/support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 inline std::vector<uint8_t> ImportCorpusFile(const std::string& name)
 {
-    const std::string path = std::string(MELVORA_CORPUS_DIR) + "/midi/" + name;
+    const std::string path = testsupport::CorpusMidiFile(name);
     if (!std::ifstream(path))
         return {};
     unsigned char* block = nullptr;

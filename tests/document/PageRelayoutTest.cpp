@@ -10,6 +10,7 @@
 #include "model/elements/Chord.h"
 #include "model/containers/Voice.h"
 #include "model/elements/VoiceItem.h"
+#include "tests/support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +126,8 @@ TEST_F(PageRelayout, LayingOutForAnotherPageEqualsLayingOutForItFromTheStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiFile(c.file));
         const std::vector<uint8_t> imported = ImportCorpusFile(c.file);
-        if (imported.empty())
-            GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
         CFixedPrinterSource from(c.from);
         SetDefaultPrinterSource(&from);
         const std::vector<uint8_t> bytes = WithCurves(imported);

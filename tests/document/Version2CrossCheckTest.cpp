@@ -6,6 +6,7 @@
 #include "Version2Support.h"
 
 #include "midiconv/midlane.h"
+#include "tests/support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -156,9 +157,8 @@ std::vector<uint8_t> Import(const std::string& path, int formatSwitch)
 TEST(Version2CrossCheck, AMidiFileImportedEitherWaySoundsTheSame)
 {
     // Every onset of this file lies on the semiquaver grid.
-    const std::string path = std::string(MELVORA_CORPUS_DIR) + "/midi/coconut_run2.mid";
-    if (!std::ifstream(path))
-        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    const std::string path = testsupport::CorpusMidiFile("coconut_run2.mid");
+    SKIP_WITHOUT_CORPUS(path);
     ScopedScoreFolder folder;
     CMessageBoxRecorder boxes;
     const std::vector<uint8_t> old = Import(path, 1);

@@ -3,9 +3,9 @@
 // and the record, as in a voice's element list. Every input must either read
 // or fail with an archive error; what reads must write back, and the written
 // bytes must read and write again to the same bytes.
+#include "FuzzStart.h"
 #include "model/elements/VoiceItem.h"
 
-#include <QGuiApplication>
 #include "platform/archive/Archive.h"
 
 #include <cstddef>
@@ -55,9 +55,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 // Texts measure and lay out with Qt's fonts.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 // refused at once as no score, "Invalid file format!" on opening, without
 // taking anything out of a pipe and without waiting (a wait is the fuzzer's
 // timeout).
+#include "FuzzStart.h"
 #include "ScratchFolder.h"
 
 #include "document/Score.h"
@@ -15,7 +16,6 @@
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QGuiApplication>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -74,9 +74,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
-    Score::SetStyleLoader([](const std::string&) {});
+    StartFuzzTarget(argc, argv);
     MakeScratchFolder("filekind");
     return 0;
 }

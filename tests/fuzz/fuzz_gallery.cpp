@@ -3,11 +3,11 @@
 // hang or leak; what was there before stays as it was unless the whole
 // file read. A gallery that reads has one name per object, and what it
 // writes reads again and writes the same bytes.
+#include "FuzzStart.h"
 #include "graphics/GalleryFile.h"
 #include "graphics/GraphicObjectList.h"
 #include "platform/archive/Archive.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +43,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Text objects measure themselves, and fonts need the application.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 // leak); what reads must write back, and the written bytes must read and
 // write again to the same bytes; what is drawn and hit, whatever its
 // geometry, must come back in time.
+#include "FuzzStart.h"
 #include "tests/graphics/GraphicTestSupport.h"
 
 #include "graphics/GraphicFactory.h"
@@ -17,7 +18,6 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/Region.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -54,9 +54,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Drawing texts needs fonts, and fonts need the application object.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     // The font database fills its caches on first use; do that here, so
     // they are not taken for leaks of the first input.
     QImage image(8, 8, QImage::Format_RGB32);

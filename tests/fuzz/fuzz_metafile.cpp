@@ -7,10 +7,10 @@
 // allocation). A picture must play into a raster surface and a recording,
 // mirrored and distorted too, leaving the context's state as it was; a
 // converted picture's bits must read back as a picture.
+#include "FuzzStart.h"
 #include "platform/dc/metafile/EnhMetaFile.h"
 #include "platform/dc/metafile/MetafileDC.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -27,9 +27,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     return 0;
 }
 

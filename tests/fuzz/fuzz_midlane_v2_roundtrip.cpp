@@ -4,12 +4,12 @@
 // the program's version-2 reader, except one without staves (a MIDI file
 // whose tracks after the first play no note), which the reader refuses as
 // damaged.
+#include "FuzzStart.h"
 #include "document/Score.h"
 #include "midiconv/midlane.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +49,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
-    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    StartFuzzTarget(argc, argv);
     Score warm;
     warm.OnNewDocument();
     return 0;

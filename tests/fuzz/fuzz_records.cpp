@@ -4,6 +4,7 @@
 //
 // Input: one selector byte (bits 0-1: 0 voice, 1 staff, 2 system; bits 2-3:
 // the file revision 0, 1 or 2), then the record bytes.
+#include "FuzzStart.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
@@ -11,7 +12,6 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/archive/Archive.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -78,9 +78,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     return 0;
 }
 

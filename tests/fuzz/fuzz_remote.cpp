@@ -5,6 +5,7 @@
 // kept in memory; nothing is opened, saved or written on the disk. Every
 // input must end in replies of the table, answers of their fixed sizes and
 // a selection inside the score; never a crash, hang or leak.
+#include "FuzzStart.h"
 #include "document/Score.h"
 #include "model/selection/Selection.h"
 #include "platform/archive/Archive.h"
@@ -12,7 +13,6 @@
 #include "shell/startup/RemoteControl.h"
 #include "shell/startup/RemoteRequests.h"
 
-#include <QGuiApplication>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -196,12 +196,9 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
-    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    StartFuzzTarget(argc, argv);
     // Save as is cancelled: nothing reaches the disk.
     Score::SetSaveDialogHook([](const std::string&) { return std::optional<std::string>(); });
-    Score::SetStyleLoader([](const std::string&) {});
     std::ifstream in(MELVORA_FUZZ_SEED_SCORE, std::ios::binary);
     SeedScore().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     FreshScore();  // the font caches fill here, not in the first input

@@ -5,11 +5,11 @@
 // writer makes of it must be a fixed point: its own output reads back to a
 // document that writes the same bytes. The first byte chooses the layout
 // width; the layout must keep inside its page.
+#include "FuzzStart.h"
 #include "platform/dc/metafile/MetafileDC.h"
 #include "platform/richedit/RichEditCtrl.h"
 #include "platform/richedit/RichTextLayoutCache.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +22,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     return 0;
 }
 

@@ -1,11 +1,11 @@
 // Arbitrary bytes read as a whole score file. Every input must end in a
 // loaded score or the archive's error, never a crash, hang or leak; a score
 // that loads must write bytes that load again and write the same.
+#include "FuzzStart.h"
 #include "document/Score.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,12 +32,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Name measuring needs fonts, and fonts need the application object.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
-    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
-    // A style named in the commentary is not this target's business.
-    Score::SetStyleLoader([](const std::string&) {});
+    StartFuzzTarget(argc, argv);
     // The font database fills its caches on first use; do that here, so
     // they are not taken for leaks of the first input.
     Score warm;

@@ -2,10 +2,10 @@
 // revision (0 the oldest, else the current one), the rest is the record.
 // Reading must never crash; what reads must write and read back unchanged,
 // and the layout queries must stay defined on whatever was read.
+#include "FuzzStart.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/archive/Archive.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +29,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Name measuring needs fonts, and fonts need the application object.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
+    StartFuzzTarget(argc, argv);
     return 0;
 }
 

@@ -3,11 +3,11 @@
 // score or the archive's error, never a crash, hang or leak; a score that
 // loads must write bytes of the current format that load again and write
 // the same.
+#include "FuzzStart.h"
 #include "document/Score.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +34,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
-    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
-    Score::SetStyleLoader([](const std::string&) {});
+    StartFuzzTarget(argc, argv);
     // Fill the font caches before the first input (see above).
     Score warm;
     warm.OnNewDocument();

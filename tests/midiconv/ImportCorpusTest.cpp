@@ -3,6 +3,7 @@
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/ImportHelpers.h"
 #include "tests/midiconv/support/SmfReader.h"
+#include "tests/support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 std::vector<std::string> CorpusFiles()
 {
     std::vector<std::string> files;
-    const std::string dir = std::string(MELVORA_CORPUS_DIR) + "/midi";
+    const std::string dir = testsupport::CorpusMidiDir().string();
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
@@ -42,9 +43,9 @@ struct CorpusCase {
 
 TEST(ImportCorpus, EveryFileImportsWithFullBars)
 {
+    SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiDir());
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    ASSERT_FALSE(files.empty()) << "no .mid file in " << testsupport::CorpusMidiDir();
     const CorpusCase cases[] = {{7, 4, 0}, {4, 0, 0}, {3, 2, 1}, {7, 10, 1}};
     for (const std::string& path : files) {
         for (const CorpusCase& c : cases) {
@@ -92,9 +93,9 @@ std::set<std::pair<int64_t, int>> Onsets(const smf::File& f, bool skipFirst)
 
 TEST(ImportCorpus, FilesOnTheGridExportToTheSameOnsets)
 {
+    SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiDir());
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    ASSERT_FALSE(files.empty()) << "no .mid file in " << testsupport::CorpusMidiDir();
     int onGrid = 0;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
@@ -202,9 +203,9 @@ std::vector<std::pair<uint64_t, int>> RoomyChordNotes(const smf::File& f, int64_
 // of chords crowded with semitones, which it may have no step for.
 TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
 {
+    SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiDir());
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    ASSERT_FALSE(files.empty()) << "no .mid file in " << testsupport::CorpusMidiDir();
     for (const std::string& path : files) {
         const std::vector<uint8_t> bytes = smf::ReadFileBytes(path);
         smf::File source;
@@ -237,9 +238,9 @@ TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
 // the program would read as one.)
 TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
 {
+    SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiDir());
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus at " << MELVORA_CORPUS_DIR;
+    ASSERT_FALSE(files.empty()) << "no .mid file in " << testsupport::CorpusMidiDir();
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         const std::vector<uint8_t> bytes = smf::ReadFileBytes(path);

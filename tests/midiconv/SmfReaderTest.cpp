@@ -1,6 +1,7 @@
 // The test tree's own MIDI reader is what the export tests trust; it is
 // checked here on files written by others.
 #include "tests/midiconv/support/SmfReader.h"
+#include "tests/support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,8 @@ namespace {
 
 TEST(SmfReader, ReadsTheCorpusOfRealMidiFiles)
 {
-    const std::filesystem::path dir = std::filesystem::path(MELVORA_CORPUS_DIR) / "midi";
-    if (!std::filesystem::exists(dir))
-        GTEST_SKIP() << "no MIDI corpus at " << dir;
+    const std::filesystem::path dir = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(dir);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".mid")

@@ -406,13 +406,14 @@ TEST_F(SystemDrawTest, BackgroundOfEveryStaffBeforeAnyMusic)
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(SystemDrawTest, WindowDrawingsGiveBackEveryContext)
+TEST_F(SystemDrawTest, WindowDrawingsTakeAndGiveBackOneContext)
 {
+    // A system never drawn before: no measure of its reach yet.
     auto system = MakeSystem({0, 1});
     m_window.scene = system.get();
     system->DrawToWindow(m_window);
-    EXPECT_GE(m_window.obtained, 1);
-    EXPECT_EQ(m_window.released, m_window.obtained);
+    EXPECT_EQ(m_window.obtained, 1);
+    EXPECT_EQ(m_window.released, 1);
     EXPECT_TRUE(IsDark(m_window.image.pixel(300, 120)));
     EXPECT_TRUE(IsDark(m_window.image.pixel(120, 240)));
 

@@ -15,6 +15,7 @@
 #include "model/containers/Voice.h"
 #include "model/signs/Clef.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 #include "shell/files/RecentFileList.h"
@@ -49,7 +50,7 @@ protected:
         // The program folder with its settings file and font; read only.
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -77,7 +78,7 @@ protected:
     }
     size_t DocumentCount() const { return m_app->m_pScoreTemplate->GetDocuments().size(); }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
 };
 
 }  // namespace
@@ -225,7 +226,7 @@ TEST_F(AppLifecycle, FileOpenRemembersItsFolderAcrossARestart)
     });
     m_app->OnFileOpen();
     m_app->ExitInstance();
-    m_app = std::make_unique<CMainApp>();
+    m_app = std::make_unique<CProgramApp>();
     ASSERT_TRUE(m_app->InitInstance({}));
     m_app->OnFileOpen();
     ASSERT_EQ(folders.size(), 2u);
@@ -441,7 +442,7 @@ TEST_F(AppLifecycle, WindowStateSequencerAndAppCommandsFollowTheSettings)
     EXPECT_TRUE(frame->Commands().Execute(57600));
     EXPECT_EQ(DocumentCount(), docs + 1);
     m_app->ExitInstance();
-    m_app = std::make_unique<CMainApp>();
+    m_app = std::make_unique<CProgramApp>();
     ASSERT_TRUE(RegisterSequencer("1.0", "/usr/bin/true", "QuintariaMain"));
     ASSERT_TRUE(m_app->InitInstance({}));
     EXPECT_TRUE(m_app->m_bSequencerFound);
@@ -514,7 +515,7 @@ TEST_F(AppLifecycle, ResetToolbarsIgnoresTheSavedBarLayout)
     GetAppShell()->frame->WriteBarState();
     m_app->ExitInstance();
     for (bool reset : {false, true}) {
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         std::vector<std::string> args;
         if (reset)
             args.push_back("--reset-toolbars");
@@ -562,7 +563,7 @@ TEST_F(AppLifecycle, ASecondStartHandsItsFileToTheRunningProgramAndEnds)
         // own: an empty path of 0x0E710001 is a failed open for other programs.
         // Application objects nest: the old one goes before the next comes.
         m_app.reset();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         EXPECT_FALSE(m_app->InitInstance({}));
         m_app->ExitInstance();
         for (const auto& f : running.Frames())
@@ -598,7 +599,7 @@ TEST_F(AppLifecycle, ASecondStartOpensTheFileItselfWhenTheRunningProgramDoesNotA
         SCOPED_TRACE(c.what);
         remotepeers::StandInPeer running(RemoteControlName(), [&](const auto&) { return c.answer; });
         m_app.reset();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         EXPECT_EQ(m_app->InitInstance({file}), !c.handedOver);
         EXPECT_EQ(running.Frames().size(), 1u);
         if (!c.handedOver) {

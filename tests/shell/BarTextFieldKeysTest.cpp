@@ -11,6 +11,7 @@
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/FrameResources.h"
+#include "resources/CommandIds.h"
 #include "tests/document/ScoreTestSupport.h"
 #include "views/score/ScoreView.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr unsigned ID_MARK_ALL = 32838;
 
 class BarTextFields : public RunningProgram {
 protected:

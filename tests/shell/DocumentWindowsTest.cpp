@@ -47,9 +47,7 @@ protected:
         RunningProgram::SetUp();
         if (HasFatalFailure())
             return;
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
+        ShowMainWindow();
     }
 
     std::vector<Score*> Documents() const

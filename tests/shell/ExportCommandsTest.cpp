@@ -17,6 +17,7 @@
 #include "model/elements/DurationItem.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/export/MetafileExport.h"
 #include "shell/export/TiffExport.h"
 #include "shell/frame/ChildFrame.h"
@@ -48,7 +49,7 @@ protected:
         SettingsEnvironment::SetUp();
         SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
         setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -97,7 +98,7 @@ protected:
         return {view.IsColorInfo(), view.IsPageLayout(), app.m_nColorView, app.m_nPageView, app.m_bBrightLines};
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // keys, File/Page setup turning every view's pages, the zoom box on the
 // View bar typed into, and Extras/Options with its pages and the slot of the
 // sound page.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/DialogX.h"
@@ -55,17 +55,13 @@
 
 namespace {
 
-class ProgramDialogs : public SettingsEnvironment {
+class ProgramDialogs : public RunningProgram {
 protected:
+    ProgramDialogs() : RunningProgram(StartAt::StartedByTheTest) {}
     void SetUp() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
+        RunningProgram::SetUp();
         m_app->m_decimalChar = ',';
-        CChildFrame::ResetFirstChild(true);
         // The application's printer setup outlives a test: each starts on
         // the default printer in portrait.
         GetSystemPrinterSource().SetLandscape(false);
@@ -73,36 +69,9 @@ protected:
     }
     void TearDown() override
     {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
+        RunningProgram::TearDown();
         GetSystemPrinterSource().SetLandscape(false);
         GetSystemPrinterSource().SetPrinterName({});
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
-
-    ScoreView* Start()
-    {
-        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
-            return nullptr;
-        frame = GetAppShell()->frame.get();
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
-        auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
-        if (view)
-            FocusView(view);
-        return view;
-    }
-
-    void FocusView(ScoreView* view)
-    {
-        frame->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
     }
 
     static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -145,9 +114,6 @@ protected:
         QApplication::processEvents();
         return box->lineEdit();
     }
-
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
     CMessageBoxRecorder m_messages;
 };
 

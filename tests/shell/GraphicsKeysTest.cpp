@@ -1,7 +1,7 @@
 // The Graphics keys in the started program: the gallery keys (Ctrl, Alt and
 // Ctrl+Alt with a digit) and Ctrl+G go through the frame's accelerators to
 // the score view; the Graphics menu's items follow their update handlers.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/graphics/GalleryDialog.h"
 #include "document/Score.h"
@@ -30,44 +30,9 @@
 
 namespace {
 
-class GraphicsKeys : public SettingsEnvironment {
+class GraphicsKeys : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
-
-    ScoreView* Start()
-    {
-        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
-            return nullptr;
-        frame = GetAppShell()->frame.get();
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
-        auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
-        if (view) {
-            frame->activateWindow();
-            view->setFocus();
-            QApplication::processEvents();
-        }
-        return view;
-    }
+    GraphicsKeys() : RunningProgram(StartAt::StartedByTheTest) {}
     static void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -82,8 +47,6 @@ protected:
         return action && action->isEnabled();
     }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(GraphicsKeys, GalleryKeysAndCtrlGReachTheScoreView)

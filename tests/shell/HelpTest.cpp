@@ -15,6 +15,7 @@
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppCommands.h"
@@ -146,7 +147,7 @@ protected:
     void Tips(const std::string& text) { WriteFile(m_program / "tips.txt", text); }
     CTipDialog* NewTips() { return new CTipDialog((m_program / "tips.txt").string()); }
 
-    CMainApp m_app;
+    CProgramApp m_app;
     std::vector<HelpWindowRequest> m_requests;
 };
 
@@ -614,7 +615,7 @@ TEST_F(Help, TheStartedProgramShowsItsHelpInItsOwnWindow)
 {
     SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
     setenv("MELVORA_NO_SOUND", "1", 1);
-    CMainApp app;
+    CProgramApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* frame = GetAppShell()->frame.get();
     ASSERT_NE(frame, nullptr);

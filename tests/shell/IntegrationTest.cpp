@@ -2,7 +2,7 @@
 // typing into the score window with key events, the status bar and the
 // menus following the score view, and a picture of the main window for a
 // person to look at.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
@@ -47,46 +47,9 @@
 
 namespace {
 
-class WholeProgram : public SettingsEnvironment {
+class WholeProgram : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        // As the program's entry point does before the start-up.
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
-
-    // Starts the program as a user would; the start makes one new score.
-    ScoreView* Start()
-    {
-        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
-            return nullptr;
-        frame = GetAppShell()->frame.get();
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
-        auto* view = dynamic_cast<ScoreView*>(frame->FindActiveView());
-        if (view) {
-            frame->activateWindow();
-            view->setFocus();
-            QApplication::processEvents();
-        }
-        return view;
-    }
+    WholeProgram() : RunningProgram(StartAt::StartedByTheTest) {}
 
     static void Key(QWidget* target, int key, const QString& text)
     {
@@ -130,8 +93,6 @@ protected:
         return action ? action->text() : QString();
     }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
 };
 
 }  // namespace

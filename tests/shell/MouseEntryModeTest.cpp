@@ -42,15 +42,11 @@ protected:
         RunningProgram::SetUp();
         if (HasFatalFailure())
             return;
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
-        view = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        ShowMainWindow();
+        view = ActiveScoreView();
         ASSERT_NE(view, nullptr);
         // The guide follows the pointer only in the window with the focus.
-        frame->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
+        FocusView(view);
         if (!view->HasFocus())
             view->OnSetFocus();
         GetMainApp().m_bMouseEntry = false;

@@ -1,7 +1,7 @@
 // The note commands in the started program: the frame's menu items reach
 // the active score view, enable and check as its selection says, carry
 // their keys, and Edit/Undo names their steps.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "document/Score.h"
@@ -24,52 +24,21 @@
 
 namespace {
 
-class NoteCommandsMenu : public SettingsEnvironment {
+class NoteCommandsMenu : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
-    ScoreView* Start()
-    {
-        if (!m_app->InitInstance({}) || !GetAppShell() || !GetAppShell()->frame)
-            return nullptr;
-        frame = GetAppShell()->frame.get();
-        frame->showNormal();
-        frame->resize(1000, 700);
-        QApplication::processEvents();
-        return dynamic_cast<ScoreView*>(frame->FindActiveView());
-    }
+    NoteCommandsMenu() : RunningProgram(StartAt::StartedByTheTest) {}
     QAction* Updated(unsigned id)
     {
         frame->Commands().UpdateCommand(id);
         return frame->Commands().FindAction(id);
     }
-
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
 };
 
 }  // namespace
 
 TEST_F(NoteCommandsMenu, MenuItemsFollowTheSelectionAndNameTheirSteps)
 {
-    ScoreView* view = Start();
+    ScoreView* view = Start(1000, 700);
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
     CVoice* voice = score->GetVoice(0, 0, 0);

@@ -7,6 +7,7 @@
 #include "SettingsEnvironment.h"
 
 #include "midiconv/midlane.h"
+#include "tests/support/Corpus.h"
 
 #include <dlfcn.h>
 
@@ -86,9 +87,8 @@ protected:
 
 TEST_F(PrintPdf, EveryCorpusFilePrintsToTheSamePagesAsQtsPdfPrinter)
 {
-    const fs::path corpus = fs::path(MELVORA_CORPUS_DIR) / "midi";
-    if (!fs::is_directory(corpus))
-        GTEST_SKIP() << "no corpus at " << corpus;
+    const fs::path corpus = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(corpus);
     for (const char* tool : {"qpdf", "pdftoppm", "pdfinfo", "pdftotext"})
         ASSERT_TRUE(externaltools::Has(tool)) << tool << " is missing: scripts/install-deps.sh installs it";
     std::vector<fs::path> sources;

@@ -2,7 +2,7 @@
 // that cannot be written: every message also on standard error, an end with
 // a failure status, no output file, and no wait for an answer where no
 // display could show a box. Tried in this process and on the program itself.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "document/PageMetrics.h"
 #include "document/Score.h"
@@ -59,24 +59,13 @@ std::vector<BadFile> BadFiles()
     };
 }
 
-class PrintRun : public SettingsEnvironment {
+class PrintRun : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
+    PrintRun() : RunningProgram(StartAt::StartedByTheTest) {}
     void TearDown() override
     {
-        if (GetAppShell())
-            m_app->ExitInstance();
+        RunningProgram::TearDown();
         SetPrintRunTestHooks({});
-        m_app.reset();
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
     std::string Place(const BadFile& f)
     {
@@ -106,8 +95,6 @@ protected:
         errors = testing::internal::GetCapturedStderr();
         return status;
     }
-
-    std::unique_ptr<CMainApp> m_app;
 };
 
 }  // namespace
@@ -121,7 +108,7 @@ TEST_F(PrintRun, WithADisplayTheBoxIsAnsweredAndTheRunEndsWithStatusOne)
         for (const char* command : {"/pt", "/p"}) {
             SCOPED_TRACE(std::string(f.kind) + " " + command);
             m_messages.Clear();
-            m_app = std::make_unique<CMainApp>();
+            m_app = std::make_unique<CProgramApp>();
             std::vector<std::string> args = {command, Place(f)};
             if (std::string(command) == "/pt")
                 args.insert(args.end(), {"PDF", "", pdf});
@@ -135,7 +122,7 @@ TEST_F(PrintRun, WithADisplayTheBoxIsAnsweredAndTheRunEndsWithStatusOne)
     EXPECT_TRUE(ends.empty());
     // Outside print runs the messages stay in their boxes.
     m_messages.Clear();
-    m_app = std::make_unique<CMainApp>();
+    m_app = std::make_unique<CProgramApp>();
     std::string errors;
     testing::internal::CaptureStderr();
     EXPECT_TRUE(m_app->InitInstance({}));
@@ -179,7 +166,7 @@ TEST_F(PrintRun, APdfThatCannotBeWrittenIsReportedAndKeepsTheFileThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_messages.Clear();
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         std::string errors;
         EXPECT_EQ(Run({"/pt", score, "PDF", "", c.target}, errors), 1);
         const std::string expected = "The score could not be printed.\nCannot create \"" + c.target + "\": " + c.reason;
@@ -208,7 +195,7 @@ TEST_F(PrintRun, APrintToPdfPrintsAndLeavesTheRestAsItWas)
     // A source a caller installed stays in place through the run.
     const CFixedPrinterSource fixed(NoPrinterPage);
     const CPrinterPageSource* before = SetDefaultPrinterSource(&fixed);
-    m_app = std::make_unique<CMainApp>();
+    m_app = std::make_unique<CProgramApp>();
     EXPECT_EQ(Run({"/pt", score, "PDF", "", pdf.string()}, errors), 0) << errors;
     EXPECT_EQ(&GetDefaultPrinterSource(), &fixed);
     SetDefaultPrinterSource(before);

@@ -8,6 +8,7 @@
 #include "document/Score.h"
 #include "model/selection/Selection.h"
 #include "shell/MainApp.h"
+#include "shell/startup/ProgramApp.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -52,7 +53,7 @@ protected:
         fs::permissions(run, fs::perms::owner_all);
         Save("XDG_RUNTIME_DIR", m_savedRuntime);
         setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-        m_app = std::make_unique<CMainApp>();
+        m_app = std::make_unique<CProgramApp>();
         CChildFrame::ResetFirstChild(true);
     }
     void TearDown() override
@@ -99,7 +100,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CProgramApp> m_app;
     CMainFrame* frame = nullptr;
     std::string m_socket;
     fs::path m_temp;

@@ -3,7 +3,7 @@
 // template's voices, keeps only the ticked ones in a new score and drops
 // staves and systems left empty, leaves the source score as it was, and
 // makes no document on Cancel.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/parts/PartExtractionDialog.h"
@@ -29,29 +29,9 @@
 
 namespace {
 
-class ScoreWideCommands : public SettingsEnvironment {
+class ScoreWideCommands : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
-    ScoreView* ActiveScoreView() const
-    {
-        return dynamic_cast<ScoreView*>(GetAppShell()->frame->FindActiveView());
-    }
+    ScoreWideCommands() : RunningProgram(StartAt::StartedByTheTest) {}
     // Voices as "system:staff(template)=voices,..." to compare scores.
     static std::string Shape(const Score& score)
     {
@@ -69,12 +49,11 @@ protected:
         }
         return s;
     }
-    std::unique_ptr<CMainApp> m_app;
 };
 
 TEST_F(ScoreWideCommands, TheNewScoreKeepsTheTickedVoicesAndTheSourceStays)
 {
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     QApplication::processEvents();
     ScoreView* view = ActiveScoreView();
     ASSERT_TRUE(view);
@@ -137,7 +116,7 @@ TEST_F(ScoreWideCommands, TheNewScoreKeepsTheTickedVoicesAndTheSourceStays)
 
 TEST_F(ScoreWideCommands, TheKeysOpenTheirDialogsThroughTheAccelerators)
 {
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     QApplication::processEvents();
     ScoreView* view = ActiveScoreView();
     ASSERT_TRUE(view);

@@ -2,7 +2,7 @@
 // and score views on the offscreen platform: the status bar during
 // playback, the sizes of document windows, the Window menu and the titles,
 // the File menu's recent files, and the MIDI ports the start opens.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "document/Score.h"
 #include "model/containers/System.h"
@@ -44,41 +44,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ShellWindows : public SettingsEnvironment {
+class ShellWindows : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-    }
+    ShellWindows() : RunningProgram(StartAt::StartedByTheTest) {}
     void TearDown() override
     {
-        if (GetAppShell())
-            m_app->ExitInstance();
+        RunningProgram::TearDown();
         SetMidiPortPreparation(nullptr);
-        m_app.reset();
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
 
     CMainFrame& Frame() const { return *GetAppShell()->frame; }
-    ScoreView* ActiveScoreView() const { return dynamic_cast<ScoreView*>(Frame().FindActiveView()); }
     std::string ScoreFile(const std::string& name)
     {
         const std::string path = (m_root / name).string();
         EXPECT_TRUE(WriteNewScoreFile(path));
         return path;
     }
-
-    std::unique_ptr<CMainApp> m_app;
 };
 
 TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)
 {
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     QApplication::processEvents();
     ScoreView* view = ActiveScoreView();
     ASSERT_NE(view, nullptr);
@@ -108,7 +94,7 @@ TEST_F(ShellWindows, StatusBarTimeFollowsThePlaybackPosition)
 TEST_F(ShellWindows, AStartOpensThePianoShownLastAndAScoreWindowThatRestoresToAUsableSize)
 {
     WriteSettingInt("piano", "active", 1);
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     QApplication::processEvents();
     ASSERT_NE(Frame().Piano(), nullptr);
     EXPECT_TRUE(Frame().Piano()->isVisible());
@@ -125,7 +111,7 @@ TEST_F(ShellWindows, AStartOpensThePianoShownLastAndAScoreWindowThatRestoresToAU
 
 TEST_F(ShellWindows, OpeningAFileThatIsOpenBringsItsWindowToTheFront)
 {
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     CDocument* a = m_app->OpenDocumentFile(ScoreFile("a.qnd"));
     CDocument* b = m_app->OpenDocumentFile(ScoreFile("b.qnd"));
     ASSERT_TRUE(a && b);
@@ -171,7 +157,7 @@ std::vector<std::pair<std::string, bool>> RecentFileEntries(CMainFrame& frame)
 TEST_F(ShellWindows, RecentFilesShowOnePlaceholderWhileTheListIsEmpty)
 {
     using Entries = std::vector<std::pair<std::string, bool>>;
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     EXPECT_EQ(RecentFileEntries(Frame()), (Entries{{"Recent file", false}}));
     // With the window's menu and without a window (the other menu).
     ASSERT_NE(m_app->OpenDocumentFile(ScoreFile("first.qnd")), nullptr);
@@ -229,7 +215,7 @@ TEST_F(ShellPorts, TheStartOpensTheStoredDevicesAndWaitsTheStoredDelay)
     WriteSettingString("Sound", "Out", "2,1111111112111111");
     WriteSettingInt("Sound", "Delay", 250);
     WriteSettingInt("Sound", "In", 1);
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     EXPECT_EQ(OutputOpens(), (std::vector<int>{2}));
     EXPECT_TRUE(m_out->IsDeviceOpen());
     // The delay passes after the opening messages, before any note.
@@ -252,7 +238,7 @@ TEST_F(ShellPorts, TheStartOpensTheStoredDevicesAndWaitsTheStoredDelay)
 TEST_F(ShellPorts, AMissingStoredOutputGivesWayToTheBuiltInSynthesizerWithOneMessage)
 {
     WriteSettingString("Sound", "Out", "5,1111111112111111");
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     EXPECT_EQ(OutputOpens(), (std::vector<int>{-1}));
     QApplication::processEvents();
     ASSERT_EQ(m_messages.Requests().size(), 1u);
@@ -274,7 +260,7 @@ TEST_F(ShellPorts, TheSoundCardOpensOnItsStoredPageAndOkReopensBothPorts)
 {
     WriteSettingInt("Cards", "Options", 4);
     WriteSettingInt("Cards", "OptionsSound", 3);  // Metronome, the fourth page
-    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_TRUE(StartWith({}));
     const size_t outOpens = OutputOpens().size();
     const int inOpens = m_in->GetOpenCount();
     bool shown = false;

@@ -1,7 +1,7 @@
 // The template-system view in the running program: Ctrl+M into it and back,
 // selecting stave templates, inserting and deleting staves with their undo,
 // and the template sheet.
-#include "SettingsEnvironment.h"
+#include "RunningProgram.h"
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PropertySheetX.h"
@@ -44,36 +44,18 @@
 
 namespace {
 
-class TemplateView : public SettingsEnvironment {
+class TemplateView : public RunningProgram {
 protected:
     void SetUp() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-        ASSERT_TRUE(m_app->InitInstance({}));
-        ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
-        frame = GetAppShell()->frame.get();
-        frame->showNormal();
-        frame->resize(1200, 820);
-        QApplication::processEvents();
-        scoreView = dynamic_cast<ScoreView*>(frame->FindActiveView());
+        RunningProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        ShowMainWindow();
+        scoreView = ActiveScoreView();
         ASSERT_NE(scoreView, nullptr);
         score = scoreView->GetScore();
         ASSERT_NE(score, nullptr);
-    }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
     }
 
     // Three stave templates, the first system with staves of the first two.
@@ -136,8 +118,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
     ScoreView* scoreView = nullptr;
     Score* score = nullptr;
     CMessageBoxRecorder messages;

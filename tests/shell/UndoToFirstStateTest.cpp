@@ -15,6 +15,7 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/templates/TemplateSystem.h"
+#include "resources/CommandIds.h"
 #include "shell/frame/CommandManager.h"
 #include "tests/document/ScoreTestSupport.h"
 #include "views/layout/LayoutView.h"
@@ -29,10 +30,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned ID_EDIT_UNDO_KEY = 57643;
-constexpr unsigned ID_UNDO_STEPS = 34007;
-constexpr unsigned ID_VIEW_TEMPLATE = 32795;
 
 class FirstState : public RunningProgram {
 protected:
@@ -111,7 +108,7 @@ protected:
             list->setCurrentRow(list->count() - 1);
             return int(IDOK);
         });
-        ASSERT_TRUE(frame->Commands().Execute(ID_UNDO_STEPS));
+        ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO_STEPS));
         SetModalRunner({});
         Settle();
     }
@@ -144,7 +141,7 @@ TEST_F(FirstState, SplitInAScoreWithoutSystemsUndoesToTheFirstState)
     ASSERT_TRUE(frame->Commands().Execute(57644));
     Settle();
     EXPECT_EQ(score->GetSystemCount(), 1);
-    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO_KEY));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
     Settle();
     EXPECT_EQ(score->GetSystemCount(), 0);
 
@@ -162,7 +159,7 @@ TEST_F(FirstState, UndoAndRedoOfATemplateChangeLayTheSystemsOutAgain)
     Type("cdefgah");
     const std::vector<int> before = Placement();
     const bool modified = score->IsModified();
-    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_TEMPLATE));
+    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_TEMPLATE_SYSTEM));
     QApplication::processEvents();
     ASSERT_NE(dynamic_cast<CLayoutView*>(frame->FindActiveView()), nullptr);
     const int gap = score->GetTemplate().m_nNormalLine;
@@ -246,7 +243,7 @@ TEST_F(FirstState, OkWithNothingChangedRecordsNoStepAndLeavesTheMark)
         for (const SheetCase& c : UnchangedSheets) {
             const bool inTemplate = dynamic_cast<CLayoutView*>(frame->FindActiveView()) != nullptr;
             if (c.templateWindow != inTemplate) {
-                ASSERT_TRUE(frame->Commands().Execute(c.templateWindow ? ID_VIEW_TEMPLATE : ID_TEMPLATE_EXIT));
+                ASSERT_TRUE(frame->Commands().Execute(c.templateWindow ? ID_VIEW_TEMPLATE_SYSTEM : ID_TEMPLATE_EXIT));
                 QApplication::processEvents();
             }
             const int steps = score->GetUndoManager().GetStepCount();

@@ -5,7 +5,8 @@
 // no accidental or dot lies on a head, no tie shrinks to a sliver, and no
 // beam runs through a head of another staff.
 #include "tests/document/PageInkCensus.h"
-#include "tests/shell/SettingsEnvironment.h"
+#include "tests/shell/RunningProgram.h"
+#include "tests/support/Corpus.h"
 
 #include "dialogs/ModalRunner.h"
 #include "document/PageLayout.h"
@@ -35,35 +36,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ImportedMusicOnPaper : public SettingsEnvironment {
+class ImportedMusicOnPaper : public RunningProgram {
 protected:
     void SetUp() override
     {
-        SettingsEnvironment::SetUp();
-        SetProgramFolderOverride(MELVORA_PROGRAM_DIR);
-        setenv("MELVORA_NO_SOUND", "1", 1);
-        InstallContainerEnvironment();
-        m_app = std::make_unique<CMainApp>();
-        CChildFrame::ResetFirstChild(true);
-        ASSERT_TRUE(m_app->InitInstance({}));
-        ASSERT_TRUE(GetAppShell() && GetAppShell()->frame);
-        frame = GetAppShell()->frame.get();
+        RunningProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->showNormal();
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        SetModalRunner({});
-        if (GetAppShell())
-            m_app->ExitInstance();
-        m_app.reset();
-        SetItemEnvironment(nullptr);
-        unsetenv("MELVORA_NO_SOUND");
-        SettingsEnvironment::TearDown();
-    }
 
-    std::unique_ptr<CMainApp> m_app;
-    CMainFrame* frame = nullptr;
     CMessageBoxRecorder messages;
 };
 
@@ -94,8 +77,8 @@ TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed (scripts/install-deps.sh installs it)";
-    const fs::path corpus = fs::path(MELVORA_CORPUS_DIR) / "midi";
-    ASSERT_TRUE(fs::is_directory(corpus));
+    const fs::path corpus = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(corpus);
     SetModalRunner([](QDialog&) { return IDOK; });
     // The printed files stay for a look at them.
     const QDir dir(QString::fromStdString((fs::path(MELVORA_TEST_OUTPUT_DIR) / "imported-pages").string()));
@@ -139,9 +122,8 @@ TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
 
 TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
 {
-    const fs::path corpus = fs::path(MELVORA_CORPUS_DIR) / "midi";
-    if (!fs::is_directory(corpus))
-        GTEST_SKIP() << "no corpus at " << corpus << " (MELVORA_CORPUS_DIR)";
+    const fs::path corpus = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(corpus);
     SetModalRunner([](QDialog&) { return IDOK; });
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(corpus))

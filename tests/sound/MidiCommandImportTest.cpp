@@ -234,6 +234,7 @@ TEST_F(MidiImportCommand, ReimportReplacesTheLinkedScoreAndAFailureLeavesItAlone
     EXPECT_TRUE(TemporaryFiles().empty());
 
     // A real file: the contents are replaced, the document and path stay.
+    SKIP_WITHOUT_CORPUS(CorpusFile("coconut_run2.mid"));
     m_messages.Clear();
     RunSheet(true);
     EXPECT_EQ(ImportMidiFile(CorpusFile("coconut_run2.mid"), linked), linked);
@@ -267,6 +268,7 @@ TEST_F(MidiImportCommand, AnImportedScoreCountsAsModifiedUntilItIsSaved)
     RunSheet(true);
     EXPECT_EQ(ImportMidiFile(text.string(), score), score);
     EXPECT_FALSE(score->IsModified());
+    SKIP_WITHOUT_CORPUS(CorpusFile("coconut_run2.mid"));
     RunSheet(true);
     EXPECT_EQ(ImportMidiFile(CorpusFile("coconut_run2.mid"), score), score);
     EXPECT_TRUE(score->IsModified());
@@ -299,6 +301,7 @@ TEST_F(MidiImportCommand, GridQuestionYesConvertsAgainNoSaysNothingMore)
 
 TEST_F(MidiImportCommand, MenuCommandAsksForTheFileAndRemembersItsFolder)
 {
+    SKIP_WITHOUT_CORPUS(CorpusFile("chemistry_lab.mid"));
     m_fileAnswers.push_back(CorpusFile("chemistry_lab.mid"));
     RunSheet(true);
     OnFileMidiImport();
@@ -306,7 +309,7 @@ TEST_F(MidiImportCommand, MenuCommandAsksForTheFileAndRemembersItsFolder)
     EXPECT_FALSE(m_fileRequests[0].saving);
     EXPECT_EQ(m_fileRequests[0].title, "MIDI Import (source file)");
     EXPECT_EQ(m_template->GetDocuments().size(), 1u);
-    const std::string folder = fs::path(CorpusFile("x")).parent_path().string();
+    const std::string folder = testsupport::CorpusMidiDir().string();
     EXPECT_EQ(m_app.m_strMidiImportPath, folder);
 
     OnFileMidiImport();  // cancelled
@@ -332,7 +335,8 @@ TEST_F(MidiImportCommand, TheFirstImportStartsInTheDocumentsFolderAndLaterOnesIn
 
 TEST_F(MidiImportCommand, EveryCorpusFileImportsAndExportsAgain)
 {
-    for (const auto& entry : fs::directory_iterator(fs::path(CorpusFile("x")).parent_path())) {
+    SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiDir());
+    for (const auto& entry : fs::directory_iterator(testsupport::CorpusMidiDir())) {
         if (entry.path().extension() != ".mid")
             continue;
         const std::string name = entry.path().filename().string();

@@ -11,6 +11,7 @@
 #include "sound/convert/MidiProgressSink.h"
 #include "sound/convert/MidlaneLibrary.h"
 #include "tests/shell/SettingsEnvironment.h"
+#include "tests/support/Corpus.h"
 
 #include <QApplication>
 #include <QObject>
@@ -36,10 +37,7 @@ inline std::string MidlanePath()
     return std::string(MELVORA_PROGRAM_DIR) + "/libmidlane.so";
 }
 
-inline std::string CorpusFile(const std::string& name)
-{
-    return std::string(MELVORA_CORPUS_DIR) + "/midi/" + name;
-}
+inline std::string CorpusFile(const std::string& name) { return testsupport::CorpusMidiFile(name); }
 
 class MidiCommandTest : public SettingsEnvironment {
 protected:

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -49,32 +50,61 @@ protected:
         FillVoice(score->Voice(0, 1), {MakeChord({48}, CDurationItem::Whole)});
     }
 
-    // Waits until the note sounds. No deadline: a note that never comes
-    // is a hang the test runner reports, never a slow machine taken for a
-    // failure.
-    bool WaitUntilSounding(int channel, int key)
+    // How far the tests let the threads' clock move while they wait: in
+    // steps of one wait slice of a playback thread.
+    static constexpr uint32_t StepMs = 100;
+    // A stop ends its thread without the clock moving on: the stop signal
+    // cuts every wait short.
+    static constexpr int StopSteps = 0;
+
+    // Waits until done() holds. Whenever every running thread rests on
+    // the gated clock (nothing can happen until the time moves), the clock
+    // moves on by a step, at most `steps` times: false when done() does
+    // not hold then, or when no thread is left that could make it hold.
+    // Only a thread that neither waits on the clock nor ends (a deadlock)
+    // keeps it waiting, a hang for the test runner to report.
+    bool Within(int steps, const std::function<bool()>& done)
     {
-        while (!port.IsSounding(channel, key))
+        for (;;) {
+            // Resting threads stay so until this thread moves the clock or
+            // stops them, so the two counts and the condition agree.
+            const int resting = stillClock.Resting();
+            const int running = m_controller->GetRunningCount();
+            if (done())
+                return true;
+            if (running == 0)
+                return false;
+            if (resting >= running) {
+                if (steps-- == 0)
+                    return false;
+                stillClock.Advance(StepMs);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    }
-    // Waits until every thread of the controller has ended, without a
-    // deadline either.
-    static bool ThreadsEnd(CPlaybackController& controller)
-    {
-        while (!controller.WaitForThreads(100)) {
         }
-        return true;
+    }
+    // Whether the note sounds within the steps of the clock.
+    bool WaitUntilSounding(int channel, int key, int steps = 0)
+    {
+        return Within(steps, [&] { return port.IsSounding(channel, key); });
+    }
+    // Whether every thread of the controller ends within the steps (by
+    // default those a stop may take), and then joins them.
+    bool ThreadsEnd(CPlaybackController& controller, int steps = StopSteps)
+    {
+        m_controller = &controller;
+        return Within(steps, [&] { return controller.GetRunningCount() == 0; }) && controller.WaitForThreads(0);
     }
 
-    // The threads' clock: the steady one, or one that stands still until
-    // the test moves it, so that a note ends only when the test says (the
-    // recorder keeps the manual one).
-    std::unique_ptr<CPlaybackController> MakeController(QObject* view = nullptr, CSoundClock* clock = nullptr)
+    // The threads' clock stands still until the test moves it, so that a
+    // note ends only when the test says (the recorder keeps the manual one).
+    std::unique_ptr<CPlaybackController> MakeController(QObject* view = nullptr)
     {
-        return std::make_unique<CPlaybackController>(view, port, clock);
+        auto controller = std::make_unique<CPlaybackController>(view, port, &stillClock);
+        m_controller = controller.get();
+        return controller;
     }
     CGatedSoundClock stillClock;
+    CPlaybackController* m_controller = nullptr;
 };
 
 // The threads' time stands still: the long note never ends by itself, so
@@ -84,7 +114,7 @@ TEST_F(PlaybackStopTest, TheSameCommandStopsDuringALongNote)
     for (bool voice : {false, true}) {
         SCOPED_TRACE(voice ? "voice" : "system");
         recorder->ClearCalls();
-        auto controller = MakeController(nullptr, &stillClock);
+        auto controller = MakeController();
         if (voice)
             controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
         else
@@ -107,7 +137,7 @@ TEST_F(PlaybackStopTest, TheSameCommandStopsDuringALongNote)
 
 TEST_F(PlaybackStopTest, EscapeTurnsEveryNoteOff)
 {
-    auto controller = MakeController(nullptr, &stillClock);
+    auto controller = MakeController();
     EXPECT_FALSE(controller->Escape());
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
     ASSERT_TRUE(WaitUntilSounding(1, 48));
@@ -123,7 +153,7 @@ TEST_F(PlaybackStopTest, TheViewGoingAwayStopsAndNothingIsPostedAfterwards)
 {
     std::weak_ptr<CTestPlaybackScore> document = score;
     auto receiver = std::make_unique<PositionReceiver>();
-    auto controller = MakeController(receiver.get(), &stillClock);
+    auto controller = MakeController(receiver.get());
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
     // The document lives on with the thread alone.
     score.reset();
@@ -149,7 +179,7 @@ TEST_F(PlaybackStopTest, DeletingThePlayingSystemEndsPlayback)
             score->AddSystem({1}, 40);
             FillVoice(score->Voice(0), {MakeChord({60}, CDurationItem::Whole)});
         }
-        auto controller = MakeController(nullptr, &stillClock);
+        auto controller = MakeController();
         if (voice)
             controller->ToggleVoicePlayback(score, ScoreAddress{}, settings);
         else
@@ -173,7 +203,7 @@ TEST_F(PlaybackStopTest, DeletingThePlayingSystemEndsPlayback)
 TEST_F(PlaybackStopTest, AVoiceDeletedWhilePlayingRebuildsTheCursor)
 {
     // The edit is noticed at the next step, here after a whole note of
-    // 1000 ms.
+    // 1000 ms: ten steps of the clock.
     score->GetSystem(0)->SetTempo(240);
     score->AddSystem({1}, 240);
     FillVoice(score->Voice(1), {MakeChord({72})});
@@ -190,16 +220,17 @@ TEST_F(PlaybackStopTest, AVoiceDeletedWhilePlayingRebuildsTheCursor)
     // Playback goes on from the time it had reached, which lies behind what
     // is left of the system: the next system follows. The note whose staff
     // went is turned off.
-    ASSERT_TRUE(WaitUntilSounding(0, 72));
+    ASSERT_TRUE(WaitUntilSounding(0, 72, 1000 / StepMs));
     EXPECT_FALSE(port.IsSounding(1, 48));
-    EXPECT_TRUE(ThreadsEnd(*controller));
+    // The score ends after that system's quarter of 250 ms: three steps.
+    EXPECT_TRUE(ThreadsEnd(*controller, 3));
     EXPECT_FALSE(port.IsSounding(1, 48));
     EXPECT_FALSE(AnySounding());
 }
 
 TEST_F(PlaybackStopTest, SwitchingBetweenVoiceAndSystemLeavesNoHangingNotes)
 {
-    auto controller = MakeController(nullptr, &stillClock);
+    auto controller = MakeController();
     controller->ToggleVoicePlayback(score, ScoreAddress{0, 1, 0, 0}, settings);
     ASSERT_TRUE(WaitUntilSounding(0, 48));  // melodic channel 0
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
@@ -225,7 +256,7 @@ TEST_F(PlaybackStopTest, SwitchingBetweenVoiceAndSystemLeavesNoHangingNotes)
 
 TEST_F(PlaybackStopTest, AQuickStopAndRestartLeavesOneThreadPlaying)
 {
-    auto controller = MakeController(nullptr, &stillClock);
+    auto controller = MakeController();
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);
     ASSERT_TRUE(WaitUntilSounding(0, 60));
     controller->ToggleSystemPlayback(score, ScoreAddress{}, settings);  // stop
@@ -233,8 +264,7 @@ TEST_F(PlaybackStopTest, AQuickStopAndRestartLeavesOneThreadPlaying)
     ASSERT_TRUE(WaitUntilSounding(0, 60));
     // The stopped thread ends; the new one plays on, its note never ending
     // by itself.
-    while (controller->GetRunningCount() > 1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Within(StopSteps, [&] { return controller->GetRunningCount() <= 1; }));
     EXPECT_EQ(controller->GetRunningCount(), 1);
     controller->Escape();
     EXPECT_TRUE(ThreadsEnd(*controller));

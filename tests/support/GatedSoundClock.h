@@ -6,9 +6,11 @@
 #include "sound/SoundClock.h"
 #include "sound/StopSignal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 class CGatedSoundClock : public CSoundClock {
 public:
@@ -25,15 +27,29 @@ public:
     bool WaitFor(CStopSignal& stop, uint32_t ms) override
     {
         std::unique_lock lock(m_mutex);
-        const uint32_t due = m_now + ms;
+        const Waiter self{&stop, m_now + ms};
+        m_waiters.push_back(self);
         ++m_waiting;
         ++m_entered;
         m_changed.notify_all();
-        while (!stop.IsRaised() && !TickReached(m_now, due))
+        while (!stop.IsRaised() && !TickReached(m_now, self.due))
             m_changed.wait_for(lock, std::chrono::milliseconds(2));
         --m_waiting;
+        m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), self));
         m_changed.notify_all();
         return stop.IsRaised();
+    }
+
+    // The workers that wait on the clock and that only a step of the time
+    // lets go on: their stop is not raised, their wait's end not reached.
+    // While every running worker rests, nothing happens until the test
+    // moves the time.
+    int Resting()
+    {
+        std::lock_guard lock(m_mutex);
+        return int(std::count_if(m_waiters.begin(), m_waiters.end(), [this](const Waiter& w) {
+            return !w.stop->IsRaised() && !TickReached(m_now, w.due);
+        }));
     }
 
     // Moves the time on and wakes the waiters.
@@ -65,9 +81,16 @@ public:
     }
 
 private:
+    struct Waiter {
+        CStopSignal* stop;
+        uint32_t due;
+        bool operator==(const Waiter& o) const { return stop == o.stop && due == o.due; }
+    };
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     uint32_t m_now = 1000;
     int m_waiting = 0;
     int m_entered = 0;
+    std::vector<Waiter> m_waiters;
 };

@@ -1,11 +1,11 @@
 // Test main: the drawing and font code needs a Qt application object; tests
 // run it on the offscreen platform so no display is needed.
 #include "platform/ui/MessageBox.h"
+#include "tests/support/AbortStacks.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +22,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallAbortStacks(argv[0]);
     // The settings and data a test leaves behind go to a folder of this
     // process, never to the user's own: test programs run side by side
     // (and several runs at once on one machine), and a test that reads
@@ -37,10 +38,13 @@ int main(int argc, char** argv)
     int result = 0;
     {
         QApplication app(argc, argv);
-        // A message box nobody expected must not wait for a click that
-        // never comes: answer it with its default button and say what it was.
+        // A message box nobody expected fails the test that showed it; it
+        // is answered with its default button so that the test goes on to
+        // its end instead of waiting for a click that never comes. A test
+        // that expects a box says so with its own hook or recorder.
         SetMessageBoxHook([](const MessageBoxRequest& r) {
-            std::fprintf(stderr, "unexpected message box: %s\n", r.text.c_str());
+            ADD_FAILURE() << "unexpected message box: \"" << r.text << "\" (caption \"" << r.caption
+                          << "\", style 0x" << std::hex << r.style << ")";
             return DefaultMessageBoxButton(r.style);
         });
         ::testing::InitGoogleTest(&argc, argv);

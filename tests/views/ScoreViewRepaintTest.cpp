@@ -690,6 +690,33 @@ TEST_F(ScoreViewRepaintTest, MovingAGroupWithATupletBracketTakesItsHooksAlong)
     EXPECT_TRUE(SameAsFullRepaint("group moved again"));
 }
 
+TEST_F(ScoreViewRepaintTest, APageViewsStaffRepaintLeavesTheDeskBesideTheSheet)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("Shift+F11 (page view)", [&] { TypeKey(Qt::Key_F11, Qt::ShiftModifier); });
+    ASSERT_TRUE(view->IsPageLayout());
+    Run("zoom 50 %", [&] { view->ApplyZoom(5000); });
+    Run("type cdefg", [&] { Type("cdefg"); });
+    EXPECT_TRUE(SameAsFullRepaint("notes typed in the page view"));
+    const CRect sheet = PageLayout::GetPageRect(*score, 0);
+    ASSERT_LE(score->GetSystem(0)->GetRect().right, sheet.right) << "the system fits its sheet";
+    // Level with the staff right of the sheet: the grey desk, nothing of
+    // the staff's repaint.
+    CRect beside = Pixels(score->GetSystem(0)->GetStaff(0)->GetRect());
+    beside.left = Pixels(sheet).right + 2;
+    beside.right = beside.left + 40;
+    const QImage shown = Surface(view);
+    int seen = 0;
+    int notDesk = 0;
+    for (int y = std::max(0, beside.top); y < std::min(shown.height(), beside.bottom); ++y)
+        for (int x = std::max(0, beside.left); x < std::min(shown.width(), beside.right); ++x) {
+            ++seen;
+            notDesk += (shown.pixel(x, y) & 0xFFFFFF) != 0x808080;
+        }
+    ASSERT_GT(seen, 0) << "the window shows the desk beside the sheet";
+    EXPECT_EQ(notDesk, 0);
+}
+
 TEST_F(ScoreViewRepaintTest, APageViewDrawsASystemLongerThanItsSheetTheSameInEveryRepaint)
 {
     view->OnLButtonUp(0, CPoint(0, 0));

@@ -19,7 +19,9 @@
 #include "tests/document/StructureTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -365,6 +367,27 @@ TEST_F(StructureCommands, AFixedBarlineRightAfterABarlineReplacesIt)
         ASSERT_NE(last, nullptr) << s;
         EXPECT_EQ(last->GetKind(), 4) << s;
     }
+}
+
+// The digit under a button presses it from the keyboard: "2" at the reach
+// radios puts the double barline in.
+TEST_F(StructureCommands, AFixedBarlineComesByTheDigitOfItsButton)
+{
+    Build(1, 1, 2);
+    const int count = score->GetVoice(0, 0, 0)->GetCount();
+    Place({0, 0, 0, 2}, {0, 0, 0, 2});
+    Script([](QDialog& d) {
+        QWidget* radio = static_cast<CDialogX&>(d).GetDlgItem(1402);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+        QApplication::sendEvent(radio, &press);
+        return IDCANCEL;  // the key has ended it
+    });
+    ASSERT_TRUE(view->OnStructureCommand(32847));
+    EXPECT_EQ(score->GetVoice(0, 0, 0)->GetCount(), count + 1);
+    auto* barline = dynamic_cast<CBarline*>(At(0, 0, 2));
+    ASSERT_NE(barline, nullptr);
+    EXPECT_EQ(barline->GetKind(), 1);
+    EXPECT_EQ(UndoName(), "Fixed barline");
 }
 
 TEST_F(StructureCommands, AMultiBarRestTakesTheRememberedChoices)

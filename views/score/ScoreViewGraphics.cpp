@@ -4,6 +4,7 @@
 // command that changes the score records one undo step named with the
 // object's kind and a verb.
 #include "views/score/ScoreView.h"
+#include "views/score/OwnerPlace.h"
 
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/graphics/MusicSymbolsDialog.h"
@@ -57,31 +58,6 @@ namespace {
 // distance in 1/32 of it).
 constexpr int MusicSymbolSize = 18000;
 constexpr int OffsetUnit = 16;
-
-// Where an object's owner stands: its element, voice and index. False when
-// the owner is nothing the score holds (the page system counts).
-struct OwnerPlace {
-    CDurationItem* owner = nullptr;
-    CVoice* voice = nullptr;
-    int index = -1;
-};
-
-bool FindOwnerPlace(const Score& score, const CGraphicObject* object, OwnerPlace& place)
-{
-    auto* owner = object ? dynamic_cast<CDurationItem*>(object->GetOwner()) : nullptr;
-    CVoice* voice = owner ? owner->GetOwner() : nullptr;
-    const CStaff* staff = voice ? voice->GetOwner() : nullptr;
-    const CSystem* system = staff ? staff->GetOwner() : nullptr;
-    if (!system)
-        return false;
-    const auto& systems = score.GetSystems();
-    if (system != score.GetPageSystem() && std::find(systems.begin(), systems.end(), system) == systems.end())
-        return false;
-    place.owner = owner;
-    place.voice = voice;
-    place.index = voice->IndexOf(owner);
-    return place.index >= 0;
-}
 
 int OwnerObjectCount(const CGraphicObject* object)
 {

@@ -3,6 +3,7 @@
 // cursor's voice, the arrow keys nudge the marked objects and Delete
 // removes them, each change one undo step.
 #include "views/score/ScoreView.h"
+#include "views/score/OwnerPlace.h"
 
 #include "document/actions/ElementActions.h"
 #include "graphics/GraphicObject.h"
@@ -23,32 +24,6 @@ namespace {
 
 // Nudges are in 1/32 of the owner staff's line distance.
 constexpr int NudgeUnitsPerSpace = 32;
-
-// Where an object's owner element stands in the score; false when the
-// object hangs on nothing the score holds (the page anchor included, in
-// its page voice).
-struct OwnerPlace {
-    CDurationItem* owner = nullptr;
-    CVoice* voice = nullptr;
-    int index = -1;
-};
-
-bool FindOwnerPlace(const Score& score, const CGraphicObject* object, OwnerPlace& place)
-{
-    auto* owner = object ? dynamic_cast<CDurationItem*>(object->GetOwner()) : nullptr;
-    CVoice* voice = owner ? owner->GetOwner() : nullptr;
-    const CStaff* staff = voice ? voice->GetOwner() : nullptr;
-    const CSystem* system = staff ? staff->GetOwner() : nullptr;
-    if (!system)
-        return false;
-    const auto& systems = score.GetSystems();
-    if (system != score.GetPageSystem() && std::find(systems.begin(), systems.end(), system) == systems.end())
-        return false;
-    place.owner = owner;
-    place.voice = voice;
-    place.index = voice->IndexOf(owner);
-    return place.index >= 0;
-}
 
 int OwnerSpace(const CGraphicObject* object)
 {

@@ -1,0 +1,6 @@
+#include "../Fixture.h"
+
+int SideValue()
+{
+    return LowValue() + Twice(5);
+}
