@@ -157,6 +157,14 @@ void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip
     for (const CStaff* staff : m_staves)
         if (!window || staff->MayDrawInto(clip))
             staves.push_back(staff);
+    // A staff no window has measured since its layout changed stays
+    // unmeasured until its last pass: what its earlier passes drew holds
+    // nothing of its objects in front, and the front pass would leave out
+    // those that stand away from the staff.
+    std::vector<const CStaff*> unmeasured;
+    for (const CStaff* staff : staves)
+        if (window && !staff->GetScreenInk().IsCurrent())
+            unmeasured.push_back(staff);
     for (const CStaff* staff : staves) {
         const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->DrawBackgroundPass(dc, clip, mapping);
@@ -171,6 +179,8 @@ void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip
         const CInkMeasure ink(dc, mapping, m_joinsInk);
         DrawJoins(dc, clip, mapping);
     }
+    for (const CStaff* staff : unmeasured)
+        staff->GetScreenInk().Outdate();
     for (const CStaff* staff : staves) {
         const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
         staff->DrawForegroundPass(dc, clip, mapping);

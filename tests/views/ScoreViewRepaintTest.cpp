@@ -868,3 +868,41 @@ TEST_F(ScoreViewRepaintTest, MarkingAnObjectUnderThePointerLeavesNoHoverAndHandl
         EXPECT_TRUE(SameAsFullRepaint(c.name));
     }
 }
+
+// An object in front of the music that stands right of its staff's end,
+// shown while the staff itself lies left of the window: the first drawing
+// after a layout change (a system split) must draw it, or the window shows
+// half of it once a scroll brings the staff in and keeps the object's
+// pixels.
+TEST_F(ScoreViewRepaintTest, AnObjectPastItsStaffsEndShowsWhileTheStaffIsLeftOfTheWindow)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("zoom 200 %", [&] { view->ApplyZoom(20000); });
+    Run("type cdefgah", [&] { Type("cdefgah"); });
+    const int last = Voice()->GetCount() - 1;
+    ASSERT_NE(ChordAt(last), nullptr);
+    CGraphicObject* box = AddBox(last, CRect(3000, -1400, 3600, -900));
+    ASSERT_FALSE(box->IsBehindNotes());
+    Idle();
+    const CRect staff = Pixels(score->GetSystem(0)->GetStaff(0)->GetRect());
+    const CRect shown = Pixels(box->GetRect());
+    ASSERT_GT(shown.left, staff.right + 10);
+    // The staff's end just left of the window, the box in it.
+    const int dx = DocX(CPoint(staff.right + 5, 0)) - view->GetScrollPosition().x;
+    Run("scroll right", [&] { view->OnScrollBy(CSize(dx, 0), true); });
+    ASSERT_LT(Pixels(score->GetSystem(0)->GetStaff(0)->GetRect()).right, 0);
+    ASSERT_GT(Pixels(box->GetRect()).left, 0);
+    ASSERT_TRUE(SameAsFullRepaint("box right of the window's edge"));
+    // As a split leaves the system that takes the notes after the cursor:
+    // its staff has not drawn on any window yet.
+    Run("the staff new to the windows", [&] {
+        score->GetSystem(0)->GetStaff(0)->GetScreenInk().Clear();
+        score->GetSystem(0)->OutdateScreenInk();
+        view->Invalidate(true);
+    });
+    const CRect now = Pixels(box->GetRect());
+    EXPECT_EQ(Surface(view).pixel(now.CenterPoint().x, now.CenterPoint().y), qRgb(255, 160, 160))
+        << "the box is drawn";
+    Run("scroll back a little", [&] { view->OnScrollBy(CSize(-dx / 4, 0), true); });
+    EXPECT_TRUE(SameAsFullRepaint("scrolled back"));
+}
