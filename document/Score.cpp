@@ -156,6 +156,8 @@ CSystem* Score::RemoveSystemAt(int index)
     if (index < 0 || index >= GetSystemCount())
         return nullptr;
     CSystem* system = m_systems[size_t(index)];
+    if (system == m_pRepaintRound)
+        EndRepaintRound();
     m_systems.erase(m_systems.begin() + index);
     m_bNumberingStale = true;
     OnSystemRemoved(index);
@@ -285,8 +287,15 @@ void Score::LayoutPages(bool replaceStaves)
 
 // Idle work.
 
+void Score::EndRepaintRound()
+{
+    if (const CSystem* system = std::exchange(m_pRepaintRound, nullptr))
+        system->EndRepaintRound();
+}
+
 void Score::SetActiveSystem(int system, int staff)
 {
+    EndRepaintRound();
     if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount() && m_nActiveSystem != system) {
         m_systems[size_t(m_nActiveSystem)]->Format();
         SendRepaintHint(CUpdateHint(CUpdateHint::kindSystem, m_nActiveSystem, 0));
@@ -304,6 +313,7 @@ void Score::SetActiveSystem(int system, int staff)
 
 void Score::OnHistoryStepStarts()
 {
+    EndRepaintRound();
     m_nViewRepaintsBeforeStep = m_nViewRepaints;
 }
 
@@ -360,6 +370,12 @@ bool Score::OnIdle()
         RepaintAllViews(*this);
         return false;
     }
+    // The staves' and the joins' hints repaint the system once in each view.
+    if (m_nIdleState == 2 && m_nIdleStaffCounter == 0) {
+        EndRepaintRound();
+        system->BeginRepaintRound();
+        m_pRepaintRound = system;
+    }
     switch (m_nIdleState) {
     case 1:
         system->Format();
@@ -367,6 +383,7 @@ bool Score::OnIdle()
         return true;
     case 3:
         SendIdleHint(CUpdateHint::kindJoins, 0);
+        EndRepaintRound();
         m_nIdleState = 4;
         return true;
     default: break;

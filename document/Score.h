@@ -398,6 +398,8 @@ private:
     // A repaint hint to every view, with the screen bookkeeping of the
     // parts it names.
     void SendRepaintHint(const CUpdateHint& hint);
+    // Ends the idle work's repaint round of a system, if one is open.
+    void EndRepaintRound();
     void ApplyStyleTag();
     bool SaveFile(const std::string& path);
 
@@ -410,6 +412,8 @@ private:
     int32_t m_nIdleState = 0;
     int32_t m_nActiveStaff = 0;
     int32_t m_nIdleStaffCounter = 0;
+    // The system whose staves' hints the views repaint as one.
+    const CSystem* m_pRepaintRound = nullptr;
     unsigned m_nViewRepaints = 0;
     unsigned m_nViewRepaintsBeforeStep = 0;
     // While a deferral lives, renumbering waits (FormatSystems, the

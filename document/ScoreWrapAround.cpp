@@ -86,11 +86,12 @@ bool CarriesGraphics(const CSystem& system)
     return false;
 }
 
-// The natural layout of the music of a system before element end of its
-// first voice (and before that time and rank in every other voice), laid
-// out on a copy: the spacing runs left to right, so the positions of all
-// but the last bars of the copy are those of the whole system.
-std::unique_ptr<CSystem> NaturalOpening(const CSystem& system, const CVoice& first, int end)
+// The layout of the music of a system before element end of its first
+// voice (and before that time and rank in every other voice), laid out on a
+// copy: what the system keeps when it is split there. Natural (unjustified),
+// the spacing runs left to right, so the positions of all but the last bars
+// of the copy are those of the whole system.
+std::unique_ptr<CSystem> Opening(const CSystem& system, const CVoice& first, int end, bool natural)
 {
     const CVoiceItem* at = first.GetAt(end);
     if (!at)
@@ -98,7 +99,7 @@ std::unique_ptr<CSystem> NaturalOpening(const CSystem& system, const CVoice& fir
     const CDuration time = at->GetStart();
     const int rank = at->GetSortRank();
     auto copy = std::make_unique<CSystem>(system);
-    copy->SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
+    copy->SetFlags(natural ? system.GetFlags() & ~CSystem::FlagJustify : system.GetFlags());
     for (int s = 0; s < system.GetStaffCount() && s < copy->GetStaffCount(); ++s) {
         const CStaff* from = system.GetStaff(s);
         CStaff* to = copy->GetStaff(s);
@@ -116,6 +117,56 @@ std::unique_ptr<CSystem> NaturalOpening(const CSystem& system, const CVoice& fir
     return copy;
 }
 
+// Whether the bars of the system before the position of its first voice
+// stay within the width once split off and formatted.
+bool OpeningFits(const CSystem& system, const CVoice& first, int end, int width)
+{
+    const std::unique_ptr<CSystem> copy = Opening(system, first, end, false);
+    return !copy || copy->GetMusicEnd() <= width;
+}
+
+// The barline before the given position, else the first barline, so that
+// at least one bar stays. The barlines are in order.
+int BarlineBefore(const std::vector<int>& barlines, int position)
+{
+    int before = barlines.empty() ? position : std::min(position, barlines.front());
+    for (int b : barlines)
+        if (b < position)
+            before = b;
+    return before;
+}
+
+// The break of a system whose opening up to the position runs past the
+// width: the last barline before it whose opening fits, else the first.
+int EarlierBreak(const CSystem& system, const CVoice& first, const std::vector<int>& barlines, int position,
+                 int width)
+{
+    for (auto it = barlines.rbegin(); it != barlines.rend(); ++it)
+        if (*it < position && OpeningFits(system, first, *it, width))
+            return *it;
+    return !barlines.empty() && barlines.front() < position ? barlines.front() : position;
+}
+
+// The candidate whose natural x best fills the width.
+int BestCandidate(const CVoice& measured, std::vector<int> candidates, int width)
+{
+    std::vector<unsigned> scores;
+    scores.reserve(candidates.size());
+    for (int c : candidates) {
+        const int x = measured.GetAt(c)->GetX(false);
+        scores.push_back(unsigned(x < width ? MulDiv(10000, x, width) : MulDiv(10000, width, x)));
+    }
+    // The exchange sort leaves the highest score last; among equal highest
+    // scores, the one this order leaves there.
+    for (size_t i = 0; i < scores.size(); ++i)
+        for (size_t j = i + 1; j < scores.size(); ++j)
+            if (scores[j] < scores[i]) {
+                std::swap(scores[i], scores[j]);
+                std::swap(candidates[i], candidates[j]);
+            }
+    return candidates.back();
+}
+
 }  // namespace
 
 bool Score::RunScoreWrapAround(int n)
@@ -126,6 +177,10 @@ bool Score::RunScoreWrapAround(int n)
     // once for every split before it. Graphic objects would see the
     // positions of every intermediate layout: such a system is laid out
     // whole, each time.
+    //
+    // No system of the run ends past the printable width: where its
+    // spacing cannot bring the chosen bars within it, the break moves to an
+    // earlier barline.
     const bool opening = GetSystem(n) && !CarriesGraphics(*GetSystem(n));
     bool split = false;
     bool result = false;
@@ -151,7 +206,7 @@ bool Score::RunScoreWrapAround(int n)
                 std::vector<int> barlines;
                 voice->GetBarlineIndexes(barlines);
                 for (int bars = windowBars; bars + 1 < int(barlines.size()); bars *= 2) {
-                    copy = NaturalOpening(*system, *voice, barlines[size_t(bars)]);
+                    copy = Opening(*system, *voice, barlines[size_t(bars)], true);
                     const CVoice* v = copy && copy->GetStaff(0) ? copy->GetStaff(0)->GetVoice(0) : nullptr;
                     std::vector<int> inCopy;
                     if (v)
@@ -179,39 +234,52 @@ bool Score::RunScoreWrapAround(int n)
             }
             if (width <= 0)
                 candidates.clear();
+            // Every barline but the end, for a break moved earlier.
+            std::vector<int> barlines = candidates;
+            if (!barlines.empty() && barlines.back() == voice->GetCount())
+                barlines.pop_back();
             while (!candidates.empty() && measured->GetXAtIndex(candidates.back()) > limit)
                 candidates.pop_back();
             if (!candidates.empty() && measured->GetXAtIndex(candidates.back()) < MulDiv(width, 1, 2))
                 candidates.clear();
-            // The rest is at most one and a half widths: it stays whole.
+            int chosen = 0;
             if (candidates.empty() || (!copy && candidates.back() == voice->GetCount())) {
+                // The rest is at most one and a half widths: it stays whole,
+                // unless its spacing cannot bring it within the width.
                 system->Format();
-                result = true;
-                break;
+                if (system->GetMusicEnd() <= width || barlines.empty()) {
+                    result = true;
+                    break;
+                }
+                chosen = opening ? EarlierBreak(*system, *voice, barlines, voice->GetCount(), width)
+                                 : BarlineBefore(barlines, voice->GetCount());
+            } else {
+                chosen = BestCandidate(*measured, candidates, width);
+                if (opening && !OpeningFits(*system, *voice, chosen, width))
+                    chosen = EarlierBreak(*system, *voice, barlines, chosen, width);
             }
-            std::vector<unsigned> scores;
-            scores.reserve(candidates.size());
-            for (int c : candidates) {
-                const int x = measured->GetAt(c)->GetX(false);
-                scores.push_back(unsigned(x < width ? MulDiv(10000, x, width) : MulDiv(10000, width, x)));
-            }
-            // The exchange sort leaves the highest score last; among equal
-            // highest scores, the one this order leaves there.
-            for (size_t i = 0; i < scores.size(); ++i)
-                for (size_t j = i + 1; j < scores.size(); ++j)
-                    if (scores[j] < scores[i]) {
-                        std::swap(scores[i], scores[j]);
-                        std::swap(candidates[i], candidates[j]);
-                    }
-            ScoreAddress at{n, 0, 0, candidates.back()};
+            ScoreAddress at{n, 0, 0, chosen};
             if (opening) {
                 if (!SplitSystem(at, false))
                     break;
                 system->Format();
                 // The next copy starts with room for two such systems.
                 windowBars = std::max(8, 2 * voice->GetBarStarts(nullptr) + 2);
-            } else if (!SplitSystem(at)) {
-                break;
+            } else {
+                if (!SplitSystem(at))
+                    break;
+                // Graphic objects keep no copy: the split is joined again
+                // and made at the barline before while the system runs past
+                // the width.
+                while (GetSystem(n)->GetMusicEnd() > width && !barlines.empty() && chosen > barlines.front()) {
+                    ScoreAddress next{n + 1, 0, 0, 0};
+                    if (!JoinSystems(next))
+                        break;
+                    chosen = BarlineBefore(barlines, chosen);
+                    ScoreAddress again{n, 0, 0, chosen};
+                    if (!SplitSystem(again))
+                        break;
+                }
             }
             split = true;
             ++n;

@@ -4,9 +4,14 @@
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
 #include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 #include "model/fonts/FontRecord.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -18,6 +23,39 @@ const CStaff* StaffOf(const CVoice* voice)
 }
 
 }  // namespace
+
+int CContainerEnvironment::GetLyricsBottomAbove(const CVoice* voice, int left, int right) const
+{
+    const CStaff* staff = StaffOf(voice);
+    const CSystem* system = staff ? staff->GetOwner() : nullptr;
+    const int index = system ? system->IndexOfStaff(staff) : -1;
+    const CStaff* above = index > 0 ? system->GetStaff(index - 1) : nullptr;
+    if (!above)
+        return INT_MIN;
+    const CPoint origin = above->GetOrigin();
+    const int s = above->GetSpace();
+    int bottom = INT_MIN;
+    for (int v = 0; v < above->GetVoiceCount(); ++v) {
+        const CVoice* lyrics = above->GetVoice(v);
+        // A text point is 2540/72 document units; the descenders reach a
+        // quarter of the size below the baseline.
+        const int descent = int(int64_t(GetLyricsFont(lyrics).GetSize()) * 2540 / 72 / 1000 / 4);
+        for (const CVoiceItem* item : lyrics->GetElements()) {
+            const auto* chord = dynamic_cast<const CChord*>(item);
+            const int verses = chord ? chord->GetVerseCount() : 0;
+            if (verses == 0)
+                continue;
+            // A syllable is centred on its head: a few spaces either way.
+            const int x = origin.x + chord->GetX(true);
+            if (x + 4 * s < left || x - 4 * s > right)
+                continue;
+            const int baseline = origin.y + ((s + 1) / 2) * (GetLyricBaseline(lyrics) +
+                                                              (verses - 1) * GetVerseDistance(lyrics));
+            bottom = std::max(bottom, baseline + descent);
+        }
+    }
+    return bottom;
+}
 
 int CContainerEnvironment::GetStaffSpace(const CVoice* voice) const
 {

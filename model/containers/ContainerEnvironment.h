@@ -22,6 +22,7 @@ public:
     int GetItemCount(const CVoice* voice) const override;
     CVoiceItem* GetItemAt(const CVoice* voice, int index) const override;
     const CFont* GetSmallMusicFont() const override;
+    int GetLyricsBottomAbove(const CVoice* voice, int left, int right) const override;
 
     CSignStaffGeometry GetStaffGeometry(const CVoice* voice) const override;
     bool GetRedundantKeys(const CVoice* voice) const override;

@@ -229,6 +229,22 @@ bool CSystem::IsFirstOfScore() const
 
 // Across the voices.
 
+int CSystem::GetMusicEnd() const
+{
+    // The staff lines run to the line width.
+    int end = m_nLineWidth;
+    ForEachVoice([&](const CVoice& voice) {
+        for (const CVoiceItem* item : voice.GetElements()) {
+            if (!item)
+                continue;
+            const int rank = item->GetSortRank();
+            const bool barline = rank == 2 || rank == 5;
+            end = std::max(end, item->GetX(true) + (barline ? 0 : item->GetRightExtent()));
+        }
+    });
+    return end;
+}
+
 int CSystem::GetBarCount() const
 {
     const CStaff* staff = GetStaff(0);

@@ -155,6 +155,10 @@ public:
     // The width the music may take: paper width less the margins and the
     // indent.
     int GetAvailableWidth() const;
+    // Where the formatted music ends on the paper, from the origin: the end
+    // of its staff lines (the line width) or the right edge of its chords,
+    // rests and signs beyond; a barline at its x.
+    int GetMusicEnd() const;
 
     // Drawing, in document units mapped to the device. Every drawing entry
     // point leaves all three element drawing passes on.
@@ -187,6 +191,13 @@ public:
     // parts it names show on the windows only what the repaint drew.
     void BeginHintRepaint(const CUpdateHint& hint) const;
     void EndHintRepaint(const CUpdateHint& hint) const;
+    // Around the idle work's hints of the staves and the joins after one
+    // layout: each view repaints the whole system once, at the first of
+    // them, and the others find it drawn. One repaint where each hint's own
+    // would draw its neighbours again; in between, the parts collect what
+    // they draw, as during one hint's repaint.
+    void BeginRepaintRound() const;
+    void EndRepaintRound() const;
     // Where the joins (braces, brackets, the opening line and the bar
     // number) have drawn themselves on the windows.
     CScreenInk& GetJoinsScreenInk() const { return m_joinsInk; }
@@ -232,4 +243,7 @@ private:
     int m_nLineWidth = 0;
     uint32_t m_nFlags = NamesLong;
     mutable CScreenInk m_joinsInk;
+    // The views that have repainted the system in the present round.
+    mutable std::vector<const CSystemView*> m_roundViews;
+    mutable bool m_bRepaintRound = false;
 };

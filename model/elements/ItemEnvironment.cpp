@@ -1,5 +1,7 @@
 #include "model/elements/ItemEnvironment.h"
 
+#include <climits>
+
 #include "model/codes/StaffLineSet.h"
 
 #include <algorithm>
@@ -53,6 +55,11 @@ CVoiceItem* CItemEnvironment::GetItemAt(const CVoice*, int) const
 const CFont* CItemEnvironment::GetSmallMusicFont() const
 {
     return nullptr;
+}
+
+int CItemEnvironment::GetLyricsBottomAbove(const CVoice*, int, int) const
+{
+    return INT_MIN;
 }
 
 namespace {

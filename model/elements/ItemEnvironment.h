@@ -47,6 +47,9 @@ public:
     // The small (cue size) music font of the staff pass in progress; null
     // keeps the font selected in the device context.
     virtual const CFont* GetSmallMusicFont() const;
+    // How far down (document y) the lyrics of the staff above the voice's
+    // reach between the two document x; INT_MIN when none are there.
+    virtual int GetLyricsBottomAbove(const CVoice* voice, int left, int right) const;
 };
 
 // The environment in force.

@@ -14,6 +14,8 @@
 #include "platform/dc/GdiObjects.h"
 
 #include <algorithm>
+#include <cstring>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -296,9 +298,21 @@ void CRest::DrawRestSymbols(CDC& dc, const CViewMapping& mapping)
         char text[8];
         std::snprintf(text, sizeof text, "%d", int(m_nBarCount));
         const int unitY = mapping.ScaleY(s);
-        const int top = devY - (GetNumberPlacement() < 0 ? 2 : 8) * unitY;
+        int top = devY - (GetNumberPlacement() < 0 ? 2 : 8) * unitY;
+        // Aligned at their top, the digits' ink lies between four and six
+        // spaces below it. A count over the staff that would meet the
+        // lyrics of the staff above stands just above its own top line.
+        const int centre = x + m_nRightExtent / 2;
+        if (GetNumberPlacement() > 0) {
+            const int reach = int(std::strlen(text)) * s;
+            const int lyrics = env.GetLyricsBottomAbove(m_pOwner, centre - reach, centre + reach);
+            if (lyrics != INT_MIN && lyrics + s / 4 > y - 4 * s) {
+                const int topLine = origin.y - 2 * s;
+                top = mapping.DocToDeviceY(topLine - s / 8 - 6 * s);
+            }
+        }
         dc.SetTextAlign(TA_CENTER | TA_TOP);
-        dc.TextOut(mapping.DocToDeviceX(x + m_nRightExtent / 2), top, text);
+        dc.TextOut(mapping.DocToDeviceX(centre), top, text);
     }
 
     if (ledger && env.GetLineSet(m_pOwner).GetLine(p) == CStaffLineSet::noLine) {

@@ -101,13 +101,19 @@ void CSystem::DrawBarNumber(CDC& dc, const CViewMapping& mapping) const
     char text[16];
     std::snprintf(text, sizeof text, "%d", m_nFirstBarNumber);
     const int x = mapping.DocToDeviceX(docX);
-    const int y = mapping.DocToDeviceY(docY);
+    int y = mapping.DocToDeviceY(docY);
+    const int frame = m_pOwner->GetBarNumberFrame();
+    const bool framed = frame == 1 || frame == 2;
+    const CSize size = framed ? dc.GetTextExtent(text) : CSize();
+    const int t = (size.cy + 3) / 6;
+    // A frame reaches below the baseline (t, an ellipse 2t): the framed
+    // number stands that much higher, so that the frame, not the digits,
+    // keeps the place's distance from the clef under it.
+    if (framed)
+        y -= frame == 1 ? t : 2 * t;
     dc.TextOut(x, y, text);
 
-    const int frame = m_pOwner->GetBarNumberFrame();
-    if (frame == 1 || frame == 2) {
-        const CSize size = dc.GetTextExtent(text);
-        const int t = (size.cy + 3) / 6;
+    if (framed) {
         const CBrush oldBrush = dc.SelectObject(CBrush::Null());
         if (frame == 1)
             dc.Rectangle(x - t, y - size.cy + t, x + size.cx + t, y + t);

@@ -162,14 +162,44 @@ CRect CSystem::GetHintArea(const CUpdateHint& hint) const
     }
 }
 
+namespace {
+
+// The hints a repaint round stands in for.
+bool IsRoundHint(const CUpdateHint& hint)
+{
+    return hint.GetKind() == CUpdateHint::kindStaffOffscreen || hint.GetKind() == CUpdateHint::kindJoins;
+}
+
+}  // namespace
+
 void CSystem::BeginHintRepaint(const CUpdateHint& hint) const
 {
+    if (m_bRepaintRound && IsRoundHint(hint))
+        return;
     ForEachHintedInk(*this, hint, [](CScreenInk& ink) { ink.BeginRepaint(); });
 }
 
 void CSystem::EndHintRepaint(const CUpdateHint& hint) const
 {
+    if (m_bRepaintRound && IsRoundHint(hint))
+        return;
     ForEachHintedInk(*this, hint, [](CScreenInk& ink) { ink.EndRepaint(); });
+}
+
+void CSystem::BeginRepaintRound() const
+{
+    EndRepaintRound();
+    BeginHintRepaint(CUpdateHint(CUpdateHint::kindSystem, 0, 0));
+    m_bRepaintRound = true;
+}
+
+void CSystem::EndRepaintRound() const
+{
+    if (!m_bRepaintRound)
+        return;
+    m_bRepaintRound = false;
+    m_roundViews.clear();
+    EndHintRepaint(CUpdateHint(CUpdateHint::kindSystem, 0, 0));
 }
 
 void CSystem::DrawToWindow(CSystemView& view) const
@@ -201,6 +231,14 @@ void CSystem::Redraw(CSystemView& view, const CUpdateHint& hint) const
 {
     if (hint.IsIgnored())
         return;
-    RepaintCovering(view, [&] { return GetHintArea(hint); });
+    if (m_bRepaintRound && IsRoundHint(hint)) {
+        if (std::find(m_roundViews.begin(), m_roundViews.end(), &view) == m_roundViews.end()) {
+            m_roundViews.push_back(&view);
+            const CUpdateHint whole(CUpdateHint::kindSystem, hint.GetValue(), 0);
+            RepaintCovering(view, [&] { return GetHintArea(whole); });
+        }
+    } else {
+        RepaintCovering(view, [&] { return GetHintArea(hint); });
+    }
     SetItemDrawPasses(true, true, true);
 }

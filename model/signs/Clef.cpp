@@ -13,10 +13,20 @@ constexpr unsigned char NormalGlyph[4] = {MusicGlyph::ClefG, MusicGlyph::ClefC, 
                                           MusicGlyph::ClefPercussion};
 constexpr unsigned char NarrowGlyph[4] = {MusicGlyph::ClefGNarrow, MusicGlyph::ClefCNarrow,
                                           MusicGlyph::ClefFNarrow, MusicGlyph::ClefPercussion};
-// Where the octave sign stands from the clef's line, by shape G, C, F,
-// percussion, none: 1/128 staff space per size unit (4 normal, 3 narrow).
-constexpr int OctaveAbove[5] = {160, 80, 48, 96, 96};
-constexpr int OctaveBelow[5] = {144, 128, 128, 32, 32};
+// The ink of each clef glyph of the music font from its origin, in 1/256
+// staff space (y grows downwards), by shape G, C, F, percussion, normal and
+// narrow: the octave sign stands centred just under or over it, as
+// engraving puts it, whatever the shape.
+struct ClefInk {
+    int left, right, top, bottom;
+};
+constexpr ClefInk NormalInk[4] = {{2, 563, -1044, 555}, {0, 660, -512, 512}, {0, 660, -269, 525}, {69, 410, -256, 256}};
+constexpr ClefInk NarrowInk[4] = {{24, 504, -1010, 524}, {24, 504, -410, 410}, {24, 504, -218, 423}, {69, 410, -256, 256}};
+// The octave sign's ink (it sits on its baseline from x 0) and its gap to
+// the clef.
+constexpr int OctaveWidth = 229;
+constexpr int OctaveHeight = 307;
+constexpr int OctaveGap = 40;
 
 void DrawGlyph(CDC& dc, const CViewMapping& mapping, int x, int y, unsigned char glyph)
 {
@@ -36,12 +46,14 @@ void DrawClefSymbol(CDC& dc, int s, int x, int y, const CViewMapping& mapping, u
     const int gy = y + s * (code.GetLine() - 2);
     DrawGlyph(dc, mapping, gx, gy, narrow ? NarrowGlyph[shape] : NormalGlyph[shape]);
 
-    const int size = narrow ? 3 : 4;
     const int octave = code.GetOctave();
-    if (octave == 0)
-        DrawGlyph(dc, mapping, gx + s, gy - size * OctaveAbove[shape] * s / 128, MusicGlyph::OctaveSign);
-    else if (octave == 2)
-        DrawGlyph(dc, mapping, gx + s, gy + size * OctaveBelow[shape] * s / 128, MusicGlyph::OctaveSign);
+    if (octave != 0 && octave != 2)
+        return;
+    const ClefInk& ink = (narrow ? NarrowInk : NormalInk)[shape];
+    const int ox = gx + s * ((ink.left + ink.right - OctaveWidth) / 2) / 256;
+    const int oy = octave == 0 ? gy + s * (ink.top - OctaveGap) / 256
+                               : gy + s * (ink.bottom + OctaveGap + OctaveHeight) / 256;
+    DrawGlyph(dc, mapping, ox, oy, MusicGlyph::OctaveSign);
 }
 
 void CClef::Serialize(CArchive& ar)

@@ -86,7 +86,7 @@ TEST(WrapAroundUniform, FormattingOnceAtTheEndGivesWhatFormattingEverySplitGives
         EXPECT_EQ(batched.score.GetSystem(n)->GetFlags() & CSystem::FlagFormatPending, 0u) << n;
 }
 
-TEST(WrapAroundOptimal, KeepsASystemOfUpToOneAndAHalfWidthsWhole)
+TEST(WrapAroundOptimal, KeepsASystemOfUpToOneAndAHalfWidthsWholeWhereItsSpacingFitsItIn)
 {
     StructureScore s(1, 1, 4);
     CSystem& system = *s.score.GetSystem(0);
@@ -95,16 +95,40 @@ TEST(WrapAroundOptimal, KeepsASystemOfUpToOneAndAHalfWidthsWhole)
     std::vector<int> candidates;
     CandidateX(s.score, 0, candidates);
     const int end = s.Voice(0).GetXAtIndex(s.Voice(0).GetCount());
-    // The whole voice is just within one and a half widths.
+    // The whole voice is just within one and a half widths: justified, its
+    // tighter spacing brings it within the width.
     SetAvailableWidth(s.score, end * 2 / 3 + 1);
+    system.SetFlags(system.GetFlags() | CSystem::FlagJustify);
+    system.Format();
     EXPECT_TRUE(s.score.RunScoreWrapAround(0));
     EXPECT_EQ(s.score.GetSystemCount(), 1);
+    EXPECT_LE(system.GetMusicEnd(), AvailableWidth(s.score, 0));
 
-    // Even the nearest barline lies beyond one and a half widths.
+    // Unjustified it is never compressed: the break moves to the last
+    // barline within the width.
+    system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
+    system.Format();
+    EXPECT_TRUE(s.score.RunScoreWrapAround(0));
+    ASSERT_EQ(s.score.GetSystemCount(), 2);
+    EXPECT_LE(s.score.GetSystem(0)->GetMusicEnd(), AvailableWidth(s.score, 0));
+    EXPECT_LE(s.score.GetSystem(1)->GetMusicEnd(), AvailableWidth(s.score, 1));
+    EXPECT_EQ(s.score.GetSystem(0)->GetBarCount() + s.score.GetSystem(1)->GetBarCount(), 4);
+}
+
+TEST(WrapAroundOptimal, ABarTooWideForTheLineStandsAlone)
+{
+    // Even the nearest barline lies beyond one and a half widths: each bar
+    // gets a system of its own, none can do better.
+    StructureScore s(1, 1, 4);
+    CSystem& system = *s.score.GetSystem(0);
+    system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
+    system.Format();
+    std::vector<int> candidates;
+    CandidateX(s.score, 0, candidates);
     const int first = s.Voice(0).GetXAtIndex(candidates.front());
     SetAvailableWidth(s.score, first * 2 / 3 - 10);
     EXPECT_TRUE(s.score.RunScoreWrapAround(0));
-    EXPECT_EQ(s.score.GetSystemCount(), 1);
+    EXPECT_EQ(BarsPerSystem(s.score), (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST(WrapAroundOptimal, ABarlineExactlyAtTheWidthWinsAndTheJustifyFlagStays)
@@ -178,7 +202,9 @@ TEST(SplitOverwideSystems, ABarWiderThanTheLineStaysAlone)
 }
 
 // The optimal wrap-around as one split after another, each system laid out
-// whole before the next choice; then the bars counted.
+// whole before the next choice, a split joined again and made at the
+// barline before while the system runs past the width; then the bars
+// counted.
 void StepwiseOptimal(Score& score, int n)
 {
     for (;;) {
@@ -195,15 +221,39 @@ void StepwiseOptimal(Score& score, int n)
         const int width = PageLayout::GetPrintableWidth(score) - system->GetIndent();
         if (width <= 0)
             candidates.clear();
+        std::vector<int> barlines = candidates;
+        if (!barlines.empty() && barlines.back() == voice->GetCount())
+            barlines.pop_back();
         while (!candidates.empty() && voice->GetXAtIndex(candidates.back()) > MulDiv(width, 3, 2))
             candidates.pop_back();
         if (!candidates.empty() && voice->GetXAtIndex(candidates.back()) < MulDiv(width, 1, 2))
             candidates.clear();
         if (justified)
             system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
+        const auto splitWithin = [&](int chosen) {
+            ScoreAddress at{n, 0, 0, chosen};
+            ASSERT_TRUE(score.SplitSystem(at));
+            for (;;) {
+                int before = -1;
+                for (int b : barlines)
+                    if (b < chosen)
+                        before = b;
+                if (score.GetSystem(n)->GetMusicEnd() <= width || before < 0)
+                    break;
+                ScoreAddress next{n + 1, 0, 0, 0};
+                ASSERT_TRUE(score.JoinSystems(next));
+                chosen = before;
+                ScoreAddress again{n, 0, 0, chosen};
+                ASSERT_TRUE(score.SplitSystem(again));
+            }
+        };
         if (candidates.empty() || candidates.back() == voice->GetCount()) {
             system->Format();
-            break;
+            if (system->GetMusicEnd() <= width || barlines.empty())
+                break;
+            splitWithin(barlines.back());
+            ++n;
+            continue;
         }
         std::vector<unsigned> scores;
         for (int c : candidates) {
@@ -216,8 +266,7 @@ void StepwiseOptimal(Score& score, int n)
                     std::swap(scores[i], scores[j]);
                     std::swap(candidates[i], candidates[j]);
                 }
-        ScoreAddress at{n, 0, 0, candidates.back()};
-        ASSERT_TRUE(score.SplitSystem(at));
+        splitWithin(candidates.back());
         ++n;
     }
     score.RenumberBars();
@@ -251,6 +300,7 @@ TEST(WrapAroundOptimal, SplitsAsLayingOutEveryRemainderWholeWould)
         {"three staves, justified", 3, 90, true, nullptr, false},
         {"ten staves", 10, 80, false, nullptr, false},
         {"a slur", 2, 40, true, nullptr, true},
+        {"a slur, unjustified", 2, 40, false, nullptr, true},
         {"imported", 0, 0, false, "keep_on_rolling.mid", false},
         {"imported, justified", 0, 0, true, "the_fast_route.mid", false},
     };
@@ -304,6 +354,9 @@ TEST(WrapAroundOptimal, SplitsAsLayingOutEveryRemainderWholeWould)
             const CSystem* b = stepwise.GetSystem(n);
             EXPECT_EQ(a->GetFlags() & ~CSystem::FlagFormatPending, b->GetFlags() & ~CSystem::FlagFormatPending) << n;
             EXPECT_EQ(a->GetLineWidth(), b->GetLineWidth()) << n;
+            // Within the width, but for a bar too wide for any line.
+            if (a->GetBarCount() > 1)
+                EXPECT_LE(a->GetMusicEnd(), AvailableWidth(fast, n)) << n;
             EXPECT_EQ(a->GetFirstBarNumber(), b->GetFirstBarNumber()) << n;
             EXPECT_EQ(a->GetPage(), b->GetPage()) << n;
             EXPECT_EQ(a->GetYOffset(), b->GetYOffset()) << n;

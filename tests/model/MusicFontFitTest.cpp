@@ -31,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace chordtest;
@@ -298,14 +299,16 @@ TEST_F(MusicFontFit, SignaturesKeepApartFromTheirNeighbours)
     EXPECT_EQ(Collisions(changes, afterClef), "");
 }
 // The bar number of a system stands above the first staff's clef, framed by
-// default: the treble clef's top keeps below the frame at the default place
-// and font of the bar numbers.
+// default: the treble clef's top keeps a quarter of a space below the frame
+// at the default place and font of the bar numbers, apart on paper and on a
+// screen of 100 dots per inch.
 class ClefUnderBarNumber : public containertest::ContainerTest {
 protected:
     class NumberedScore : public containertest::ScoreDouble {
     public:
         bool ShowsBarNumbers() const override { return true; }
-        int GetBarNumberFrame() const override { return 1; }
+        int GetBarNumberFrame() const override { return frame; }
+        int frame = 1;  // 1 a rectangle, 2 an ellipse
     };
     void SetUp() override
     {
@@ -331,7 +334,8 @@ TEST_F(ClefUnderBarNumber, TrebleClefKeepsBelowTheFramedBarNumber)
     staff->GetVoice(0)->InsertElement(containertest::Quarter());
     system.PlaceStaves();
     system.Format();
-    for (int bar : {3, 17, 128}) {
+    for (const auto& [frameKind, bar] : {std::pair{1, 3}, {1, 17}, {1, 128}, {2, 17}}) {
+        score.frame = frameKind;
         system.SetFirstBarNumber(bar);
         auto provider = std::make_unique<GlyphRecorder>();
         GlyphRecorder* rec = provider.get();
@@ -354,11 +358,60 @@ TEST_F(ClefUnderBarNumber, TrebleClefKeepsBelowTheFramedBarNumber)
             if (glyph.code != 'A')
                 continue;
             ++clefs;
-            EXPECT_GT(glyph.box.top(), frame.bottom() + Clearance)
-                << "bar " << bar << ": the clef reaches " << frame.bottom() - glyph.box.top()
-                << " into the frame";
+            EXPECT_GE(glyph.box.top(), frame.bottom() + S / 4)
+                << "frame " << frameKind << ", bar " << bar << ": the clef comes "
+                << frame.bottom() + S / 4 - glyph.box.top() << " units closer than a quarter space";
         }
         EXPECT_EQ(clefs, 1);
     }
+}
+
+// The octave mark of an octave clef stands just under (or over) the clef, as
+// engraved music shows it: the "8"'s ink within a small gap of the clef's,
+// and under or over its body, for every clef shape, both marks and both
+// forms.
+TEST(ClefOctaveMark, StandsJustUnderOrOverItsClef)
+{
+    RemoveMusicFont();
+    ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+    constexpr int Gap = S / 4;
+    const struct {
+        const char* name;
+        int shape;
+        int line;
+    } shapes[] = {{"treble", CClefCode::gClef, 3},     {"soprano C", CClefCode::cClef, 4},
+                  {"alto", CClefCode::cClef, 2},       {"tenor C", CClefCode::cClef, 1},
+                  {"bass", CClefCode::fClef, 1},       {"percussion", CClefCode::percussionClef, 2}};
+    for (const auto& shape : shapes)
+        for (int octave : {0, 2})
+            for (bool narrow : {false, true}) {
+                const std::string what = std::string(narrow ? "narrow " : "") + shape.name +
+                                         (octave == 0 ? " with 8 above" : " with 8 below");
+                auto provider = std::make_unique<GlyphRecorder>();
+                GlyphRecorder* rec = provider.get();
+                CDC dc(std::move(provider));
+                LOGFONT lf;
+                lf.lfHeight = -4 * S;
+                lf.lfCharSet = SYMBOL_CHARSET;
+                lf.lfFaceName = "Melvora3";
+                dc.SelectObject(CFont(lf));
+                dc.SetTextAlign(TA_BASELINE | TA_LEFT);
+                dc.SetBkMode(TRANSPARENT);
+                DrawClefSymbol(dc, S, 10 * S, 10 * S, CViewMapping(25400000, 25400000, 0, 0),
+                               CClefCode(shape.shape, shape.line, octave).GetCode(), narrow);
+                dc.Flush();
+                Reach clef;
+                Reach eight;
+                for (const auto& glyph : rec->glyphs)
+                    (glyph.code == 'H' ? eight : clef).Add(glyph.box);
+                ASSERT_FALSE(clef.Empty()) << what;
+                ASSERT_FALSE(eight.Empty()) << what;
+                const double gap = octave == 2 ? eight.top - clef.bottom : clef.top - eight.bottom;
+                EXPECT_GE(gap, 0) << what << ": the 8 runs into the clef";
+                EXPECT_LE(gap, Gap) << what << ": the 8 stands " << gap / S << " spaces from the clef";
+                EXPECT_GE(eight.left, clef.left) << what << ": the 8 stands left of the clef";
+                EXPECT_LE(eight.right, clef.right) << what << ": the 8 stands right of the clef";
+            }
+    RemoveMusicFont();
 }
 }  // namespace

@@ -224,12 +224,15 @@ TEST_F(SignRenderTest, OctaveSignsBelowAndAbove)
     ASSERT_GE(aboveRows.first, 0);
     EXPECT_LT(aboveRows.second, 60);
 
-    // The sign is the octave glyph one space right of the clef's glyph.
+    // The sign is the octave glyph centred under the clef glyph's ink (from
+    // 2 to 563 of its 1/256 spaces, the "8" 229 wide), 40/256 space below
+    // its lowest point (555), the sign 307 high on its baseline.
     NewImage(Width, Height);
     CClef clef(88);
     DrawAt(clef, 1000);
-    const int gx = DeviceX(1000 - 200 * 360 / 256);
-    m_dc->TextOut(gx + 20, DeviceY(1200 + 4 * 144 * 200 / 128), std::string(1, char(MusicGlyph::OctaveSign)));
+    const int gx = 1000 - 200 * 360 / 256;
+    m_dc->TextOut(DeviceX(gx + 200 * ((2 + 563 - 229) / 2) / 256), DeviceY(1200 + 200 * (555 + 40 + 307) / 256),
+                  std::string(1, char(MusicGlyph::OctaveSign)));
     EXPECT_EQ(Finished(), below);
 
     // The picture: the staff moved down two spaces to leave room for the

@@ -285,7 +285,7 @@ TEST_F(AppLifecycle, NewFromModelTakesEmptyAndRefusesBadModels)
 // The ensembles shipped beside the standard and the empty model: the start
 // puts them into the user's Models, File/New... makes an untitled score of
 // each, with its staves named, clefs, sounds and joins, one staff of every
-// stave template in the first system, in the current file format.
+// stave template in the first system (justified), in the current file format.
 TEST_F(AppLifecycle, ShippedModelsGiveTheirEnsembles)
 {
     struct Stave {
@@ -349,6 +349,7 @@ TEST_F(AppLifecycle, ShippedModelsGiveTheirEnsembles)
         EXPECT_EQ(templates.GetJoins(), m.joins);
         ASSERT_EQ(doc->GetSystemCount(), 1);
         const CSystem* system = doc->GetSystem(0);
+        EXPECT_NE(system->GetFlags() & CSystem::FlagJustify, 0u) << "the lines are full";
         ASSERT_EQ(system->GetStaffCount(), int(m.staves.size()));
         for (int i = 0; i < templates.GetCount(); ++i) {
             const CStaveTemplate& t = *templates.GetTemplate(i);

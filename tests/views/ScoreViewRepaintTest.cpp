@@ -743,6 +743,50 @@ TEST_F(ScoreViewRepaintTest, APageViewDrawsASystemLongerThanItsSheetTheSameInEve
     EXPECT_GT(ink, 0);
 }
 
+TEST_F(ScoreViewRepaintTest, StaffLinesBesideTheSheetShowInTheColourTheyHaveOnIt)
+{
+    view->OnLButtonUp(0, CPoint(0, 0));
+    Run("Shift+F11 (page view)", [&] { TypeKey(Qt::Key_F11, Qt::ShiftModifier); });
+    ASSERT_TRUE(view->IsPageLayout());
+    Run("zoom 50 %", [&] { view->ApplyZoom(5000); });
+    const CRect sheet = PageLayout::GetPageRect(*score, 0);
+    const CStaff& staff = *score->GetSystem(0)->GetStaff(0);
+    for (int i = 0; i < 60 && score->GetSystem(0)->GetRect().right <= sheet.right + 20 * staff.GetSpace(); ++i)
+        Run("type cdefgah", [&] { Type("cdefgah"); });
+    const int sheetRight = Pixels(sheet).right;
+    const int systemRight = std::min(Pixels(score->GetSystem(0)->GetRect()).right, view->GetClientRect().right);
+    ASSERT_GT(systemRight, sheetRight + 20) << "the system runs well past the sheet";
+
+    // The commonest colour of a pixel row between two columns: the line's
+    // (or the ground's) where notes take only a few of them.
+    const QImage shown = Surface(view);
+    auto commonest = [&](int y, int from, int to) {
+        std::map<QRgb, int> counts;
+        for (int x = std::max(0, from); x < std::min(shown.width(), to); ++x)
+            ++counts[shown.pixel(x, y) & 0xFFFFFF];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    const int onSheet = std::max(0, Pixels(CRect(staff.GetOrigin(), CSize(0, 0))).left);
+    for (int p = -2; p <= 2; ++p) {
+        CPoint at(0, staff.GetOrigin().y - p * staff.GetSpace());
+        view->GetMapping().DocToDevicePoint(at);
+        // The row of the line: the darkest of the rows around its place.
+        int row = at.y;
+        for (int y = at.y - 1; y <= at.y + 1; ++y)
+            if (qGray(commonest(y, onSheet, sheetRight)) < qGray(commonest(row, onSheet, sheetRight)))
+                row = y;
+        const QRgb line = commonest(row, onSheet, sheetRight);
+        ASSERT_LT(qGray(line), 200) << "line " << p << " shows on the sheet";
+        EXPECT_EQ(commonest(row, sheetRight + 2, systemRight), line) << "line " << p << " beside the sheet";
+    }
+    // Between the lines the ground is the sheet's.
+    CPoint gap(0, staff.GetOrigin().y - staff.GetSpace() / 2);
+    view->GetMapping().DocToDevicePoint(gap);
+    EXPECT_EQ(commonest(gap.y, sheetRight + 2, systemRight), commonest(gap.y, onSheet, sheetRight));
+}
+
 TEST_F(ScoreViewRepaintTest, AnObjectAboveTheFirstSystemShowsInTheContinuousView)
 {
     view->OnLButtonUp(0, CPoint(0, 0));

@@ -268,6 +268,22 @@ bool ScoreView::OnEraseBkgnd(CDC* dc)
         CRgn one;
         one.CreateRectRgnIndirect(r);
         pages.CombineRgn(pages, &one, RGN_OR);
+        // A system longer than its sheet is drawn on beside it: the sheet's
+        // ground goes on under it, so that its staff lines show there as on
+        // the sheet.
+        const auto [first, last] = PageLayout::GetPageSystems(*score, page);
+        for (int s = std::max(first, 0); s <= last && s < score->GetSystemCount(); ++s) {
+            const CSystem* system = score->GetSystem(s);
+            CRect beyond = system->GetRect();
+            beyond.left = PageLayout::GetPageRect(*score, page).right;
+            if (beyond.right <= beyond.left)
+                continue;
+            GetMapping().DocToDeviceRect(beyond);
+            beyond.NormalizeRect();
+            CRgn band;
+            band.CreateRectRgnIndirect(beyond);
+            pages.CombineRgn(pages, &band, RGN_OR);
+        }
     }
     CRgn desk;
     desk.CreateRectRgnIndirect(client);

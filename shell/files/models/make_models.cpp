@@ -53,7 +53,13 @@ struct Stave {
     // Names placed between this stave and the next (a piano's two staves).
     const char* fullNameBetween = "";
     const char* shortNameBetween = "";
+    // A sung stave keeps room below for a line of lyrics, clear of the
+    // stave under it and of what stands over that (a multi-bar rest's count).
+    bool sung = false;
 };
+
+// Line distances added below a sung stave.
+constexpr int LyricsRoom = 3;
 
 struct Join {
     int first;
@@ -74,14 +80,14 @@ std::vector<Model> Models()
     const Stave pianoLeft{"Piano left hand", "", "", Bass, AcousticGrandPiano};
     return {
         {"Voice and piano.qnd",
-         {{"Voice", "Voice", "V.", Treble, VoiceOohs}, pianoRight, pianoLeft},
+         {{"Voice", "Voice", "V.", Treble, VoiceOohs, false, "", "", true}, pianoRight, pianoLeft},
          {{1, 2, StaveJoin::curlyBrace}}},
         {"Piano.qnd", {pianoRight, pianoLeft}, {{0, 1, StaveJoin::curlyBrace}}},
         {"Choir SATB.qnd",
-         {{"Soprano", "Soprano", "S.", Treble, ChoirAahs},
-          {"Alto", "Alto", "A.", Treble, ChoirAahs},
-          {"Tenor", "Tenor", "T.", TrebleOctaveDown, ChoirAahs},
-          {"Bass", "Bass", "B.", Bass, ChoirAahs}},
+         {{"Soprano", "Soprano", "S.", Treble, ChoirAahs, false, "", "", true},
+          {"Alto", "Alto", "A.", Treble, ChoirAahs, false, "", "", true},
+          {"Tenor", "Tenor", "T.", TrebleOctaveDown, ChoirAahs, false, "", "", true},
+          {"Bass", "Bass", "B.", Bass, ChoirAahs, false, "", "", true}},
          {{0, 3, StaveJoin::squareBracket}}},
         {"String quartet.qnd",
          {{"Violin I", "Violin I", "Vl. I", Treble, Violin, true},
@@ -134,6 +140,8 @@ bool WriteModel(const Model& model, const std::string& path)
         t->m_strShortNameBetween = s.shortNameBetween;
         t->m_clef = s.clef;
         t->m_nProgram = s.program;
+        if (s.sung)
+            t->m_nSpaceBelow += LyricsRoom;
         t->m_nBarlineMode = s.barlineThrough ? CStaveTemplate::BarlineAcross | CStaveTemplate::BarlineThrough
                                              : CStaveTemplate::BarlineAcross;
         t->m_bSelected = i == 0;
@@ -158,6 +166,9 @@ bool WriteModel(const Model& model, const std::string& path)
     if (model.chordNames)
         AddChordNames(score);
     score.CountTemplateUse();
+    // Justified, as a musician expects full lines: the systems a wrap-around
+    // makes of it take the flag on and fill the printable width.
+    system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
     system->Format();
     score.LayoutPages(false);
 

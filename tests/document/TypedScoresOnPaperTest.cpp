@@ -1,0 +1,243 @@
+// Music typed into each shipped model and wrapped around stays on the paper:
+// the pages printed, measured for ink left or right of the printable width.
+// (High notes of a page's first system may reach into the top margin, as the
+// page layout places systems; that is not what is measured here.)
+#include "tests/support/ContainerEnvironmentGuard.h"
+#include "tests/support/InkRecorder.h"
+#include "tests/support/RenderCompare.h"
+
+#include "document/PageLayout.h"
+#include "document/Score.h"
+#include "model/containers/Staff.h"
+#include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/draw/ViewMapping.h"
+#include "model/elements/Chord.h"
+#include "model/elements/LyricSyllable.h"
+#include "model/elements/Rest.h"
+#include "model/font/MusicFont.h"
+#include "platform/dc/DC.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Eighth = CDurationItem::Quarter + 1;
+constexpr int Sixteenth = CDurationItem::Quarter + 2;
+
+// About 100 dots per inch, as the pages are looked at.
+CViewMapping PrintMapping()
+{
+    return CViewMapping(CViewMapping::kUnitsPerInchAtFullZoom / 25, CViewMapping::kUnitsPerInchAtFullZoom / 25, 0, 0);
+}
+
+// The music of one staff, bar by bar in 4/4.
+using Filler = std::function<void(CVoice&, int staff, int bars)>;
+
+// Four-note chords with an accidental, as typed in chord mode.
+void Chords(CVoice& voice, int staff, int bars)
+{
+    for (int i = 0; i < 4 * bars; ++i) {
+        const int root = (staff % 2 ? -7 : 0) + (i * 3) % 7;
+        auto* chord = new CChord(CDurationItem::Quarter, 0, root, i % 3 == 0 ? 1 : 0);
+        for (int step : {2, 4, 7})
+            chord->ToggleHead(root + step);
+        voice.InsertElement(chord);
+    }
+}
+
+// Runs of sixteenths up and down the scale, sharps on the way up.
+void SixteenthRuns(CVoice& voice, int staff, int bars)
+{
+    for (int i = 0; i < 16 * bars; ++i) {
+        const int k = i % 16;
+        const int step = (staff % 2 ? -7 : 0) + (k < 8 ? k : 16 - k);
+        voice.InsertElement(new CChord(Sixteenth, 0, step, k < 8 && k % 3 == 1 ? 1 : 0));
+    }
+}
+
+// Eighths with a syllable each in the first staff (the voice), chords
+// below.
+void Song(CVoice& voice, int staff, int bars)
+{
+    if (staff > 0) {
+        Chords(voice, staff, bars);
+        return;
+    }
+    static const char* const words[] = {"Ev", "ning", "falls", "o", "ver", "the", "qui", "et", "hills"};
+    for (int i = 0; i < 8 * bars; ++i) {
+        auto* chord = new CChord(Eighth, 0, (i * 2) % 9);
+        CLyricSyllable syllable;
+        syllable.m_strSyllable = words[i % 9];
+        syllable.m_bHyphen = i % 9 == 0 || i % 9 == 3 || i % 9 == 6;
+        chord->SetSyllable(0, syllable);
+        voice.InsertElement(chord);
+    }
+}
+
+struct Ink {
+    int outside = 0;
+    QRect where;
+};
+
+// Dark pixels of the printed page left or right of its printable area.
+Ink InkOutsidePrintableWidth(Score& score, int page, const std::string& name)
+{
+    const CViewMapping mapping = PrintMapping();
+    CViewMapping shifted = mapping;
+    const CRect pageDoc = PageLayout::GetPageRect(score, page);
+    shifted.SetOrigin(pageDoc.left, pageDoc.top);
+    CRect content = PageLayout::GetPageContentRect(score, page);
+    content.OffsetRect(-pageDoc.left, -pageDoc.top);
+    mapping.DocToDeviceRect(content);
+    QImage image = testsupport::WhiteImage(mapping.ScaleX(pageDoc.Width()), mapping.ScaleY(pageDoc.Height()));
+    {
+        CImageDC dc(image, DeviceKind::Memory);
+        score.DrawPage(page, dc, CRect(-1000000, -1000000, 10000000, 10000000), shifted, true);
+        dc.Flush();
+    }
+    // MELVORA_TEST_PAGES=folder keeps the pages for looking at.
+    if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+        image.save(QString::fromStdString(std::string(folder) + "/" + name + "-" + std::to_string(page + 1) + ".png"));
+    Ink ink;
+    // A pixel of rounding either way; the closing barline of a full line
+    // stands on the right edge, its stroke one pixel beyond.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160 && (x < content.left - 1 || x > content.right + 2)) {
+                ++ink.outside;
+                ink.where |= QRect(x, y, 1, 1);
+            }
+    return ink;
+}
+
+class TypedScoresOnPaper : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveMusicFont();
+        ASSERT_TRUE(InstallMusicFont(MELVORA_PROGRAM_DIR, "Melvora3"));
+    }
+    void TearDown() override { RemoveMusicFont(); }
+
+    ContainerEnvironmentGuard environment;
+};
+
+TEST_F(TypedScoresOnPaper, EachModelWrappedAroundKeepsItsMusicWithinThePrintableWidth)
+{
+    const struct {
+        const char* name;
+        Filler fill;
+        int bars;
+    } kinds[] = {{"chords", Chords, 8}, {"sixteenth runs", SixteenthRuns, 6}, {"lyrics", Song, 6}};
+    for (const char* model :
+         {"Piano.qnd", "Voice and piano.qnd", "Choir SATB.qnd", "String quartet.qnd", "Melody with chord names.qnd"}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(model) + ", " + kind.name);
+            Score score;
+            ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + model));
+            ASSERT_EQ(score.GetSystemCount(), 1);
+            CSystem* system = score.GetSystem(0);
+            for (int s = 0; s < system->GetStaffCount(); ++s)
+                kind.fill(*system->GetStaff(s)->GetVoice(0), s, kind.bars);
+            // Bar numbers shown, framed.
+            score.m_bShowBarNumbers = 1;
+            score.m_nBarNumberFrame = 1;
+            system->Format();
+            score.RunScoreWrapAround(0);
+            PageLayout::ArrangeView view{true, 30000};
+            PageLayout::ArrangePages(score, &view);
+            ASSERT_GE(score.GetPageCount(), 1);
+            const std::string name = std::string(model).substr(0, std::string(model).size() - 4) + " - " + kind.name;
+            if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+                score.OnSaveDocument(std::string(folder) + "/" + name + ".qnd");
+            for (int page = 0; page < score.GetPageCount(); ++page) {
+                const Ink ink = InkOutsidePrintableWidth(score, page, name);
+                EXPECT_EQ(ink.outside, 0) << "page " << page + 1 << ": ink at " << ink.where.x() << ","
+                                          << ink.where.y() << " " << ink.where.width() << "x"
+                                          << ink.where.height() << " of " << score.GetSystemCount() << " systems";
+            }
+            // The lines are full: every system but the last reaches the
+            // right margin.
+            const int width = PageLayout::GetPrintableWidth(score);
+            for (int n = 0; n + 1 < score.GetSystemCount(); ++n) {
+                const CSystem& s = *score.GetSystem(n);
+                EXPECT_EQ(s.GetIndent() + s.GetLineWidth(), width) << "system " << n;
+            }
+        }
+    }
+}
+
+// The count of a multi-bar rest over the staff under a staff with lyrics
+// keeps clear of the lyrics and stands near its own top line: at its place
+// over the rest, or, where that meets the lyrics (a rest moved up), just
+// above the top line.
+TEST_F(TypedScoresOnPaper, AMultiBarRestCountOverTheStaffKeepsOutOfTheLyricsAbove)
+{
+    const struct {
+        const char* what;
+        int stemMode;
+        int offset;
+    } cases[] = {{"on the middle line", 0, 0}, {"stems up", 1, 0}, {"moved up three spaces", 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Score score;
+        ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/Voice and piano.qnd"));
+        CSystem* system = score.GetSystem(0);
+        ASSERT_EQ(system->GetStaffCount(), 3);
+        Song(*system->GetStaff(0)->GetVoice(0), 0, 4);
+        auto* rest = new CRest();
+        rest->SetBarCount(3);
+        rest->SetTraditionalForm(false);
+        rest->SetNumberPlacement(+1);
+        rest->SetVerticalOffset(c.offset);
+        CVoice& upper = *system->GetStaff(1)->GetVoice(0);
+        upper.SetStemMode(c.stemMode);
+        upper.InsertElement(rest);
+        Chords(upper, 1, 1);
+        Chords(*system->GetStaff(2)->GetVoice(0), 2, 4);
+        system->Format();
+        score.LayoutPages(false);
+        PageLayout::ArrangeView view{true, 30000};
+        PageLayout::ArrangePages(score, &view);
+
+        const CStaff& staff = *system->GetStaff(1);
+        const int s = staff.GetSpace();
+        auto provider = std::make_unique<InkRecorder>(4.0 * s);
+        InkRecorder* rec = provider.get();
+        CDC dc(std::move(provider));
+        const CViewMapping mapping(CViewMapping::kUnitsPerInchAtFullZoom, CViewMapping::kUnitsPerInchAtFullZoom, 0, 0);
+        score.DrawPage(0, dc, CRect(-1000000, -1000000, 10000000, 10000000), mapping, true);
+        dc.Flush();
+
+        CPoint topLine(0, staff.GetOrigin().y - 2 * s);
+        mapping.DocToDevicePoint(topLine);
+        int counts = 0;
+        for (const InkMark& count : rec->Marks()) {
+            if (count.kind == InkMark::Text || count.code != '3')
+                continue;
+            ++counts;
+            EXPECT_LE(count.box.bottom(), topLine.y) << "the count runs into its staff";
+            EXPECT_GE(count.box.bottom(), topLine.y - 1.5 * s)
+                << "the count stands " << (topLine.y - count.box.bottom()) / s << " spaces above its top line";
+            // The lyrics' boxes are their lines' (ascent and descent).
+            for (const InkMark& lyric : rec->Marks()) {
+                if (lyric.kind != InkMark::Text || lyric.box.right() < count.box.left() ||
+                    lyric.box.left() > count.box.right())
+                    continue;
+                EXPECT_GE(count.box.top() - lyric.box.bottom(), s / 4.0)
+                    << "the count meets a syllable: " << (count.box.top() - lyric.box.bottom()) / s << " spaces apart";
+            }
+        }
+        EXPECT_EQ(counts, 1);
+    }
+}
+
+}  // namespace
