@@ -5,12 +5,15 @@
 # from sound/. A unit includes and links only itself and lower layers; the
 # units of one layer do not reach one another, except the two of
 # MELVORA_LAYER_CYCLE. midiconv/ stands apart: it reaches nothing of the
-# program, and only what stands above it includes its interface.
+# program but common/, and only what stands above it includes its interface.
+# common/ is header-only and free of dependencies (no library): the facts
+# Midlane shares with the program, reached by every unit.
 # Each library is built from its unit's folders (melvora_layer_sources); a
 # library written "target:folder+folder" is built from those folders of its
 # unit instead (a module loaded at run time, a build tool), and the unit's
 # other libraries leave them out.
 set(MELVORA_LAYERS
+  "0|common|"
   "0|resources|melvora_resources"
   "0|midiconv|midlane,midlane_core"
   "1|platform|melvora_platform"
@@ -117,7 +120,9 @@ function(melvora_layer_may_reach from to out_var)
     melvora_layer_row("${to}" to_layer to_folders to_libraries)
     string(REGEX MATCH "^[^|]*\\|[^|]*" from_unit "${from}")
     string(REGEX MATCH "^[^|]*\\|[^|]*" to_unit "${to}")
-    if("${from_folders}" STREQUAL "midiconv")
+    if("${to_folders}" STREQUAL "common")
+      set(result TRUE)
+    elseif("${from_folders}" STREQUAL "midiconv")
       set(result FALSE)
     elseif(to_layer LESS from_layer)
       set(result TRUE)

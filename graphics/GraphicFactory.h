@@ -3,27 +3,9 @@
 // icons, and the factory that makes an empty object of a type code.
 #include <string>
 
-class CGraphicObject;
+#include "common/GraphicKinds.h"
 
-enum GraphicType {
-    graphicGroup = 0,
-    graphicTransposing = 1,
-    graphicMetafile = 2,
-    graphicPlainText = 3,
-    graphicTextField = 4,
-    graphicRectangle = 5,
-    graphicLine = 6,
-    graphicPolygon = 7,
-    graphicWavyLine = 8,
-    graphicSlur = 9,
-    graphicStaveLines = 10,
-    graphicHairpin = 11,
-    graphicRepeatBox = 12,
-    graphicTupletBracket = 13,
-    graphicGuitarDiagram = 14,
-    graphicTrillLine = 15,
-};
-constexpr int GraphicTypeCount = 16;
+class CGraphicObject;
 
 // A new object of the kind, without owner and with its class's defaults;
 // null for a code outside 0-15 and for a kind this build cannot make.

@@ -1,5 +1,7 @@
 #include "midiconv/io/FileIo.h"
 
+#include "common/FileRules.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -53,65 +55,10 @@ size_t ReadAt(int fd, uint8_t* out, size_t count, off_t offset)
     return done;
 }
 
-// Links a path may pass through before it counts as a loop, as the system
-// counts them.
-constexpr int MaxLinks = 40;
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file that writing to path reaches: symbolic links followed to a file
-// or to a name no file has yet. Empty for a loop of links.
-std::string ResolveLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int links = 0; links <= MaxLinks; ++links) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n < 0 || size_t(n) >= buffer.size())
-            return current;
-        const std::string link(buffer.data(), size_t(n));
-        current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
-    }
-    return std::string();
-}
-
-bool InGroup(gid_t gid)
-{
-    if (gid == ::getegid())
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(size_t(count), 0);
-    const int got = ::getgroups(count, groups.data());
-    for (int i = 0; i < got; ++i)
-        if (groups[size_t(i)] == gid)
-            return true;
-    return false;
-}
-
-// Whether the user may write an existing file or folder. The system's own
-// answer covers access lists and read-only mounts, but says yes to the
-// super-user whatever the mode; the mode and owner decide for it as for
-// anyone else.
-bool MayWrite(const std::string& path, const struct stat& st)
-{
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    if (::geteuid() != 0)
-        return true;
-    if (st.st_uid == ::geteuid())
-        return (st.st_mode & S_IWUSR) != 0;
-    if (InGroup(st.st_gid))
-        return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
 }
 
 // Whether a new file may take the target's name: the target, when there is
@@ -120,21 +67,10 @@ bool MayWrite(const std::string& path, const struct stat& st)
 bool MayReplace(const std::string& target)
 {
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !MayWrite(target, st)))
+    if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !file_rules::MayWrite(target, st)))
         return false;
     const std::string folder = FolderOf(target);
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && MayWrite(folder, st);
-}
-
-// The folder's entry for the renamed file; a folder that cannot be synced
-// changes nothing about the result, the file itself is on the disk.
-void SyncFolderOf(const std::string& path)
-{
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && file_rules::MayWrite(folder, st);
 }
 
 // "NAME.midlane-PID-N": the temporary a conversion writes beside NAME.
@@ -228,7 +164,8 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
     // The file the destination names (links followed): the new file is
     // made in its folder, so that the rename replaces it in one step and a
     // link keeps pointing at it.
-    const std::string target = ResolveLinks(path);
+    const std::string target = file_rules::ResolveLinks(
+        path, [](const std::string& from, const std::string& link) { return FolderOf(from) + "/" + link; });
     if (target.empty() || !MayReplace(target))
         return MIDLANE_DEST_NOT_CREATED;
     RemoveLeftovers(target);
@@ -262,7 +199,7 @@ ConvertResult WriteFileReplacing(const char* path, const std::vector<uint8_t>& b
         ::unlink(temp.c_str());
         return MIDLANE_DEST_NOT_CREATED;
     }
-    SyncFolderOf(target);
+    file_rules::SyncFolder(FolderOf(target));
     return MIDLANE_SUCCESS;
 }
 

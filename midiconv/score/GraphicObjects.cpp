@@ -1,29 +1,12 @@
 #include "midiconv/score/GraphicObjects.h"
 
+#include "common/GraphicKinds.h"
+
 namespace midlane {
 
 namespace {
 
 constexpr int kMaxNesting = 64;
-
-enum ObjectKind {
-    kGroup = 0,
-    kTransposing = 1,
-    kMetafile = 2,
-    kPlainText = 3,
-    kTextField = 4,
-    kRectangle = 5,
-    kLine = 6,
-    kPolygon = 7,
-    kWavyLine = 8,
-    kSlur = 9,
-    kStaveLines = 10,
-    kHairpin = 11,
-    kRepeatBox = 12,
-    kTupletBracket = 13,
-    kGuitarDiagram = 14,
-    kTrillLine = 15,
-};
 
 void SkipList(ByteReader& in, int depth, GraphicListInfo& info);
 
@@ -38,45 +21,45 @@ void SkipLineRecord(ByteReader& in)
 
 void SkipObject(ByteReader& in, uint8_t kind, int depth, GraphicListInfo& info)
 {
-    if (kind > kTrillLine)
+    if (kind > graphicTrillLine)
         return;  // an unknown kind has no record
     // Common part: attribute bytes, step, flags word.
     in.Skip(4);
     in.SkipCompactSigned();
     in.Skip(2);
     switch (kind) {
-    case kGroup:
+    case graphicGroup:
         in.SkipPoint();
         SkipList(in, depth + 1, info);
         break;
-    case kTransposing:
+    case graphicTransposing:
         in.SkipPoint();
         in.Skip(1);
         SkipList(in, depth + 1, info);
         in.SkipCompactSigned();
         break;
-    case kMetafile:
-    case kTextField:
+    case graphicMetafile:
+    case graphicTextField:
         in.SkipPoint();
         in.SkipCompactSigned(2);
         in.SkipBlock();
         break;
-    case kPlainText:
+    case graphicPlainText:
         in.SkipPoint();
         in.Skip(1);
         in.SkipFont();
         in.SkipString();
         break;
-    case kRectangle:
+    case graphicRectangle:
         SkipLineRecord(in);
         in.SkipCompactSigned();
         in.Skip(1);
         in.SkipColour();
         break;
-    case kLine:
+    case graphicLine:
         SkipLineRecord(in);
         break;
-    case kPolygon: {
+    case graphicPolygon: {
         const uint32_t corners = in.CompactUnsigned();
         for (uint32_t i = 0; i < corners; ++i)
             in.SkipPoint();
@@ -85,26 +68,26 @@ void SkipObject(ByteReader& in, uint8_t kind, int depth, GraphicListInfo& info)
         in.SkipColour();
         break;
     }
-    case kWavyLine:
-    case kTupletBracket:
+    case graphicWavyLine:
+    case graphicTupletBracket:
         SkipLineRecord(in);
         in.Skip(2);
         break;
-    case kSlur:
+    case graphicSlur:
         in.SkipPoint(4);
         in.SkipColour();
         in.Skip(4);
         break;
-    case kStaveLines:
+    case graphicStaveLines:
         in.SkipCompactSigned(3);
         in.SkipColour();
         in.SkipLineSet();
         break;
-    case kHairpin:
+    case graphicHairpin:
         SkipLineRecord(in);
         in.Skip(1);
         break;
-    case kRepeatBox: {
+    case graphicRepeatBox: {
         in.SkipCompactSigned(3);
         in.SkipColour();
         in.Skip(1);
@@ -115,12 +98,12 @@ void SkipObject(ByteReader& in, uint8_t kind, int depth, GraphicListInfo& info)
         info.repeatNumber = last < first ? 0 : first;
         break;
     }
-    case kGuitarDiagram:
+    case graphicGuitarDiagram:
         in.SkipPoint();
         in.SkipColour();
         in.Skip(6);
         break;
-    case kTrillLine:
+    case graphicTrillLine:
         in.SkipCompactSigned(3);
         in.SkipColour();
         in.Skip(1);

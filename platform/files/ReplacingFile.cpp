@@ -1,5 +1,7 @@
 #include "platform/files/ReplacingFile.h"
 
+#include "common/FileRules.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -26,9 +28,6 @@ FileFaultHook& FaultHook()
     return hook;
 }
 
-// Links a path may pass through before it counts as a loop, as the system
-// counts them.
-constexpr int MaxLinks = 40;
 // The random part mkstemp fills in.
 constexpr size_t RandomLength = 6;
 // The second names of a replacement: the previous file and the old backup.
@@ -92,21 +91,6 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix)
     }
 }
 
-bool InGroup(gid_t gid)
-{
-    if (gid == ::getegid())
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    for (int i = 0; i < got; ++i)
-        if (groups[size_t(i)] == gid)
-            return true;
-    return false;
-}
-
 // A second name for an existing file: a hard link, or a copy where the
 // file system has none.
 bool KeepUnderName(const std::string& from, const std::string& to, FileWriteStep step)
@@ -151,15 +135,6 @@ void NoteLive(const std::string& path, bool live)
         l.paths.erase(path);
 }
 
-void SyncFolder(const std::string& target)
-{
-    const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 FileFaultHook SetFileFaultHook(FileFaultHook hook)
@@ -178,21 +153,11 @@ bool FileFaultInjected(FileWriteStep step)
 
 std::string ResolveFileLinks(const std::string& path, int& err)
 {
-    err = 0;
-    std::string current = path;
-    for (int links = 0; links <= MaxLinks; ++links) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n < 0 || size_t(n) >= buffer.size())
-            return current;
-        const fs::path link(std::string(buffer.data(), size_t(n)));
-        current = link.is_absolute() ? link.string() : (fs::path(current).parent_path() / link).string();
-    }
-    err = ELOOP;
-    return std::string();
+    std::string target = file_rules::ResolveLinks(path, [](const std::string& from, const std::string& link) {
+        return (fs::path(from).parent_path() / fs::path(link)).string();
+    });
+    err = target.empty() ? ELOOP : 0;
+    return target;
 }
 
 std::string DescribeFileError(const std::string& what, const std::string& path, int err)
@@ -202,21 +167,8 @@ std::string DescribeFileError(const std::string& what, const std::string& path, 
 
 bool MayWriteFile(const std::string& path)
 {
-    // The system's own answer covers access lists and read-only mounts; it
-    // says yes to the super-user whatever the mode, so the mode decides
-    // for it as for anyone else.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
-    if (::geteuid() != 0)
-        return true;
-    if (st.st_uid == ::geteuid())
-        return (st.st_mode & S_IWUSR) != 0;
-    if (InGroup(st.st_gid))
-        return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
+    return ::stat(path.c_str(), &st) == 0 && file_rules::MayWrite(path, st);
 }
 
 void DiscardLiveTemporaries()
@@ -369,7 +321,7 @@ bool CReplacingFile::Commit(std::string& error)
     }
     if (!oldBackup.empty())
         ::unlink(oldBackup.c_str());
-    SyncFolder(m_target);
+    file_rules::SyncFolder(FolderOf(m_target));
     NoteLive(m_temp, false);
     m_temp.clear();
     ::close(m_fd);
