@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,8 @@ TEST_F(TypedSystemBreak, TypingPastTheWidthBreaksTheSystemAndKeepsTheCursorOnWha
             GetMainApp().m_bChordMode = kind.chordMode;
             GetMainApp().m_nNoteValue = 2;
             int typed = 0;
-            for (int key = 0; key < 2000 && score->GetSystemCount() < 3; ++key) {
+            // On past the first page.
+            for (int key = 0; key < 4000 && score->GetPageCount() < 2; ++key) {
                 const std::string& keys = kind.keys[size_t(key) % kind.keys.size()];
                 const int systems = score->GetSystemCount();
                 Type(keys);
@@ -120,9 +122,11 @@ TEST_F(TypedSystemBreak, TypingPastTheWidthBreaksTheSystemAndKeepsTheCursorOnWha
                 ASSERT_EQ(end.element, score->GetVoice(end)->GetCount());
                 ASSERT_EQ(MusicBefore(end), typed);
             }
-            ASSERT_EQ(score->GetSystemCount(), 3) << "the typing broke the system twice";
+            ASSERT_GE(score->GetPageCount(), 2);
             // On paper nothing stands beside the printable width.
             const std::string name = std::string("typed ") + kind.what + " - " + model;
+            if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+                score->OnSaveDocument(std::string(folder) + "/" + name + ".qnd");
             for (int page = 0; page < score->GetPageCount(); ++page) {
                 const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(*score, page, name);
                 EXPECT_EQ(ink.beside, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.besideBox);
