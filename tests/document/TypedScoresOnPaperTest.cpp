@@ -154,6 +154,8 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargi
         PageLayout::ArrangePages(score, &view);
         ASSERT_GE(score.GetPageCount(), 2);
         const std::string name = std::string("high notes - ") + model;
+        if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+            score.OnSaveDocument(std::string(folder) + "/" + name + ".qnd");
         for (int page = 1; page < score.GetPageCount(); ++page) {
             const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(score, page, name);
             EXPECT_EQ(ink.above, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.aboveBox);
