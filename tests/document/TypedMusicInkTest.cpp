@@ -1,6 +1,6 @@
 // Typed music on the printed page: the dots of dotted notes keep off the
-// next head, and ties between close notes keep their length, whatever the
-// note values. Each case is a new score with one bar typed into its voice,
+// next head, ties between close notes keep their length, and no head lies
+// on a head of another chord, whatever the note values. Each case is a new score with one bar typed into its voice,
 // printed into a device that keeps each symbol's ink.
 #include "tests/document/PageInkCensus.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
@@ -20,7 +20,15 @@ namespace {
 
 // Steps of a new score's treble staff: the G on the second line and the A
 // above it (stems up); the D and E in the upper half (stems down).
-constexpr int G4 = -3, A4 = -2, D5 = 1, E5 = 2;
+constexpr int F4 = -4, G4 = -3, A4 = -2, B4 = -1, C5 = 0, D5 = 1, E5 = 2;
+
+CChord* NewChord(int value, std::initializer_list<int> steps)
+{
+    auto* chord = new CChord(value, 0, *steps.begin(), 0);
+    for (auto it = steps.begin() + 1; it != steps.end(); ++it)
+        chord->ToggleHead(*it);
+    return chord;
+}
 
 class TypedMusicInk : public ::testing::Test {
     ContainerEnvironmentGuard m_environment;
@@ -141,6 +149,50 @@ TEST_F(TypedMusicInk, TiesBetweenCloseNotesKeepTheirLength)
     EXPECT_EQ(Count(InkMark::Tie), pairs + 1);
     const InkCensus census = PrintedPagesCensus(score);
     EXPECT_EQ(census.tieSliver, 0) << census.details;
+}
+
+// A chord with a second has one head on the other side of its stem: right
+// of the stem when it points up, left when it points down. The chords
+// before and after it keep clear of that head, closely spaced or not, at
+// a new score's line distance, at the MIDI import's and on a small staff.
+TEST_F(TypedMusicInk, NoHeadOfASecondLiesOnTheNextChord)
+{
+    struct Case {
+        const char* name;
+        int value;
+        std::initializer_list<int> second;  // the chord with the second
+        int other;                          // the chord before and after it
+        bool rests;                         // a rest before each pair: flags, no beams
+    };
+    const Case cases[] = {
+        {"quarters, stems up", 2, {G4, A4}, A4, false},
+        {"eighths, stems up", 3, {G4, A4}, A4, false},
+        {"sixteenths, stems up", 5, {G4, A4}, A4, false},
+        {"32nds, stems up", 6, {G4, A4}, G4, false},
+        {"flagged sixteenths, stems up", 5, {G4, A4}, A4, true},
+        {"sixteenths, stems down", 5, {D5, E5}, D5, false},
+        {"32nds, stems down", 6, {C5, D5}, D5, false},
+        {"three steps, 32nds", 6, {F4, G4, A4}, G4, false},
+    };
+    for (const Case& c : cases)
+    for (int line : {200, 180, 140}) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(score.OnNewDocument());
+        score.GetTemplate().m_nNormalLine = line;
+        score.GetSystem(0)->PlaceStaves();
+        const int pairs = c.rests ? 4 : 8;
+        for (int i = 0; i < pairs; ++i) {
+            if (c.rests)
+                Voice().InsertElement(new CRest(c.value, 0));
+            Voice().InsertElement(NewChord(c.value, {c.other}));
+            Voice().InsertElement(NewChord(c.value, c.second));
+        }
+        Layout();
+        EXPECT_EQ(Count(InkMark::Head), pairs * int(1 + c.second.size()));
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.headOnHead, 0) << census.details;
+    }
 }
 
 }  // namespace
