@@ -8,6 +8,7 @@
 #include "model/containers/VoiceCursor.h"
 #include "model/elements/Chord.h"
 #include "model/elements/VoiceItem.h"
+#include "model/layout/VoiceShift.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/MulDiv.h"
 
@@ -48,6 +49,37 @@ bool IsBarLine(const CVoiceItem* element)
 {
     const int type = element->GetType();
     return type == CVoiceItem::typeBarline || type == CVoiceItem::typeBarMarker;
+}
+
+// The chords of a column that another voice's heads may meet: the drawn
+// ones standing on their own staff. Every chord's shift starts at 0.
+void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column)
+{
+    std::vector<CChord*> chords;
+    for (size_t i = 0; i < column.size(); ++i) {
+        CVoiceItem* element = column[i]->cursor.GetElement();
+        if (element->IsChord())
+            static_cast<CChord*>(element)->SetVoiceShift(0);
+    }
+    for (size_t i = 0; i < column.size(); ++i) {
+        // Each staff once, from its first voice in the column.
+        bool seen = false;
+        for (size_t k = 0; k < i && !seen; ++k)
+            seen = column[k]->staffEdge == column[i]->staffEdge;
+        if (seen)
+            continue;
+        chords.clear();
+        for (size_t k = i; k < column.size(); ++k) {
+            if (column[k]->staffEdge != column[i]->staffEdge)
+                continue;
+            CVoiceItem* element = column[k]->cursor.GetElement();
+            auto* chord = element->IsChord() ? static_cast<CChord*>(element) : nullptr;
+            if (chord && !chord->IsInvisible() && chord->GetStaffShift() == 0)
+                chords.push_back(chord);
+        }
+        if (chords.size() > 1)
+            ShiftVoicesApart(chords);
+    }
 }
 
 }  // namespace
@@ -134,15 +166,19 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
         if (rank == CVoiceItem::rankNoteOrRest && firstNoteX < 0)
             firstNoteX = columnX;
 
+        ShiftColumnVoicesApart(column);
         for (VoiceTrack* track : column) {
             CVoiceItem* element = track->cursor.GetElement();
             element->SetX(columnX);
-            track->rightEdge = columnX + element->GetRightExtent();
+            // A chord moved off another voice's heads takes its room from
+            // where it stands.
+            const int x = columnX + (element->IsChord() ? static_cast<CChord*>(element)->GetVoiceShift() : 0);
+            track->rightEdge = x + element->GetRightExtent();
             *track->staffEdge = std::max(*track->staffEdge, track->rightEdge);
-            track->nextX = columnX + MulDiv(element->GetRightSpace(), f, 32);
+            track->nextX = x + MulDiv(element->GetRightSpace(), f, 32);
             width = std::max(width, IsBarLine(element) ? columnX : track->nextX);
             track->cursor.Next();
-            NoteTieFrom(*track, element, columnX);
+            NoteTieFrom(*track, element, x);
         }
     }
     m_nLineWidth = width;

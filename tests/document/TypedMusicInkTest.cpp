@@ -195,4 +195,68 @@ TEST_F(TypedMusicInk, NoHeadOfASecondLiesOnTheNextChord)
     }
 }
 
+// Two voices on one staff: where their notes lie a second apart at one
+// time, or a unison of unlike heads, the lower note stands a head width to
+// the right. With the upper voice's stems up and the lower one's down the
+// two stems then meet, each on its own head; where the voices cross, or
+// their stems follow the notes (as in an import), the lower note still
+// moves. A unison of like heads is one head shared by both.
+TEST_F(TypedMusicInk, HeadsOfTwoVoicesAtOneTimeKeepApart)
+{
+    struct Case {
+        const char* name;
+        int upperValue;
+        std::initializer_list<int> upper;
+        int lowerValue;
+        std::initializer_list<int> lower;
+        int apart;       // head widths the lower voice's note stands right of the upper one's
+        bool automatic;  // stems follow the notes, else up in the upper voice, down in the lower
+    };
+    const Case cases[] = {
+        {"a second, quarters", 2, {A4}, 2, {G4}, 1, false},
+        {"a second, eighths", 3, {C5}, 3, {B4}, 1, false},
+        {"a second, halves", 1, {A4}, 1, {G4}, 1, false},
+        {"a second below a chord with a second", 2, {G4, A4}, 2, {F4}, 1, false},
+        {"a unison of a half and a quarter", 1, {G4}, 2, {G4}, 1, false},
+        {"a unison of two quarters", 2, {G4}, 2, {G4}, 0, false},
+        {"a third", 2, {B4}, 2, {G4}, 0, false},
+        {"crossed voices: the upper voice a second below", 2, {G4}, 2, {A4}, -1, false},
+        {"stems by the notes, across the middle line", 2, {B4}, 2, {A4}, 1, true},
+        {"stems by the notes, both up", 3, {G4}, 3, {F4}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        CStaff& staff = *score.GetSystem(0)->GetStaff(0);
+        ASSERT_EQ(staff.AddVoice(1, true), 1);
+        CVoice& upper = *staff.GetVoice(0);
+        CVoice& lower = *staff.GetVoice(1);
+        if (!c.automatic) {
+            upper.SetStemMode(1);
+            lower.SetStemMode(-1);
+        }
+        std::vector<CChord*> uppers, lowers;
+        // One bar of 4/4 in each voice.
+        for (int i = 0; i < 1 << c.upperValue; ++i) {
+            uppers.push_back(NewChord(c.upperValue, c.upper));
+            upper.InsertElement(uppers.back());
+        }
+        for (int i = 0; i < 1 << c.lowerValue; ++i) {
+            lowers.push_back(NewChord(c.lowerValue, c.lower));
+            lower.InsertElement(lowers.back());
+        }
+        Layout();
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.headOnHead, 0) << census.details;
+        // The notes of the two voices at the start of the bar share their
+        // column; one of them is drawn to the right of it.
+        EXPECT_EQ(lowers[0]->GetX(false), uppers[0]->GetX(false));
+        EXPECT_EQ(lowers[0]->GetX(true) - uppers[0]->GetX(true), c.apart * uppers[0]->GetHeadWidth());
+        if (!c.automatic) {
+            EXPECT_TRUE(uppers[0]->IsStemUp());
+            EXPECT_FALSE(lowers[0]->IsStemUp());
+        }
+    }
+}
+
 }  // namespace

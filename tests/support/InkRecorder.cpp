@@ -122,7 +122,8 @@ std::vector<int> ChordOfEachHead(const std::vector<InkMark>& marks, std::vector<
 // or less apart (overlapping by more than a quarter space in height) and
 // closer than an eighth of a space side by side. Two exceptions are what
 // engravers do: a unison drawn as one head shared by both chords, and a
-// second drawn as in a chord, the two heads side by side a head width apart.
+// second (or a unison of unlike heads) drawn as a chord's second is, the
+// two heads side by side a head width apart.
 void CountHeadsOnHeads(const std::vector<InkMark>& marks, double space, InkCensus& census, std::ostream& out)
 {
     std::vector<const InkMark*> heads;
@@ -151,8 +152,8 @@ void CountHeadsOnHeads(const std::vector<InkMark>& marks, double space, InkCensu
             // A pixel of rounding.
             const bool shared = a.code == b.code && std::abs(a.box.left() - b.box.left()) < 1 &&
                                 std::abs(a.box.top() - b.box.top()) < 1;
-            const bool sideBySide = std::abs(b.box.left() - a.box.right()) < 1 &&
-                                    std::abs(std::abs(a.box.center().y() - b.box.center().y()) - space / 2) < 1;
+            const double dy = std::abs(a.box.center().y() - b.box.center().y());
+            const bool sideBySide = std::abs(b.box.left() - a.box.right()) < 1 && (dy < 1 || std::abs(dy - space / 2) < 1);
             if (shared || sideBySide)
                 continue;
             ++census.headOnHead;
