@@ -122,10 +122,23 @@ public:
     int GetFirstFlippedHead() const { return int((m_dwMarks >> 8) & 0xFF); }
     int GetLastFlippedHead() const { return int((m_dwMarks >> 16) & 0xFF); }
     void SetFlippedHeads(bool any, int first, int last);
-    // How far right of its column the spacing set the chord (layout units)
-    // so that its heads keep off another voice's heads at the same time.
-    int GetVoiceShift() const { return m_nVoiceShift; }
-    void SetVoiceShift(int shift) { m_nVoiceShift = shift; }
+    // Where the spacing moved the chord's symbols (layout units) so that
+    // they keep off another voice's heads at the same time: the chord
+    // right of its column, its dots right past every head of the column,
+    // its accidentals left of the other voices' heads and accidentals.
+    struct VoiceShift {
+        int heads = 0;
+        int dots = 0;         // further right, beyond the chord's own place
+        int accidentals = 0;  // leftward from the chord's drawn x
+    };
+    const VoiceShift& GetVoiceShift() const { return m_voiceShift; }
+    void SetVoiceShift(const VoiceShift& shift) { m_voiceShift = shift; }
+    // How far left of the chord's x its drawn accidentals reach, 0 without
+    // any (the columns as the layout's left extent counts them).
+    int GetAccidentalReach() const;
+    // How far right of the chord's x its heads reach (two head widths with
+    // a head right of an up stem).
+    int GetHeadsRight() const;
     // Whether a head of this chord would lie on (or touch from the side) a
     // head of the other chord a step or less away, the other standing dx
     // right of this one; a unison of like heads at one place is one head.
@@ -256,7 +269,7 @@ private:
     // Head height minus step, fixed by the layout pass (memory only).
     int8_t m_nHeightOffset = 0;
     // Set by the spacing (memory only).
-    int m_nVoiceShift = 0;
+    VoiceShift m_voiceShift;
     uint32_t m_dwMarks = 0;
     uint32_t m_dwStem = 0;
     uint8_t m_nHeadCount = 0;

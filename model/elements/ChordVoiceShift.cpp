@@ -2,6 +2,8 @@
 // each other, and the shift the spacing gives one of them to the right.
 #include "model/elements/Chord.h"
 
+#include "platform/MulDiv.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,7 +19,26 @@ int HeadKind(int noteValue)
 
 int CChord::GetX(bool withOffset) const
 {
-    return CDurationItem::GetX(withOffset) + (withOffset ? m_nVoiceShift : 0);
+    return CDurationItem::GetX(withOffset) + (withOffset ? m_voiceShift.heads : 0);
+}
+
+int CChord::GetAccidentalReach() const
+{
+    if (IsTied(0))
+        return 0;
+    int largest = -1;
+    for (int i = 0; i < m_nHeadCount; ++i) {
+        const CNoteHead& head = m_heads[size_t(i)];
+        const int shown = head.GetShownAccidental();
+        if (shown >= -3 && shown <= 3)
+            largest = std::max(largest, head.GetAccidentalColumn());
+    }
+    return largest < 0 ? 0 : MulDiv(largest + 40, GetStaffSpace(), 32);
+}
+
+int CChord::GetHeadsRight() const
+{
+    return (HasFlippedHead() && IsStemUp() ? 2 : 1) * GetHeadWidth();
 }
 
 bool CChord::HeadsMeet(const CChord& other, int dx) const

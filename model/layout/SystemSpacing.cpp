@@ -59,7 +59,7 @@ void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column)
     for (size_t i = 0; i < column.size(); ++i) {
         CVoiceItem* element = column[i]->cursor.GetElement();
         if (element->IsChord())
-            static_cast<CChord*>(element)->SetVoiceShift(0);
+            static_cast<CChord*>(element)->SetVoiceShift(CChord::VoiceShift());
     }
     for (size_t i = 0; i < column.size(); ++i) {
         // Each staff once, from its first voice in the column.
@@ -149,11 +149,18 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
                 column.push_back(&track);
         }
 
+        ShiftColumnVoicesApart(column);
         // The clefs that open the system are never compressed.
         const int f = time == 0 && rank == CVoiceItem::rankClef ? 32 : factor;
         for (VoiceTrack* track : column) {
             CVoiceItem* element = track->cursor.GetElement();
             int extent = std::max(track->rightEdge, *track->staffEdge) + element->GetLeftExtent();
+            // Accidentals moved left past another voice's.
+            if (element->IsChord()) {
+                const CChord::VoiceShift& shift = static_cast<const CChord*>(element)->GetVoiceShift();
+                if (shift.accidentals > shift.heads)
+                    extent += shift.accidentals - shift.heads;
+            }
             if (time == 0 && element->HasDuration())
                 extent += firstNoteSpace;
             int x = std::max(track->nextX + MulDiv(element->GetLeftSpace(), f, 32), extent);
@@ -166,14 +173,16 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
         if (rank == CVoiceItem::rankNoteOrRest && firstNoteX < 0)
             firstNoteX = columnX;
 
-        ShiftColumnVoicesApart(column);
         for (VoiceTrack* track : column) {
             CVoiceItem* element = track->cursor.GetElement();
             element->SetX(columnX);
             // A chord moved off another voice's heads takes its room from
-            // where it stands.
-            const int x = columnX + (element->IsChord() ? static_cast<CChord*>(element)->GetVoiceShift() : 0);
-            track->rightEdge = x + element->GetRightExtent();
+            // where it stands, and from its dots where they moved.
+            CChord::VoiceShift shift;
+            if (element->IsChord())
+                shift = static_cast<CChord*>(element)->GetVoiceShift();
+            const int x = columnX + shift.heads;
+            track->rightEdge = x + element->GetRightExtent() + shift.dots;
             *track->staffEdge = std::max(*track->staffEdge, track->rightEdge);
             track->nextX = x + MulDiv(element->GetRightSpace(), f, 32);
             width = std::max(width, IsBarLine(element) ? columnX : track->nextX);

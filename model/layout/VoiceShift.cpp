@@ -22,6 +22,40 @@ bool SecondMoves(const CChord& a, const CChord& b)
 
 }  // namespace
 
+namespace {
+
+// Dots stand right of every head of the column, as one column of dots;
+// the accidentals of a moved chord stand left of the heads and
+// accidentals of the chords it moved past.
+void PlaceDotsAndAccidentals(const std::vector<CChord*>& chords)
+{
+    int headsRight = 0;
+    for (const CChord* chord : chords)
+        headsRight = std::max(headsRight, chord->GetVoiceShift().heads + chord->GetHeadsRight());
+    for (CChord* chord : chords) {
+        CChord::VoiceShift shift = chord->GetVoiceShift();
+        if (chord->GetDots() > 0 && !chord->AreDotsHidden())
+            shift.dots = headsRight - (shift.heads + chord->GetHeadsRight());
+        if (shift.heads > 0 && chord->GetAccidentalReach() > 0) {
+            // Left of where each chord it moved past begins.
+            int room = 0;
+            for (const CChord* other : chords) {
+                const int otherHeads = other->GetVoiceShift().heads;
+                if (otherHeads >= shift.heads)
+                    continue;
+                int left = other->GetAccidentalReach();
+                if (left == 0 && other->HasFlippedHead() && !other->IsStemUp())
+                    left = other->GetHeadWidth();
+                room = std::max(room, left - otherHeads);
+            }
+            shift.accidentals = shift.heads + room;
+        }
+        chord->SetVoiceShift(shift);
+    }
+}
+
+}  // namespace
+
 void ShiftVoicesApart(const std::vector<CChord*>& chords)
 {
     // Shifts only grow, by a head width at least each time: a few rounds
@@ -33,16 +67,19 @@ void ShiftVoicesApart(const std::vector<CChord*>& chords)
             for (size_t j = i + 1; j < chords.size(); ++j) {
                 CChord& a = *chords[i];
                 CChord& b = *chords[j];
-                if (!a.HeadsMeet(b, b.GetVoiceShift() - a.GetVoiceShift()))
+                if (!a.HeadsMeet(b, b.GetVoiceShift().heads - a.GetVoiceShift().heads))
                     continue;
                 CChord& mover = SecondMoves(a, b) ? b : a;
                 const CChord& other = &mover == &b ? a : b;
-                mover.SetVoiceShift(std::max(other.GetVoiceShift() + other.GetHeadWidth(),
-                                             mover.GetVoiceShift() + mover.GetHeadWidth()));
+                CChord::VoiceShift shift;
+                shift.heads = std::max(other.GetVoiceShift().heads + other.GetHeadWidth(),
+                                       mover.GetVoiceShift().heads + mover.GetHeadWidth());
+                mover.SetVoiceShift(shift);
                 moved = true;
             }
         }
         if (!moved)
-            return;
+            break;
     }
+    PlaceDotsAndAccidentals(chords);
 }

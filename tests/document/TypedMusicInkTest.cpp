@@ -259,4 +259,50 @@ TEST_F(TypedMusicInk, HeadsOfTwoVoicesAtOneTimeKeepApart)
     }
 }
 
+// The dots and accidentals of two voices a second apart: the dots of both
+// stand in one column right of the two heads, the accidentals of the
+// moved note left of the other voice's head and accidental.
+TEST_F(TypedMusicInk, DotsAndAccidentalsOfTwoVoicesAtOneTimeKeepOffTheHeads)
+{
+    struct Note {
+        int step;
+        int alteration;
+        int dots;
+    };
+    struct Case {
+        const char* name;
+        Note upper, lower;
+    };
+    const Case cases[] = {
+        {"the upper note dotted", {A4, 0, 1}, {G4, 0, 0}},
+        {"the lower note dotted", {A4, 0, 0}, {G4, 0, 1}},
+        {"both dotted", {C5, 0, 1}, {B4, 0, 1}},
+        {"crossed, the upper voice's note dotted", {G4, 0, 1}, {A4, 0, 0}},
+        {"a sharp on the lower note", {A4, 0, 0}, {G4, 1, 0}},
+        {"accidentals on both", {A4, -1, 0}, {G4, 1, 0}},
+        {"crossed, a flat on the upper voice's note", {G4, -1, 0}, {A4, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        CStaff& staff = *score.GetSystem(0)->GetStaff(0);
+        ASSERT_EQ(staff.AddVoice(1, true), 1);
+        CVoice& upper = *staff.GetVoice(0);
+        CVoice& lower = *staff.GetVoice(1);
+        upper.SetStemMode(1);
+        lower.SetStemMode(-1);
+        // Each half bar: the note, and what fills the half up.
+        for (auto [voice, note] : {std::pair{&upper, c.upper}, std::pair{&lower, c.lower}}) {
+            for (int half = 0; half < 2; ++half) {
+                voice->InsertElement(new CChord(CDurationItem::Quarter, note.dots, note.step, note.alteration));
+                voice->InsertElement(new CChord(note.dots ? 3 : 2, 0, note.step, 0));
+            }
+        }
+        Layout();
+        EXPECT_EQ(Count(InkMark::Dot), 2 * (c.upper.dots + c.lower.dots));
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.Total(), 0) << census.details;
+    }
+}
+
 }  // namespace
