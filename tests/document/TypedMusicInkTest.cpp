@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,20 @@ protected:
     void TearDown() override { RemoveMusicFont(); }
 
     CVoice& Voice() { return *score.GetSystem(0)->GetStaff(0)->GetVoice(0); }
+    // A second voice on the staff: the upper and the lower voice, their
+    // stems up and down unless they follow the notes.
+    std::pair<CVoice*, CVoice*> TwoVoices(bool stemsByTheNotes = false)
+    {
+        CStaff& staff = *score.GetSystem(0)->GetStaff(0);
+        EXPECT_EQ(staff.AddVoice(1, true), 1);
+        CVoice* upper = staff.GetVoice(0);
+        CVoice* lower = staff.GetVoice(1);
+        if (!stemsByTheNotes) {
+            upper->SetStemMode(1);
+            lower->SetStemMode(-1);
+        }
+        return {upper, lower};
+    }
     void Layout()
     {
         score.GetSystem(0)->Format();
@@ -108,12 +123,9 @@ TEST_F(TypedMusicInk, NoDotOfAFlaggedNoteLiesOnTheNextHead)
 // first voice's dots.
 TEST_F(TypedMusicInk, NoDotLiesOnAHeadOfAnotherVoice)
 {
-    CStaff& staff = *score.GetSystem(0)->GetStaff(0);
-    ASSERT_EQ(staff.AddVoice(1, true), 1);
-    CVoice& upper = *staff.GetVoice(0);
-    CVoice& lower = *staff.GetVoice(1);
-    upper.SetStemMode(1);
-    lower.SetStemMode(-1);
+    auto [upperVoice, lowerVoice] = TwoVoices();
+    CVoice& upper = *upperVoice;
+    CVoice& lower = *lowerVoice;
     for (int i = 0; i < 4; ++i) {
         upper.InsertElement(new CChord(4, 1, G4, 0));
         upper.InsertElement(new CChord(5, 0, G4, 0));
@@ -174,24 +186,25 @@ TEST_F(TypedMusicInk, NoHeadOfASecondLiesOnTheNextChord)
         {"32nds, stems down", 6, {C5, D5}, D5, false},
         {"three steps, 32nds", 6, {F4, G4, A4}, G4, false},
     };
-    for (const Case& c : cases)
-    for (int line : {200, 180, 140}) {
-        SCOPED_TRACE(c.name);
-        SCOPED_TRACE(line);
-        ASSERT_TRUE(score.OnNewDocument());
-        score.GetTemplate().m_nNormalLine = line;
-        score.GetSystem(0)->PlaceStaves();
-        const int pairs = c.rests ? 4 : 8;
-        for (int i = 0; i < pairs; ++i) {
-            if (c.rests)
-                Voice().InsertElement(new CRest(c.value, 0));
-            Voice().InsertElement(NewChord(c.value, {c.other}));
-            Voice().InsertElement(NewChord(c.value, c.second));
+    for (const Case& c : cases) {
+        for (int line : {200, 180, 140}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(line);
+            ASSERT_TRUE(score.OnNewDocument());
+            score.GetTemplate().m_nNormalLine = line;
+            score.GetSystem(0)->PlaceStaves();
+            const int pairs = c.rests ? 4 : 8;
+            for (int i = 0; i < pairs; ++i) {
+                if (c.rests)
+                    Voice().InsertElement(new CRest(c.value, 0));
+                Voice().InsertElement(NewChord(c.value, {c.other}));
+                Voice().InsertElement(NewChord(c.value, c.second));
+            }
+            Layout();
+            EXPECT_EQ(Count(InkMark::Head), pairs * int(1 + c.second.size()));
+            const InkCensus census = PrintedPagesCensus(score);
+            EXPECT_EQ(census.headOnHead, 0) << census.details;
         }
-        Layout();
-        EXPECT_EQ(Count(InkMark::Head), pairs * int(1 + c.second.size()));
-        const InkCensus census = PrintedPagesCensus(score);
-        EXPECT_EQ(census.headOnHead, 0) << census.details;
     }
 }
 
@@ -227,23 +240,16 @@ TEST_F(TypedMusicInk, HeadsOfTwoVoicesAtOneTimeKeepApart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(score.OnNewDocument());
-        CStaff& staff = *score.GetSystem(0)->GetStaff(0);
-        ASSERT_EQ(staff.AddVoice(1, true), 1);
-        CVoice& upper = *staff.GetVoice(0);
-        CVoice& lower = *staff.GetVoice(1);
-        if (!c.automatic) {
-            upper.SetStemMode(1);
-            lower.SetStemMode(-1);
-        }
+        auto [upper, lower] = TwoVoices(c.automatic);
         std::vector<CChord*> uppers, lowers;
         // One bar of 4/4 in each voice.
         for (int i = 0; i < 1 << c.upperValue; ++i) {
             uppers.push_back(NewChord(c.upperValue, c.upper));
-            upper.InsertElement(uppers.back());
+            upper->InsertElement(uppers.back());
         }
         for (int i = 0; i < 1 << c.lowerValue; ++i) {
             lowers.push_back(NewChord(c.lowerValue, c.lower));
-            lower.InsertElement(lowers.back());
+            lower->InsertElement(lowers.back());
         }
         Layout();
         const InkCensus census = PrintedPagesCensus(score);
@@ -285,14 +291,9 @@ TEST_F(TypedMusicInk, DotsAndAccidentalsOfTwoVoicesAtOneTimeKeepOffTheHeads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(score.OnNewDocument());
-        CStaff& staff = *score.GetSystem(0)->GetStaff(0);
-        ASSERT_EQ(staff.AddVoice(1, true), 1);
-        CVoice& upper = *staff.GetVoice(0);
-        CVoice& lower = *staff.GetVoice(1);
-        upper.SetStemMode(1);
-        lower.SetStemMode(-1);
+        auto [upper, lower] = TwoVoices();
         // Each half bar: the note, and what fills the half up.
-        for (auto [voice, note] : {std::pair{&upper, c.upper}, std::pair{&lower, c.lower}}) {
+        for (auto [voice, note] : {std::pair{upper, c.upper}, std::pair{lower, c.lower}}) {
             for (int half = 0; half < 2; ++half) {
                 voice->InsertElement(new CChord(CDurationItem::Quarter, note.dots, note.step, note.alteration));
                 voice->InsertElement(new CChord(note.dots ? 3 : 2, 0, note.step, 0));
