@@ -52,29 +52,21 @@ bool IsBarLine(const CVoiceItem* element)
 }
 
 // The chords of a column that another voice's heads may meet: the drawn
-// ones standing on their own staff. Every chord's shift starts at 0.
-void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column)
+// ones standing on their own staff, each staff's together (the column
+// keeps the tracks' order, staff by staff). Every chord's shift starts at
+// 0; chords is scratch room.
+void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column, std::vector<CChord*>& chords)
 {
-    std::vector<CChord*> chords;
-    for (size_t i = 0; i < column.size(); ++i) {
-        CVoiceItem* element = column[i]->cursor.GetElement();
-        if (element->IsChord())
-            static_cast<CChord*>(element)->SetVoiceShift(CChord::VoiceShift());
-    }
-    for (size_t i = 0; i < column.size(); ++i) {
-        // Each staff once, from its first voice in the column.
-        bool seen = false;
-        for (size_t k = 0; k < i && !seen; ++k)
-            seen = column[k]->staffEdge == column[i]->staffEdge;
-        if (seen)
-            continue;
+    for (size_t i = 0; i < column.size();) {
+        const int* staff = column[i]->staffEdge;
         chords.clear();
-        for (size_t k = i; k < column.size(); ++k) {
-            if (column[k]->staffEdge != column[i]->staffEdge)
+        for (; i < column.size() && column[i]->staffEdge == staff; ++i) {
+            CVoiceItem* element = column[i]->cursor.GetElement();
+            if (!element->IsChord())
                 continue;
-            CVoiceItem* element = column[k]->cursor.GetElement();
-            auto* chord = element->IsChord() ? static_cast<CChord*>(element) : nullptr;
-            if (chord && !chord->IsInvisible() && chord->GetStaffShift() == 0)
+            auto* chord = static_cast<CChord*>(element);
+            chord->SetVoiceShift(CChord::VoiceShift());
+            if (!chord->IsInvisible() && chord->GetStaffShift() == 0)
                 chords.push_back(chord);
         }
         if (chords.size() > 1)
@@ -122,6 +114,8 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
     int previousColumnX = -1000;
     std::vector<VoiceTrack*> column;
     column.reserve(tracks.size());
+    std::vector<CChord*> staffChords;
+    staffChords.reserve(tracks.size());
 
     for (;;) {
         // The column: the earliest start, at equal start the lowest rank.
@@ -149,7 +143,7 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
                 column.push_back(&track);
         }
 
-        ShiftColumnVoicesApart(column);
+        ShiftColumnVoicesApart(column, staffChords);
         // The clefs that open the system are never compressed.
         const int f = time == 0 && rank == CVoiceItem::rankClef ? 32 : factor;
         for (VoiceTrack* track : column) {
