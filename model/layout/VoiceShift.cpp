@@ -61,12 +61,16 @@ void ShiftVoicesApart(const std::vector<CChord*>& chords)
     // Shifts only grow, by a head width at least each time: a few rounds
     // settle any column a staff holds.
     constexpr int rounds = 8;
+    bool anyMoved = false;
     for (int round = 0; round < rounds; ++round) {
         bool moved = false;
         for (size_t i = 0; i < chords.size(); ++i) {
             for (size_t j = i + 1; j < chords.size(); ++j) {
                 CChord& a = *chords[i];
                 CChord& b = *chords[j];
+                // Heads more than a step apart never meet, wherever they stand.
+                if (a.GetLowestHeight() > b.GetHighestHeight() + 1 || b.GetLowestHeight() > a.GetHighestHeight() + 1)
+                    continue;
                 if (!a.HeadsMeet(b, b.GetVoiceShift().heads - a.GetVoiceShift().heads))
                     continue;
                 CChord& mover = SecondMoves(a, b) ? b : a;
@@ -78,8 +82,10 @@ void ShiftVoicesApart(const std::vector<CChord*>& chords)
                 moved = true;
             }
         }
+        anyMoved = anyMoved || moved;
         if (!moved)
             break;
     }
-    PlaceDotsAndAccidentals(chords);
+    if (anyMoved)
+        PlaceDotsAndAccidentals(chords);
 }
