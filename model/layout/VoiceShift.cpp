@@ -20,10 +20,6 @@ bool SecondMoves(const CChord& a, const CChord& b)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Dots stand right of every head of the column, as one column of dots;
 // the accidentals of a moved chord stand left of the heads and
 // accidentals of the chords it moved past.
