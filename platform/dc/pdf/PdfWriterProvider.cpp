@@ -1,6 +1,7 @@
 #include "platform/dc/pdf/PdfWriterProvider.h"
 
 #include "platform/dc/PdfFileProvider.h"
+#include "platform/dc/PrintDocumentProvider.h"
 #include "platform/dc/pdf/PdfFont.h"
 #include "platform/dc/pdf/PdfImage.h"
 
@@ -97,7 +98,7 @@ CPdfWriterProvider::~CPdfWriterProvider()
         m_file.Abandon();
 }
 
-DcDeviceFacts CPdfWriterProvider::Facts() const { return PdfFileFacts(m_layout, m_dpi); }
+DcDeviceFacts CPdfWriterProvider::Facts() const { return PagedDeviceFacts(m_layout, m_dpi); }
 
 bool CPdfWriterProvider::Fail(const std::string& reason)
 {
