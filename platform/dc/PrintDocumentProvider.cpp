@@ -1,6 +1,7 @@
 #include "platform/dc/PrintDocumentProvider.h"
 
 #include "platform/dc/PdfFileProvider.h"
+#include "platform/dc/PrintStepFailures.h"
 
 #include <QPagedPaintDevice>
 
@@ -92,7 +93,7 @@ bool CPrintDocumentProvider::StartDoc(const std::string& name)
 bool CPrintDocumentProvider::StartPage()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to start a page in.");
+        return Fail(NoDocumentToStartPage);
     if (m_pageDone) {
         m_pageDone = false;
         if (!Painter() || !PagedDevice()->newPage())
@@ -104,7 +105,7 @@ bool CPrintDocumentProvider::StartPage()
 bool CPrintDocumentProvider::EndPage()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to end a page in.");
+        return Fail(NoDocumentToEndPage);
     // An empty page still counts as a page.
     if (!Painter())
         return Fail("The printer did not take the page.");
@@ -115,7 +116,7 @@ bool CPrintDocumentProvider::EndPage()
 bool CPrintDocumentProvider::EndDoc()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to end.");
+        return Fail(NoDocumentToEnd);
     const bool finished = !PainterActive() || Painter()->end();
     m_ended = true;
     EndJob();

@@ -2,6 +2,7 @@
 
 #include "platform/dc/PdfFileProvider.h"
 #include "platform/dc/PrintDocumentProvider.h"
+#include "platform/dc/PrintStepFailures.h"
 #include "platform/dc/pdf/PdfFont.h"
 #include "platform/dc/pdf/PdfImage.h"
 
@@ -187,7 +188,7 @@ bool CPdfWriterProvider::FinishPage()
 bool CPdfWriterProvider::StartPage()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to start a page in.");
+        return Fail(NoDocumentToStartPage);
     if (m_file.Failed())
         return Fail(m_file.Failure());
     if (!m_pageOpen)
@@ -198,7 +199,7 @@ bool CPdfWriterProvider::StartPage()
 bool CPdfWriterProvider::EndPage()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to end a page in.");
+        return Fail(NoDocumentToEndPage);
     if (m_file.Failed())
         return Fail(m_file.Failure());
     // An empty page still counts as a page.
@@ -210,7 +211,7 @@ bool CPdfWriterProvider::EndPage()
 bool CPdfWriterProvider::EndDoc()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to end.");
+        return Fail(NoDocumentToEnd);
     // A page drawn without its EndPage is kept, and a document has at least
     // one page, as with a printer.
     if (m_pageOpen || m_pages.empty()) {
