@@ -68,3 +68,18 @@ void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
     dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), bottomRight);
     dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
 }
+
+CRect DrawButtonFrame(CDC& dc, const CRect& rect, unsigned state)
+{
+    dc.FillSolidRect(rect, GetSysColor(COLOR_BTNFACE));
+    CRect r = rect;
+    if (state & ODS_FOCUS) {
+        Frame3d(dc, r, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
+        r.DeflateRect(1, 1);
+    }
+    if (state & ODS_SELECTED)
+        Frame3d(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    else
+        Frame3d(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    return r;
+}

@@ -39,6 +39,10 @@ private:
 // lines in topLeft, the right and bottom ones in bottomRight), as
 // Draw3dRect draws it.
 void Frame3d(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight);
+// The frame of a push button face: the face colour over rect, a dark outer
+// frame when focused, inside it a raised frame (sunken when pressed). The
+// rectangle of the raised frame, which the caller draws into.
+CRect DrawButtonFrame(CDC& dc, const CRect& rect, unsigned state);
 
 // The logical font of a widget font, for drawing a control's text through
 // the facade.

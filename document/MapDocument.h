@@ -91,8 +91,9 @@ public:
     bool AddAction(std::unique_ptr<CUndoAction> action);
     // The close operations name the open step with a text of the string
     // table, a given text, two texts or a text and a table text (joined by a
-    // blank), close it and mark the document modified, also when nothing was
-    // recorded. They answer true.
+    // blank) and close it; they mark the document modified only when a step
+    // was recorded (not for an empty one, nor one that changes nothing).
+    // They answer true.
     bool CloseUndoStep(unsigned stringId);
     bool CloseUndoStepText(const std::string& name);
     bool CloseUndoStepIds(unsigned firstId, unsigned secondId);

@@ -167,22 +167,9 @@ std::vector<CGraphicObject*> CGroupObject::TakeMembers()
 
 // ---------------------------------------------------------------- tracker
 
-void CGroupTracker::Attach(CGraphicObject* object)
-{
-    TakeObject(object);
-    m_rect = object ? Shown(object->GetRect()) : CRect();
-}
-
 int CGroupTracker::GetHandleCursor(int /*n*/) const
 {
     return pointer::Arrow;
-}
-
-void CGroupTracker::MoveHandle(int /*n*/, CPoint devicePoint, CTrackerHost& view)
-{
-    view.TrackerMapping().DeviceToDocPoint(devicePoint);
-    m_rect.OffsetRect(devicePoint.x - m_current.x, devicePoint.y - m_current.y);
-    m_current = devicePoint;
 }
 
 bool CGroupTracker::UngroupInstead()

@@ -6,7 +6,7 @@
 // voices.
 #include "graphics/GraphicObject.h"
 #include "graphics/GraphicObjectList.h"
-#include "graphics/GraphicTracker.h"
+#include "graphics/MovedRectTracker.h"
 
 class CGroupObject : public CGraphicObject {
 public:
@@ -65,20 +65,12 @@ private:
 // The tracker of objects that move only as a whole: the group and the
 // transposing object. The working rectangle is the object's rectangle where
 // it shows; the drag offset, a difference, needs no page offset.
-class CGroupTracker : public CGraphicTracker {
+class CGroupTracker : public CMovedRectTracker {
 public:
-    void Attach(CGraphicObject* object) override;
-    int GetHandleCount() const override { return 0; }
-    CPoint GetHandlePoint(int) const override { return CPoint(0, 0); }
+    // The arrow, not the cross.
     int GetHandleCursor(int n) const override;
-    void MoveHandle(int n, CPoint devicePoint, CTrackerHost& view) override;
-    CSize GetHandleOffset(int) const override { return CSize(0, 0); }
     // The group ungroups itself.
     bool UngroupInstead() override;
+    // The rectangle in the brush selected.
     void DrawOutline(CDC& dc, const CViewMapping& mapping) override;
-
-    const CRect& GetWorkingRect() const { return m_rect; }
-
-protected:
-    CRect m_rect;
 };

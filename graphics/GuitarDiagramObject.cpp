@@ -229,29 +229,3 @@ CGraphicTracker* CGuitarDiagramObject::CreateTracker()
 
 // ---------------------------------------------------------------- tracker
 
-void CGuitarTracker::Attach(CGraphicObject* object)
-{
-    TakeObject(object);
-    m_rect = object ? Shown(object->GetRect()) : CRect();
-}
-
-int CGuitarTracker::GetHandleCursor(int /*n*/) const
-{
-    return pointer::Cross;
-}
-
-void CGuitarTracker::MoveHandle(int /*n*/, CPoint devicePoint, CTrackerHost& view)
-{
-    view.TrackerMapping().DeviceToDocPoint(devicePoint);
-    m_rect.OffsetRect(devicePoint.x - m_current.x, devicePoint.y - m_current.y);
-    m_current = devicePoint;
-}
-
-void CGuitarTracker::DrawOutline(CDC& dc, const CViewMapping& mapping)
-{
-    CRect r = m_rect;
-    mapping.DocToDeviceRect(r);
-    const CBrush old = dc.SelectObject(CBrush::Null());
-    dc.Rectangle(r);
-    dc.SelectObject(old);
-}

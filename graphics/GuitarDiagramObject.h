@@ -11,7 +11,7 @@
 // bits 8-11 strings; bits 12-15 frets. The grid has room for 8 strings and
 // 8 frets: a word asking for more draws 8 and is kept as it is.
 #include "graphics/GraphicObject.h"
-#include "graphics/GraphicTracker.h"
+#include "graphics/MovedRectTracker.h"
 #include "platform/Color.h"
 
 #include <array>
@@ -87,19 +87,7 @@ private:
 };
 
 // No handles: the diagram is only moved, its rectangle where it shows.
-class CGuitarTracker : public CGraphicTracker {
+class CGuitarTracker : public CMovedRectTracker {
 public:
-    void Attach(CGraphicObject* object) override;
-    int GetHandleCount() const override { return 0; }
-    CPoint GetHandlePoint(int) const override { return CPoint(0, 0); }
-    int GetHandleCursor(int n) const override;
-    void MoveHandle(int n, CPoint devicePoint, CTrackerHost& view) override;
-    CSize GetHandleOffset(int) const override { return CSize(0, 0); }
-    void DrawOutline(CDC& dc, const CViewMapping& mapping) override;
-
-    const CRect& GetWorkingRect() const { return m_rect; }
     CRect StoredRect() const { return Stored(m_rect); }
-
-private:
-    CRect m_rect;
 };

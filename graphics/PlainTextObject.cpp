@@ -254,25 +254,11 @@ void CPlainTextTracker::Attach(CGraphicObject* object)
     m_rect = CRect(left, top, left + size.cx, top + size.cy);
 }
 
-int CPlainTextTracker::GetHandleCursor(int /*n*/) const
-{
-    return pointer::Cross;
-}
-
-void CPlainTextTracker::MoveHandle(int /*n*/, CPoint devicePoint, CTrackerHost& view)
-{
-    view.TrackerMapping().DeviceToDocPoint(devicePoint);
-    m_rect.OffsetRect(devicePoint.x - m_current.x, devicePoint.y - m_current.y);
-    m_current = devicePoint;
-}
-
 void CPlainTextTracker::DrawOutline(CDC& dc, const CViewMapping& mapping)
 {
+    CMovedRectTracker::DrawOutline(dc, mapping);
     CRect r = m_rect;
     mapping.DocToDeviceRect(r);
-    const CBrush old = dc.SelectObject(CBrush::Null());
-    dc.Rectangle(r);
-    dc.SelectObject(old);
     const auto* text = static_cast<const CPlainTextObject*>(m_pObject);
     if (text && text->GetAlignment() == CPlainTextObject::alignCenter) {
         const int xm = Midway(r.left, r.right);

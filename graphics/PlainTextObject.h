@@ -9,7 +9,7 @@
 // measured on the desktop at 100 % whenever the text is drawn, so the
 // measured values follow the font and the staff.
 #include "graphics/GraphicObject.h"
-#include "graphics/GraphicTracker.h"
+#include "graphics/MovedRectTracker.h"
 #include "model/fonts/FontHandle.h"
 
 #include <string>
@@ -92,20 +92,11 @@ private:
 
 // No handles: a plain text is only moved. The working rectangle is the
 // text's where it shows.
-class CPlainTextTracker : public CGraphicTracker {
+class CPlainTextTracker : public CMovedRectTracker {
 public:
+    // The text measured first, its rectangle from the measure.
     void Attach(CGraphicObject* object) override;
-    int GetHandleCount() const override { return 0; }
-    CPoint GetHandlePoint(int) const override { return CPoint(0, 0); }
-    int GetHandleCursor(int n) const override;
-    void MoveHandle(int n, CPoint devicePoint, CTrackerHost& view) override;
-    CSize GetHandleOffset(int) const override { return CSize(0, 0); }
     // The rectangle; a centred text also gets a tick above and below the
     // middle of its rectangle.
     void DrawOutline(CDC& dc, const CViewMapping& mapping) override;
-
-    const CRect& GetWorkingRect() const { return m_rect; }
-
-private:
-    CRect m_rect;
 };

@@ -117,3 +117,19 @@ QImage ToolbarImage(const QImage& strip, int index)
                 image.setPixel(x, y, qRgba(0, 0, 0, 0));
     return image;
 }
+
+QImage DrawImageStrip(int count, int width, int height, const QColor& background,
+                      const std::function<void(QPainter&, int)>& draw)
+{
+    QImage strip(count * width, height, QImage::Format_RGB32);
+    strip.fill(background);
+    QPainter p(&strip);
+    for (int n = 0; n < count; ++n) {
+        p.save();
+        p.translate(n * width, 0);
+        p.setClipRect(0, 0, width, height);
+        draw(p, n);
+        p.restore();
+    }
+    return strip;
+}

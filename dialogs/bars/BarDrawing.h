@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
+
 class QPainter;
 
 struct CBarColors {
@@ -21,6 +23,11 @@ struct CBarColors {
     // 8 x 8 checkerboard of face and highlight.
     QBrush dither;
 };
+
+// count images of width x height side by side on background; draw paints
+// image n with the origin at its top-left corner, clipped to it.
+QImage DrawImageStrip(int count, int width, int height, const QColor& background,
+                      const std::function<void(QPainter&, int)>& draw);
 
 // The shared cache, filled on first use; RefreshBarColors reads the system
 // colours again (on a palette change).

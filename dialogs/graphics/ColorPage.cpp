@@ -43,17 +43,8 @@ void FrameSolid(CDC& dc, const CRect& r, COLORREF color)
 void DrawColorButton(CDC& dc, const CRect& rect, unsigned state, COLORREF color)
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    dc.FillSolidRect(rect, face);
-    CRect r = rect;
-    if (state & ODS_FOCUS) {
-        FrameSolid(dc, r, GetSysColor(COLOR_3DDKSHADOW));
-        r.DeflateRect(1, 1);
-    }
+    CRect r = DrawButtonFrame(dc, rect, state);
     const bool pressed = (state & ODS_SELECTED) != 0;
-    if (pressed)
-        Frame3d(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    else
-        Frame3d(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
     r.DeflateRect(1, 1);
     // Pressed, the inside moves a pixel towards the lower right, inside the
     // sunken frame.

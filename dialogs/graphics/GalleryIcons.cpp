@@ -1,5 +1,7 @@
 #include "dialogs/graphics/GalleryIcons.h"
 
+#include "dialogs/bars/BarDrawing.h"
+
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
@@ -129,17 +131,7 @@ void DrawIcon(QPainter& p, int n)
 
 QImage GalleryIconStrip()
 {
-    QImage strip(GalleryIconCount * GalleryIconSize, GalleryIconSize, QImage::Format_RGB32);
-    strip.fill(MaskColor);
-    QPainter p(&strip);
-    for (int n = 0; n < GalleryIconCount; ++n) {
-        p.save();
-        p.translate(n * GalleryIconSize, 0);
-        p.setClipRect(0, 0, GalleryIconSize, GalleryIconSize);
-        DrawIcon(p, n);
-        p.restore();
-    }
-    return strip;
+    return DrawImageStrip(GalleryIconCount, GalleryIconSize, GalleryIconSize, MaskColor, DrawIcon);
 }
 
 QIcon GalleryIcon(int index)

@@ -159,17 +159,7 @@ int TextBarImageIndex(unsigned id)
 
 QImage TextBarStrip()
 {
-    QImage strip(ImageCount * ToolbarImageWidth, ToolbarImageHeight, QImage::Format_RGB32);
-    strip.fill(QColor(192, 192, 192));
-    QPainter p(&strip);
-    for (int n = 0; n < ImageCount; ++n) {
-        p.save();
-        p.translate(n * ToolbarImageWidth, 0);
-        p.setClipRect(0, 0, ToolbarImageWidth, ToolbarImageHeight);
-        DrawImage(p, n);
-        p.restore();
-    }
-    return strip;
+    return DrawImageStrip(ImageCount, ToolbarImageWidth, ToolbarImageHeight, QColor(192, 192, 192), DrawImage);
 }
 
 CTextFormatBar::CTextFormatBar(QWidget* page, const std::vector<unsigned>& ids,

@@ -118,19 +118,9 @@ void CDlgPageOptionsColor::OnSmoothingSettings()
 void CDlgPageOptionsColor::DrawColorButton(CDC& dc, const CRect& rect, unsigned state, int index) const
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    dc.FillSolidRect(rect, face);
-    CRect r = rect;
-    if (state & ODS_FOCUS) {
-        Frame3d(dc, r, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
-        r.DeflateRect(1, 1);
-    }
-    const bool pressed = (state & ODS_SELECTED) != 0;
-    if (pressed)
-        Frame3d(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    else
-        Frame3d(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    CRect r = DrawButtonFrame(dc, rect, state);
     r.DeflateRect(3, 3);
-    if (pressed)
+    if (state & ODS_SELECTED)
         r.OffsetRect(1, 1);
     if (r.Width() <= r.Height() || r.Height() <= 0)
         return;

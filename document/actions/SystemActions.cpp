@@ -8,6 +8,36 @@
 
 #include <algorithm>
 
+namespace {
+
+// A system came or went: after the last action of a pass the pages are laid
+// out again (none re-placed) and every view repainted.
+void SystemCountChanged(Score& score, bool last)
+{
+    if (last) {
+        score.LayoutPages(false);
+        RepaintAllViews(score);
+    }
+}
+
+// Takes system n out into held, unless held has it already.
+void TakeSystemOut(Score& score, int n, std::unique_ptr<CSystem>& held, bool last)
+{
+    if (!held)
+        held.reset(score.RemoveSystemAt(n));
+    SystemCountChanged(score, last);
+}
+
+// Puts the held system back in at n.
+void PutSystemBack(Score& score, int n, std::unique_ptr<CSystem>& held, bool last)
+{
+    if (held)
+        score.InsertSystemAt(n, held.release());
+    SystemCountChanged(score, last);
+}
+
+}  // namespace
+
 // Replacing a range of systems.
 
 CReplaceSystemsAction::CReplaceSystemsAction(Score& score, const CSelection& selection)
@@ -83,23 +113,13 @@ CRemoveSystemAction::~CRemoveSystemAction() = default;
 
 bool CRemoveSystemAction::Redo(ScoreAddress&, bool last)
 {
-    if (!m_pHeld)
-        m_pHeld.reset(m_score.RemoveSystemAt(m_nSystem));
-    if (last) {
-        m_score.LayoutPages(false);
-        RepaintAllViews(m_score);
-    }
+    TakeSystemOut(m_score, m_nSystem, m_pHeld, last);
     return true;
 }
 
 bool CRemoveSystemAction::Undo(ScoreAddress&, bool last)
 {
-    if (m_pHeld)
-        m_score.InsertSystemAt(m_nSystem, m_pHeld.release());
-    if (last) {
-        m_score.LayoutPages(false);
-        RepaintAllViews(m_score);
-    }
+    PutSystemBack(m_score, m_nSystem, m_pHeld, last);
     return true;
 }
 
@@ -109,23 +129,13 @@ CInsertSystemAction::~CInsertSystemAction() = default;
 
 bool CInsertSystemAction::Redo(ScoreAddress&, bool last)
 {
-    if (m_pHeld)
-        m_score.InsertSystemAt(m_nSystem, m_pHeld.release());
-    if (last) {
-        m_score.LayoutPages(false);
-        RepaintAllViews(m_score);
-    }
+    PutSystemBack(m_score, m_nSystem, m_pHeld, last);
     return true;
 }
 
 bool CInsertSystemAction::Undo(ScoreAddress&, bool last)
 {
-    if (!m_pHeld)
-        m_pHeld.reset(m_score.RemoveSystemAt(m_nSystem));
-    if (last) {
-        m_score.LayoutPages(false);
-        RepaintAllViews(m_score);
-    }
+    TakeSystemOut(m_score, m_nSystem, m_pHeld, last);
     return true;
 }
 

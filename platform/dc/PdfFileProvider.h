@@ -5,8 +5,7 @@
 // PDF printer. As with a printer, every document and page step reports
 // whether it was taken, and the file is written under a temporary name that
 // replaces the named file only once the document is complete.
-#include "platform/dc/PainterProvider.h"
-#include "platform/files/ReplacingFile.h"
+#include "platform/dc/PrintDocumentProvider.h"
 
 #include <QPageLayout>
 
@@ -15,37 +14,24 @@
 
 class QPdfWriter;
 
-class CPdfFileProvider : public CPainterProvider {
+class CPdfFileProvider : public CPrintDocumentProvider {
 public:
     CPdfFileProvider(std::string path, const QPageLayout& layout, int dpi);
     // A document that was never ended is abandoned: no file is replaced.
     ~CPdfFileProvider() override;
-    DcDeviceFacts Facts() const override;
-    QImage* Raster() override { return nullptr; }
-
-    bool StartDoc(const std::string& name) override;
-    bool StartPage() override;
-    bool EndPage() override;
-    bool EndDoc() override;
-    bool AbortDoc() override;
-    std::string FailureReason() const override { return m_failure; }
 
 protected:
-    QPaintDevice* Device() override;
-    bool EndsOnSuspend() const override { return false; }
+    QPageLayout PageLayout() const override { return m_layout; }
+    int Resolution() const override { return m_dpi; }
+    QPagedPaintDevice* PagedDevice() override;
+    bool BeginJob(const std::string& name) override;
+    void EndJob() override;
 
 private:
-    bool Fail(const std::string& reason);
-    void Abandon();
-
     std::string m_path;
     QPageLayout m_layout;
     int m_dpi;
     std::unique_ptr<QPdfWriter> m_writer;  // while a document is open
-    bool m_pageDone = false;
-    bool m_inDoc = false;
-    CReplacingFile m_file;
-    std::string m_failure;
 };
 
 // The page of a PDF file as a PDF printer has it: Qt's default paper (A4)
@@ -56,5 +42,3 @@ QPageLayout PdfFilePageLayout(bool landscape);
 // the end-of-file marker, which a write cut short never reaches.
 bool IsCompletePdf(const std::string& path);
 inline constexpr int PdfFileDpi = 1200;
-// The device of such a page, for every provider that writes PDF files.
-DcDeviceFacts PdfFileFacts(const QPageLayout& layout, int dpi);

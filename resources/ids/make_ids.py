@@ -5,11 +5,17 @@ that each id has one home.
 make_ids.py <source-root> <output-dir>
     Reads resources/menus/Commands.txt (`<id> <name>` a line) and the names
     in resources/strings/*.txt (`<id> <name><TAB><text>`; the name is
-    optional) and writes <output-dir>/resources/CommandIds.h and StringIds.h,
-    each only when its text changes.
+    optional) and writes <output-dir>/resources/CommandIds.h and StringIds.h;
+    and from the menus, accelerators and toolbars, which name their commands
+    (resources/menus/Menus.txt, Accelerators.txt,
+    resources/toolbars/Toolbars.txt), the same tables with the commands'
+    numbers (<output-dir>/resources/menus/Menus.inc, ...), which the code
+    includes. Each file is written only when its text changes; a command
+    name the commands table lacks fails.
 make_ids.py --check <source-root> [--expect <file>]
     Fails when a table names one id twice or gives one name two ids, when a
-    menu, accelerator or toolbar names a command the commands table lacks,
+    menu, accelerator or toolbar names a command the commands table lacks
+    or gives a command by number,
     or when a source file defines an id of its own. With --expect, the
     faults found must be exactly the lines of that file (how the check is
     checked).
@@ -73,25 +79,58 @@ def check_tables(commands, strings, faults):
         by_name.setdefault(name, where)
 
 
-def menu_command_ids(root):
-    """The command ids the menus, accelerators and toolbars refer to."""
-    found = []
-    tables = (('menus/Menus.inc', 2), ('menus/Accelerators.inc', 2))
-    for rel, column in tables:
+# The tables that name commands, each written out for the code with the
+# commands' numbers: (table, generated file, raw-string delimiter, the
+# columns that hold commands; None: every column after the first).
+COMMAND_TABLES = (
+    ('menus/Menus.txt', 'menus/Menus.inc', 'MENU', 2),
+    ('menus/Accelerators.txt', 'menus/Accelerators.inc', 'ACCEL', 2),
+    ('toolbars/Toolbars.txt', 'toolbars/Toolbars.inc', 'BARS', None),
+)
+
+
+def resolve_command_tables(root, commands, faults):
+    """The menus, accelerators and toolbars with each command's name replaced
+    by its number, as {generated file: text}. A name the commands table lacks
+    and a command given by number are faults."""
+    numbers = {name: key for key, name, _ in commands}
+    written = {}
+    for rel, out, delimiter, column in COMMAND_TABLES:
         path = os.path.join(root, 'resources', rel)
+        lines = []
         with open(path, encoding='utf-8') as f:
             for lineno, line in enumerate(f, 1):
-                parts = line.split()
-                if len(parts) > column and re.fullmatch(r'[NST]+', parts[0]) and parts[column].isdigit():
-                    if int(parts[column]):
-                        found.append((int(parts[column]), f'{path}:{lineno}'))
-    path = os.path.join(root, 'resources', 'toolbars', 'Toolbars.inc')
-    with open(path, encoding='utf-8') as f:
-        for lineno, line in enumerate(f, 1):
-            parts = line.split()
-            if parts and all(p.isdigit() for p in parts):
-                found += [(int(p), f'{path}:{lineno}') for p in parts[1:] if int(p)]
-    return found
+                line = line.rstrip('\n')
+                if line.startswith('#'):
+                    continue
+                where = f'{path}:{lineno}'
+                # Even places: the words; odd: the space between, kept as it is.
+                words = re.split(r'(\s+)', line)
+                if column is None:
+                    places = range(2, len(words), 2)
+                    if not words[0].isdigit():
+                        faults.append(f'{where}: expected a toolbar id and its commands')
+                        continue
+                else:
+                    places = [2 * column]
+                    if len(words) <= 2 * column or not re.fullmatch(r'[NST]+', words[0]):
+                        faults.append(f'{where}: expected the tables, then the command')
+                        continue
+                for place in places:
+                    word = words[place]
+                    if word == '0':
+                        continue
+                    if word.isdigit():
+                        faults.append(f'{where}: command {word} is given by number; '
+                                      'name it as resources/menus/Commands.txt does')
+                    elif word not in numbers:
+                        faults.append(f'{where}: {word} has no number in resources/menus/Commands.txt')
+                    else:
+                        words[place] = str(numbers[word])
+                lines.append(''.join(words))
+        written[out] = (f'// Generated from resources/{rel} and resources/menus/Commands.txt; do not edit.\n'
+                        f'R"{delimiter}(\n' + ''.join(l + '\n' for l in lines) + f'){delimiter}"\n')
+    return written
 
 
 def local_ids(root):
@@ -119,13 +158,13 @@ def header(title, entries):
 
 def write_if_changed(path, text):
     try:
-        with open(path, encoding='ascii') as f:
+        with open(path, encoding='utf-8') as f:
             if f.read() == text:
                 return
     except FileNotFoundError:
         pass
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + '.tmp', 'w', encoding='ascii') as f:
+    with open(path + '.tmp', 'w', encoding='utf-8') as f:
         f.write(text)
     os.replace(path + '.tmp', path)
 
@@ -144,11 +183,8 @@ def main():
     commands = read_commands(root, faults)
     strings = read_strings(root, faults)
     check_tables(commands, strings, faults)
+    resolved = resolve_command_tables(root, commands, faults)
     if check:
-        named = {key for key, _, _ in commands}
-        for key, where in menu_command_ids(root):
-            if key not in named:
-                faults.append(f'{where}: command {key} has no name in resources/menus/Commands.txt')
         faults += local_ids(root)
     faults = [f.replace(root + os.sep, '') for f in dict.fromkeys(faults)]
     if expect:
@@ -165,6 +201,8 @@ def main():
                          header('resources/menus/Commands.txt', commands))
         write_if_changed(os.path.join(out, 'StringIds.h'),
                          header('resources/strings', strings))
+        for rel, text in resolved.items():
+            write_if_changed(os.path.join(out, rel), text)
 
 
 if __name__ == '__main__':

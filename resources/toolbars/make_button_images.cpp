@@ -5,6 +5,8 @@
 // and compiled into the program as PNG data; a sheet of every bar at both
 // sizes is written beside it for looking at.
 //   make_button_images <Melvora3.ttf> <ButtonImageData.cpp> <sheet folder>
+#include "resources/CommandIds.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -232,65 +234,65 @@ void Staff(Pen& d, double x1, double x2, double top, double space, const QColor&
 bool Draw(Pen& d, unsigned id)
 {
     QPainter& p = d.P();
-    if (id >= 32911 && id <= 32919) {  // note values: breve .. 1/128
-        const int value = int(id) - 32912;
+    if (id >= ID_NOTE_VALUE_FIRST && id <= ID_NOTE_VALUE_LAST) {  // note values: breve .. 1/128
+        const int value = int(id) - int(ID_NOTE_VALUE_WHOLE);
         const double x = value <= 0 ? 3.5 : 4;
         Note(d, value, x, value <= 0 ? 7.5 : 12.5, value <= 0 ? 16 : 13);
         return true;
     }
     switch (id) {
     // Accidentals of the next note.
-    case 34030: d.MusicCentred(Code(DoubleFlat), 8, 7, 18); return true;
-    case 34031: d.MusicCentred(Code(Flat), 8, 7, 18); return true;
-    case 34032: d.MusicCentred(Code(Natural), 8, 7.5, 21); return true;
-    case 34033: d.MusicCentred(Code(Sharp), 8, 7.5, 21); return true;
-    case 34034: d.MusicCentred(Code(DoubleSharp), 8, 7.5, 20); return true;
+    case ID_ACCIDENTAL_FIRST: d.MusicCentred(Code(DoubleFlat), 8, 7, 18); return true;
+    case ID_ACCIDENTAL_FLAT: d.MusicCentred(Code(Flat), 8, 7, 18); return true;
+    case ID_ACCIDENTAL_NONE: d.MusicCentred(Code(Natural), 8, 7.5, 21); return true;
+    case ID_ACCIDENTAL_SHARP: d.MusicCentred(Code(Sharp), 8, 7.5, 21); return true;
+    case ID_ACCIDENTAL_LAST: d.MusicCentred(Code(DoubleSharp), 8, 7.5, 20); return true;
     // Dots of the next note: none, one, two.
-    case 34035: Note(d, 2, 5, 12.5, 13); return true;
-    case 34036: Note(d, 2, 2, 12.5, 13); d.Music(Code(Dot), 2.5, 12, 13); return true;
-    case 34037:
+    case ID_NO_DOT: Note(d, 2, 5, 12.5, 13); return true;
+    case ID_DOTTED: Note(d, 2, 2, 12.5, 13); d.Music(Code(Dot), 2.5, 12, 13); return true;
+    case ID_DOUBLE_DOTTED:
         Note(d, 2, 1, 12.5, 13);
         d.Music(Code(Dot), 1.5, 12, 13);
         d.Music(Code(Dot), 4.5, 12, 13);
         return true;
 
     // Standard.
-    case 57600: Sheet(d, 3, 1, 10, 13); return true;  // new
-    case 57601:                                        // open: a folder
+    case ID_FILE_NEW: Sheet(d, 3, 1, 10, 13); return true;  // new
+    case ID_FILE_OPEN:                                        // open: a folder
         d.Poly({{1, 3}, {5, 3}, {6, 4}, {11, 4}, {11, 6}, {1, 6}, {1, 3}}, Ink, QColor(255, 255, 160));
         d.Poly({{1, 13}, {1, 6}, {13, 6}, {15, 8}, {12, 13}, {1, 13}}, Ink, QColor(255, 220, 64));
         d.Poly({{1, 13}, {4, 8}, {15, 8}}, Ink);
         return true;
-    case 57603:  // save: a disk
+    case ID_FILE_SAVE:  // save: a disk
         d.Box(1, 1, 13, 13, Ink, Blue);
         d.Fill(4, 2, 8, 6, Paper);
         d.Fill(5, 10, 6, 4, QColor(208, 208, 208));
         d.Fill(9, 11, 1, 2, Blue);
         return true;
-    case 57607:  // print
+    case ID_FILE_PRINT:  // print
         d.Box(4, 1, 7, 5, Ink, Paper);
         d.Box(1, 6, 13, 5, Ink, QColor(208, 208, 208));
         d.Box(4, 10, 7, 4, Ink, Paper);
         d.Fill(11, 8, 2, 1, QColor(0, 160, 0));
         return true;
-    case 57635:  // cut: scissors
+    case ID_EDIT_CUT:  // cut: scissors
         d.Ellipse(1, 9, 4, 4, Ink);
         d.Ellipse(10, 9, 4, 4, Ink);
         d.Line(4, 9, 10, 1);
         d.Line(11, 9, 5, 1);
         return true;
-    case 57634:  // copy: two sheets
+    case ID_EDIT_COPY:  // copy: two sheets
         Sheet(d, 1, 1, 8, 9);
         Sheet(d, 6, 5, 8, 9);
         return true;
-    case 57637:  // paste: a clipboard with a sheet
+    case ID_EDIT_PASTE:  // paste: a clipboard with a sheet
         d.Box(1, 2, 10, 12, Ink, QColor(176, 128, 64));
         d.Box(3, 1, 6, 2, Ink, QColor(208, 208, 208));
         Sheet(d, 6, 6, 8, 8);
         return true;
-    case 57643:
-    case 57644: {  // undo, redo: a bent arrow back or on
-        const bool undo = id == 57643;
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO: {  // undo, redo: a bent arrow back or on
+        const bool undo = id == ID_EDIT_UNDO;
         QPainterPath path;
         auto X = [undo](double x) { return undo ? x : 15 - x; };
         path.moveTo(X(12), 13);
@@ -304,13 +306,13 @@ bool Draw(Pen& d, unsigned id)
     }
 
     // View: the zoom list and the zoom factor.
-    case 32784:
+    case ID_ZOOM_LIST:
         d.Box(1, 4, 13, 6, Ink, Paper);
         p.setPen(Qt::NoPen);
         p.setBrush(Ink);
         p.drawPolygon(QPolygonF({QPointF(9, 6), QPointF(14, 6), QPointF(11.5, 9)}));
         return true;
-    case 32771:
+    case ID_VIEW_ZOOM:
         d.Ellipse(1, 1, 8, 8, Ink, QColor(224, 240, 255));
         d.Line(8, 8, 13, 13, Ink, 2);
         d.Line(3, 5, 7, 5);
@@ -318,32 +320,32 @@ bool Draw(Pen& d, unsigned id)
         return true;
 
     // Template System: leave it, back to the score.
-    case 34009:
+    case ID_TEMPLATE_EXIT:
         d.Box(0, 1, 9, 12, Ink, Paper);
         Staff(d, 2, 7, 3, 2);
         Arrow(d, 5, 7, 13, 7, Red);
         return true;
 
     // The Template System bar: the sheet's pages and the stave commands.
-    case 32806:  // names
+    case ID_TEMPLATE_NAMES:  // names
         Staff(d, 7, 15, 3, 2);
         d.Text(QStringLiteral("A"), QRectF(0, 1, 8, 12), 10, true, Blue);
         return true;
-    case 32812:  // layout and space: the distance between two staves
+    case ID_TEMPLATE_LAYOUT:  // layout and space: the distance between two staves
         Staff(d, 1, 11, 0.5, 1);
         Staff(d, 1, 11, 10.5, 1);
         Arrow(d, 13.5, 7, 13.5, 1, Blue);
         Arrow(d, 13.5, 7, 13.5, 14, Blue);
         return true;
-    case 32844:  // stave lines
+    case ID_TEMPLATE_STAVES:  // stave lines
         Staff(d, 1, 15, 3, 2, Ink);
         d.Line(1, 13, 15, 13, Red);
         return true;
-    case 32814:  // default clef
+    case ID_TEMPLATE_CLEFS:  // default clef
         Staff(d, 1, 15, 3, 2);
         d.MusicCentred(Code(GClef), 6, 7.5, 11);
         return true;
-    case 32813:  // sound: a loudspeaker
+    case ID_TEMPLATE_SOUND:  // sound: a loudspeaker
         p.setPen(Ink);
         p.setBrush(Grey);
         p.drawPolygon(QPolygonF({QPointF(1.5, 5.5), QPointF(4.5, 5.5), QPointF(8.5, 1.5), QPointF(8.5, 13.5),
@@ -351,111 +353,113 @@ bool Draw(Pen& d, unsigned id)
         d.Line(11, 4, 11, 11);
         d.Line(13.5, 2, 13.5, 13);
         return true;
-    case 32793:  // brackets and barlines
+    case ID_TEMPLATE_BRACKETS:  // brackets and barlines
         Staff(d, 5, 15, 1, 1);
         Staff(d, 5, 15, 9, 1);
         d.Line(2, 0.5, 2, 14.5, Ink, 2);
         d.Line(10, 1, 10, 13, Ink);
         return true;
-    case 32807:  // insert a stave above
-    case 32808:  // below
-        Staff(d, 1, 15, id == 32807 ? 9 : 1, 1);
-        d.Line(4, id == 32807 ? 3.5 : 11.5, 12, id == 32807 ? 3.5 : 11.5, Blue, 2);
-        d.Line(8, id == 32807 ? -0.5 : 7.5, 8, id == 32807 ? 7.5 : 15.5, Blue, 2);
+    case ID_TEMPLATE_INSERT_ABOVE:  // insert a stave above
+    case ID_TEMPLATE_INSERT_BELOW: {  // below
+        const bool above = id == ID_TEMPLATE_INSERT_ABOVE;
+        Staff(d, 1, 15, above ? 9 : 1, 1);
+        d.Line(4, above ? 3.5 : 11.5, 12, above ? 3.5 : 11.5, Blue, 2);
+        d.Line(8, above ? -0.5 : 7.5, 8, above ? 7.5 : 15.5, Blue, 2);
         return true;
-    case 32809:  // delete the stave
+    }
+    case ID_TEMPLATE_DELETE:  // delete the stave
         Staff(d, 1, 15, 5, 1);
         d.Line(3, 2, 13, 13, Red, 2);
         d.Line(13, 2, 3, 13, Red, 2);
         return true;
 
     // Note editing.
-    case 32848:  // notes and rests
+    case ID_NOTES_RESTS:  // notes and rests
         Note(d, 2, 1, 12.5, 13);
         d.MusicCentred(Code(RestQuarter), 11.5, 7.5, 13);
         return true;
-    case 32931: Bracket(d, QStringLiteral("5")); Note(d, 2, 2, 13.5, 8); Note(d, 2, 9, 13.5, 8); return true;
-    case 32932:  // transpose: a note and an up and down arrow
+    case ID_IRREGULAR_DIVISION: Bracket(d, QStringLiteral("5")); Note(d, 2, 2, 13.5, 8); Note(d, 2, 9, 13.5, 8); return true;
+    case ID_FORMAT_TRANSPOSE:  // transpose: a note and an up and down arrow
         Note(d, 2, 1, 12.5, 13);
         Arrow(d, 11, 7, 11, 2);
         Arrow(d, 11, 8, 11, 13);
         return true;
-    case 32939: BeamedPair(d, 0); return true;
-    case 32940: BeamedPair(d, 1); return true;
-    case 32941: BeamedPair(d, 2); return true;
-    case 32942:
+    case ID_BEAM_JOIN: BeamedPair(d, 0); return true;
+    case ID_BEAM_SUBGROUP: BeamedPair(d, 1); return true;
+    case ID_BEAM_SPLIT: BeamedPair(d, 2); return true;
+    case ID_BEAM_AUTOMATIC:
         BeamedPair(d, 0, Blue);
         d.Text(QStringLiteral("A"), QRectF(5, 4, 7, 8), 8, true, Blue);
         return true;
-    case 32786: d.MusicCentred(Code(GClef), 5.5, 7.5, 11); d.Line(12, 1, 12, 13); d.Line(14, 1, 14, 13, Ink, 1); return true;
-    case 32788:  // key: two sharps
+    case ID_SIGNS_BUTTON: d.MusicCentred(Code(GClef), 5.5, 7.5, 11); d.Line(12, 1, 12, 13); d.Line(14, 1, 14, 13, Ink, 1); return true;
+    case ID_INSERT_KEY:  // key: two sharps
         d.MusicCentred(Code(Sharp), 4.5, 6, 16);
         d.MusicCentred(Code(Sharp), 11, 8.5, 16);
         return true;
-    case 32789:  // time signature
+    case ID_INSERT_TIME:  // time signature
         d.Text(QStringLiteral("3"), QRectF(3, -1, 10, 9), 9, true, Ink, true);
         d.Text(QStringLiteral("4"), QRectF(3, 6, 10, 9), 9, true, Ink, true);
         return true;
 
     // Direct formatting.
-    case 32995:  // justification: notes pushed to both ends
+    case ID_TOGGLE_JUSTIFICATION:  // justification: notes pushed to both ends
         d.Line(1, 2, 1, 12);
         d.Line(14, 2, 14, 12);
         Arrow(d, 7, 7, 3, 7);
         Arrow(d, 8, 7, 12, 7);
         return true;
-    case 33007: Bracket(d, QStringLiteral("3")); Note(d, 2, 2, 13.5, 8); Note(d, 2, 9, 13.5, 8); return true;
-    case 32933:  // enharmonic change: sharp to flat and back
+    case ID_TRIPLET: Bracket(d, QStringLiteral("3")); Note(d, 2, 2, 13.5, 8); Note(d, 2, 9, 13.5, 8); return true;
+    case ID_ENHARMONIC_CHANGE:  // enharmonic change: sharp to flat and back
         d.MusicCentred(Code(Sharp), 3.5, 5.5, 14);
         d.MusicCentred(Code(Flat), 12, 5, 14);
         Arrow(d, 4, 12, 11, 12, Blue);
         return true;
-    case 32980:  // staccato
+    case ID_TOGGLE_STACCATO:  // staccato
         Note(d, 2, 4, 8.5, 13);
         d.MusicCentred(Code(Dot), 5.5, 12.5, 11);
         return true;
-    case 32981:  // tenuto
+    case ID_TOGGLE_TENUTO:  // tenuto
         Note(d, 2, 4, 8.5, 13);
         d.Fill(3, 12, 6, 2);
         return true;
-    case 32987:  // invisible: a grey, dashed outline
+    case ID_TOGGLE_INVISIBLE:  // invisible: a grey, dashed outline
         Note(d, 2, 5, 12.5, 13, QColor(176, 176, 176));
         d.Line(1, 14, 14, 1, Red);
         return true;
-    case 32982:  // no duration: a head without a stem and a zero
+    case ID_TOGGLE_NO_DURATION:  // no duration: a head without a stem and a zero
         d.Music(Code(BlackHead), 2, 10, 14);
         d.Text(QStringLiteral("0"), QRectF(8, 0, 8, 10), 9, true, Blue);
         return true;
-    case 32983:  // small
+    case ID_TOGGLE_SMALL:  // small
         Note(d, 2, 1, 12.5, 13);
         Note(d, 2, 9, 12.5, 8);
         return true;
-    case 32984:  // forced accidental: a sharp that must show
+    case ID_TOGGLE_FORCED_ACCIDENTAL:  // forced accidental: a sharp that must show
         d.MusicCentred(Code(Sharp), 6, 7.5, 15);
         d.Text(QStringLiteral("!"), QRectF(10, 1, 6, 13), 12, true, Blue);
         return true;
-    case 32996:  // suppressed accidental
+    case ID_TOGGLE_SUPPRESS_ACCIDENTAL:  // suppressed accidental
         d.MusicCentred(Code(Sharp), 7.5, 7.5, 15);
         d.Line(2, 13, 13, 2, Red, 1.5);
         return true;
-    case 33064:  // mute: a note with a cross over its sound
+    case ID_TOGGLE_MUTE:  // mute: a note with a cross over its sound
         Note(d, 2, 1, 12.5, 13);
         d.Line(9, 3, 14, 8, Red, 1.5);
         d.Line(14, 3, 9, 8, Red, 1.5);
         return true;
-    case 33069:  // grace note: an eighth with its slash
+    case ID_GRACE_NOTE:  // grace note: an eighth with its slash
         Note(d, 3, 4, 12.5, 13);
         d.Line(3, 10, 11, 3, Ink);
         return true;
 
     // Note entry.
-    case 32910:  // chord mode
+    case ID_CHORD_MODE:  // chord mode
         d.Music(Code(BlackHead), 4, 12.5, 14);
         d.Music(Code(BlackHead), 4, 9, 14);
         d.Music(Code(BlackHead), 4, 5.5, 14);
         d.Fill(7.6, 0, 1, 12.5);
         return true;
-    case 33049:  // mouse entry
+    case ID_MOUSE_ENTRY_MODE:  // mouse entry
         d.Box(5, 5, 7, 9, Ink, Paper);
         d.Line(5, 9, 12, 9);
         d.Line(8, 5, 8, 9);
@@ -463,60 +467,60 @@ bool Draw(Pen& d, unsigned id)
         d.Path([] { QPainterPath q; q.moveTo(8, 5); q.cubicTo(8, 2, 4, 3, 3, 0); return q; }());
         return true;
     // The mouse piano's own bar.
-    case 32905:  // rest
+    case ID_MULTI_REST:  // rest
         d.MusicCentred(Code(RestQuarter), 8, 7.5, 15);
         return true;
-    case 32921:  // sound settings: a loudspeaker
+    case ID_PIANO_SOUND_SETTINGS:  // sound settings: a loudspeaker
         d.Poly({{2, 5}, {5, 5}, {9, 2}, {9, 13}, {5, 10}, {2, 10}, {2, 5}}, Ink, Grey);
         d.P().setPen(QPen(Ink, 1));
         d.Path([] { QPainterPath q; q.moveTo(11, 5); q.quadTo(13, 7.5, 11, 10); return q; }());
         d.Path([] { QPainterPath q; q.moveTo(13, 3); q.quadTo(16, 7.5, 13, 12); return q; }());
         return true;
-    case 32922:  // zebra mode: keys crossed by the grey band
+    case ID_PIANO_ZEBRA:  // zebra mode: keys crossed by the grey band
         Keyboard(d, 0, 2, 15, 11);
         d.Fill(0, 6, 15, 2, Grey);
         return true;
-    case 32924:  // reduced to a strip
+    case ID_PIANO_SIZE_ICON:  // reduced to a strip
         d.Box(1, 6, 14, 3, Ink, Paper);
         return true;
-    case 32925:  // small keyboard
+    case ID_PIANO_SIZE_SMALL:  // small keyboard
         Keyboard(d, 0, 7, 15, 6);
         return true;
-    case 32926:  // large keyboard
+    case ID_PIANO_SIZE_LARGE:  // large keyboard
         Keyboard(d, 0, 1, 15, 13);
         return true;
-    case 9:  // no command of its own: a plain key
+    case ID_PLAIN_KEY:  // no command of its own: a plain key
         d.Box(5, 3, 5, 9, Ink, Paper);
         return true;
-    case 32929:  // the MIDI keyboard
+    case ID_LINK_MIDI_KEYBOARD:  // the MIDI keyboard
         Keyboard(d, 0, 4, 15, 8);
         return true;
 
     // Sound.
-    case 32835:  // voice playback: play one voice
+    case ID_VOICE_PLAYBACK:  // voice playback: play one voice
         Play(d, 1, 1, 8);
         Note(d, 2, 9, 13, 12);
         return true;
-    case 32836:  // system playback: play all staves
+    case ID_SYSTEM_PLAYBACK:  // system playback: play all staves
         Play(d, 1, 2, 9);
         for (int i = 0; i < 3; ++i)
             d.Line(8, 6 + 3 * i, 15, 6 + 3 * i, Ink);
         d.Line(8, 6, 8, 12);
         return true;
-    case 32927:  // rhythmic playing in: record
+    case ID_RHYTHMIC_PLAYING_IN:  // rhythmic playing in: record
         d.Ellipse(2, 2, 10, 10, Ink, Red);
         return true;
-    case 32909:  // the mouse piano
+    case ID_VIEW_MOUSE_PIANO:  // the mouse piano
         Keyboard(d, 0, 6, 15, 8);
         d.Poly({{10, 0}, {10, 4}, {12, 4}, {13, 6}}, Ink);
         return true;
 
     // Graphics.
-    case 32851: d.Line(2, 12, 13, 2); return true;
-    case 32852: d.Poly({{2, 12}, {7, 2}, {13, 6}, {11, 12}, {2, 12}}, Ink, QColor(255, 255, 192)); return true;
-    case 32853: d.Box(2, 3, 11, 8, Ink, QColor(255, 255, 192)); return true;
-    case 32854: d.Ellipse(1, 3, 13, 8, Ink, QColor(255, 255, 192)); return true;
-    case 32855:  // text field: lines of text in a frame
+    case ID_LINE: d.Line(2, 12, 13, 2); return true;
+    case ID_POLYGON: d.Poly({{2, 12}, {7, 2}, {13, 6}, {11, 12}, {2, 12}}, Ink, QColor(255, 255, 192)); return true;
+    case ID_RECTANGLE: d.Box(2, 3, 11, 8, Ink, QColor(255, 255, 192)); return true;
+    case ID_ELLIPSE: d.Ellipse(1, 3, 13, 8, Ink, QColor(255, 255, 192)); return true;
+    case ID_TEXT_FIELD:  // text field: lines of text in a frame
         d.Box(1, 1, 13, 12, Ink, Paper);
         d.Text(QStringLiteral("A"), QRectF(1, 0, 8, 9), 8, true, Blue, true);
         for (int y : {9, 11})
@@ -524,8 +528,8 @@ bool Draw(Pen& d, unsigned id)
         d.Line(9, 4, 12, 4, Grey);
         d.Line(9, 6, 12, 6, Grey);
         return true;
-    case 32856: d.Text(QStringLiteral("T"), QRectF(0, 0, 16, 15), 14, true, Ink, true); return true;
-    case 32857: {  // wavy line
+    case ID_PLAIN_TEXT: d.Text(QStringLiteral("T"), QRectF(0, 0, 16, 15), 14, true, Ink, true); return true;
+    case ID_WAVY_LINE: {  // wavy line
         QPainterPath path;
         path.moveTo(0, 7);
         for (int x = 0; x < 14; x += 7) {
@@ -535,7 +539,7 @@ bool Draw(Pen& d, unsigned id)
         d.Path(path);
         return true;
     }
-    case 32859: {  // slur
+    case ID_SLUR: {  // slur
         QPainterPath path;
         path.moveTo(1, 11);
         path.cubicTo(4, 3, 11, 3, 14, 11);
@@ -543,14 +547,14 @@ bool Draw(Pen& d, unsigned id)
         d.Path(path);
         return true;
     }
-    case 32860: d.Line(14, 3, 1, 7); d.Line(1, 7, 14, 11); return true;  // crescendo
-    case 32861: d.Line(1, 3, 14, 7); d.Line(14, 7, 1, 11); return true;  // decrescendo
-    case 32862:                                                           // repeat box
+    case ID_CRESCENDO: d.Line(14, 3, 1, 7); d.Line(1, 7, 14, 11); return true;  // crescendo
+    case ID_DECRESCENDO: d.Line(1, 3, 14, 7); d.Line(14, 7, 1, 11); return true;  // decrescendo
+    case ID_REPEAT_BOX:                                                           // repeat box
         d.Poly({{2, 13}, {2, 2}, {14, 2}});
         d.Text(QStringLiteral("1."), QRectF(3, 3, 9, 9), 9, true, Ink, true);
         return true;
-    case 32863: Bracket(d, QStringLiteral("3")); d.Line(1, 12, 14, 12, Grey); return true;  // triplet bracket
-    case 32865:  // guitar diagram
+    case ID_TUPLET_BRACKET: Bracket(d, QStringLiteral("3")); d.Line(1, 12, 14, 12, Grey); return true;  // triplet bracket
+    case ID_GUITAR_DIAGRAM:  // guitar diagram
         for (int i = 0; i < 4; ++i)
             d.Line(3 + 3 * i, 2, 3 + 3 * i, 13);
         d.Fill(3, 1, 10, 2);
@@ -559,8 +563,8 @@ bool Draw(Pen& d, unsigned id)
         d.Ellipse(4.5, 3, 2, 2, Ink, Ink);
         d.Ellipse(7.5, 9, 2, 2, Ink, Ink);
         return true;
-    case 32868: d.MusicCentred(Code(Segno), 8, 7.5, 16); return true;  // music symbol
-    case 32878:                                                        // gallery: a stack of cards
+    case ID_MUSIC_SYMBOL: d.MusicCentred(Code(Segno), 8, 7.5, 16); return true;  // music symbol
+    case ID_GALLERY:                                                        // gallery: a stack of cards
         d.Box(5, 0, 9, 8, Ink, QColor(255, 255, 192));
         d.Box(3, 2, 9, 8, Ink, QColor(255, 255, 224));
         d.Box(1, 4, 9, 10, Ink, Paper);

@@ -381,32 +381,21 @@ bool CSoundAssignmentsDialog::OnInitDialog()
     return CDialogX::OnInitDialog();
 }
 
-void CSoundAssignmentsDialog::OnEditPlayback()
+void CSoundAssignmentsDialog::EditMap(int kind, int first, int count, SoundMap& map, const SoundMap& other)
 {
-    CSoundMapDialog dialog(0, this);
-    dialog.m_nFirst = 35;
-    dialog.m_nCount = 47;
-    dialog.m_map = m_playback;
-    dialog.m_other = m_playingIn;
+    CSoundMapDialog dialog(kind, this);
+    dialog.m_nFirst = first;
+    dialog.m_nCount = count;
+    dialog.m_map = map;
+    dialog.m_other = other;
     dialog.m_nPitchLetters = m_nPitchLetters;
     dialog.m_nPercussionChannel = m_nPercussionChannel;
     if (dialog.DoModal() != IDOK)
         return;
-    m_playback = dialog.m_map;
+    map = dialog.m_map;
     SetDlgItemText(IDC_OK, LoadString(IDS_CLOSE));
 }
 
-void CSoundAssignmentsDialog::OnEditPlayingIn()
-{
-    CSoundMapDialog dialog(1, this);
-    dialog.m_nFirst = 57;
-    dialog.m_nCount = 28;
-    dialog.m_map = m_playingIn;
-    dialog.m_other = m_playback;
-    dialog.m_nPitchLetters = m_nPitchLetters;
-    dialog.m_nPercussionChannel = m_nPercussionChannel;
-    if (dialog.DoModal() != IDOK)
-        return;
-    m_playingIn = dialog.m_map;
-    SetDlgItemText(IDC_OK, LoadString(IDS_CLOSE));
-}
+void CSoundAssignmentsDialog::OnEditPlayback() { EditMap(0, 35, 47, m_playback, m_playingIn); }
+
+void CSoundAssignmentsDialog::OnEditPlayingIn() { EditMap(1, 57, 28, m_playingIn, m_playback); }

@@ -67,6 +67,11 @@ public:
     SoundMap m_playback = IdentitySoundMap();
     int m_nPitchLetters = 0;
     int m_nPercussionChannel = 9;
+
+private:
+    // Opens the map dialog of the given kind over the keys first .. first +
+    // count - 1; OK takes its map into map.
+    void EditMap(int kind, int first, int count, SoundMap& map, const SoundMap& other);
 };
 
 // The folder the map file dialogs start in.

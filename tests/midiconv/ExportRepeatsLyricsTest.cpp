@@ -17,7 +17,7 @@ Element Bar1(int n)
 
 Element WithBox(Element e)
 {
-    e.graphics.push_back(Kind(kSlur));
+    e.graphics.push_back(Kind(graphicSlur));
     e.graphics.push_back(RepeatBox());
     return e;
 }

@@ -26,7 +26,7 @@ std::vector<std::pair<std::string, Score>> Seeds()
     Element tiedEnd = Note(kQuarter, -7);
     tiedEnd.tieEnds = true;
     Element box = Note(kWhole, -5);
-    box.graphics = {RepeatBox(), Kind(kSlur), Kind(kPlainText)};
+    box.graphics = {RepeatBox(), Kind(graphicSlur), Kind(graphicPlainText)};
     Element box2 = Note(kWhole, -4);
     box2.graphics = {RepeatBox(2, 2)};
     Element tuplet = Note(kEighth, 0);
@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, Score>> Seeds()
     for (int kind = 0; kind <= 15; ++kind)
         graphics.gallery.push_back(Kind(kind));
     graphics.galleryNames = {"a"};
-    graphics.pageGraphics = {Kind(kTransposing), Kind(kMetafile)};
+    graphics.pageGraphics = {Kind(graphicTransposing), Kind(graphicMetafile)};
     graphics.templates[0].playbackMap = {35, 2, 36, 37};
     graphics.templates[0].channel = 4;
     seeds.push_back({"graphics", graphics});

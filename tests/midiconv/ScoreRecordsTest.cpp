@@ -26,14 +26,14 @@ void ExpectBaselineNotes(const Score& s)
 
 TEST(ScoreRecords, EveryGraphicObjectKindIsPassedOver)
 {
-    for (int kind = 0; kind <= 15; ++kind) {
+    for (int kind = 0; kind < GraphicTypeCount; ++kind) {
         Graphic g = Kind(kind);
-        if (kind == kGroup)
-            g.members = {Kind(kSlur), Kind(kPlainText), Kind(kGroup)};
-        if (kind == kRepeatBox)
+        if (kind == graphicGroup)
+            g.members = {Kind(graphicSlur), Kind(graphicPlainText), Kind(graphicGroup)};
+        if (kind == graphicRepeatBox)
             continue;  // a repeat box also marks a volta; see below
         Score s = Baseline();
-        s.systems[0].staves[0].voices[0].elements[1].graphics = {g, Kind(kLine)};
+        s.systems[0].staves[0].voices[0].elements[1].graphics = {g, Kind(graphicLine)};
         s.gallery = {g};
         s.galleryNames = {"one"};
         s.pageGraphics = {g, g};
@@ -44,11 +44,11 @@ TEST(ScoreRecords, EveryGraphicObjectKindIsPassedOver)
 
 TEST(ScoreRecords, PolygonOfNoCornersAndUnknownKinds)
 {
-    Graphic empty = Kind(kPolygon);
+    Graphic empty = Kind(graphicPolygon);
     empty.corners = 0;
     Score s = Baseline();
-    // A kind byte above 15 has no record after it.
-    s.systems[0].staves[0].voices[0].elements[1].graphics = {empty, Kind(16), Kind(200)};
+    // A kind byte past the last kind has no record after it.
+    s.systems[0].staves[0].voices[0].elements[1].graphics = {empty, Kind(GraphicTypeCount), Kind(200)};
     ExpectBaselineNotes(s);
 }
 
@@ -125,12 +125,12 @@ TEST(ScoreRecords, EveryTruncationIsAReadError)
                           MultiRest(2, 8)},
                          {Note(kHalf, 0)}});
     Element rich = Note(kQuarter, -6);
-    rich.graphics = {Kind(kGroup), Kind(kPolygon), RepeatBox(), Kind(kTransposing)};
+    rich.graphics = {Kind(graphicGroup), Kind(graphicPolygon), RepeatBox(), Kind(graphicTransposing)};
     rich.verses = {Verse{"1.", "la", true, false}};
     rich.tieBegins = true;
     rich.tuplet = 3;
     s.systems[0].staves[0].voices[0].elements.push_back(rich);
-    s.gallery = {Kind(kPlainText), Kind(kMetafile)};
+    s.gallery = {Kind(graphicPlainText), Kind(graphicMetafile)};
     s.galleryNames = {"a", "b"};
     s.templates[0].playbackMap = {35, 2, 36, 38};
     const std::vector<uint8_t> full = Write(s);
@@ -197,9 +197,9 @@ TEST(ScoreRecords, BytesAfterTheLastSystemAreIgnored)
 
 TEST(ScoreRecords, DeeplyNestedGroupsAreDamage)
 {
-    Graphic g = Kind(kLine);
+    Graphic g = Kind(graphicLine);
     for (int i = 0; i < 200; ++i) {
-        Graphic outer = Kind(kGroup);
+        Graphic outer = Kind(graphicGroup);
         outer.members = {g};
         g = outer;
     }
@@ -208,9 +208,9 @@ TEST(ScoreRecords, DeeplyNestedGroupsAreDamage)
     std::vector<uint8_t> midi;
     EXPECT_EQ(ConvertBytes(Write(s), Options(), midi), MIDLANE_READ_ERROR);
     // Nesting a few levels deep is fine.
-    Graphic shallow = Kind(kLine);
+    Graphic shallow = Kind(graphicLine);
     for (int i = 0; i < 10; ++i) {
-        Graphic outer = Kind(kGroup);
+        Graphic outer = Kind(graphicGroup);
         outer.members = {shallow};
         shallow = outer;
     }

@@ -5,6 +5,7 @@
 #include "platform/dc/metafile/EmfReader.h"
 
 #include "platform/dc/metafile/MetaDib.h"
+#include "platform/dc/metafile/MetaRecordTypes.h"
 #include "platform/text/Cp1252.h"
 
 #include <algorithm>
@@ -15,79 +16,10 @@ namespace meta {
 
 namespace {
 
-enum EmrType : uint32_t {
-    EMR_HEADER = 1,
-    EMR_POLYBEZIER = 2,
-    EMR_POLYGON = 3,
-    EMR_POLYLINE = 4,
-    EMR_POLYBEZIERTO = 5,
-    EMR_POLYLINETO = 6,
-    EMR_POLYPOLYLINE = 7,
-    EMR_POLYPOLYGON = 8,
-    EMR_SETWINDOWEXTEX = 9,
-    EMR_SETWINDOWORGEX = 10,
-    EMR_SETVIEWPORTEXTEX = 11,
-    EMR_SETVIEWPORTORGEX = 12,
-    EMR_EOF = 14,
-    EMR_SETMAPMODE = 17,
-    EMR_SETBKMODE = 18,
-    EMR_SETPOLYFILLMODE = 19,
-    EMR_SETROP2 = 20,
-    EMR_SETTEXTALIGN = 22,
-    EMR_SETTEXTCOLOR = 24,
-    EMR_SETBKCOLOR = 25,
-    EMR_MOVETOEX = 27,
-    EMR_EXCLUDECLIPRECT = 29,
-    EMR_INTERSECTCLIPRECT = 30,
-    EMR_SAVEDC = 33,
-    EMR_RESTOREDC = 34,
-    EMR_SETWORLDTRANSFORM = 35,
-    EMR_MODIFYWORLDTRANSFORM = 36,
-    EMR_SELECTOBJECT = 37,
-    EMR_CREATEPEN = 38,
-    EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_DELETEOBJECT = 40,
-    EMR_ELLIPSE = 42,
-    EMR_RECTANGLE = 43,
-    EMR_ROUNDRECT = 44,
-    EMR_ARC = 45,
-    EMR_CHORD = 46,
-    EMR_PIE = 47,
-    EMR_LINETO = 54,
-    EMR_SETARCDIRECTION = 57,
-    EMR_BEGINPATH = 59,
-    EMR_ENDPATH = 60,
-    EMR_CLOSEFIGURE = 61,
-    EMR_FILLPATH = 62,
-    EMR_STROKEANDFILLPATH = 63,
-    EMR_STROKEPATH = 64,
-    EMR_SELECTCLIPPATH = 67,
-    EMR_ABORTPATH = 68,
-    EMR_EXTSELECTCLIPRGN = 75,
-    EMR_BITBLT = 76,
-    EMR_STRETCHBLT = 77,
-    EMR_STRETCHDIBITS = 81,
-    EMR_EXTCREATEFONTINDIRECTW = 82,
-    EMR_EXTTEXTOUTA = 83,
-    EMR_EXTTEXTOUTW = 84,
-    EMR_POLYBEZIER16 = 85,
-    EMR_POLYGON16 = 86,
-    EMR_POLYLINE16 = 87,
-    EMR_POLYBEZIERTO16 = 88,
-    EMR_POLYLINETO16 = 89,
-    EMR_POLYPOLYLINE16 = 90,
-    EMR_POLYPOLYGON16 = 91,
-    EMR_CREATEMONOBRUSH = 93,
-    EMR_CREATEDIBPATTERNBRUSHPT = 94,
-    EMR_EXTCREATEPEN = 95,
-};
-
-constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr size_t kHeaderBase = 88;
 constexpr uint32_t kStockFlag = 0x80000000;
 constexpr uint32_t kEtoNoRect = 0x0100;
 constexpr uint32_t kEtoPdy = 0x2000;
-constexpr uint32_t kDibPalColors = 1;
 constexpr uint32_t kBsSolid = 0, kBsNull = 1, kBsHatched = 2;
 constexpr uint32_t kPsGeometric = 0x00010000;
 constexpr uint32_t kMaxObjects = 65536;
@@ -490,7 +422,7 @@ private:
     {
         const CMetaSpan info = r.Sub(r.U32(infoAt), r.U32(infoAt + 4));
         const CMetaSpan bits = r.Sub(r.U32(infoAt + 8), r.U32(infoAt + 12));
-        if (info.Empty() || (usage == kDibPalColors && info.U16(14) <= 8))
+        if (info.Empty() || (usage == DibPalColors && info.U16(14) <= 8))
             return {};
         return DecodeDib(info, bits);
     }
@@ -553,7 +485,7 @@ bool ReadEmf(const CMetaSpan& bits, EnhMetaHeader& header)
     const uint32_t headerSize = bits.U32(4);
     if (headerSize < kHeaderBase || headerSize % 4 != 0 || !bits.Has(0, headerSize))
         return false;
-    if (bits.U32(40) != kSignature)
+    if (bits.U32(40) != EmfSignature)
         return false;
     const uint32_t total = bits.U32(48);
     if (total < headerSize || total % 4 != 0 || total > bits.Size())

@@ -6,9 +6,11 @@
 #include "platform/dc/metafile/Metafile.h"
 
 #include "platform/MulDiv.h"
+#include "platform/dc/GdiConstants.h"
 #include "platform/dc/metafile/MetaBytes.h"
 #include "platform/dc/metafile/MetaObjects.h"
 #include "platform/dc/metafile/MetaPath.h"
+#include "platform/dc/metafile/MetaRecordTypes.h"
 #include "platform/text/Cp1252.h"
 
 #include <QFontMetricsF>
@@ -22,51 +24,9 @@
 
 namespace {
 
-enum EmrType : uint32_t {
-    EMR_HEADER = 1,
-    EMR_POLYGON = 3,
-    EMR_POLYLINE = 4,
-    EMR_POLYBEZIERTO = 5,
-    EMR_POLYLINETO = 6,
-    EMR_POLYPOLYGON = 8,
-    EMR_SETWINDOWEXTEX = 9,
-    EMR_SETWINDOWORGEX = 10,
-    EMR_SETVIEWPORTEXTEX = 11,
-    EMR_SETVIEWPORTORGEX = 12,
-    EMR_EOF = 14,
-    EMR_SETMAPMODE = 17,
-    EMR_SETBKMODE = 18,
-    EMR_SETPOLYFILLMODE = 19,
-    EMR_SETTEXTALIGN = 22,
-    EMR_SETTEXTCOLOR = 24,
-    EMR_MOVETOEX = 27,
-    EMR_SAVEDC = 33,
-    EMR_RESTOREDC = 34,
-    EMR_SELECTOBJECT = 37,
-    EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_DELETEOBJECT = 40,
-    EMR_BEGINPATH = 59,
-    EMR_ENDPATH = 60,
-    EMR_CLOSEFIGURE = 61,
-    EMR_FILLPATH = 62,
-    EMR_STROKEPATH = 64,
-    EMR_EXTSELECTCLIPRGN = 75,
-    EMR_STRETCHDIBITS = 81,
-    EMR_EXTCREATEFONTINDIRECTW = 82,
-    EMR_EXTTEXTOUTW = 84,
-    EMR_POLYGON16 = 86,
-    EMR_POLYLINE16 = 87,
-    EMR_POLYBEZIERTO16 = 88,
-    EMR_POLYLINETO16 = 89,
-    EMR_POLYPOLYGON16 = 91,
-    EMR_EXTCREATEPEN = 95,
-};
-
 constexpr uint32_t kStockNullBrush = 0x80000005;
 constexpr uint32_t kStockNullPen = 0x80000008;
 constexpr uint32_t kRgnCopy = 5;
-constexpr uint32_t kSrcCopy = 0x00CC0020;
-constexpr uint32_t kSrcAnd = 0x008800C6;
 // Two handle slots per kind: the new object is made in the free one and
 // selected before the old one is deleted.
 constexpr uint32_t kPenSlots[2] = {1, 2};
@@ -205,7 +165,7 @@ private:
         m_out.I32(frame.top);
         m_out.I32(frame.right);
         m_out.I32(frame.bottom);
-        m_out.U32(0x464D4520);  // " EMF"
+        m_out.U32(EmfSignature);
         m_out.U32(0x00010000);
         m_out.U32(0);  // bytes, filled in at the end
         m_out.U32(0);  // records, filled in at the end
@@ -638,7 +598,7 @@ private:
         m_out.U32(80 + uint32_t(dib.header.size()));
         m_out.U32(uint32_t(dib.bits.size()));
         m_out.U32(0);  // colours are RGB
-        m_out.U32(dib.transparent ? kSrcAnd : kSrcCopy);
+        m_out.U32(dib.transparent ? SRCAND : SRCCOPY);
         m_out.I32(w);
         m_out.I32(h);
         m_out.Raw(dib.header.data(), dib.header.size());

@@ -55,6 +55,15 @@ std::vector<CPoint> Pix(const std::vector<QPointF>& points)
     return out;
 }
 
+// One closed figure of the path being built.
+void AddFigure(CDC& dc, const std::vector<QPointF>& points)
+{
+    dc.MoveTo(Pix(points.front()));
+    for (size_t i = 1; i < points.size(); ++i)
+        dc.LineTo(Pix(points[i]));
+    dc.CloseFigure();
+}
+
 QRectF BoxOf(const std::vector<QPointF>& points)
 {
     if (points.empty())
@@ -589,10 +598,7 @@ void CMetaPlayer::DrawPolygons(const std::vector<std::vector<QPointF>>& polygons
         for (const std::vector<QPointF>& poly : polygons) {
             if (poly.size() < 2)
                 continue;
-            m_dc.MoveTo(Pix(poly.front()));
-            for (size_t i = 1; i < poly.size(); ++i)
-                m_dc.LineTo(Pix(poly[i]));
-            m_dc.CloseFigure();
+            AddFigure(m_dc, poly);
         }
         m_dc.EndPath();
         m_dc.StrokeAndFillPath();
@@ -605,10 +611,7 @@ void CMetaPlayer::DrawPolygons(const std::vector<std::vector<QPointF>>& polygons
             const std::vector<QPointF> cut = ClipPolygon(poly, limit);
             if (cut.size() < 3)
                 continue;
-            m_dc.MoveTo(Pix(cut.front()));
-            for (size_t i = 1; i < cut.size(); ++i)
-                m_dc.LineTo(Pix(cut[i]));
-            m_dc.CloseFigure();
+            AddFigure(m_dc, cut);
         }
         m_dc.EndPath();
         m_dc.FillPath();
@@ -691,10 +694,7 @@ void CMetaPlayer::DrawPath(const QPainterPath& path, bool fill, bool stroke)
             const std::vector<QPointF> cut = ClipPolygon(std::vector<QPointF>(f.begin(), f.end()), limit);
             if (cut.size() < 3)
                 continue;
-            m_dc.MoveTo(Pix(cut.front()));
-            for (size_t i = 1; i < cut.size(); ++i)
-                m_dc.LineTo(Pix(cut[i]));
-            m_dc.CloseFigure();
+            AddFigure(m_dc, cut);
         }
         m_dc.EndPath();
         m_dc.FillPath();
@@ -999,32 +999,20 @@ void CMetaPlayer::AbortPath()
     m_path = QPainterPath();
 }
 
-void CMetaPlayer::FillPath()
+void CMetaPlayer::DrawReadyPath(bool fill, bool stroke)
 {
     if (!m_pathReady)
         return;
     const QPainterPath path = m_path;
     AbortPath();
-    DrawPath(path, true, false);
+    DrawPath(path, fill, stroke);
 }
 
-void CMetaPlayer::StrokePath()
-{
-    if (!m_pathReady)
-        return;
-    const QPainterPath path = m_path;
-    AbortPath();
-    DrawPath(path, false, true);
-}
+void CMetaPlayer::FillPath() { DrawReadyPath(true, false); }
 
-void CMetaPlayer::StrokeAndFillPath()
-{
-    if (!m_pathReady)
-        return;
-    const QPainterPath path = m_path;
-    AbortPath();
-    DrawPath(path, true, true);
-}
+void CMetaPlayer::StrokePath() { DrawReadyPath(false, true); }
+
+void CMetaPlayer::StrokeAndFillPath() { DrawReadyPath(true, true); }
 
 // ---------------------------------------------------------------- clipping
 

@@ -188,6 +188,8 @@ private:
     void DrawPolylines(const std::vector<std::vector<QPointF>>& lines);
     void DrawPolygons(const std::vector<std::vector<QPointF>>& polygons);
     void DrawPath(const QPainterPath& path, bool fill, bool stroke);
+    // Draws the path the last EndPath closed, if any, and ends it.
+    void DrawReadyPath(bool fill, bool stroke);
     void Replay(const QPainterPath& path);
     void AddToPath(const QPainterPath& devicePath) { m_path.addPath(devicePath); }
     QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind) const;

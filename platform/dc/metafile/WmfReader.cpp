@@ -6,6 +6,7 @@
 #include "platform/dc/metafile/WmfReader.h"
 
 #include "platform/dc/metafile/MetaDib.h"
+#include "platform/dc/metafile/MetaRecordTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,56 +18,10 @@ namespace meta {
 
 namespace {
 
-enum WmfFunction : uint16_t {
-    META_EOF = 0x0000,
-    META_SAVEDC = 0x001E,
-    META_CREATEPALETTE = 0x00F7,
-    META_SETBKMODE = 0x0102,
-    META_SETMAPMODE = 0x0103,
-    META_SETROP2 = 0x0104,
-    META_SETPOLYFILLMODE = 0x0106,
-    META_RESTOREDC = 0x0127,
-    META_SELECTOBJECT = 0x012D,
-    META_SETTEXTALIGN = 0x012E,
-    META_DIBCREATEPATTERNBRUSH = 0x0142,
-    META_DELETEOBJECT = 0x01F0,
-    META_CREATEPATTERNBRUSH = 0x01F9,
-    META_SETBKCOLOR = 0x0201,
-    META_SETTEXTCOLOR = 0x0209,
-    META_SETWINDOWORG = 0x020B,
-    META_SETWINDOWEXT = 0x020C,
-    META_SETVIEWPORTORG = 0x020D,
-    META_SETVIEWPORTEXT = 0x020E,
-    META_LINETO = 0x0213,
-    META_MOVETO = 0x0214,
-    META_CREATEPENINDIRECT = 0x02FA,
-    META_CREATEFONTINDIRECT = 0x02FB,
-    META_CREATEBRUSHINDIRECT = 0x02FC,
-    META_POLYGON = 0x0324,
-    META_POLYLINE = 0x0325,
-    META_EXCLUDECLIPRECT = 0x0415,
-    META_INTERSECTCLIPRECT = 0x0416,
-    META_ELLIPSE = 0x0418,
-    META_RECTANGLE = 0x041B,
-    META_TEXTOUT = 0x0521,
-    META_POLYPOLYGON = 0x0538,
-    META_ROUNDRECT = 0x061C,
-    META_PATBLT = 0x061D,
-    META_CREATEREGION = 0x06FF,
-    META_ARC = 0x0817,
-    META_PIE = 0x081A,
-    META_CHORD = 0x0830,
-    META_DIBBITBLT = 0x0940,
-    META_EXTTEXTOUT = 0x0A32,
-    META_DIBSTRETCHBLT = 0x0B41,
-    META_STRETCHDIB = 0x0F43,
-};
-
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableSize = 22;
 constexpr size_t kHeaderSize = 18;
 constexpr size_t kMaxObjects = 65535;
-constexpr uint16_t kDibPalColors = 1;
 constexpr uint16_t kBsSolid = 0, kBsNull = 1, kBsHatched = 2;
 
 COLORREF Mix(COLORREF a, COLORREF b)
@@ -384,7 +339,7 @@ private:
         const uint16_t usage = r.U16(10);
         auto S = [&](size_t at) { return double(r.I16(at)); };
         const CMetaSpan dib = r.From(28);
-        if (usage == kDibPalColors && dib.U16(14) <= 8)
+        if (usage == DibPalColors && dib.U16(14) <= 8)
             return;
         const QImage image = DecodePackedDib(dib);
         const QRectF dest(S(26), S(24), S(22), S(20));

@@ -4,9 +4,12 @@
 // intersection with its bounding box less the parts outside it, and undone
 // by RestoreDC.
 #include "platform/dc/metafile/Metafile.h"
+
+#include "platform/dc/GdiConstants.h"
 #include "platform/dc/metafile/MetaBytes.h"
 #include "platform/dc/metafile/MetaObjects.h"
 #include "platform/dc/metafile/MetaPath.h"
+#include "platform/dc/metafile/MetaRecordTypes.h"
 #include "platform/text/Cp1252.h"
 
 #include <algorithm>
@@ -16,32 +19,6 @@
 
 namespace {
 
-enum WmfFunction : uint16_t {
-    META_EOF = 0x0000,
-    META_SAVEDC = 0x001E,
-    META_SETBKMODE = 0x0102,
-    META_SETPOLYFILLMODE = 0x0106,
-    META_RESTOREDC = 0x0127,
-    META_SELECTOBJECT = 0x012D,
-    META_SETTEXTALIGN = 0x012E,
-    META_DELETEOBJECT = 0x01F0,
-    META_SETTEXTCOLOR = 0x0209,
-    META_SETWINDOWORG = 0x020B,
-    META_SETWINDOWEXT = 0x020C,
-    META_CREATEPENINDIRECT = 0x02FA,
-    META_CREATEFONTINDIRECT = 0x02FB,
-    META_CREATEBRUSHINDIRECT = 0x02FC,
-    META_POLYGON = 0x0324,
-    META_POLYLINE = 0x0325,
-    META_EXCLUDECLIPRECT = 0x0415,
-    META_INTERSECTCLIPRECT = 0x0416,
-    META_POLYPOLYGON = 0x0538,
-    META_EXTTEXTOUT = 0x0A32,
-    META_STRETCHDIB = 0x0F43,
-};
-
-constexpr uint32_t kSrcCopy = 0x00CC0020;
-constexpr uint32_t kSrcAnd = 0x008800C6;
 constexpr size_t kMaxPoints = size_t(std::numeric_limits<int16_t>::max());
 
 int16_t Clamp16(int v)
@@ -436,7 +413,7 @@ private:
             return;
         }
         Record(META_STRETCHDIB);
-        m_out.U32(dib.transparent ? kSrcAnd : kSrcCopy);
+        m_out.U32(dib.transparent ? SRCAND : SRCCOPY);
         m_out.U16(0);  // colours are RGB
         m_out.I16(int16_t(h));
         m_out.I16(int16_t(w));

@@ -1,5 +1,6 @@
 #include "platform/dc/pdf/PdfObjectFile.h"
 
+#include "platform/dc/PrintStepFailures.h"
 #include "platform/dc/pdf/PdfDeflate.h"
 
 #include <QFile>
@@ -181,7 +182,7 @@ bool CPdfObjectFile::Finish(int root, int info)
 {
     if (!m_open) {
         if (m_failure.empty())
-            m_failure = "The printer has no document to end.";
+            m_failure = NoDocumentToEnd;
         return false;
     }
     while (!m_pending.empty())

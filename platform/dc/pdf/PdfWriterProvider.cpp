@@ -1,6 +1,8 @@
 #include "platform/dc/pdf/PdfWriterProvider.h"
 
 #include "platform/dc/PdfFileProvider.h"
+#include "platform/dc/PrintDocumentProvider.h"
+#include "platform/dc/PrintStepFailures.h"
 #include "platform/dc/pdf/PdfFont.h"
 #include "platform/dc/pdf/PdfImage.h"
 
@@ -97,7 +99,7 @@ CPdfWriterProvider::~CPdfWriterProvider()
         m_file.Abandon();
 }
 
-DcDeviceFacts CPdfWriterProvider::Facts() const { return PdfFileFacts(m_layout, m_dpi); }
+DcDeviceFacts CPdfWriterProvider::Facts() const { return PagedDeviceFacts(m_layout, m_dpi); }
 
 bool CPdfWriterProvider::Fail(const std::string& reason)
 {
@@ -186,7 +188,7 @@ bool CPdfWriterProvider::FinishPage()
 bool CPdfWriterProvider::StartPage()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to start a page in.");
+        return Fail(NoDocumentToStartPage);
     if (m_file.Failed())
         return Fail(m_file.Failure());
     if (!m_pageOpen)
@@ -197,7 +199,7 @@ bool CPdfWriterProvider::StartPage()
 bool CPdfWriterProvider::EndPage()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to end a page in.");
+        return Fail(NoDocumentToEndPage);
     if (m_file.Failed())
         return Fail(m_file.Failure());
     // An empty page still counts as a page.
@@ -209,7 +211,7 @@ bool CPdfWriterProvider::EndPage()
 bool CPdfWriterProvider::EndDoc()
 {
     if (!m_inDoc)
-        return Fail("The printer has no document to end.");
+        return Fail(NoDocumentToEnd);
     // A page drawn without its EndPage is kept, and a document has at least
     // one page, as with a printer.
     if (m_pageOpen || m_pages.empty()) {

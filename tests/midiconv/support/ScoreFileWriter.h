@@ -1,8 +1,10 @@
 // A small writer of score files for the tests: it lays out the records the
 // way the program stores them (magic, version tag, compact-coded body,
 // trailer), with just the fields the tests need to vary. It shares no code
-// with the library's reader.
+// with the library's reader, only the stored kind codes of graphic objects.
 #pragma once
+
+#include "common/GraphicKinds.h"
 
 #include <cstdint>
 #include <optional>
@@ -116,27 +118,8 @@ public:
 
 // ---------------------------------------------------------------- graphics
 
-enum GraphicKind {
-    kGroup = 0,
-    kTransposing = 1,
-    kMetafile = 2,
-    kPlainText = 3,
-    kTextField = 4,
-    kRectangle = 5,
-    kLine = 6,
-    kPolygon = 7,
-    kWavyLine = 8,
-    kSlur = 9,
-    kStaveLines = 10,
-    kHairpin = 11,
-    kRepeatBox = 12,
-    kTupletBracket = 13,
-    kGuitarDiagram = 14,
-    kTrillLine = 15,
-};
-
 struct Graphic {
-    int kind = kLine;
+    int kind = graphicLine;
     std::vector<Graphic> members;  // group
     int corners = 3;               // polygon
     uint8_t numbers = 0x11;        // repeat box: first number low, last high
@@ -147,7 +130,7 @@ struct Graphic {
 inline Graphic RepeatBox(int first = 1, int last = 1)
 {
     Graphic g;
-    g.kind = kRepeatBox;
+    g.kind = graphicRepeatBox;
     g.numbers = uint8_t(first | (last << 4));
     return g;
 }
@@ -174,30 +157,30 @@ inline void WriteLineRecord(ByteWriter& out, const Graphic& g)
 inline void WriteGraphic(ByteWriter& out, const Graphic& g)
 {
     out.Byte(uint8_t(g.kind));
-    if (g.kind < 0 || g.kind > kTrillLine)
+    if (g.kind < 0 || g.kind >= GraphicTypeCount)
         return;  // unknown kinds have no record
     // Base record: attribute bytes, step, flags word.
     for (uint8_t b : {0, 0, 0, 0x3E})
         out.Byte(b);
     // A transposing object stores its step twice, here and after its
     // variants, as the program writes it.
-    out.Signed(g.kind == kTransposing ? kTransposingStep : 0);
+    out.Signed(g.kind == graphicTransposing ? kTransposingStep : 0);
     out.Word(0xE000);
     switch (g.kind) {
-    case kGroup:
+    case graphicGroup:
         out.Point(10, -200);
         WriteGraphicList(out, g.members);
         break;
-    case kTransposing: {
+    case graphicTransposing: {
         out.Point(0, 0);
         out.Byte(12);  // chromatic: twelve variants
-        std::vector<Graphic> variants(12, Kind(kLine));
+        std::vector<Graphic> variants(12, Kind(graphicLine));
         WriteGraphicList(out, variants);
         out.Signed(kTransposingStep);
         break;
     }
-    case kMetafile:
-    case kTextField:
+    case graphicMetafile:
+    case graphicTextField:
         out.Point(5, 6);
         out.Signed(1000);
         out.Signed(0x7FFFFFFF);
@@ -205,22 +188,22 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
         for (int i = 0; i < 300; ++i)
             out.Byte(uint8_t(i));
         break;
-    case kPlainText:
+    case graphicPlainText:
         out.Point(64, -80);
         out.Byte(1);
         out.Font();
         out.String(g.text);
         break;
-    case kRectangle:
+    case graphicRectangle:
         WriteLineRecord(out, g);
         out.Signed(1);
         out.Byte(1);
         out.Colour(0xC0C0C0);
         break;
-    case kLine:
+    case graphicLine:
         WriteLineRecord(out, g);
         break;
-    case kPolygon:
+    case graphicPolygon:
         out.Compact(uint32_t(g.corners));
         for (int i = 0; i < g.corners; ++i)
             out.Point(i * 200, -i * 40000);
@@ -229,13 +212,13 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
         out.Colour(0x00FF00);
         out.Colour(g.colour);
         break;
-    case kWavyLine:
-    case kTupletBracket:
+    case graphicWavyLine:
+    case graphicTupletBracket:
         WriteLineRecord(out, g);
         out.Byte(4);
         out.Byte(3);
         break;
-    case kSlur:
+    case graphicSlur:
         out.Point(0, -32);
         out.Point(100, -300);
         out.Point(200, -300);
@@ -244,7 +227,7 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
         for (uint8_t b : {3, 6, 0, 0})
             out.Byte(b);
         break;
-    case kStaveLines:
+    case graphicStaveLines:
         out.Signed(0);
         out.Signed(128);
         out.Signed(-128);
@@ -253,11 +236,11 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
         for (int i = 0; i < 11; ++i)
             out.Byte(uint8_t(i % 3));
         break;
-    case kHairpin:
+    case graphicHairpin:
         WriteLineRecord(out, g);
         out.Byte(1);
         break;
-    case kRepeatBox:
+    case graphicRepeatBox:
         out.Signed(0);
         out.Signed(128);
         out.Signed(-128);
@@ -265,13 +248,13 @@ inline void WriteGraphic(ByteWriter& out, const Graphic& g)
         out.Byte(0x03);
         out.Byte(g.numbers);
         break;
-    case kGuitarDiagram:
+    case graphicGuitarDiagram:
         out.Point(0, -400);
         out.Colour(g.colour);
         out.Word(0x0102);
         out.Dword(0x12345678);
         break;
-    case kTrillLine:
+    case graphicTrillLine:
         out.Signed(0);
         out.Signed(128);
         out.Signed(-128);
