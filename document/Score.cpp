@@ -9,6 +9,7 @@
 #include "model/selection/UpdateHint.h"
 #include "model/signs/TimeSig.h"
 #include "platform/MulDiv.h"
+#include "platform/dc/TextInkBox.h"
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -108,6 +109,8 @@ void Score::DeleteContents()
 void Score::SetModifiedFlag(bool modified)
 {
     const bool changed = IsModified() != modified;
+    if (modified)
+        m_bFormatOfOpenHolds = false;
     CMapDocument::SetModifiedFlag(modified);
     if (changed)
         UpdateFrameTitles();
@@ -241,6 +244,17 @@ void Score::FormatSystems(int first, int last)
         RenumberBars();
 }
 
+Score::FormatInputs Score::CurrentFormatInputs()
+{
+    return {GetAppState().GetStyleFacts(), TextMeasuresGeneration()};
+}
+
+bool Score::TakeFormatOfOpen()
+{
+    const bool holds = std::exchange(m_bFormatOfOpenHolds, false);
+    return holds && GetViews().size() == 1 && m_formatOfOpen == CurrentFormatInputs();
+}
+
 void Score::RemapTemplateIndexes(const std::function<int(int)>& remap)
 {
     for (CSystem* system : m_systems)
@@ -274,6 +288,7 @@ void Score::OnUndoRedoDone()
 
 void Score::LayoutPages(bool replaceStaves)
 {
+    m_bFormatOfOpenHolds = false;
     if (LayoutHook())
         LayoutHook()(*this, replaceStaves);
     else
@@ -295,6 +310,7 @@ void Score::EndRepaintRound()
 
 void Score::SetActiveSystem(int system, int staff)
 {
+    m_bFormatOfOpenHolds = false;
     EndRepaintRound();
     if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount() && m_nActiveSystem != system) {
         m_systems[size_t(m_nActiveSystem)]->Format();
