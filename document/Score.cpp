@@ -1,6 +1,7 @@
 #include "document/Score.h"
 
 #include "document/PageLayout.h"
+#include "document/ScoreFile.h"
 #include "document/actions/SelectionRecord.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -235,8 +236,12 @@ void Score::FormatSystems(int first, int last)
     last = std::min(last, GetSystemCount() - 1);
     {
         RenumberDeferral deferral(*this);
-        for (int i = first; i <= last; ++i)
+        // A read's bar moves on with the formats (it is open only then).
+        ScoreIoProgress& progress = GetScoreIoProgress();
+        for (int i = first; i <= last; ++i) {
             m_systems[size_t(i)]->Format();
+            progress.Advance(last - i + 1);
+        }
     }
     // Bar numbers are read by drawing and saving only, never by formatting,
     // so counting once after the last system equals counting after each.
