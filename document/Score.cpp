@@ -332,6 +332,14 @@ void Score::SetActiveSystem(int system, int staff)
     m_nIdleState = 1;
 }
 
+void Score::OnSystemFormatted(const CSystem& system)
+{
+    // As a drawing of the pages lays the active system out for its repaint.
+    if (m_nIdleState == 1 && m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount() &&
+        m_systems[size_t(m_nActiveSystem)] == &system)
+        m_nIdleState = 2;
+}
+
 void Score::OnHistoryStepStarts()
 {
     EndRepaintRound();

@@ -185,6 +185,9 @@ public:
     int GetBarNumberFrame() const override { return m_nBarNumberFrame; }
     const CFontHandle* GetBarNumberFont() const override { return &m_barNumberFont; }
     void RenumberBars() override;
+    // The active system laid out after its edit (as the entry does to keep
+    // the cursor in view) leaves the idle work no layout to make.
+    void OnSystemFormatted(const CSystem& system) override;
     // Formats systems first to last (clamped to the score). A system whose
     // bar count changes asks for the bars to be counted again; here that
     // happens once, after the last system, not after each: the numbers

@@ -3,6 +3,7 @@
 // tempo, beam grouping, colour, margin, page position and layout flags. The
 // system owns its staves and deletes them; RemoveStaffAt hands a staff to
 // the caller.
+#include "model/containers/SystemPart.h"
 #include "model/draw/ScreenInk.h"
 #include "model/time/Duration.h"
 #include "platform/Color.h"
@@ -198,9 +199,18 @@ public:
     // they draw, as during one hint's repaint.
     void BeginRepaintRound() const;
     void EndRepaintRound() const;
-    // Where the joins (braces, brackets, the opening line and the bar
-    // number) have drawn themselves on the windows.
-    CScreenInk& GetJoinsScreenInk() const { return m_joinsInk; }
+    // Every part of the system: its staves top to bottom, then the joins.
+    template <class F>
+    void ForEachPart(F&& f) const
+    {
+        for (int s = 0; s < GetStaffCount(); ++s)
+            f(CSystemPart::Staff(s));
+        f(CSystemPart::Joins());
+    }
+    // Where a part (a staff of the system, or the joins) has drawn itself
+    // on the windows.
+    CScreenInk& GetScreenInk(CSystemPart part) const;
+    CScreenInk& GetJoinsScreenInk() const { return GetScreenInk(CSystemPart::Joins()); }
     // The document area a drawing of the system on a window may touch: its
     // rectangle and what its parts drew on the windows, with a margin; a
     // wide one while a part has not been drawn there since its layout
@@ -218,6 +228,9 @@ private:
     // The document area of a hint's repaint (empty for kinds that draw
     // nothing).
     CRect GetHintArea(const CUpdateHint& hint) const;
+    // The document area a repaint of the part by hint draws anew (empty
+    // for a staff the system lacks).
+    CRect GetRepaintArea(CSystemPart part) const;
     CRect GetJoinsRepaintArea() const;
     void DrawBarNumber(CDC& dc, const CViewMapping& mapping) const;
     // The format sequence itself (model/layout/SystemFormat.cpp).

@@ -1,6 +1,7 @@
 #include "model/containers/SystemLayoutHooks.h"
 
 #include "model/containers/System.h"
+#include "model/containers/SystemOwner.h"
 
 namespace {
 SystemLayoutHook g_placement = nullptr;
@@ -47,4 +48,6 @@ void CSystem::Format()
         g_format(*this);
     else
         RunFormat();
+    if (m_pOwner)
+        m_pOwner->OnSystemFormatted(*this);
 }

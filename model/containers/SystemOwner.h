@@ -51,6 +51,8 @@ public:
     virtual int GetBarNumberY() const { return 7; }
     virtual int GetBarNumberFrame() const { return 0; }
     virtual const CFontHandle* GetBarNumberFont() const { return nullptr; }
+    // The system has just been laid out (CSystem::Format).
+    virtual void OnSystemFormatted(const CSystem& /*system*/) {}
 };
 
 // The template system of a system without an owner: one five-line stave.

@@ -1,6 +1,7 @@
 #include "model/draw/DrawPrimitives.h"
 
 #include "model/draw/AntiAliasBitmap.h"
+#include "model/draw/BeamSurfaces.h"
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/MulDiv.h"
@@ -106,11 +107,7 @@ void DrawBeam(CDC* dc, int x1, int y1, int x2, int y2, int thickness, int clipLe
     // Anti-aliased, always black: the surface holds the beam with its higher
     // end at the top and is ANDed onto the target.
     const int top = std::min(y1, y2);
-    CAntiAliasBitmap surface(dc, x2 - x1 + 1, std::abs(y2 - y1) + thickness + 1);
-    if (y2 < y1)
-        surface.DrawBeam(0, y1 - y2, x2 - x1, 0, thickness);
-    else
-        surface.DrawBeam(0, 0, x2 - x1, y2 - y1, thickness);
+    CAntiAliasBitmap& surface = GetBeamSurface(dc, x2 - x1, y2 - y1, thickness);
     int left = x1, right = x2 + 1;
     if (clipLeft < clipRight) {
         // Only the clip range, and never beyond the surface.

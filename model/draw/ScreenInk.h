@@ -1,5 +1,5 @@
 #pragma once
-// Where a part of the score (a staff, the joins of a system) has drawn
+// Where a part of a system (CSystemPart: a staff, the joins) has drawn
 // itself on the windows that show it, in document units: the union of what
 // its drawings on window surfaces covered since its last repaint by hint.
 // A repaint by hint clears that area and draws it anew together with the

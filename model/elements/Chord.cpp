@@ -92,6 +92,7 @@ void CChord::CopyChordPartTo(CChord& target) const
     target.m_nCrossStaffDistance = m_nCrossStaffDistance;
     target.m_nLowestStep = m_nLowestStep;
     target.m_nHeightOffset = m_nHeightOffset;
+    target.m_voiceShift = m_voiceShift;
     target.m_dwMarks = m_dwMarks;
     target.m_dwStem = m_dwStem;
     target.m_nHeadCount = m_nHeadCount;

@@ -55,6 +55,8 @@ public:
     void LayoutPass() override;
     CPoint GetAttachPoint(int kind, int side) const override;
     int GetStemXOffsetForBeams(bool up) const override { return GetStemPoint(up).x; }
+    // Where the chord is drawn: with the offset, also the voice shift.
+    int GetX(bool withOffset) const override;
 
     int GetBeamShift() const override { return GetStemByte(8); }
     void SetBeamShift(int shift) override { SetStemBits(8, 8, shift); }
@@ -120,6 +122,27 @@ public:
     int GetFirstFlippedHead() const { return int((m_dwMarks >> 8) & 0xFF); }
     int GetLastFlippedHead() const { return int((m_dwMarks >> 16) & 0xFF); }
     void SetFlippedHeads(bool any, int first, int last);
+    // Where the spacing moved the chord's symbols (layout units) so that
+    // they keep off another voice's heads at the same time: the chord
+    // right of its column, its dots right past every head of the column,
+    // its accidentals left of the other voices' heads and accidentals.
+    struct VoiceShift {
+        int heads = 0;
+        int dots = 0;         // further right, beyond the chord's own place
+        int accidentals = 0;  // leftward from the chord's drawn x
+    };
+    const VoiceShift& GetVoiceShift() const { return m_voiceShift; }
+    void SetVoiceShift(const VoiceShift& shift) { m_voiceShift = shift; }
+    // How far left of the chord's x its drawn accidentals reach, 0 without
+    // any (the columns as the layout's left extent counts them).
+    int GetAccidentalReach() const;
+    // How far right of the chord's x its heads reach (two head widths with
+    // a head right of an up stem).
+    int GetHeadsRight() const;
+    // Whether a head of this chord would lie on (or touch from the side) a
+    // head of the other chord a step or less away, the other standing dx
+    // right of this one; a unison of like heads at one place is one head.
+    bool HeadsMeet(const CChord& other, int dx) const;
     // Upper and lower end, 1/32 staff space downward; set by the layout
     // and again when drawn.
     int GetTop() const { return m_nTop; }
@@ -245,6 +268,8 @@ private:
     int8_t m_nLowestStep = 0;
     // Head height minus step, fixed by the layout pass (memory only).
     int8_t m_nHeightOffset = 0;
+    // Set by the spacing (memory only).
+    VoiceShift m_voiceShift;
     uint32_t m_dwMarks = 0;
     uint32_t m_dwStem = 0;
     uint8_t m_nHeadCount = 0;

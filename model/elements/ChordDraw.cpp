@@ -108,7 +108,7 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
     // 2. Dots.
     if (visible && GetDots() > 0 && !AreDotsHidden()) {
         const int offset = GetDotOffset(IsInBeamGroup());
-        const int dotX = mapping.DocToDeviceX(X + (flipped && up ? hw : 0)) + mapping.ScaleX(offset);
+        const int dotX = mapping.DocToDeviceX(X + (flipped && up ? hw : 0) + m_voiceShift.dots) + mapping.ScaleX(offset);
         int heights[MaxHeads];
         for (int i = 0; i < m_nHeadCount; ++i)
             heights[i] = GetHeadHeight(i);
@@ -142,7 +142,8 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
             continue;
         // The wide accidentals stand one space further left.
         const bool wide = shown == -3 || shown == -2 || shown == 3;
-        int ax = X - (wide ? 2 * s : s) - head.GetAccidentalColumn() * s / 32 + head.GetAccidentalShift() * s / 4;
+        int ax = X - (wide ? 2 * s : s) - head.GetAccidentalColumn() * s / 32 + head.GetAccidentalShift() * s / 4 -
+                 m_voiceShift.accidentals;
         if (head.IsAccidentalBracketed()) {
             ax -= s / 4;
             if (!haveBracketFont) {

@@ -262,10 +262,20 @@ void CChord::LayoutPass()
             left = SmallPart(left);
             right = SmallPart(right);
         }
+        const int symbol = GetSymbolSpace();
+        // A head on the other side of the stem lies a whole head width out,
+        // and the allowance above for it shrinks with the staff space: the
+        // extent covers that head's ink and keeps the margin beyond it.
+        if (HasFlippedHead()) {
+            const int beyond = GetHeadWidth() + kWidthMargin * symbol / 256;
+            if (up || mayTurn)
+                right = std::max(right, GetHeadWidth() + beyond);
+            if (!up || mayTurn)
+                left = std::max(left, beyond);
+        }
         // The dots reach further than the widths allow for: the extent
         // covers the last dot's ink and keeps the margin beyond it.
         if (GetDots() > 0 && !AreDotsHidden()) {
-            const int symbol = GetSymbolSpace();
             const int dots = (HasFlippedHead() && (up || mayTurn) ? GetHeadWidth() : 0) + GetDotOffset(IsBeamGrouped()) +
                              (GetDots() - 1) * (s / 2) + (MusicGlyph::DotInkRight + kWidthMargin) * symbol / 256;
             right = std::max(right, dots);

@@ -153,37 +153,34 @@ void CSystem::DrawPasses(CDC& dc, const CViewMapping& mapping, const CRect& clip
     // hint knows what to clear, and a staff whose drawing on the windows
     // lies outside the clip is left out.
     const bool window = dc.GetDeviceKind() == DeviceKind::WindowSurface;
-    std::vector<const CStaff*> staves;
-    for (const CStaff* staff : m_staves)
-        if (!window || staff->MayDrawInto(clip))
-            staves.push_back(staff);
+    std::vector<CSystemPart> staves;
+    for (int s = 0; s < GetStaffCount(); ++s)
+        if (!window || m_staves[size_t(s)]->MayDrawInto(clip))
+            staves.push_back(CSystemPart::Staff(s));
     // A staff no window has measured since its layout changed stays
     // unmeasured until its last pass: what its earlier passes drew holds
     // nothing of its objects in front, and the front pass would leave out
     // those that stand away from the staff.
-    std::vector<const CStaff*> unmeasured;
-    for (const CStaff* staff : staves)
-        if (window && !staff->GetScreenInk().IsCurrent())
-            unmeasured.push_back(staff);
-    for (const CStaff* staff : staves) {
-        const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
-        staff->DrawBackgroundPass(dc, clip, mapping);
-    }
+    std::vector<CSystemPart> unmeasured;
+    for (CSystemPart part : staves)
+        if (window && !GetScreenInk(part).IsCurrent())
+            unmeasured.push_back(part);
+    // One pass of a part, measured into its ink.
+    const auto measured = [&](CSystemPart part, const auto& draw) {
+        const CInkMeasure ink(dc, mapping, GetScreenInk(part));
+        draw();
+    };
+    const auto staffOf = [&](CSystemPart part) -> const CStaff& { return *m_staves[size_t(part.GetStaffIndex())]; };
+    for (CSystemPart part : staves)
+        measured(part, [&] { staffOf(part).DrawBackgroundPass(dc, clip, mapping); });
     SetItemDrawPasses(false, true, false);
-    for (const CStaff* staff : staves) {
-        const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
-        staff->Draw(dc, mapping, clip, false, flags);
-    }
+    for (CSystemPart part : staves)
+        measured(part, [&] { staffOf(part).Draw(dc, mapping, clip, false, flags); });
     SetItemDrawPasses(true, true, true);
-    {
-        const CInkMeasure ink(dc, mapping, m_joinsInk);
-        DrawJoins(dc, clip, mapping);
-    }
-    for (const CStaff* staff : unmeasured)
-        staff->GetScreenInk().Outdate();
-    for (const CStaff* staff : staves) {
-        const CInkMeasure ink(dc, mapping, staff->GetScreenInk());
-        staff->DrawForegroundPass(dc, clip, mapping);
-    }
+    measured(CSystemPart::Joins(), [&] { DrawJoins(dc, clip, mapping); });
+    for (CSystemPart part : unmeasured)
+        GetScreenInk(part).Outdate();
+    for (CSystemPart part : staves)
+        measured(part, [&] { staffOf(part).DrawForegroundPass(dc, clip, mapping); });
     SetItemDrawPasses(true, true, true);
 }

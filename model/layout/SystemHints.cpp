@@ -80,20 +80,22 @@ void RepaintCovering(CSystemView& view, const Area& area)
         view.RepaintArea(second);
 }
 
-// The screen ink of every part a hint repaints: the staves it names and the
-// joins.
+// Every part a hint repaints: all of them for the whole system, else the
+// staff or the joins it names.
 template <class Apply>
-void ForEachHintedInk(const CSystem& system, const CUpdateHint& hint, Apply apply)
+void ForEachHintedPart(const CSystem& system, const CUpdateHint& hint, Apply apply)
 {
     if (hint.IsIgnored())
         return;
-    const bool whole = hint.GetKind() == CUpdateHint::kindSystem;
-    if (whole || hint.GetKind() == CUpdateHint::kindStaffOffscreen)
-        for (int s = 0; s < system.GetStaffCount(); ++s)
-            if (whole || s == hint.GetStaffIndex())
-                apply(system.GetStaff(s)->GetScreenInk());
-    if (whole || hint.GetKind() == CUpdateHint::kindJoins)
-        apply(system.GetJoinsScreenInk());
+    switch (hint.GetKind()) {
+    case CUpdateHint::kindSystem: system.ForEachPart(apply); break;
+    case CUpdateHint::kindStaffOffscreen:
+        if (system.GetStaff(hint.GetStaffIndex()))
+            apply(CSystemPart::Staff(hint.GetStaffIndex()));
+        break;
+    case CUpdateHint::kindJoins: apply(CSystemPart::Joins()); break;
+    default: break;
+    }
 }
 
 }  // namespace
@@ -111,15 +113,28 @@ CRect CSystem::GetJoinsRepaintArea() const
     return area;
 }
 
+CScreenInk& CSystem::GetScreenInk(CSystemPart part) const
+{
+    return part.IsJoins() ? m_joinsInk : m_staves[size_t(part.GetStaffIndex())]->GetScreenInk();
+}
+
+CRect CSystem::GetRepaintArea(CSystemPart part) const
+{
+    if (part.IsJoins())
+        return GetJoinsRepaintArea();
+    const CStaff* staff = GetStaff(part.GetStaffIndex());
+    return staff ? staff->GetRepaintArea() : CRect();
+}
+
 CRect CSystem::GetScreenReach() const
 {
     CRect reach = GetRect();
-    bool current = m_joinsInk.IsCurrent();
-    for (const CStaff* staff : m_staves) {
-        current = current && staff->GetScreenInk().IsCurrent();
-        Unite(reach, staff->GetScreenInk().GetShown());
-    }
-    Unite(reach, m_joinsInk.GetShown());
+    bool current = true;
+    ForEachPart([&](CSystemPart part) {
+        const CScreenInk& ink = GetScreenInk(part);
+        current = current && ink.IsCurrent();
+        Unite(reach, ink.GetShown());
+    });
     // Until a drawing on a window has measured the new layout no one knows
     // how far the system reaches: slurs, graphics and lyrics go well past
     // its rectangle.
@@ -130,30 +145,25 @@ CRect CSystem::GetScreenReach() const
 
 void CSystem::OutdateScreenInk() const
 {
-    for (const CStaff* staff : m_staves)
-        staff->GetScreenInk().Outdate();
-    m_joinsInk.Outdate();
+    ForEachPart([&](CSystemPart part) { GetScreenInk(part).Outdate(); });
 }
 
 CRect CSystem::GetHintArea(const CUpdateHint& hint) const
 {
-    const CStaff* staff = GetStaff(hint.GetStaffIndex());
     switch (hint.GetKind()) {
     case CUpdateHint::kindSystem: {
         CRect area = GetRect();
-        for (const CStaff* s : m_staves)
-            Unite(area, s->GetRepaintArea());
-        Unite(area, GetJoinsRepaintArea());
+        ForEachPart([&](CSystemPart part) { Unite(area, GetRepaintArea(part)); });
         return area;
     }
-    case CUpdateHint::kindStaffOffscreen: return staff ? staff->GetRepaintArea() : CRect();
+    case CUpdateHint::kindStaffOffscreen: return GetRepaintArea(CSystemPart::Staff(hint.GetStaffIndex()));
     case CUpdateHint::kindJoins: {
         // The idle work sends the joins after every staff: what the staves'
         // repaints covered is drawn anew already.
-        const CRect joins = GetJoinsRepaintArea();
+        const CRect joins = GetRepaintArea(CSystemPart::Joins());
         CRect staves;
-        for (const CStaff* s : m_staves)
-            Unite(staves, s->GetRepaintArea());
+        for (int s = 0; s < GetStaffCount(); ++s)
+            Unite(staves, GetRepaintArea(CSystemPart::Staff(s)));
         CRect covered;
         covered.IntersectRect(joins, staves);
         return covered == joins ? CRect() : joins;
@@ -176,14 +186,14 @@ void CSystem::BeginHintRepaint(const CUpdateHint& hint) const
 {
     if (m_bRepaintRound && IsRoundHint(hint))
         return;
-    ForEachHintedInk(*this, hint, [](CScreenInk& ink) { ink.BeginRepaint(); });
+    ForEachHintedPart(*this, hint, [this](CSystemPart part) { GetScreenInk(part).BeginRepaint(); });
 }
 
 void CSystem::EndHintRepaint(const CUpdateHint& hint) const
 {
     if (m_bRepaintRound && IsRoundHint(hint))
         return;
-    ForEachHintedInk(*this, hint, [](CScreenInk& ink) { ink.EndRepaint(); });
+    ForEachHintedPart(*this, hint, [this](CSystemPart part) { GetScreenInk(part).EndRepaint(); });
 }
 
 void CSystem::BeginRepaintRound() const

@@ -8,6 +8,7 @@
 #include "model/containers/VoiceCursor.h"
 #include "model/elements/Chord.h"
 #include "model/elements/VoiceItem.h"
+#include "model/layout/VoiceShift.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/MulDiv.h"
 
@@ -50,6 +51,29 @@ bool IsBarLine(const CVoiceItem* element)
     return type == CVoiceItem::typeBarline || type == CVoiceItem::typeBarMarker;
 }
 
+// The chords of a column that another voice's heads may meet: the drawn
+// ones standing on their own staff, each staff's together (the column
+// keeps the tracks' order, staff by staff). Every chord's shift starts at
+// 0; chords is scratch room.
+void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column, std::vector<CChord*>& chords)
+{
+    for (size_t i = 0; i < column.size();) {
+        const int* staff = column[i]->staffEdge;
+        chords.clear();
+        for (; i < column.size() && column[i]->staffEdge == staff; ++i) {
+            CVoiceItem* element = column[i]->cursor.GetElement();
+            if (!element->IsChord())
+                continue;
+            auto* chord = static_cast<CChord*>(element);
+            chord->SetVoiceShift(CChord::VoiceShift());
+            if (!chord->IsInvisible() && chord->GetStaffShift() == 0)
+                chords.push_back(chord);
+        }
+        if (chords.size() > 1)
+            ShiftVoicesApart(chords);
+    }
+}
+
 }  // namespace
 
 void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
@@ -90,6 +114,8 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
     int previousColumnX = -1000;
     std::vector<VoiceTrack*> column;
     column.reserve(tracks.size());
+    std::vector<CChord*> staffChords;
+    staffChords.reserve(tracks.size());
 
     for (;;) {
         // The column: the earliest start, at equal start the lowest rank.
@@ -117,11 +143,18 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
                 column.push_back(&track);
         }
 
+        ShiftColumnVoicesApart(column, staffChords);
         // The clefs that open the system are never compressed.
         const int f = time == 0 && rank == CVoiceItem::rankClef ? 32 : factor;
         for (VoiceTrack* track : column) {
             CVoiceItem* element = track->cursor.GetElement();
             int extent = std::max(track->rightEdge, *track->staffEdge) + element->GetLeftExtent();
+            // Accidentals moved left past another voice's.
+            if (element->IsChord()) {
+                const CChord::VoiceShift& shift = static_cast<const CChord*>(element)->GetVoiceShift();
+                if (shift.accidentals > shift.heads)
+                    extent += shift.accidentals - shift.heads;
+            }
             if (time == 0 && element->HasDuration())
                 extent += firstNoteSpace;
             int x = std::max(track->nextX + MulDiv(element->GetLeftSpace(), f, 32), extent);
@@ -137,12 +170,18 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
         for (VoiceTrack* track : column) {
             CVoiceItem* element = track->cursor.GetElement();
             element->SetX(columnX);
-            track->rightEdge = columnX + element->GetRightExtent();
+            // A chord moved off another voice's heads takes its room from
+            // where it stands, and from its dots where they moved.
+            CChord::VoiceShift shift;
+            if (element->IsChord())
+                shift = static_cast<CChord*>(element)->GetVoiceShift();
+            const int x = columnX + shift.heads;
+            track->rightEdge = x + element->GetRightExtent() + shift.dots;
             *track->staffEdge = std::max(*track->staffEdge, track->rightEdge);
-            track->nextX = columnX + MulDiv(element->GetRightSpace(), f, 32);
+            track->nextX = x + MulDiv(element->GetRightSpace(), f, 32);
             width = std::max(width, IsBarLine(element) ? columnX : track->nextX);
             track->cursor.Next();
-            NoteTieFrom(*track, element, columnX);
+            NoteTieFrom(*track, element, x);
         }
     }
     m_nLineWidth = width;

@@ -501,6 +501,17 @@ void CDC::RasterizeSegments(const QPainterPath& path, const QList<qreal>& patter
             x += sx * k;
         }
         step += int(first % std::max(patternLength, 1));
+        if (patternLength == 0 && minor == 0) {
+            // A solid horizontal or vertical segment is one run: its steps
+            // from first to last.
+            const int64_t x0 = start.x() + (xMajor ? sx * first : 0), y0 = start.y() + (xMajor ? 0 : sy * first);
+            const int64_t x1 = start.x() + (xMajor ? sx * last : 0), y1 = start.y() + (xMajor ? 0 : sy * last);
+            m_provider->FillRect(QRect(int(std::min(x0, x1)), int(std::min(y0, y1)), int(std::abs(x1 - x0) + 1),
+                                       int(std::abs(y1 - y0) + 1)),
+                                 color, mix);
+            start = p;
+            continue;
+        }
         // Runs of pixels along the major axis go out as one rectangle each
         // (corners inclusive; empty while rx1 < rx0).
         int64_t rx0 = 0, ry0 = 0, rx1 = -1, ry1 = -1;

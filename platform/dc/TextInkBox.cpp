@@ -73,18 +73,30 @@ Measures& Entry(const QFont& font, const QString& text)
 {
     thread_local QHash<Key, Measures> entries;
     thread_local unsigned generation = 0;
+    // A drawn text is measured, drawn and shaped in a row: the entry found
+    // last answers again without hashing the font (copies of one font, as
+    // the device context hands out, compare at once). Only this function
+    // changes the table, so the entry stays where it is until then.
+    thread_local std::optional<Key> lastKey;
+    thread_local Measures* last = nullptr;
     const unsigned now = TextMeasuresGeneration();
     if (generation != now) {
         entries.clear();
+        last = nullptr;
         generation = now;
     }
+    if (last && font.isCopyOf(lastKey->font) && text == lastKey->text)
+        return *last;
     Key key{font, text};
-    const auto it = entries.find(key);
-    if (it != entries.end())
-        return *it;
-    if (entries.size() >= kMaxEntries)
-        entries.clear();
-    return *entries.insert(std::move(key), Measures{});
+    auto it = entries.find(key);
+    if (it == entries.end()) {
+        if (entries.size() >= kMaxEntries)
+            entries.clear();
+        it = entries.insert(key, Measures{});
+    }
+    lastKey = std::move(key);
+    last = &*it;
+    return *last;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/InkRecorder.h"
 
 #include <memory>
+#include <string>
 
 // Ten document units to the pixel: a line distance of 180 is 18 pixels.
 inline CViewMapping CensusMapping()
@@ -41,8 +42,12 @@ inline InkCensus PrintedPagesCensus(Score& score, int* pages = nullptr)
     const double space = CensusMapping().ScaleX(score.GetTemplate().m_nNormalLine);
     InkCensus census;
     const int count = score.GetPageCount();
-    for (int n = 0; n < count; ++n)
-        census += CountInkCollisions(PrintedPageInk(score, n), space);
+    for (int n = 0; n < count; ++n) {
+        InkCensus page = CountInkCollisions(PrintedPageInk(score, n), space);
+        if (!page.details.empty())
+            page.details = "page " + std::to_string(n + 1) + ":\n" + page.details;
+        census += page;
+    }
     if (pages)
         *pages = count;
     return census;

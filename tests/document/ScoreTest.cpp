@@ -197,6 +197,24 @@ TEST_F(ScoreIdle, StepsReformatThenRepaintActiveStaffFirst)
     EXPECT_FALSE(score.OnIdle());
 }
 
+// A system laid out after its edit (the entry lays it out to keep the
+// cursor in view) is not laid out again; the next edit is.
+TEST_F(ScoreIdle, SystemLaidOutSinceItsEditIsNotLaidOutAgain)
+{
+    ScopedFormatCounter counter;
+    const std::vector<std::string> hints = {"2:1", "2:0", "2:2", "3:0", "4:1", "4:0", "4:2",
+                                            "5:1", "5:0", "5:2", "6:1", "6:0", "6:2"};
+    score.SetActiveSystem(4, 1);
+    score.GetSystem(4)->Format();
+    counter.formats.clear();
+    EXPECT_EQ(RunIdle(counter, 4), hints);
+
+    score.SetActiveSystem(4, 1);
+    std::vector<std::string> again = {"F"};
+    again.insert(again.end(), hints.begin(), hints.end());
+    EXPECT_EQ(RunIdle(counter, 4), again);
+}
+
 TEST_F(ScoreIdle, ActivatingAnotherSystemReformatsThePendingOneAtOnce)
 {
     ScopedFormatCounter counter;

@@ -1,6 +1,6 @@
 // Typed music on the printed page: the dots of dotted notes keep off the
-// next head, and ties between close notes keep their length, whatever the
-// note values. Each case is a new score with one bar typed into its voice,
+// next head, ties between close notes keep their length, and no head lies
+// on a head of another chord, whatever the note values. Each case is a new score with one bar typed into its voice,
 // printed into a device that keeps each symbol's ink.
 #include "tests/document/PageInkCensus.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
@@ -15,12 +15,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Steps of a new score's treble staff: the G on the second line and the A
 // above it (stems up); the D and E in the upper half (stems down).
-constexpr int G4 = -3, A4 = -2, D5 = 1, E5 = 2;
+constexpr int F4 = -4, G4 = -3, A4 = -2, B4 = -1, C5 = 0, D5 = 1, E5 = 2;
+
+CChord* NewChord(int value, std::initializer_list<int> steps)
+{
+    auto* chord = new CChord(value, 0, *steps.begin(), 0);
+    for (auto it = steps.begin() + 1; it != steps.end(); ++it)
+        chord->ToggleHead(*it);
+    return chord;
+}
 
 class TypedMusicInk : public ::testing::Test {
     ContainerEnvironmentGuard m_environment;
@@ -35,6 +44,20 @@ protected:
     void TearDown() override { RemoveMusicFont(); }
 
     CVoice& Voice() { return *score.GetSystem(0)->GetStaff(0)->GetVoice(0); }
+    // A second voice on the staff: the upper and the lower voice, their
+    // stems up and down unless they follow the notes.
+    std::pair<CVoice*, CVoice*> TwoVoices(bool stemsByTheNotes = false)
+    {
+        CStaff& staff = *score.GetSystem(0)->GetStaff(0);
+        EXPECT_EQ(staff.AddVoice(1, true), 1);
+        CVoice* upper = staff.GetVoice(0);
+        CVoice* lower = staff.GetVoice(1);
+        if (!stemsByTheNotes) {
+            upper->SetStemMode(1);
+            lower->SetStemMode(-1);
+        }
+        return {upper, lower};
+    }
     void Layout()
     {
         score.GetSystem(0)->Format();
@@ -100,12 +123,9 @@ TEST_F(TypedMusicInk, NoDotOfAFlaggedNoteLiesOnTheNextHead)
 // first voice's dots.
 TEST_F(TypedMusicInk, NoDotLiesOnAHeadOfAnotherVoice)
 {
-    CStaff& staff = *score.GetSystem(0)->GetStaff(0);
-    ASSERT_EQ(staff.AddVoice(1, true), 1);
-    CVoice& upper = *staff.GetVoice(0);
-    CVoice& lower = *staff.GetVoice(1);
-    upper.SetStemMode(1);
-    lower.SetStemMode(-1);
+    auto [upperVoice, lowerVoice] = TwoVoices();
+    CVoice& upper = *upperVoice;
+    CVoice& lower = *lowerVoice;
     for (int i = 0; i < 4; ++i) {
         upper.InsertElement(new CChord(4, 1, G4, 0));
         upper.InsertElement(new CChord(5, 0, G4, 0));
@@ -141,6 +161,149 @@ TEST_F(TypedMusicInk, TiesBetweenCloseNotesKeepTheirLength)
     EXPECT_EQ(Count(InkMark::Tie), pairs + 1);
     const InkCensus census = PrintedPagesCensus(score);
     EXPECT_EQ(census.tieSliver, 0) << census.details;
+}
+
+// A chord with a second has one head on the other side of its stem: right
+// of the stem when it points up, left when it points down. The chords
+// before and after it keep clear of that head, closely spaced or not, at
+// a new score's line distance, at the MIDI import's and on a small staff.
+TEST_F(TypedMusicInk, NoHeadOfASecondLiesOnTheNextChord)
+{
+    struct Case {
+        const char* name;
+        int value;
+        std::initializer_list<int> second;  // the chord with the second
+        int other;                          // the chord before and after it
+        bool rests;                         // a rest before each pair: flags, no beams
+    };
+    const Case cases[] = {
+        {"quarters, stems up", 2, {G4, A4}, A4, false},
+        {"eighths, stems up", 3, {G4, A4}, A4, false},
+        {"sixteenths, stems up", 5, {G4, A4}, A4, false},
+        {"32nds, stems up", 6, {G4, A4}, G4, false},
+        {"flagged sixteenths, stems up", 5, {G4, A4}, A4, true},
+        {"sixteenths, stems down", 5, {D5, E5}, D5, false},
+        {"32nds, stems down", 6, {C5, D5}, D5, false},
+        {"three steps, 32nds", 6, {F4, G4, A4}, G4, false},
+    };
+    for (const Case& c : cases) {
+        for (int line : {200, 180, 140}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(line);
+            ASSERT_TRUE(score.OnNewDocument());
+            score.GetTemplate().m_nNormalLine = line;
+            score.GetSystem(0)->PlaceStaves();
+            const int pairs = c.rests ? 4 : 8;
+            for (int i = 0; i < pairs; ++i) {
+                if (c.rests)
+                    Voice().InsertElement(new CRest(c.value, 0));
+                Voice().InsertElement(NewChord(c.value, {c.other}));
+                Voice().InsertElement(NewChord(c.value, c.second));
+            }
+            Layout();
+            EXPECT_EQ(Count(InkMark::Head), pairs * int(1 + c.second.size()));
+            const InkCensus census = PrintedPagesCensus(score);
+            EXPECT_EQ(census.headOnHead, 0) << census.details;
+        }
+    }
+}
+
+// Two voices on one staff: where their notes lie a second apart at one
+// time, or a unison of unlike heads, the lower note stands a head width to
+// the right. With the upper voice's stems up and the lower one's down the
+// two stems then meet, each on its own head; where the voices cross, or
+// their stems follow the notes (as in an import), the lower note still
+// moves. A unison of like heads is one head shared by both.
+TEST_F(TypedMusicInk, HeadsOfTwoVoicesAtOneTimeKeepApart)
+{
+    struct Case {
+        const char* name;
+        int upperValue;
+        std::initializer_list<int> upper;
+        int lowerValue;
+        std::initializer_list<int> lower;
+        int apart;       // head widths the lower voice's note stands right of the upper one's
+        bool automatic;  // stems follow the notes, else up in the upper voice, down in the lower
+    };
+    const Case cases[] = {
+        {"a second, quarters", 2, {A4}, 2, {G4}, 1, false},
+        {"a second, eighths", 3, {C5}, 3, {B4}, 1, false},
+        {"a second, halves", 1, {A4}, 1, {G4}, 1, false},
+        {"a second below a chord with a second", 2, {G4, A4}, 2, {F4}, 1, false},
+        {"a unison of a half and a quarter", 1, {G4}, 2, {G4}, 1, false},
+        {"a unison of two quarters", 2, {G4}, 2, {G4}, 0, false},
+        {"a third", 2, {B4}, 2, {G4}, 0, false},
+        {"crossed voices: the upper voice a second below", 2, {G4}, 2, {A4}, -1, false},
+        {"stems by the notes, across the middle line", 2, {B4}, 2, {A4}, 1, true},
+        {"stems by the notes, both up", 3, {G4}, 3, {F4}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        auto [upper, lower] = TwoVoices(c.automatic);
+        std::vector<CChord*> uppers, lowers;
+        // One bar of 4/4 in each voice.
+        for (int i = 0; i < 1 << c.upperValue; ++i) {
+            uppers.push_back(NewChord(c.upperValue, c.upper));
+            upper->InsertElement(uppers.back());
+        }
+        for (int i = 0; i < 1 << c.lowerValue; ++i) {
+            lowers.push_back(NewChord(c.lowerValue, c.lower));
+            lower->InsertElement(lowers.back());
+        }
+        Layout();
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.headOnHead, 0) << census.details;
+        // The notes of the two voices at the start of the bar share their
+        // column; one of them is drawn to the right of it.
+        EXPECT_EQ(lowers[0]->GetX(false), uppers[0]->GetX(false));
+        EXPECT_EQ(lowers[0]->GetX(true) - uppers[0]->GetX(true), c.apart * uppers[0]->GetHeadWidth());
+        if (!c.automatic) {
+            EXPECT_TRUE(uppers[0]->IsStemUp());
+            EXPECT_FALSE(lowers[0]->IsStemUp());
+        }
+    }
+}
+
+// The dots and accidentals of two voices a second apart: the dots of both
+// stand in one column right of the two heads, the accidentals of the
+// moved note left of the other voice's head and accidental.
+TEST_F(TypedMusicInk, DotsAndAccidentalsOfTwoVoicesAtOneTimeKeepOffTheHeads)
+{
+    struct Note {
+        int step;
+        int alteration;
+        int dots;
+    };
+    struct Case {
+        const char* name;
+        Note upper, lower;
+    };
+    const Case cases[] = {
+        {"the upper note dotted", {A4, 0, 1}, {G4, 0, 0}},
+        {"the lower note dotted", {A4, 0, 0}, {G4, 0, 1}},
+        {"both dotted", {C5, 0, 1}, {B4, 0, 1}},
+        {"crossed, the upper voice's note dotted", {G4, 0, 1}, {A4, 0, 0}},
+        {"a sharp on the lower note", {A4, 0, 0}, {G4, 1, 0}},
+        {"accidentals on both", {A4, -1, 0}, {G4, 1, 0}},
+        {"crossed, a flat on the upper voice's note", {G4, -1, 0}, {A4, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        auto [upper, lower] = TwoVoices();
+        // Each half bar: the note, and what fills the half up.
+        for (auto [voice, note] : {std::pair{upper, c.upper}, std::pair{lower, c.lower}}) {
+            for (int half = 0; half < 2; ++half) {
+                voice->InsertElement(new CChord(CDurationItem::Quarter, note.dots, note.step, note.alteration));
+                voice->InsertElement(new CChord(note.dots ? 3 : 2, 0, note.step, 0));
+            }
+        }
+        Layout();
+        EXPECT_EQ(Count(InkMark::Dot), 2 * (c.upper.dots + c.lower.dots));
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.Total(), 0) << census.details;
+    }
 }
 
 }  // namespace

@@ -245,7 +245,6 @@ TEST_F(ChordEnvironmentTest, HeadWidthAndStemPointsScaleWithTheSpace)
 TEST_F(ChordEnvironmentTest, Extents)
 {
     const int s = 200;
-    const int m = 240 * s / 512;
     const struct {
         std::initializer_list<int> steps;
         int noteValue;
@@ -264,8 +263,15 @@ TEST_F(ChordEnvironmentTest, Extents)
         {{-3}, 2, 1, false, 80 * s / 256, s / 4 + (482 + 80) * s / 256, "one dot"},
         {{-3}, 3, 1, false, 80 * s / 256, 3 * s / 4 + (482 + 80) * s / 256, "dotted eighth: the dot past the flag"},
         {{-3}, 0, 1, false, 80 * s / 256, (5 * s + 4) / 8 + (482 + 80) * s / 256, "dotted whole"},
-        {{-4, -3}, 2, 0, false, 80 * s / 256, (320 + 80) * s / 256 + 2 * m, "flipped to the right"},
-        {{3, 4}, 2, 0, false, 80 * s / 256 + 2 * m, (320 + 80) * s / 256, "flipped to the left"},
+        // A head on the other side of the stem is covered with the margin
+        // beyond it, wherever the width table falls short of it.
+        {{-4, -3}, 2, 0, false, 80 * s / 256, 2 * 240 + 80 * s / 256, "flipped to the right"},
+        {{-4, -3}, 4, 0, false, 80 * s / 256, 2 * 240 + 80 * s / 256, "16th flipped to the right"},
+        {{3, 4}, 2, 0, false, 240 + 80 * s / 256, (320 + 80) * s / 256, "flipped to the left"},
+        {{-4, -3}, 2, 0, true, (2 * (80 * s / 256) + 1) / 3, 2 * 159 + 80 * ((2 * s + 1) / 3) / 256,
+         "small, flipped to the right"},
+        {{-4, -3}, 1, 2, false, 80 * s / 256, 240 + s / 4 + s / 2 + (482 + 80) * s / 256,
+         "double-dotted half flipped to the right: the dots past the moved head"},
         {{-3}, 2, 0, true, (2 * (80 * s / 256) + 1) / 3, (2 * ((320 + 80) * s / 256) + 1) / 3, "small"},
     };
     for (const auto& c : cases) {

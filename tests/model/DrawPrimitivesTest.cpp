@@ -387,6 +387,44 @@ TEST_F(DrawPrimitives, VerticalLinesAsPenLinesForMetafiles)
     EXPECT_EQ(lines.pixel(6, 15), qRgb(0, 0, 0));
 }
 
+// A sloped beam on screen is the surface CAntiAliasBitmap builds for it,
+// ANDed on: drawn again, in either direction, at every thickness, on other
+// pixel formats and after the grey levels change.
+TEST_F(DrawPrimitives, SmoothBeamsDrawTheirSurfaceEveryTime)
+{
+    struct Beam {
+        int x1, y1, x2, y2, thickness;
+    };
+    const Beam beams[] = {{5, 4, 35, 12, 4}, {35, 12, 5, 4, 4}, {3, 20, 55, 5, 5}, {2, 3, 32, 13, 0},
+                          {10, 9, 12, 2, 3}, {3, 20, 55, 5, 5}, {5, 4, 35, 12, 4}};
+    auto expected = [](QImage::Format format, const Beam& b) {
+        QImage image = White(60, 40, format);
+        CImageDC dc(image, DeviceKind::WindowSurface);
+        const int x1 = std::min(b.x1, b.x2), x2 = std::max(b.x1, b.x2);
+        const int y1 = b.x1 <= b.x2 ? b.y1 : b.y2, y2 = b.x1 <= b.x2 ? b.y2 : b.y1;
+        CAntiAliasBitmap surface(&dc, x2 - x1 + 1, std::abs(y2 - y1) + b.thickness + 1);
+        if (y2 < y1)
+            surface.DrawBeam(0, y1 - y2, x2 - x1, 0, b.thickness);
+        else
+            surface.DrawBeam(0, 0, x2 - x1, y2 - y1, b.thickness);
+        dc.BitBlt(x1, std::min(y1, y2), x2 - x1 + 1, surface.Height(), &surface.GetDC(), 0, 0, SRCAND);
+        return image;
+    };
+    for (const int dark : {64, 0, 128}) {
+        g_nSmoothDark = dark;
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_RGB555})
+            for (const Beam& b : beams) {
+                QImage drawn = White(60, 40, format);
+                {
+                    CImageDC dc(drawn, DeviceKind::WindowSurface);
+                    DrawBeam(&dc, b.x1, b.y1, b.x2, b.y2, b.thickness, 0, 0, RGB(0, 0, 0));
+                }
+                EXPECT_TRUE(drawn == expected(format, b))
+                    << dark << " " << int(format) << ": " << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2;
+            }
+    }
+}
+
 TEST_F(DrawPrimitives, ClippedBeamKeepsTheCallersClip)
 {
     QImage image = White(60, 30);

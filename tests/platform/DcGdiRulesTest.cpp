@@ -107,6 +107,42 @@ TEST(DcGdiRules, LineToLeavesItsEndPointUndrawn)
     EXPECT_EQ(image.pixel(5, 7), qRgb(255, 255, 255));
 }
 
+// Straight one-pixel lines in each direction, running off the surface and
+// out of the clip: each pixel from the start up to the end point once (under
+// XOR a pixel drawn twice would vanish), none outside the clip.
+TEST(DcGdiRules, StraightLinesSetEachPixelOnceInEveryDirection)
+{
+    struct Line {
+        CPoint from, to;
+    };
+    auto draw = [](QImage& image, const CRect& clip, std::initializer_list<Line> lines) {
+        CImageDC dc(image);
+        dc.SetROP2(R2_XORPEN);
+        dc.SelectObject(CPen(PS_SOLID, 1, RGB(255, 255, 255)));
+        dc.IntersectClipRect(clip.left, clip.top, clip.right, clip.bottom);
+        for (const Line& line : lines) {
+            dc.MoveTo(line.from);
+            dc.LineTo(line.to);
+        }
+    };
+    QImage rows = White(10, 8);
+    draw(rows, CRect(0, 0, 9, 8),  // column 9 stays out
+         {{{2, 0}, {7, 0}}, {{8, 2}, {3, 2}}, {{-5, 4}, {20, 4}}, {{20, 6}, {-5, 6}}, {{4, 7}, {4, 7}}});
+    EXPECT_EQ(Row(rows, 0), "..#####...");
+    EXPECT_EQ(Row(rows, 2), "....#####.");
+    EXPECT_EQ(Row(rows, 4), "#########.");
+    EXPECT_EQ(Row(rows, 6), "#########.");
+    EXPECT_EQ(Row(rows, 7), "..........");  // no length, nothing drawn
+
+    QImage columns = White(9, 10);
+    draw(columns, CRect(0, 0, 9, 9),  // row 9 stays out
+         {{{1, 8}, {1, 5}}, {{3, 5}, {3, 8}}, {{5, -4}, {5, 30}}, {{7, 30}, {7, -4}}});
+    EXPECT_EQ(Column(columns, 1), "......###.");
+    EXPECT_EQ(Column(columns, 3), ".....###..");
+    EXPECT_EQ(Column(columns, 5), "#########.");
+    EXPECT_EQ(Column(columns, 7), "#########.");
+}
+
 TEST(DcGdiRules, PolylineDrawsEachJointOnce)
 {
     // Under XOR a pixel drawn twice would vanish.

@@ -2,9 +2,12 @@
 // background and the two byte codings.
 #include "platform/dc/DC.h"
 #include "platform/dc/PainterProvider.h"
+#include "platform/dc/TextInkBox.h"
 #include "platform/fonts/ApplicationFont.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -195,6 +198,33 @@ TEST(DcText, SymbolFontsMapBytesToLatin1AndDoNotMerge)
     EXPECT_TRUE(CDC::ResolveFont(lf).styleStrategy() & QFont::NoFontMerging);
     lf.lfCharSet = ANSI_CHARSET;
     EXPECT_FALSE(CDC::ResolveFont(lf).styleStrategy() & QFont::NoFontMerging);
+}
+
+// Kept measures answer for their own font and text however the asks
+// interleave: the same text again, a copy of the font, a font changed after
+// copying, another text, and after the measures were dropped.
+TEST(DcText, KeptMeasuresAnswerForTheirOwnFontAndText)
+{
+    const QFont font("DejaVu Sans", 12);
+    QFont larger = font;
+    larger.setPixelSize(40);
+    const QFont copy = font;
+    struct Ask {
+        const QFont* font;
+        QString text;
+    };
+    const Ask asks[] = {{&font, "Andante"}, {&font, "Andante"}, {&larger, "Andante"}, {&copy, "Andante"},
+                        {&font, "A"},       {&larger, "A"},     {&larger, "W"},       {&font, "Andante"}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Ask& ask : asks) {
+            EXPECT_EQ(TextAdvance(*ask.font, ask.text), QFontMetrics(*ask.font).horizontalAdvance(ask.text))
+                << ask.text.toStdString() << " " << ask.font->pixelSize();
+            EXPECT_EQ(TextInkBox(*ask.font, ask.text),
+                      QFontMetricsF(*ask.font).boundingRect(ask.text).adjusted(-2, -2, 2, 2))
+                << ask.text.toStdString() << " " << ask.font->pixelSize();
+        }
+        ForgetTextMeasures();
+    }
 }
 
 // Texts on images are drawn from glyphs shaped once per font and text: the

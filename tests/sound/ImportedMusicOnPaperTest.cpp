@@ -2,8 +2,9 @@
 // every corpus file is imported, printed to PDF, and the pages rendered;
 // no ink lies right of the right margin, except on a page where one bar
 // alone is wider than the line. And it reads right: on the printed pages
-// no accidental or dot lies on a head, no tie shrinks to a sliver, and no
-// beam runs through a head of another staff.
+// no accidental or dot lies on a head, no tie shrinks to a sliver, no
+// beam runs through a head of another staff, and no head lies on a head of
+// another chord.
 #include "tests/document/PageInkCensus.h"
 #include "tests/shell/RunningProgram.h"
 #include "tests/support/Corpus.h"
@@ -140,12 +141,14 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
         InkCensus census = PrintedPagesCensus(*score, &filePages);
         std::cout << name << ": " << filePages << " pages, " << census.accidentalOnHead << " accidentals on a head, "
                   << census.dotOnHead << " dots on a head, " << census.tieSliver << " ties as a sliver, "
-                  << census.beamThroughHead << " beams through a head of another staff\n";
+                  << census.beamThroughHead << " beams through a head of another staff, " << census.headOnHead
+                  << " heads on a head of another chord\n";
         EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
         total += census;
         pages += filePages;
         QApplication::processEvents();
     }
     std::cout << files.size() << " files, " << pages << " pages: " << total.accidentalOnHead << " accidentals, "
-              << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams\n";
+              << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams, "
+              << total.headOnHead << " heads\n";
 }

@@ -85,6 +85,83 @@ std::string Where(const InkMark& m)
     return out.str();
 }
 
+// The chord of each head: a chord draws its heads one after the other, with
+// only their accidentals (and brackets) between, each at the chord's x or a
+// head width to one side.
+std::vector<int> ChordOfEachHead(const std::vector<InkMark>& marks, std::vector<const InkMark*>& heads)
+{
+    std::vector<int> chords;
+    int chord = -1;
+    const InkMark* first = nullptr;  // the current chord's first head
+    bool inRun = false;
+    for (const InkMark& m : marks) {
+        if (m.kind == InkMark::Accidental || m.kind == InkMark::Text)
+            continue;
+        if (m.kind != InkMark::Head) {
+            inRun = false;
+            continue;
+        }
+        bool same = inRun && first && first->staff == m.staff;
+        if (same) {
+            const double width = first->box.width();
+            const double dx = std::abs(m.box.left() - first->box.left());
+            same = dx < 0.2 * width || std::abs(dx - width) < 0.2 * width;
+        }
+        if (!same) {
+            ++chord;
+            first = &m;
+        }
+        inRun = true;
+        heads.push_back(&m);
+        chords.push_back(chord);
+    }
+    return chords;
+}
+
+// Heads of two chords of one staff that lie on each other or touch: a step
+// or less apart (overlapping by more than a quarter space in height) and
+// closer than an eighth of a space side by side. Two exceptions are what
+// engravers do: a unison drawn as one head shared by both chords, and a
+// second (or a unison of unlike heads) drawn as a chord's second is, the
+// two heads side by side a head width apart.
+void CountHeadsOnHeads(const std::vector<InkMark>& marks, double space, InkCensus& census, std::ostream& out)
+{
+    std::vector<const InkMark*> heads;
+    const std::vector<int> chords = ChordOfEachHead(marks, heads);
+    std::vector<size_t> order(heads.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (heads[a]->staff != heads[b]->staff)
+            return heads[a]->staff < heads[b]->staff;
+        return heads[a]->box.left() < heads[b]->box.left();
+    });
+    const double gap = space / 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const InkMark& a = *heads[order[i]];
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            const InkMark& b = *heads[order[j]];
+            if (b.staff != a.staff || b.box.left() >= a.box.right() + gap)
+                break;
+            if (chords[order[i]] == chords[order[j]])
+                continue;
+            const double high = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+            const double wide = std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left());
+            if (high <= space / 4 || wide <= -gap)
+                continue;
+            // A pixel of rounding.
+            const bool shared = a.code == b.code && std::abs(a.box.left() - b.box.left()) < 1 &&
+                                std::abs(a.box.top() - b.box.top()) < 1;
+            const double dy = std::abs(a.box.center().y() - b.box.center().y());
+            const bool sideBySide = std::abs(b.box.left() - a.box.right()) < 1 && (dy < 1 || std::abs(dy - space / 2) < 1);
+            if (shared || sideBySide)
+                continue;
+            ++census.headOnHead;
+            out << "head at " << Where(b) << " on the head of another chord at " << Where(a) << "\n";
+        }
+    }
+}
+
 }  // namespace
 
 DcDeviceFacts InkRecorder::Facts() const
@@ -208,6 +285,7 @@ InkCensus& InkCensus::operator+=(const InkCensus& other)
     dotOnHead += other.dotOnHead;
     tieSliver += other.tieSliver;
     beamThroughHead += other.beamThroughHead;
+    headOnHead += other.headOnHead;
     details += other.details;
     return *this;
 }
@@ -268,6 +346,7 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
             break;
         }
     }
+    CountHeadsOnHeads(marks, space, census, out);
     census.details = out.str();
     return census;
 }

@@ -10,7 +10,9 @@
 //
 // The census counts what a musician does not accept on a page: an
 // accidental or a dot on a head, a tie shorter than a staff space and a
-// quarter (or drawn backwards), a beam through a head of another staff.
+// quarter (or drawn backwards), a beam through a head of another staff, a
+// head on a head of another chord of its staff (of its own voice or another
+// one) — a unison that shares one head is no collision.
 #include "platform/dc/DcProvider.h"
 
 #include <QPainterPath>
@@ -65,9 +67,10 @@ struct InkCensus {
     int dotOnHead = 0;
     int tieSliver = 0;
     int beamThroughHead = 0;
+    int headOnHead = 0;
     // One line per collision, for the failure message.
     std::string details;
-    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead; }
+    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead; }
     InkCensus& operator+=(const InkCensus& other);
 };
 
