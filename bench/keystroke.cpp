@@ -13,10 +13,12 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "model/font/MusicFont.h"
 #include "model/templates/StaveTemplate.h"
 #include "shell/MainApp.h"
 #include "views/score/ScoreView.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -147,6 +149,12 @@ void RunIdle(Score& score)
 // the surface brought up to date. Undo restores the score untimed.
 void BM_KeystrokeThroughTheView(benchmark::State& state)
 {
+    // The notes are drawn in the music font, as in the program: the
+    // benchmark sits in the program folder, beside it.
+    if (!InstallMusicFont(QCoreApplication::applicationDirPath().toStdString() + "/", "Melvora3")) {
+        state.SkipWithError("music font missing");
+        return;
+    }
     ViewedScore& v = ViewedBenchScore(int(state.range(0)));
     GetMainApp().m_bEntryHear = 0;
     GetMainApp().m_bChordMode = false;
