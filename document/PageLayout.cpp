@@ -41,7 +41,10 @@ bool LayoutPages(Score& score, bool placeStaves)
     int first = 0;
     while (first < count) {
         const int page = int(lastSystem.size());
-        int64_t y = first == 0 ? topSpace : 0;
+        // Later pages start with the room their first system's chords take
+        // above it (high notes with their stems and beams), so that nothing
+        // of them prints in the top margin.
+        int64_t y = first == 0 ? topSpace : ReachAboveSystem(*systems[size_t(first)]);
         int i = first;
         for (;;) {
             CSystem* system = systems[size_t(i)];

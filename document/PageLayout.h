@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class CSystem;
 class Score;
 
 namespace PageLayout {
@@ -55,6 +56,16 @@ bool ArrangePages(Score& score, const ArrangeView* view = nullptr);
 // How far (document units) the graphic objects of the first page's systems
 // reach above its content origin; 0 when none does.
 int32_t ReachAboveFirstPage(const Score& score);
+// The top of the highest ink of the system's graphic objects, and with
+// music of its chords too (heads with their ledger lines, accidentals and
+// ties, stems, flags and beams), as the system stands now; from when
+// nothing reaches higher.
+int32_t HighestInk(const CSystem& system, int32_t from, bool music);
+// How far the ink of the system's chords, as last formatted, reaches above
+// the system's top edge; 0 when it does not. The objects are left out: a
+// slur or bracket keeps the place its last adaptation gave it until its
+// system is formatted again.
+int32_t ReachAboveSystem(const CSystem& system);
 // Arranges the pages again when that reach is no longer the one they were
 // arranged for (an object above the first system was added or moved);
 // true when it did.

@@ -1,12 +1,7 @@
 #include "document/PageLayout.h"
 
 #include "document/Score.h"
-#include "graphics/GraphicObject.h"
-#include "graphics/GraphicObjectList.h"
-#include "model/containers/Staff.h"
 #include "model/containers/System.h"
-#include "model/containers/Voice.h"
-#include "model/elements/DurationItem.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,20 +39,8 @@ int32_t ReachAboveFirstPage(const Score& score)
     const int64_t origin = score.m_pageY[0];
     int64_t highest = origin;
     const auto [first, last] = GetPageSystems(score, 0);
-    for (int s = std::max(first, 0); s <= std::min(last, score.GetSystemCount() - 1); ++s) {
-        const CSystem* system = score.GetSystem(s);
-        for (int t = 0; t < system->GetStaffCount(); ++t)
-            for (int v = 0; v < system->GetStaff(t)->GetVoiceCount(); ++v)
-                for (const CVoiceItem* element : system->GetStaff(t)->GetVoice(v)->GetElements()) {
-                    const auto* item = dynamic_cast<const CDurationItem*>(element);
-                    const CGraphicObjectList* objects = item ? item->GetGraphics() : nullptr;
-                    for (int n = 0; objects && n < objects->GetCount(); ++n) {
-                        CRect r = objects->GetAt(n)->GetRect();
-                        r.NormalizeRect();
-                        highest = std::min<int64_t>(highest, r.top);
-                    }
-                }
-    }
+    for (int s = std::max(first, 0); s <= std::min(last, score.GetSystemCount() - 1); ++s)
+        highest = std::min<int64_t>(highest, HighestInk(*score.GetSystem(s), ClampToInt32(origin), false));
     return ClampToInt32(std::max<int64_t>(0, origin - highest));
 }
 

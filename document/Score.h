@@ -292,6 +292,14 @@ public:
     // the remainder treated the same way; a single bar wider than the line
     // stays as it is. Answers the number of splits.
     int SplitOverwideSystems();
+    // After an edit of the open step put music into system n (typing,
+    // paste): the system is formatted, and when that makes its music, within
+    // the printable width as last laid out, end past it, it is split at the
+    // last barline of its first voice whose bars fit, the remainder the same
+    // way while it runs past, each split recorded in the open step. A system
+    // without a barline that fits stays whole. The selection follows the
+    // music it named. Answers the number of splits.
+    int BreakGrownSystem(int n, CSelection& selection);
 
     // Element and signature edits, page drawing and metafiles
     // (ScoreSignatures.cpp, ScorePages.cpp).
@@ -410,6 +418,9 @@ private:
     void SendRepaintHint(const CUpdateHint& hint);
     // Ends the idle work's repaint round of a system, if one is open.
     void EndRepaintRound();
+    // The last barline of system n's first voice at which the system split
+    // leaves its bars within the width, tried on copies; -1 when none.
+    int LastFittingBarline(int n, int width);
     void ApplyStyleTag();
     bool SaveFile(const std::string& path);
     // What a system's format reads besides the score: the style in force

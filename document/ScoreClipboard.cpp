@@ -106,8 +106,10 @@ PasteResult PasteNotes(Score& score, std::span<const uint8_t> block, CSelection&
     ClampSelection(score, selection);
     action->m_after = CSelectionRecord::From(selection);
     score.AddAction(std::move(action));
+    // The system laid out with the bars put in; where they made it run past
+    // the printable width it breaks, in the same step.
+    score.BreakGrownSystem(at.system, selection);
     score.CloseUndoStepIds(IDS_NOTES_ETC, IDS_INSERT);
-    system->Format();
     score.UpdateAllViews(nullptr);
     return PasteResult::Pasted;
 }

@@ -347,6 +347,9 @@ void Score::AfterSystemsRead(int first, int count)
         RenumberBars();
     m_pTemplate->MeasureNames();
     FormatSystems(first, first + count - 1);
+    // The first pass placed the systems before their chords were laid
+    // out: how high a later page's first system reaches is known only now.
+    LayoutPages(false);
 }
 
 Score::StyleLoader Score::SetStyleLoader(StyleLoader loader)

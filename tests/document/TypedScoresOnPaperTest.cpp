@@ -4,7 +4,7 @@
 // page layout places systems; that is not what is measured here.)
 #include "tests/support/ContainerEnvironmentGuard.h"
 #include "tests/support/InkRecorder.h"
-#include "tests/support/RenderCompare.h"
+#include "tests/support/PrintedPageInk.h"
 
 #include "document/PageLayout.h"
 #include "document/Score.h"
@@ -31,12 +31,6 @@ namespace {
 
 constexpr int Eighth = CDurationItem::Quarter + 1;
 constexpr int Sixteenth = CDurationItem::Quarter + 2;
-
-// About 100 dots per inch, as the pages are looked at.
-CViewMapping PrintMapping()
-{
-    return CViewMapping(CViewMapping::kUnitsPerInchAtFullZoom / 25, CViewMapping::kUnitsPerInchAtFullZoom / 25, 0, 0);
-}
 
 // The music of one staff, bar by bar in 4/4.
 using Filler = std::function<void(CVoice&, int staff, int bars)>;
@@ -82,42 +76,6 @@ void Song(CVoice& voice, int staff, int bars)
     }
 }
 
-struct Ink {
-    int outside = 0;
-    QRect where;
-};
-
-// Dark pixels of the printed page left or right of its printable area.
-Ink InkOutsidePrintableWidth(Score& score, int page, const std::string& name)
-{
-    const CViewMapping mapping = PrintMapping();
-    CViewMapping shifted = mapping;
-    const CRect pageDoc = PageLayout::GetPageRect(score, page);
-    shifted.SetOrigin(pageDoc.left, pageDoc.top);
-    CRect content = PageLayout::GetPageContentRect(score, page);
-    content.OffsetRect(-pageDoc.left, -pageDoc.top);
-    mapping.DocToDeviceRect(content);
-    QImage image = testsupport::WhiteImage(mapping.ScaleX(pageDoc.Width()), mapping.ScaleY(pageDoc.Height()));
-    {
-        CImageDC dc(image, DeviceKind::Memory);
-        score.DrawPage(page, dc, CRect(-1000000, -1000000, 10000000, 10000000), shifted, true);
-        dc.Flush();
-    }
-    // MELVORA_TEST_PAGES=folder keeps the pages for looking at.
-    if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
-        image.save(QString::fromStdString(std::string(folder) + "/" + name + "-" + std::to_string(page + 1) + ".png"));
-    Ink ink;
-    // A pixel of rounding either way; the closing barline of a full line
-    // stands on the right edge, its stroke one pixel beyond.
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 160 && (x < content.left - 1 || x > content.right + 2)) {
-                ++ink.outside;
-                ink.where |= QRect(x, y, 1, 1);
-            }
-    return ink;
-}
-
 class TypedScoresOnPaper : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,10 +117,9 @@ TEST_F(TypedScoresOnPaper, EachModelWrappedAroundKeepsItsMusicWithinThePrintable
             if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
                 score.OnSaveDocument(std::string(folder) + "/" + name + ".qnd");
             for (int page = 0; page < score.GetPageCount(); ++page) {
-                const Ink ink = InkOutsidePrintableWidth(score, page, name);
-                EXPECT_EQ(ink.outside, 0) << "page " << page + 1 << ": ink at " << ink.where.x() << ","
-                                          << ink.where.y() << " " << ink.where.width() << "x"
-                                          << ink.where.height() << " of " << score.GetSystemCount() << " systems";
+                const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(score, page, name);
+                EXPECT_EQ(ink.beside, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.besideBox)
+                                         << " of " << score.GetSystemCount() << " systems";
             }
             // The lines are full: every system but the last reaches the
             // right margin.
@@ -171,6 +128,42 @@ TEST_F(TypedScoresOnPaper, EachModelWrappedAroundKeepsItsMusicWithinThePrintable
                 const CSystem& s = *score.GetSystem(n);
                 EXPECT_EQ(s.GetIndent() + s.GetLineWidth(), width) << "system " << n;
             }
+        }
+    }
+}
+
+// High notes of the first system of a later page stay below the top margin
+// on paper: the page leaves the room above that system's first stave that
+// its ledger-line notes (and the stems and beams beyond) take.
+TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargin)
+{
+    for (const char* model : {"Piano.qnd", "Voice and piano.qnd", "String quartet.qnd"}) {
+        SCOPED_TRACE(model);
+        Score score;
+        ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + model));
+        CSystem* system = score.GetSystem(0);
+        // Eighths three to five ledger lines above the top staff, chords
+        // below.
+        for (int i = 0; i < 8 * 60; ++i)
+            system->GetStaff(0)->GetVoice(0)->InsertElement(new CChord(Eighth, 0, 16 + (i * 3) % 5));
+        for (int s = 1; s < system->GetStaffCount(); ++s)
+            Chords(*system->GetStaff(s)->GetVoice(0), s, 60);
+        system->Format();
+        score.RunScoreWrapAround(0);
+        PageLayout::ArrangeView view{true, 30000};
+        PageLayout::ArrangePages(score, &view);
+        ASSERT_GE(score.GetPageCount(), 2);
+        const std::string name = std::string("high notes - ") + model;
+        if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+            score.OnSaveDocument(std::string(folder) + "/" + name + ".qnd");
+        for (int page = 1; page < score.GetPageCount(); ++page) {
+            const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(score, page, name);
+            EXPECT_EQ(ink.above, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.aboveBox);
+            // The page's first system is placed as low as its ink needs and
+            // no lower: its highest note stands near the top margin.
+            const int first = PageLayout::GetPageSystems(score, page).first;
+            EXPECT_LE(score.GetSystem(first)->GetYOffset(), 12 * score.GetSystem(first)->GetStaff(0)->GetSpace())
+                << "page " << page + 1;
         }
     }
 }

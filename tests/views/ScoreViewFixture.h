@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // Where two pictures differ, for failure messages.
@@ -90,6 +91,16 @@ protected:
         score->GetSystem(0)->Format();
         score->LayoutPages(false);
         score->UpdateAllViews(nullptr);
+    }
+
+    // A first system that runs past its sheet, as a file read brings one
+    // (or a later change of format or stave size makes one): typing breaks a
+    // system it would make run past the paper. Quarters are appended a bar
+    // of seven at a time until the system is long enough.
+    void GrowPastTheSheetAsAFileBringsIt(const std::function<bool()>& longEnough)
+    {
+        for (int bars = 0; bars < 60 && !longEnough(); ++bars)
+            AddNotes({0, 1, 2, 3, 4, 5, 6});
     }
 
     void Focus(ScoreView* v)

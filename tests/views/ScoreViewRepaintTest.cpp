@@ -724,10 +724,10 @@ TEST_F(ScoreViewRepaintTest, APageViewDrawsASystemLongerThanItsSheetTheSameInEve
     ASSERT_TRUE(view->IsPageLayout());
     Run("zoom 50 %", [&] { view->ApplyZoom(5000); });
     const CRect sheet = PageLayout::GetPageRect(*score, 0);
-    for (int i = 0; i < 60 && score->GetSystem(0)->GetRect().right <= sheet.right; ++i) {
-        Run("type cdefgah", [&] { Type("cdefgah"); });
-        ASSERT_TRUE(SameAsFullRepaint("long system"));
-    }
+    Run("a long system as a file brings it", [&] {
+        GrowPastTheSheetAsAFileBringsIt([&] { return score->GetSystem(0)->GetRect().right > sheet.right; });
+    });
+    ASSERT_TRUE(SameAsFullRepaint("long system"));
     ASSERT_GT(score->GetSystem(0)->GetRect().right, sheet.right) << "the system runs past the sheet";
     // Beside the sheet the staff shows on the desk, as a full repaint draws it.
     Run("Home", [&] { TypeKey(Qt::Key_Home); });
@@ -751,8 +751,10 @@ TEST_F(ScoreViewRepaintTest, StaffLinesBesideTheSheetShowInTheColourTheyHaveOnIt
     Run("zoom 50 %", [&] { view->ApplyZoom(5000); });
     const CRect sheet = PageLayout::GetPageRect(*score, 0);
     const CStaff& staff = *score->GetSystem(0)->GetStaff(0);
-    for (int i = 0; i < 60 && score->GetSystem(0)->GetRect().right <= sheet.right + 20 * staff.GetSpace(); ++i)
-        Run("type cdefgah", [&] { Type("cdefgah"); });
+    Run("a long system as a file brings it", [&] {
+        GrowPastTheSheetAsAFileBringsIt(
+            [&] { return score->GetSystem(0)->GetRect().right > sheet.right + 20 * staff.GetSpace(); });
+    });
     const int sheetRight = Pixels(sheet).right;
     const int systemRight = std::min(Pixels(score->GetSystem(0)->GetRect()).right, view->GetClientRect().right);
     ASSERT_GT(systemRight, sheetRight + 20) << "the system runs well past the sheet";

@@ -124,15 +124,18 @@ private:
 
 TEST_F(ScoreViewScreenTest, RepaintsOfAScrolledViewLeaveNothingOldBehind)
 {
-    // Click behind the time signature, zoom to 200 %, type four times the
-    // seven notes, then End and Left three times: the system has grown past
-    // its page's right edge and the view has followed it there.
+    // Click behind the time signature, zoom to 200 %, four times the seven
+    // notes in a system as a file brings it, then End and Left three times:
+    // the system runs past its page's right edge and the view has followed
+    // the cursor there.
     CPoint behind = At(1)->GetPosition();
     behind.Offset(600, 0);
     ClickAt(behind);
     view->ApplyZoom(20000);
     Idle();
-    TypeIdle("cdefgahcdefgahcdefgahcdefgah");
+    const int signs = Voice()->GetCount();
+    GrowPastTheSheetAsAFileBringsIt([&] { return Voice()->GetCount() >= signs + 28; });
+    Idle();
     KeyIdle(Qt::Key_End);
     KeyIdle(Qt::Key_Left, 3);
     const CRect content = score->GetPageContentRect(0);
@@ -169,10 +172,15 @@ TEST_F(ScoreViewScreenTest, RepaintsOfAScrolledViewLeaveNothingOldBehind)
 
 TEST_F(ScoreViewScreenTest, TheCaretStaysInViewWhileNotesAndRestsAreTyped)
 {
+    // Notes and rests typed at the start of a system that runs past the
+    // window and its page, as a file brings it, push the cursor past the
+    // right edge of the window and on.
+    const CRect page = score->GetPageContentRect(0);
+    GrowPastTheSheetAsAFileBringsIt([&] { return score->GetSystem(0)->GetRect().right > page.right; });
+    Idle();
     const CRect client = view->GetClientRect();
     int scrolls = 0;
     int previousX = view->GetScrollPosition().x;
-    // Past the right edge of the window and on, notes and rests.
     for (int i = 0; i < 60; ++i) {
         SCOPED_TRACE(i);
         TypeIdle(i % 7 == 6 ? " " : std::string(1, "cdefga"[i % 7]));

@@ -123,6 +123,11 @@ public:
     void DropObjectState();
     // The same for every score view of the document.
     static void DropObjectStateOfViews(Score& score);
+    // Before an entry or paste closes its step: the system it put music
+    // into laid out at once, and broken where that made it run past the
+    // printable width (Score::BreakGrownSystem); the selection follows the
+    // music, and the views drop what named the old systems.
+    static void LayOutEntry(Score& score, int system, CSelection& selection);
 
     // ---- structure commands (ScoreViewStructure.cpp): split and join the
     // system at the cursor, delete its voice, and Del's command.

@@ -155,16 +155,21 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 }
 
 // Typing on past the right edge of the window takes the view along, as the
-// cursor keys do. The entry's system is laid out at once (the idle work
-// would do it only after this key) so that the cursor's element stands
-// where it will be drawn; the caret, hidden by the caller, comes back there.
+// cursor keys do. The entry laid its system out before its step closed
+// (LayOutEntry), so the cursor's element stands where it will be drawn; the
+// caret, hidden by the caller, comes back there.
 void ScoreView::KeepCursorInView()
 {
-    if (Score* score = GetScore())
-        if (CSystem* system = score->GetSystem(m_selection.GetEnd().system))
-            system->Format();
     UpdateCaret(true);
     ScrollCursorIntoView();
+}
+
+// The idle work would lay the system out only after this key; laid out now,
+// its width shows whether the entry made it run past the paper.
+void ScoreView::LayOutEntry(Score& score, int system, CSelection& selection)
+{
+    if (score.BreakGrownSystem(system, selection) > 0)
+        DropObjectStateOfViews(score);
 }
 
 // The first entry into a score without systems creates system 0 as part of
@@ -203,9 +208,10 @@ CChord* ScoreView::InsertEnteredChord(int noteValue, int step, int alteration, b
     voice->ComputeTimes();
     if (backOnto)
         score->MoveInVoice(end, -1, 0);
+    m_selection.CollapseToEnd();
+    LayOutEntry(*score, end.system, m_selection);
     score->CloseUndoStep(IDS_INSERT_NOTE);
     app.m_modifier.AfterEntry();
-    m_selection.CollapseToEnd();
     m_prevSelection = m_selection;
     return chord;
 }
@@ -251,6 +257,7 @@ void ScoreView::EnterLetter(int letter, bool upper)
         }
         action->m_after = CSelectionRecord::From(m_selection);
         score->AddAction(std::move(action));
+        LayOutEntry(*score, end.system, m_selection);
         score->CloseUndoStep(head >= 0 ? IDS_INSERT_NOTE_HEAD : IDS_DELETE_NOTE_HEAD);
         score->SetActiveSystem(end.system, end.staff);
         if (hadMarking)
@@ -285,10 +292,11 @@ void ScoreView::EnterRest(bool shift)
     if (!score->InsertElementAt(end, rest))
         return;
     voice->ComputeTimes();
+    m_selection.CollapseToEnd();
+    LayOutEntry(*score, end.system, m_selection);
     score->CloseUndoStep(IDS_INSERT_REST);
     app.m_modifier.AfterEntry();
     app.InvalidateEntryPanes();
-    m_selection.CollapseToEnd();
     m_prevSelection = m_selection;
 }
 

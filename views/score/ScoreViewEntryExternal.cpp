@@ -128,6 +128,7 @@ static bool ToggleHeadRecorded(Score& score, CSelection& selection, int step, in
         chord->GetHead(head).SetAlteration(alteration);
     action->m_after = CSelectionRecord::From(selection);
     score.AddAction(std::move(action));
+    ScoreView::LayOutEntry(score, end.system, selection);
     score.CloseUndoStep(head >= 0 ? IDS_INSERT_NOTE_HEAD : IDS_DELETE_NOTE_HEAD);
     score.SetActiveSystem(end.system, end.staff);
     return true;

@@ -100,6 +100,7 @@ void ScoreView::EnterNoteWithMouse(CPoint doc)
             // refuses it.
             if (score->InsertElementAt(at, chord)) {
                 voice->ComputeTimes();
+                LayOutEntry(*score, place.system, m_selection);
                 score->CloseUndoStep(IDS_INSERT_NOTE);
                 SoundEnteredNote(*score, voice, chord->GetSoundingPitch(0, transposition));
             }
@@ -111,6 +112,7 @@ void ScoreView::EnterNoteWithMouse(CPoint doc)
                 chord->GetHead(head).SetAlteration(app.m_nAccidental);
             action->m_after = CSelectionRecord::From(m_selection);
             score->AddAction(std::move(action));
+            LayOutEntry(*score, place.system, m_selection);
             score->CloseUndoStep(head >= 0 ? IDS_INSERT_NOTE_HEAD : IDS_DELETE_NOTE_HEAD);
             if (head >= 0)
                 SoundEnteredNote(*score, voice, chord->GetSoundingPitch(head, transposition));

@@ -380,9 +380,10 @@ void ScoreView::RepeatChord(bool tie)
     // The document owns the copy from here on, also when it refuses it.
     if (score->InsertElementAt(end, copy))
         voice->ComputeTimes();
+    m_selection.CollapseToEnd();
+    LayOutEntry(*score, end.system, m_selection);
     score->CloseUndoStep(tie ? IDS_TIES : IDS_REPEAT_NOTES);
     score->SetActiveSystem(end.system, end.staff);
-    m_selection.CollapseToEnd();
     m_prevSelection = m_selection;
     app.m_modifier.AfterEntry();
     app.InvalidateEntryPanes();

@@ -511,9 +511,11 @@ void ScoreView::OnMultiRest()
     ScoreAddress end = m_selection.GetEnd();
     score->ClampCursor(end);
     score->InsertElementAt(end, rest);
-    score->CloseUndoStep(IDS_MULTI_REST);
     m_selection.SetEnd(end);
     m_selection.CollapseToEnd();
+    LayOutEntry(*score, end.system, m_selection);
+    end = m_selection.GetEnd();
+    score->CloseUndoStep(IDS_MULTI_REST);
     m_selection.SetBlock(false);
     m_prevSelection = m_selection;
     if (CSystem* system = score->GetSystem(end.system))
