@@ -1,6 +1,7 @@
 #include "document/Score.h"
 
 #include "document/PageLayout.h"
+#include "document/ScoreFile.h"
 #include "document/actions/SelectionRecord.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
@@ -9,6 +10,7 @@
 #include "model/selection/UpdateHint.h"
 #include "model/signs/TimeSig.h"
 #include "platform/MulDiv.h"
+#include "platform/dc/TextInkBox.h"
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -108,6 +110,8 @@ void Score::DeleteContents()
 void Score::SetModifiedFlag(bool modified)
 {
     const bool changed = IsModified() != modified;
+    if (modified)
+        m_bFormatOfOpenHolds = false;
     CMapDocument::SetModifiedFlag(modified);
     if (changed)
         UpdateFrameTitles();
@@ -232,13 +236,28 @@ void Score::FormatSystems(int first, int last)
     last = std::min(last, GetSystemCount() - 1);
     {
         RenumberDeferral deferral(*this);
-        for (int i = first; i <= last; ++i)
+        // A read's bar moves on with the formats (it is open only then).
+        ScoreIoProgress& progress = GetScoreIoProgress();
+        for (int i = first; i <= last; ++i) {
             m_systems[size_t(i)]->Format();
+            progress.Advance(last - i + 1);
+        }
     }
     // Bar numbers are read by drawing and saving only, never by formatting,
     // so counting once after the last system equals counting after each.
     if (m_nRenumberDeferred == 0 && std::exchange(m_bRenumberPending, false))
         RenumberBars();
+}
+
+Score::FormatInputs Score::CurrentFormatInputs()
+{
+    return {GetAppState().GetStyleFacts(), TextMeasuresGeneration()};
+}
+
+bool Score::TakeFormatOfOpen()
+{
+    const bool holds = std::exchange(m_bFormatOfOpenHolds, false);
+    return holds && GetViews().size() == 1 && m_formatOfOpen == CurrentFormatInputs();
 }
 
 void Score::RemapTemplateIndexes(const std::function<int(int)>& remap)
@@ -274,6 +293,7 @@ void Score::OnUndoRedoDone()
 
 void Score::LayoutPages(bool replaceStaves)
 {
+    m_bFormatOfOpenHolds = false;
     if (LayoutHook())
         LayoutHook()(*this, replaceStaves);
     else
@@ -295,6 +315,7 @@ void Score::EndRepaintRound()
 
 void Score::SetActiveSystem(int system, int staff)
 {
+    m_bFormatOfOpenHolds = false;
     EndRepaintRound();
     if (m_nActiveSystem >= 0 && m_nActiveSystem < GetSystemCount() && m_nActiveSystem != system) {
         m_systems[size_t(m_nActiveSystem)]->Format();

@@ -8,6 +8,7 @@
 #include "document/ScoreTicks.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/containers/SystemOwner.h"
+#include "model/app/AppState.h"
 #include "model/fonts/FontHandle.h"
 #include "model/selection/PlaybackScore.h"
 #include "model/selection/ScoreSystems.h"
@@ -192,6 +193,12 @@ public:
     // happens once, after the last system, not after each: the numbers
     // come out the same and a long score costs linear time.
     void FormatSystems(int first, int last);
+    // Whether the first view's initial format of every system would change
+    // nothing: true once, for the score's only view, right after a file of
+    // the current format was opened, when nothing it formats with changed
+    // since the read formatted the systems (the style its commentary names,
+    // the fonts) and nothing in the score changed. Answering clears it.
+    bool TakeFormatOfOpen();
 
     // Hit testing and cursor navigation (ScoreHitTest*.cpp).
     // Points are document units unless named device points; addresses
@@ -416,6 +423,14 @@ private:
     int LastFittingBarline(int n, int width);
     void ApplyStyleTag();
     bool SaveFile(const std::string& path);
+    // What a system's format reads besides the score: the style in force
+    // and the generation of the kept text measures (a font loaded).
+    struct FormatInputs {
+        CStyleFacts style;
+        unsigned textMeasures = 0;
+        bool operator==(const FormatInputs&) const = default;
+    };
+    static FormatInputs CurrentFormatInputs();
 
     std::unique_ptr<CTemplateSystem> m_pTemplate;
     std::unique_ptr<CGraphicObjectList> m_pGallery;
@@ -437,6 +452,10 @@ private:
     // The systems changed in order or count since the last renumbering;
     // the next page layout renumbers.
     bool m_bNumberingStale = false;
+    // Set by a file's open when its read formatted every system with the
+    // inputs below; any change of the score clears it (TakeFormatOfOpen).
+    bool m_bFormatOfOpenHolds = false;
+    FormatInputs m_formatOfOpen;
     struct RenumberDeferral {
         explicit RenumberDeferral(Score& s) : score(s) { ++score.m_nRenumberDeferred; }
         ~RenumberDeferral() { --score.m_nRenumberDeferred; }

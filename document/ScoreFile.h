@@ -43,6 +43,10 @@ struct ScoreIoProgress {
     // After one of systemsLeft systems (this one counted): the position
     // moves a like share of the way left and the bar shows it.
     void Advance(int systemsLeft);
+    // The share in percent of the way left that an open's reading of the
+    // records takes; the format of the systems read takes the rest, since
+    // the window shows only after both (about their times in a long score).
+    static constexpr int RecordsShare = 30;
 };
 ScoreIoProgress& GetScoreIoProgress();
 // Opens the program's own progress indicator with the text of messageId,

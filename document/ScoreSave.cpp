@@ -53,6 +53,9 @@ bool Score::OnOpenDocument(const std::string& path)
         ShowMessageBox(IDS_INVALID_FORMAT, MB_OK | MB_ICONSTOP);
         return false;
     }
+    // What the read formats with: the style its commentary names is loaded
+    // after the systems were formatted.
+    m_formatOfOpen = CurrentFormatInputs();
     try {
         CArchive ar = CArchive::OpenFileForReading(path);
         Serialize(ar);
@@ -70,10 +73,16 @@ bool Score::OnOpenDocument(const std::string& path)
     const CPageMetrics before = GetPageMetrics();
     GetSystemPrinterSource().SetLandscape(IsLandscape());
     UpdatePageMetrics();
-    if (GetPageMetrics() != before)
+    // A version-2 file gets its lyrics after its systems were formatted.
+    bool formatted = !m_bLoadedFromV2 && m_formatOfOpen == CurrentFormatInputs();
+    if (GetPageMetrics() != before) {
         SetLandscape(IsLandscape());
+        m_formatOfOpen = CurrentFormatInputs();
+        formatted = !m_bLoadedFromV2;
+    }
     SetPathName(path);
     SetModifiedFlag(false);
+    m_bFormatOfOpenHolds = formatted;
     return true;
 }
 

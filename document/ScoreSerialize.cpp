@@ -226,18 +226,24 @@ void Score::Serialize(CArchive& ar)
     const int fileRevision = RevisionOfVersionTag(head + 4);
     if (fileRevision < 0)
         ThrowFormatError("unknown version tag");
-    int count = 0;
     {
         ScoreProgressScope progress(IDS_OPENING_SCORE);
-        RevisionScope revision(ar.Context(), fileRevision);
-        ScoreFileReader reader(*this);
-        reader.Read(ar);
-        count = reader.SystemCount();
-        reader.Commit();
+        ScoreIoProgress& bar = GetScoreIoProgress();
+        const int end = bar.end;
+        bar.end = bar.position + (end - bar.position) * ScoreIoProgress::RecordsShare / 100;
+        int count = 0;
+        {
+            RevisionScope revision(ar.Context(), fileRevision);
+            ScoreFileReader reader(*this);
+            reader.Read(ar);
+            count = reader.SystemCount();
+            reader.Commit();
+        }
+        // The trailer is read and ignored; a file without it loses nothing.
+        ar.Skip(std::min<size_t>(4, ar.BytesLeft()));
+        bar.end = end;
+        AfterSystemsRead(0, count);
     }
-    // The trailer is read and ignored; a file without it loses nothing.
-    ar.Skip(std::min<size_t>(4, ar.BytesLeft()));
-    AfterSystemsRead(0, count);
     RenumberBars();
     ApplyStyleTag();
 }

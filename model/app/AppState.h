@@ -17,6 +17,20 @@ struct CStemPoint {
     int32_t yStemDown = -43;
     int32_t xStemUp = 307;
     int32_t yStemUp = 43;
+    bool operator==(const CStemPoint&) const = default;
+};
+
+// What the loaded music-symbol style gives a system's layout and drawing:
+// a document compares two of them to know whether a format it made still
+// holds.
+struct CStyleFacts {
+    int32_t noteSpace[3];
+    int32_t headWidth[4];
+    int32_t lineWidth[2];
+    CStemPoint stemPoint[2];
+    int32_t bracket[18];
+    std::string musicFont;
+    bool operator==(const CStyleFacts&) const = default;
 };
 
 // The seven display colours, in this order: margins in page layout view,
@@ -45,6 +59,7 @@ public:
     // The music-symbol style (defined with the music font).
     void LoadMusicStyle(const std::string& name);
     void LoadMusicStyleByIndex(int index);
+    CStyleFacts GetStyleFacts() const;
 
     // Where a field is a setting, the start-up fills it; the initial values
     // below stand until then.

@@ -283,3 +283,14 @@ private:
 void ArrangeChordDots(int* heights, int n, bool upward);
 // A filled tie arc from x0 to x1 (layout units) at y, bending up or down.
 void DrawTieArc(CDC& dc, const CViewMapping& mapping, int s, int y, int x0, int x1, bool up);
+
+// The element as a chord, else null (as AsDurationItem: the element's own
+// answer is the type test).
+inline CChord* AsChord(CVoiceItem* element)
+{
+    return element && element->IsChord() ? static_cast<CChord*>(element) : nullptr;
+}
+inline const CChord* AsChord(const CVoiceItem* element)
+{
+    return element && element->IsChord() ? static_cast<const CChord*>(element) : nullptr;
+}

@@ -173,3 +173,15 @@ protected:
     // Owned (the list owns its objects); null while none is attached.
     CGraphicObjectList* m_pGraphics = nullptr;
 };
+
+// The element as a rest or chord, else null. Only rests and chords take
+// time, so their own answer stands for the type test: the layout asks it of
+// every element, and a run-time type look-up there cost a tenth of a format.
+inline CDurationItem* AsDurationItem(CVoiceItem* element)
+{
+    return element && element->HasDuration() ? static_cast<CDurationItem*>(element) : nullptr;
+}
+inline const CDurationItem* AsDurationItem(const CVoiceItem* element)
+{
+    return element && element->HasDuration() ? static_cast<const CDurationItem*>(element) : nullptr;
+}

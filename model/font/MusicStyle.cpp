@@ -4,6 +4,8 @@
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -61,6 +63,18 @@ void CAppState::LoadMusicStyle(const std::string& name)
         return;
     if (!IsMusicFontInstalled(fontName))
         InstallMusicFont(m_strProgramDir, fontFile);
+}
+
+CStyleFacts CAppState::GetStyleFacts() const
+{
+    CStyleFacts facts;
+    std::copy(std::begin(m_nNoteSpace), std::end(m_nNoteSpace), facts.noteSpace);
+    std::copy(std::begin(m_nHeadWidth), std::end(m_nHeadWidth), facts.headWidth);
+    std::copy(std::begin(m_nLineWidth), std::end(m_nLineWidth), facts.lineWidth);
+    std::copy(std::begin(m_stemPoint), std::end(m_stemPoint), facts.stemPoint);
+    std::copy(std::begin(m_nBracket), std::end(m_nBracket), facts.bracket);
+    facts.musicFont = m_strMusicFont;
+    return facts;
 }
 
 void CAppState::LoadMusicStyleByIndex(int index)

@@ -37,13 +37,8 @@ int BeamGroupingOf(const CVoice& voice)
 
 void SetGroupSize(CVoiceItem* element, int size)
 {
-    if (auto* item = dynamic_cast<CDurationItem*>(element))
+    if (auto* item = AsDurationItem(element))
         item->SetBeamGroupSize(size);
-}
-
-CDurationItem* DurationItemOf(CVoiceItem* element)
-{
-    return element->HasDuration() ? dynamic_cast<CDurationItem*>(element) : nullptr;
 }
 
 }  // namespace
@@ -99,7 +94,7 @@ void CVoice::GroupBarsAndBeams()
     // elsewhere beside a beam, and a beam may turn its stem).
     std::vector<uint8_t> wasGrouped(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
-        if (CDurationItem* item = DurationItemOf(m_elements[size_t(i)])) {
+        if (CDurationItem* item = AsDurationItem(m_elements[size_t(i)])) {
             wasGrouped[size_t(i)] = item->IsBeamGrouped() ? 1 : 0;
             item->SetBeamGrouped(false);
         }
@@ -108,7 +103,7 @@ void CVoice::GroupBarsAndBeams()
         if (groupLast > groupStart) {
             SetGroupSize(m_elements[size_t(groupStart)], groupLast - groupStart);
             for (int k = groupStart; k <= groupLast; ++k)
-                if (CDurationItem* member = DurationItemOf(m_elements[size_t(k)]))
+                if (CDurationItem* member = AsDurationItem(m_elements[size_t(k)]))
                     member->SetBeamGrouped(true);
         }
         groupStart = -1;
@@ -121,7 +116,7 @@ void CVoice::GroupBarsAndBeams()
 
         // A turn of grace notes stays with the note before it.
         const CVoiceItem* next = i + 1 < count ? m_elements[size_t(i + 1)] : nullptr;
-        const auto* nextItem = next && next->HasDuration() ? dynamic_cast<const CDurationItem*>(next) : nullptr;
+        const auto* nextItem = AsDurationItem(next);
         const bool keepWithNext = nextItem && nextItem->IsTurnGrace() && nextItem->HasNoValue();
 
         if (type == CVoiceItem::typeTimeSig) {
@@ -174,7 +169,7 @@ void CVoice::GroupBarsAndBeams()
             nextBoundary = end + unit;
         }
 
-        auto* item = element->HasDuration() ? dynamic_cast<CDurationItem*>(element) : nullptr;
+        auto* item = AsDurationItem(element);
         if (element->IsChord() && item && item->GetBeamMode() != CDurationItem::beamAuto)
             ends = item->GetBeamMode() == CDurationItem::beamSplit;
 
@@ -200,7 +195,7 @@ void CVoice::GroupBarsAndBeams()
         closeGroup();
     for (int i = 0; i < count; ++i) {
         CVoiceItem* element = m_elements[size_t(i)];
-        const auto* chord = element->IsChord() ? dynamic_cast<const CChord*>(element) : nullptr;
+        const auto* chord = AsChord(element);
         if (chord && (chord->GetDots() > 0 || chord->HasFlippedHead()) &&
             chord->IsBeamGrouped() != (wasGrouped[size_t(i)] != 0))
             element->LayoutPass();

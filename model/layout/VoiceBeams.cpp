@@ -31,7 +31,7 @@ void CVoice::LayoutBeams()
 
     std::vector<CDurationItem*> group;
     for (int b = 0; b < count; ++b) {
-        auto* first = m_elements[size_t(b)]->HasDuration() ? dynamic_cast<CDurationItem*>(m_elements[size_t(b)]) : nullptr;
+        auto* first = AsDurationItem(m_elements[size_t(b)]);
         const int size = first ? first->GetBeamGroupSize() : 0;
         if (size <= 0)
             continue;
@@ -39,7 +39,7 @@ void CVoice::LayoutBeams()
         // duration) ends where its run of duration elements does.
         group.clear();
         for (int k = b; k <= b + size && k < count; ++k) {
-            auto* item = m_elements[size_t(k)]->HasDuration() ? dynamic_cast<CDurationItem*>(m_elements[size_t(k)]) : nullptr;
+            auto* item = AsDurationItem(m_elements[size_t(k)]);
             if (!item)
                 break;
             group.push_back(item);
@@ -50,7 +50,7 @@ void CVoice::LayoutBeams()
             member.x = item->GetX(true);
             member.noteValue = item->GetNoteValue();
             member.small = item->IsSmall();
-            if (const auto* chord = dynamic_cast<const CChord*>(item)) {
+            if (const auto* chord = AsChord(item)) {
                 member.chord = true;
                 member.up = chord->IsStemUp();
                 member.highest = chord->GetHighestHeight();
@@ -68,7 +68,7 @@ void CVoice::LayoutBeams()
             CDurationItem* item = group[k];
             item->SetBeamStemFixed(true);
             item->SetStemEnd(result.stemEnd[k]);
-            if (auto* chord = dynamic_cast<CChord*>(item)) {
+            if (auto* chord = AsChord(item)) {
                 const bool changed = chord->IsStemUp() != result.up[k];
                 chord->SetStemUp(result.up[k]);
                 // The heads a second apart change sides with the stem, and

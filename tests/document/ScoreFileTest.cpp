@@ -4,6 +4,7 @@
 #include "ScoreTestSupport.h"
 
 #include "document/ScoreFile.h"
+#include "model/containers/SystemLayoutHooks.h"
 #include "model/containers/Voice.h"
 #include "model/signs/TimeSig.h"
 #include "shell/MainApp.h"
@@ -600,6 +601,64 @@ TEST_F(ScoreFile, SavingAVersion2ScoreAsksFirst)
     score.OnFileSave();
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(score.m_bLoadedFromV2, 0);
+}
+
+// The open's bar moves on while the systems are formatted, not only while
+// their records are read: one step after each system's format, the end
+// with the last; so does a bar the caller opened (a MIDI import's).
+namespace {
+int g_formatted = 0;
+void CountFormat(CSystem&) { ++g_formatted; }
+}  // namespace
+
+TEST_F(ScoreFile, OpeningMovesTheBarThroughTheFormatOfEverySystem)
+{
+    Score score;
+    score.OnNewDocument();
+    for (int i = 0; i < 7; ++i)
+        score.InsertSystemAt(1, MakeSystem(score, 2));
+    const std::vector<uint8_t> bytes = ScoreBytes(score);
+    const int systems = score.GetSystemCount();
+    struct Step {
+        int formatted;
+        int position;
+    };
+    for (const int start : {-1, 400}) {
+        SCOPED_TRACE(start);
+        std::vector<Step> steps;
+        const auto record = [&](int p) { steps.push_back({g_formatted, p}); };
+        auto previous = SetScoreProgressOpener([&](unsigned) { return std::function<void(int)>(record); });
+        if (start >= 0) {
+            GetScoreIoProgress().bar = record;
+            GetScoreIoProgress().position = start;
+            GetScoreIoProgress().end = 1000;
+        }
+        SetSystemFormatHook(&CountFormat);
+        g_formatted = 0;
+        Score loaded;
+        const bool read = LoadBytes(loaded, bytes);
+        SetSystemFormatHook(nullptr);
+        GetScoreIoProgress() = ScoreIoProgress();
+        SetScoreProgressOpener(previous);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(g_formatted, systems);
+        ASSERT_FALSE(steps.empty());
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GT(steps[i].position, steps[i - 1].position) << "step " << i;
+        for (int f = 1; f <= systems; ++f) {
+            const auto after = std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.formatted == f; });
+            ASSERT_NE(after, steps.end()) << "no step after the format of system " << f;
+            if (f < systems)
+                EXPECT_LT(after->position, 1000) << "system " << f;
+        }
+        EXPECT_EQ(steps.back().formatted, systems);
+        EXPECT_EQ(steps.back().position, 1000);
+        // The records took a part of the way, the formats the rest.
+        const auto firstFormat = std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.formatted > 0; });
+        ASSERT_NE(firstFormat, steps.begin());
+        EXPECT_LT(std::prev(firstFormat)->position, 800);
+        EXPECT_GT(std::prev(firstFormat)->position, std::max(start, 0));
+    }
 }
 
 TEST_F(ScoreFile, ProgressReachesTheEndWithTheLastSystem)

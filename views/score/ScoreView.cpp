@@ -156,8 +156,12 @@ void ScoreView::ReleaseWindowDC(CDC* dc) { delete dc; }
 
 void ScoreView::OnInitialUpdate()
 {
+    // Asked first: the score knows whether its open formatted every system
+    // as this would, and only while nothing has touched it since.
+    Score* score = GetScore();
+    const bool formatted = score && score->TakeFormatOfOpen();
     CMapView::OnInitialUpdate();
-    if (Score* score = GetScore())
+    if (score && !formatted)
         for (CSystem* system : score->GetSystems())
             system->Format();
 }
