@@ -41,9 +41,9 @@ bool LayoutPages(Score& score, bool placeStaves)
     int first = 0;
     while (first < count) {
         const int page = int(lastSystem.size());
-        // Later pages start with the room their first system's chords take
-        // above it (high notes with their stems and beams), so that nothing
-        // of them prints in the top margin.
+        // Later pages start with the room their first system's ink takes
+        // above it (high notes with their stems and beams, slurs and texts
+        // over them), so that nothing of it prints in the top margin.
         int64_t y = first == 0 ? topSpace : ReachAboveSystem(*systems[size_t(first)]);
         int i = first;
         for (;;) {
@@ -81,6 +81,26 @@ bool LayoutPages(Score& score, bool placeStaves)
     score.m_pageX.assign(pages, 0);
     score.m_pageY.assign(pages, 0);
     return ArrangePages(score, nullptr);
+}
+
+bool PageTopReachChanged(const Score& score, const CSystem& system)
+{
+    const int page = system.GetPage();
+    if (page < 1 || page >= int(score.GetPageCount()))
+        return false;
+    const int first = GetPageSystems(score, page).first;
+    if (first < 0 || first >= score.GetSystemCount() || score.GetSystem(first) != &system)
+        return false;
+    return system.GetYOffset() != ReachAboveSystem(system);
+}
+
+bool AnyPageTopReachChanged(const Score& score)
+{
+    for (int page = 1; page < int(score.GetPageCount()); ++page)
+        if (const CSystem* first = score.GetSystem(GetPageSystems(score, page).first))
+            if (PageTopReachChanged(score, *first))
+                return true;
+    return false;
 }
 
 void RenumberBars(Score& score)

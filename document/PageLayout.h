@@ -61,11 +61,18 @@ int32_t ReachAboveFirstPage(const Score& score);
 // ties, stems, flags and beams), as the system stands now; from when
 // nothing reaches higher.
 int32_t HighestInk(const CSystem& system, int32_t from, bool music);
-// How far the ink of the system's chords, as last formatted, reaches above
-// the system's top edge; 0 when it does not. The objects are left out: a
-// slur or bracket keeps the place its last adaptation gave it until its
-// system is formatted again.
+// How far the ink of the system's chords, as last formatted, and of the
+// graphic objects of its notes and rests reaches above the system's top
+// edge; 0 when it does not. Each object is measured against the staff it
+// hangs on, so the reach does not depend on where the pages lay when it
+// was measured.
 int32_t ReachAboveSystem(const CSystem& system);
+// Whether the system starts a page after the first and no longer stands
+// as far down as its reach asks (an object over it came, went or moved, or
+// its notes were formatted anew): the pages are then laid out again.
+bool PageTopReachChanged(const Score& score, const CSystem& system);
+// Whether that holds for the first system of any page.
+bool AnyPageTopReachChanged(const Score& score);
 // Arranges the pages again when that reach is no longer the one they were
 // arranged for (an object above the first system was added or moved);
 // true when it did.

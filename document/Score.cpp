@@ -358,7 +358,14 @@ void Score::OnHistoryStepApplied()
     }
     m_nActiveSystem = -1;
     m_nIdleState = 0;
-    const bool moved = PageLayout::ArrangeWhenFirstPageReachChanged(*this);
+    // The step may have put an object over a later page's first system, or
+    // taken one away, in any system it formatted.
+    bool moved = false;
+    if (PageLayout::AnyPageTopReachChanged(*this)) {
+        LayoutPages(false);
+        moved = true;
+    }
+    moved = PageLayout::ArrangeWhenFirstPageReachChanged(*this) || moved;
     if (laidOut || moved || m_nViewRepaints == m_nViewRepaintsBeforeStep)
         RepaintAllViews(*this);
 }
@@ -396,6 +403,14 @@ bool Score::OnIdle()
     if (m_nIdleState == 2 && m_nIdleStaffCounter == 0 && system->GetPage() == 0 &&
         PageLayout::ArrangeWhenFirstPageReachChanged(*this)) {
         m_nIdleState = 0;
+        RepaintAllViews(*this);
+        return false;
+    }
+    // The same for a later page's first system: the page starts it anew
+    // below what reaches above it, and the pages after follow.
+    if (m_nIdleState == 2 && m_nIdleStaffCounter == 0 && PageLayout::PageTopReachChanged(*this, *system)) {
+        m_nIdleState = 0;
+        LayoutPages(false);
         RepaintAllViews(*this);
         return false;
     }

@@ -1,12 +1,15 @@
 // The score file: the top level and the body, in both directions.
 #include "document/Score.h"
 #include "document/ScoreFile.h"
+#include "graphics/GraphicObjectList.h"
+#include "graphics/PlainTextObject.h"
 
 #include "model/app/AppState.h"
 #include "model/codings/ArchiveField.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/elements/DurationItem.h"
 #include "model/elements/PageAnchor.h"
 #include "model/fonts/FontTable.h"
 #include "platform/archive/Archive.h"
@@ -340,6 +343,29 @@ int Score::ReadSystems(CArchive& ar, int index)
     return count;
 }
 
+namespace {
+
+// A text measures itself as it is read, before its note stands in its
+// staff: at the size of an object without owner. Measured again in place,
+// it has the size it is drawn at, and the pages are laid out for that.
+void MeasureTextsInPlace(const std::vector<CSystem*>& systems, int first, int last)
+{
+    for (int i = std::max(first, 0); i <= last && i < int(systems.size()); ++i)
+        for (int s = 0; s < systems[size_t(i)]->GetStaffCount(); ++s) {
+            const CStaff* staff = systems[size_t(i)]->GetStaff(s);
+            for (int v = 0; v < staff->GetVoiceCount(); ++v)
+                for (const CVoiceItem* element : staff->GetVoice(v)->GetElements()) {
+                    const auto* item = dynamic_cast<const CDurationItem*>(element);
+                    const CGraphicObjectList* objects = item ? item->GetGraphics() : nullptr;
+                    for (int n = 0; objects && n < objects->GetCount(); ++n)
+                        if (auto* text = dynamic_cast<CPlainTextObject*>(objects->GetAt(n)))
+                            text->Measure();
+                }
+        }
+}
+
+}  // namespace
+
 void Score::AfterSystemsRead(int first, int count)
 {
     LayoutPages(true);
@@ -347,6 +373,7 @@ void Score::AfterSystemsRead(int first, int count)
         RenumberBars();
     m_pTemplate->MeasureNames();
     FormatSystems(first, first + count - 1);
+    MeasureTextsInPlace(m_systems, first, first + count - 1);
     // The first pass placed the systems before their chords were laid
     // out: how high a later page's first system reaches is known only now.
     LayoutPages(false);

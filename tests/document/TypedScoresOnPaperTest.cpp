@@ -1,13 +1,15 @@
 // Music typed into each shipped model and wrapped around stays on the paper:
-// the pages printed, measured for ink left or right of the printable width.
-// (High notes of a page's first system may reach into the top margin, as the
-// page layout places systems; that is not what is measured here.)
+// the pages printed, measured for ink left or right of the printable width
+// and, on later pages, above the top margin.
 #include "tests/support/ContainerEnvironmentGuard.h"
 #include "tests/support/InkRecorder.h"
 #include "tests/support/PrintedPageInk.h"
 
 #include "document/PageLayout.h"
 #include "document/Score.h"
+#include "document/actions/ElementActions.h"
+#include "graphics/PlainTextObject.h"
+#include "graphics/SlurObject.h"
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
@@ -19,6 +21,7 @@
 #include "platform/dc/DC.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +77,22 @@ void Song(CVoice& voice, int staff, int bars)
         chord->SetSyllable(0, syllable);
         voice.InsertElement(chord);
     }
+}
+
+// Sixty bars of the model: eighths three to five ledger lines above the
+// top staff, chords below; wrapped around and arranged as sheets.
+constexpr PageLayout::ArrangeView SheetsView{true, 30000};
+void TypeHighNotes(Score& score, const char* model)
+{
+    ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + model));
+    CSystem* system = score.GetSystem(0);
+    for (int i = 0; i < 8 * 60; ++i)
+        system->GetStaff(0)->GetVoice(0)->InsertElement(new CChord(Eighth, 0, 16 + (i * 3) % 5));
+    for (int s = 1; s < system->GetStaffCount(); ++s)
+        Chords(*system->GetStaff(s)->GetVoice(0), s, 60);
+    system->Format();
+    score.RunScoreWrapAround(0);
+    PageLayout::ArrangePages(score, &SheetsView);
 }
 
 class TypedScoresOnPaper : public ::testing::Test {
@@ -140,18 +159,7 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargi
     for (const char* model : {"Piano.qnd", "Voice and piano.qnd", "String quartet.qnd"}) {
         SCOPED_TRACE(model);
         Score score;
-        ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + model));
-        CSystem* system = score.GetSystem(0);
-        // Eighths three to five ledger lines above the top staff, chords
-        // below.
-        for (int i = 0; i < 8 * 60; ++i)
-            system->GetStaff(0)->GetVoice(0)->InsertElement(new CChord(Eighth, 0, 16 + (i * 3) % 5));
-        for (int s = 1; s < system->GetStaffCount(); ++s)
-            Chords(*system->GetStaff(s)->GetVoice(0), s, 60);
-        system->Format();
-        score.RunScoreWrapAround(0);
-        PageLayout::ArrangeView view{true, 30000};
-        PageLayout::ArrangePages(score, &view);
+        TypeHighNotes(score, model);
         ASSERT_GE(score.GetPageCount(), 2);
         const std::string name = std::string("high notes - ") + model;
         if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
@@ -165,6 +173,105 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargi
             EXPECT_LE(score.GetSystem(first)->GetYOffset(), 12 * score.GetSystem(first)->GetStaff(0)->GetSpace())
                 << "page " << page + 1;
         }
+    }
+}
+
+// The y of the first system of every page after the first.
+std::vector<int> PageTops(const Score& score)
+{
+    std::vector<int> tops;
+    for (int page = 1; page < score.GetPageCount(); ++page)
+        tops.push_back(score.GetSystem(PageLayout::GetPageSystems(score, page).first)->GetYOffset());
+    return tops;
+}
+
+// Objects over the high notes of a later page's first system (a slur over
+// them, a dynamic and a text above) stay below the top margin too: as the
+// edits that put them there leave the pages, after an undo and redo of
+// them, and as the saved score prints. Taken away, they leave the pages as
+// they were.
+TEST_F(TypedScoresOnPaper, ObjectsOverALaterPagesFirstSystemStayBelowItsTopMargin)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* model : {"Piano.qnd", "Voice and piano.qnd"}) {
+        SCOPED_TRACE(model);
+        Score score;
+        TypeHighNotes(score, model);
+        ASSERT_GE(score.GetPageCount(), 3);
+        const std::vector<int> without = PageTops(score);
+
+        // Each object inserted as the insert command does it: the owner's
+        // edit recorded, the object fitted to its notes, the step closed,
+        // its system the active one and the idle work done.
+        int steps = 0;
+        for (int page = 1; page <= 2; ++page) {
+            const int index = PageLayout::GetPageSystems(score, page).first;
+            CVoice& voice = *score.GetSystem(index)->GetStaff(0)->GetVoice(0);
+            std::vector<CChord*> chords;
+            for (CVoiceItem* element : voice.GetElements())
+                if (element->IsChord())
+                    chords.push_back(static_cast<CChord*>(element));
+            ASSERT_GE(chords.size(), 4u);
+            auto insert = [&](CChord* owner, CGraphicObject* object) {
+                score.AddAction(std::make_unique<CReplaceElementAction>(score, &voice, owner, voice.IndexOf(owner)));
+                owner->AddGraphic(object);
+                object->AdaptToNotes();
+                score.CloseUndoStepText("Insert");
+                ++steps;
+                score.SetActiveSystem(index, 0);
+                for (int i = 0; i < 1000 && score.OnIdle(); ++i) {
+                }
+            };
+            auto* slur = new CSlurObject(chords[0]);
+            slur->SetAnchorOffset(3);
+            insert(chords[0], slur);
+            // A dynamic in the music font and a text, both well above the
+            // notes.
+            auto* dynamic = new CPlainTextObject(chords[1], "f");
+            CFontRecord music(CFontRecord::musicFont);
+            music.SetSize(18000);
+            dynamic->GetFont().SetRecord(music);
+            dynamic->SetOffset(CPoint(0, -32 * 10));
+            dynamic->Measure();
+            insert(chords[1], dynamic);
+            auto* text = new CPlainTextObject(chords[2], "dolce e cantabile");
+            text->SetOffset(CPoint(0, -32 * 12));
+            text->Measure();
+            insert(chords[2], text);
+        }
+        const std::vector<int> with = PageTops(score);
+        EXPECT_NE(with, without);
+        ScoreAddress cursor;
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE(score.Undo(cursor));
+        EXPECT_EQ(PageTops(score), without);
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE(score.Redo(cursor));
+        EXPECT_EQ(PageTops(score), with);
+
+        const std::string name = std::string("objects over high notes - ") + model;
+        const std::string file = folder.filePath(QString::fromStdString(name + ".qnd")).toStdString();
+        ASSERT_TRUE(score.OnSaveDocument(file));
+        if (const char* pages = std::getenv("MELVORA_TEST_PAGES"))
+            score.OnSaveDocument(std::string(pages) + "/" + name + ".qnd");
+        Score printed;
+        ASSERT_TRUE(printed.OnOpenDocument(file));
+        PageLayout::ArrangePages(printed, &SheetsView);
+        EXPECT_EQ(PageTops(printed), with);
+
+        auto noInkAbove = [&](Score& paper, const char* what) {
+            SCOPED_TRACE(what);
+            for (int page = 1; page < paper.GetPageCount(); ++page) {
+                const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(paper, page, name);
+                EXPECT_EQ(ink.above, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.aboveBox);
+            }
+        };
+        noInkAbove(score, "after the edits, undone and redone");
+        noInkAbove(printed, "opened to print");
+        // Drawn, the texts have the size the pages were laid out for.
+        EXPECT_FALSE(PageLayout::AnyPageTopReachChanged(printed));
+
     }
 }
 
