@@ -143,7 +143,8 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
                   << census.dotOnHead << " dots on a head, " << census.tieSliver << " ties as a sliver, "
                   << census.beamThroughHead << " beams through a head of another staff, " << census.headOnHead
                   << " heads on a head of another chord, "
-                  << census.restOnHead << " rests on a head, " << census.restOnRest << " rests on a rest\n";
+                  << census.restOnHead << " rests on a head, " << census.restOnRest << " rests on a rest, "
+                  << census.accidentalOnBeam << " accidentals on a beam\n";
         EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
         total += census;
         pages += filePages;
@@ -152,5 +153,5 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
     std::cout << files.size() << " files, " << pages << " pages: " << total.accidentalOnHead << " accidentals, "
               << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams, "
               << total.headOnHead << " heads, " << total.restOnHead << " rests on heads, "
-              << total.restOnRest << " rests on rests\n";
+              << total.restOnRest << " rests on rests, " << total.accidentalOnBeam << " accidentals on beams\n";
 }

@@ -291,6 +291,7 @@ InkCensus& InkCensus::operator+=(const InkCensus& other)
     headOnHead += other.headOnHead;
     restOnHead += other.restOnHead;
     restOnRest += other.restOnRest;
+    accidentalOnBeam += other.accidentalOnBeam;
     details += other.details;
     return *this;
 }
@@ -326,6 +327,14 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
                 out << (m.kind == InkMark::Dot ? "dot" : "accidental") << " at " << Where(m) << " on the head at "
                     << Where(*head) << "\n";
                 break;
+            }
+            if (m.kind == InkMark::Accidental) {
+                for (const InkMark& beam : marks) {
+                    if (beam.kind != InkMark::Beam || !Meets(m, beam))
+                        continue;
+                    ++census.accidentalOnBeam;
+                    break;
+                }
             }
             break;
         case InkMark::Tie: {

@@ -72,6 +72,9 @@ struct InkCensus {
     int headOnHead = 0;
     int restOnHead = 0;
     int restOnRest = 0;
+    // Counted for a look, not yet held at zero: an accidental that a beam
+    // (mostly a sixteenth's hook toward it) runs into.
+    int accidentalOnBeam = 0;
     // One line per collision, for the failure message.
     std::string details;
     int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest; }
