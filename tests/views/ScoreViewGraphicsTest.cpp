@@ -337,6 +337,41 @@ TEST_F(GraphicsCommandsTest, StackingOrderSkipsTheOtherLayerAndRecordsNothingWhe
     EXPECT_FALSE(GraphicAt(3, 2)->IsBehindNotes());
 }
 
+TEST_F(GraphicsCommandsTest, MirrorAndAdaptChangeTheMarkedObjectAsOneStepAndUndo)
+{
+    FourNotes();
+    CursorAt(3);
+    ASSERT_TRUE(view->OnCommand(ID_SLUR));
+    auto* slur = dynamic_cast<CSlurObject*>(GraphicAt(3, 0));
+    ASSERT_NE(slur, nullptr);
+    const CRect inserted = slur->GetRect();
+    auto* line = new CLineObject(ChordAt(2));
+    ChordAt(2)->AddGraphic(line);
+
+    // Only a slur mirrors, and a slur or bracket adapts.
+    ASSERT_TRUE(view->MarkObject(line));
+    view->OnCommand(ID_MIRROR_SLUR);
+    view->OnCommand(ID_ADAPT_TO_NOTES);
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Slur Insert"}));
+
+    view->ClearMarkedObjects();
+    ASSERT_TRUE(view->MarkObject(slur));
+    view->OnCommand(ID_MIRROR_SLUR);
+    slur = dynamic_cast<CSlurObject*>(GraphicAt(3, 0));
+    ASSERT_NE(slur, nullptr);
+    const CRect mirrored = slur->GetRect();
+    EXPECT_NE(mirrored, inserted);
+    view->OnCommand(ID_ADAPT_TO_NOTES);
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Slur Insert", "Slur Mirror", "Slur Adapt"}));
+
+    view->OnEditUndo();
+    EXPECT_EQ(GraphicAt(3, 0)->GetRect(), mirrored);
+    view->OnEditUndo();
+    EXPECT_EQ(GraphicAt(3, 0)->GetRect(), inserted);
+    view->OnEditRedo();
+    EXPECT_EQ(GraphicAt(3, 0)->GetRect(), mirrored);
+}
+
 TEST_F(GraphicsCommandsTest, EditRecordsAStepOnlyOnOk)
 {
     FourNotes();

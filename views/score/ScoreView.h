@@ -333,6 +333,7 @@ public:
     void OnEditObjects();
     void OnMirrorSlur();
     void OnAdaptToNotes();
+    void ChangeObjectAsOneStep(CGraphicObject& object, unsigned stepString, const std::function<void()>& change);
     void OnOrderCommand(unsigned id);
     void OnCreateTransposingObject();
     void OnArrangeTransposingObjects();

@@ -524,38 +524,36 @@ void ScoreView::OnEditObjects()
 
 void ScoreView::OnMirrorSlur()
 {
-    Score* score = GetScore();
     auto* slur = dynamic_cast<CSlurObject*>(CommandObject());
-    OwnerPlace place;
-    if (!score || !slur || !FindOwnerPlace(*score, slur, place))
-        return;
-    auto action = std::make_unique<CReplaceElementAction>(*score, place.voice, place.owner, place.index, m_selection);
-    slur->Mirror();
-    for (CGraphicTracker* tracker : m_markedObjects)
-        if (tracker->GetObject() == slur)
-            tracker->Attach(slur);
-    action->m_after = CSelectionRecord::From(m_selection);
-    score->AddAction(std::move(action));
-    score->CloseUndoStepTextAndId(slur->GetTypeName(), IDS_STEP_MIRROR);
-    Invalidate(true);
+    if (slur)
+        ChangeObjectAsOneStep(*slur, IDS_STEP_MIRROR, [slur] { slur->Mirror(); });
 }
 
 void ScoreView::OnAdaptToNotes()
 {
-    Score* score = GetScore();
     CGraphicObject* object = CommandObject();
     const int type = object ? object->GetType() : -1;
+    if (type == graphicSlur || type == graphicTupletBracket)
+        ChangeObjectAsOneStep(*object, IDS_STEP_ADAPT, [object] { object->AdaptToNotes(); });
+}
+
+// An object changed in place as one step named by the object's type and
+// the given string: its owner element is recorded before the change, the
+// handles of a marked object follow it.
+void ScoreView::ChangeObjectAsOneStep(CGraphicObject& object, unsigned stepString, const std::function<void()>& change)
+{
+    Score* score = GetScore();
     OwnerPlace place;
-    if (!score || (type != graphicSlur && type != graphicTupletBracket) || !FindOwnerPlace(*score, object, place))
+    if (!score || !FindOwnerPlace(*score, &object, place))
         return;
     auto action = std::make_unique<CReplaceElementAction>(*score, place.voice, place.owner, place.index, m_selection);
-    object->AdaptToNotes();
+    change();
     for (CGraphicTracker* tracker : m_markedObjects)
-        if (tracker->GetObject() == object)
-            tracker->Attach(object);
+        if (tracker->GetObject() == &object)
+            tracker->Attach(&object);
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
-    score->CloseUndoStepTextAndId(object->GetTypeName(), IDS_STEP_ADAPT);
+    score->CloseUndoStepTextAndId(object.GetTypeName(), stepString);
     Invalidate(true);
 }
 
