@@ -24,6 +24,11 @@ namespace {
 constexpr int kLeftWidth[9] = {0, 0, 0, 40, 20, 40, 60, 90, 80};
 constexpr int kRightWidth[9] = {600, 280, 280, 240, 270, 330, 380, 440, 440};
 constexpr int kWidthMargin = 80;
+// The ink's top (negative: above) and bottom, from the line position, in
+// 1/256 staff space, by note value -1 ... 7; the whole rest hangs from the
+// line above.
+constexpr int kInkTop[9] = {-285, -285, -178, -452, -234, -234, -519, -519, -803};
+constexpr int kInkBottom[9] = {0, -106, 0, 366, 296, 581, 581, 865, 865};
 
 constexpr unsigned char kOneBar = 73;   // the whole rest
 constexpr unsigned char kTwoBars = 176;  // the breve rest
@@ -116,6 +121,12 @@ int CRest::GetMultiBarUnits(int barCount)
     if (symbols == 0)
         return 0;
     return 3 * (symbols - 1) + (ones ? 2 : 1);
+}
+
+void CRest::GetInkRows(int noteValue, int& top, int& bottom)
+{
+    top = kInkTop[ValueIndex(noteValue)];
+    bottom = kInkBottom[ValueIndex(noteValue)];
 }
 
 void CRest::Serialize(CArchive& ar)
@@ -229,7 +240,7 @@ void CRest::DrawRestSymbols(CDC& dc, const CViewMapping& mapping)
         const int mode = env.GetStemMode(m_pOwner);
         shift = mode > 0 ? 1 : mode < 0 ? -1 : 0;
     }
-    int p = shift + GetVerticalOffset();
+    int p = shift + GetVerticalOffset() + GetVoiceClearance();
     const int y = origin.y - p * s;
 
     COLORREF color = m_color;

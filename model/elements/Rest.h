@@ -49,6 +49,15 @@ public:
     bool IsPositionFixed() const { return (m_bVertical & 0x80) != 0; }
     void SetPositionFixed(bool fixed) { m_bVertical = uint8_t(fixed ? (m_bVertical | 0x80) : (m_bVertical & 0x7F)); }
 
+    // Whole spaces the spacing moved the rest up (negative: down) so that it
+    // keeps off the heads and stems of another voice at the same time; 0
+    // for a rest alone in its column, fixed or moved by the user.
+    int GetVoiceClearance() const { return m_nVoiceClearance; }
+    void SetVoiceClearance(int spaces) { m_nVoiceClearance = int8_t(spaces); }
+    // The ink of an ordinary rest of the note value, in 1/256 staff space
+    // above (negative) and below its line position.
+    static void GetInkRows(int noteValue, int& top, int& bottom);
+
     // Width units of a traditional multi-bar rest of 3 bars or more: three
     // per symbol after the first, plus 2 when the last symbol is the one-bar
     // rest, else 1.
@@ -59,4 +68,5 @@ private:
 
     uint8_t m_nBarCount = 0;
     uint8_t m_bVertical = 64;
+    int8_t m_nVoiceClearance = 0;
 };

@@ -54,23 +54,35 @@ bool IsBarLine(const CVoiceItem* element)
 // The chords of a column that another voice's heads may meet: the drawn
 // ones standing on their own staff, each staff's together (the column
 // keeps the tracks' order, staff by staff). Every chord's shift starts at
-// 0; chords is scratch room.
-void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column, std::vector<CChord*>& chords)
+// 0; the staff's rests then keep off those chords. chords and items are
+// scratch room.
+void ShiftColumnVoicesApart(const std::vector<VoiceTrack*>& column, std::vector<CChord*>& chords,
+                            std::vector<CVoiceItem*>& items)
 {
     for (size_t i = 0; i < column.size();) {
         const int* staff = column[i]->staffEdge;
         chords.clear();
+        items.clear();
+        bool rests = false;
         for (; i < column.size() && column[i]->staffEdge == staff; ++i) {
             CVoiceItem* element = column[i]->cursor.GetElement();
+            if (element->GetType() == CVoiceItem::typeRest) {
+                rests = true;
+                items.push_back(element);
+            }
             if (!element->IsChord())
                 continue;
             auto* chord = static_cast<CChord*>(element);
             chord->SetVoiceShift(CChord::VoiceShift());
-            if (!chord->IsInvisible() && chord->GetStaffShift() == 0)
+            if (!chord->IsInvisible() && chord->GetStaffShift() == 0) {
                 chords.push_back(chord);
+                items.push_back(chord);
+            }
         }
         if (chords.size() > 1)
             ShiftVoicesApart(chords);
+        if (rests)
+            MoveRestsOffHeads(items);
     }
 }
 
@@ -116,6 +128,8 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
     column.reserve(tracks.size());
     std::vector<CChord*> staffChords;
     staffChords.reserve(tracks.size());
+    std::vector<CVoiceItem*> staffItems;
+    staffItems.reserve(tracks.size());
 
     for (;;) {
         // The column: the earliest start, at equal start the lowest rank.
@@ -143,7 +157,7 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
                 column.push_back(&track);
         }
 
-        ShiftColumnVoicesApart(column, staffChords);
+        ShiftColumnVoicesApart(column, staffChords, staffItems);
         // The clefs that open the system are never compressed.
         const int f = time == 0 && rank == CVoiceItem::rankClef ? 32 : factor;
         for (VoiceTrack* track : column) {

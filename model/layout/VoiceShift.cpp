@@ -1,8 +1,11 @@
 #include "model/layout/VoiceShift.h"
 
+#include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "model/elements/Rest.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -84,4 +87,140 @@ void ShiftVoicesApart(const std::vector<CChord*>& chords)
     }
     if (anyMoved)
         PlaceDotsAndAccidentals(chords);
+}
+
+namespace {
+
+// What a chord or rest takes of the staff's height, in 1/256 space upward
+// from the middle line: a chord's heads and its stem to where it ends, a
+// rest's ink.
+struct Band {
+    int low = 0;
+    int high = 0;
+};
+
+Band ChordBand(const CChord& chord)
+{
+    constexpr int step = 128;
+    Band band{chord.GetLowestHeight() * step - step, chord.GetHighestHeight() * step + step};
+    // Halves and shorter have stems.
+    if (chord.GetNoteValue() > CDurationItem::Whole) {
+        if (chord.IsStemUp())
+            band.high = std::max(band.high, (chord.GetHighestHeight() + chord.GetStemLength()) * step);
+        else
+            band.low = std::min(band.low, (chord.GetLowestHeight() - chord.GetStemLength()) * step);
+    }
+    return band;
+}
+
+// The rest's line position as drawn but for the clearance: the voice's
+// fixed stem direction moves it a space unless its place is fixed.
+int RestPosition(const CRest& rest)
+{
+    int position = rest.GetVerticalOffset();
+    if (!rest.IsPositionFixed()) {
+        const int mode = rest.GetOwner() ? rest.GetOwner()->GetStemMode() : 0;
+        position += mode > 0 ? 1 : mode < 0 ? -1 : 0;
+    }
+    return position;
+}
+
+// The rest's ink about its line position.
+Band RestInk(const CRest& rest)
+{
+    int top = 0, bottom = 0;
+    CRest::GetInkRows(rest.GetNoteValue(), top, bottom);
+    if (rest.IsSmall()) {
+        top = top * 2 / 3;
+        bottom = bottom * 2 / 3;
+    }
+    return Band{-bottom, -top};
+}
+
+Band RestBand(const CRest& rest)
+{
+    const Band ink = RestInk(rest);
+    const int y = (RestPosition(rest) + rest.GetVoiceClearance()) * 256;
+    return Band{y + ink.low, y + ink.high};
+}
+
+bool IsDrawnRest(const CVoiceItem* item)
+{
+    if (item->GetType() != CVoiceItem::typeRest)
+        return false;
+    const auto& rest = *static_cast<const CRest*>(item);
+    return !rest.IsMultiBar() && !rest.IsInvisible();
+}
+
+}  // namespace
+
+void MoveRestsOffHeads(const std::vector<CVoiceItem*>& column)
+{
+    constexpr int gap = 64;       // a quarter space between the inks
+    constexpr int farthest = 12;  // spaces a rest may move
+    for (CVoiceItem* item : column)
+        if (item->GetType() == CVoiceItem::typeRest)
+            static_cast<CRest*>(item)->SetVoiceClearance(0);
+    // Each rest keeps off the chords and off the rests before it as they
+    // were placed.
+    for (size_t r = 0; r < column.size(); ++r) {
+        if (!IsDrawnRest(column[r]))
+            continue;
+        auto& rest = *static_cast<CRest*>(column[r]);
+        if (rest.IsPositionFixed() || rest.GetVerticalOffset() != 0)
+            continue;
+        std::vector<Band> bands;
+        bool before = false, after = false;
+        int chords = 0, stemsUp = 0;
+        for (size_t c = 0; c < column.size(); ++c) {
+            if (c == r)
+                continue;
+            if (column[c]->IsChord()) {
+                const auto& chord = *static_cast<const CChord*>(column[c]);
+                bands.push_back(ChordBand(chord));
+                ++chords;
+                stemsUp += chord.IsStemUp() ? 1 : 0;
+            } else if (IsDrawnRest(column[c])) {
+                bands.push_back(RestBand(*static_cast<const CRest*>(column[c])));
+            } else {
+                continue;
+            }
+            (c < r ? before : after) = true;
+        }
+        const int position = RestPosition(rest);
+        const Band ink = RestInk(rest);
+        bool meets = false;
+        for (const Band& band : bands)
+            meets = meets || (position * 256 + ink.low < band.high + gap && position * 256 + ink.high > band.low - gap);
+        if (!meets)
+            continue;
+        // Up for the upper voice; with stems by the notes, away from the
+        // other voices' stems, or else up when the rest's voice comes first.
+        const int mode = rest.GetOwner() ? rest.GetOwner()->GetStemMode() : 0;
+        bool up = !before || after;
+        if (mode != 0)
+            up = mode > 0;
+        else if (chords > 0 && stemsUp == 0)
+            up = true;
+        else if (chords > 0 && stemsUp == chords)
+            up = false;
+        int moved = 0;
+        if (up) {
+            int high = INT_MIN;
+            for (const Band& band : bands)
+                high = std::max(high, band.high);
+            // The lowest whole position whose ink's bottom clears them all.
+            const int need = high + gap - ink.low;
+            const int lowest = need >= 0 ? (need + 255) / 256 : -(-need / 256);
+            moved = std::min(std::max(0, lowest - position), farthest);
+        } else {
+            int low = INT_MAX;
+            for (const Band& band : bands)
+                low = std::min(low, band.low);
+            const int need = low - gap - ink.high;
+            const int highest = need >= 0 ? need / 256 : -((-need + 255) / 256);
+            moved = std::max(std::min(0, highest - position), -farthest);
+        }
+        rest.SetVoiceClearance(moved);
+    }
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -303,6 +305,104 @@ TEST_F(TypedMusicInk, DotsAndAccidentalsOfTwoVoicesAtOneTimeKeepOffTheHeads)
         EXPECT_EQ(Count(InkMark::Dot), 2 * (c.upper.dots + c.lower.dots));
         const InkCensus census = PrintedPagesCensus(score);
         EXPECT_EQ(census.Total(), 0) << census.details;
+    }
+}
+
+// A rest of one voice while the other voice sounds or rests: the rest keeps
+// off the other voice's heads and rests, moved up or down from its usual
+// place (in whole spaces), whether the other voice's notes stand above or
+// below it.
+TEST_F(TypedMusicInk, RestsOfOneVoiceKeepOffTheHeadsAndRestsOfTheOther)
+{
+    struct Case {
+        const char* name;
+        bool restsBelow;  // the rests in the lower voice, the notes above
+        int restValue;
+        int noteValue;
+        std::initializer_list<int> notes;
+        bool automatic;
+    };
+    const Case cases[] = {
+        {"quarter rests under quarters on the middle line", true, 2, 2, {B4}, false},
+        {"quarter rests under a chord across the middle", true, 2, 2, {G4, B4, D5}, false},
+        {"eighth rests under eighths a step below the middle", true, 3, 3, {A4}, false},
+        {"16th rests under 16ths low in the staff", true, 4, 4, {F4}, false},
+        {"half rests under halves on the second line", true, 1, 1, {G4}, false},
+        {"whole rest under a whole on the middle line", true, 0, 0, {B4}, false},
+        {"quarter rests over quarters on the middle line", false, 2, 2, {B4}, false},
+        {"eighth rests over eighths high in the staff", false, 3, 3, {E5}, false},
+        {"half rests over halves on the fourth line", false, 1, 1, {D5}, false},
+        {"stems by the notes, rests under notes", true, 2, 2, {B4}, true},
+        {"stems by the notes, rests over notes", false, 2, 2, {A4}, true},
+        // Both voices rest.
+        {"quarter rests in both voices", true, 2, 2, {}, false},
+        {"eighth rests under quarter rests", true, 3, 2, {}, false},
+        {"16th rests in both voices", true, 4, 4, {}, false},
+        {"quarter rests in both voices, stems by the notes", true, 2, 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        auto [upper, lower] = TwoVoices(c.automatic);
+        CVoice* rests = c.restsBelow ? lower : upper;
+        CVoice* notes = c.restsBelow ? upper : lower;
+        for (int i = 0; i < 1 << c.restValue; ++i)
+            rests->InsertElement(new CRest(c.restValue, 0));
+        for (int i = 0; i < 1 << c.noteValue; ++i) {
+            if (c.notes.size() == 0)
+                notes->InsertElement(new CRest(c.noteValue, 0));
+            else
+                notes->InsertElement(NewChord(c.noteValue, c.notes));
+        }
+        Layout();
+        if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+            score.OnSaveDocument(std::string(folder) + "/rests - " + c.name + ".qnd");
+        EXPECT_EQ(Count(InkMark::Rest), (1 << c.restValue) + (c.notes.size() == 0 ? 1 << c.noteValue : 0));
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.Total(), 0) << census.details;
+    }
+}
+
+// A rest with no other voice's chord beside it, one whose place is fixed,
+// and one the user moved stay where they always stood.
+TEST_F(TypedMusicInk, ARestAloneFixedOrMovedKeepsItsPlace)
+{
+    const double space = CensusMapping().ScaleX(score.GetTemplate().m_nNormalLine);
+    auto restTop = [&] {
+        Layout();
+        for (const InkMark& m : PrintedPageInk(score, 0))
+            if (m.kind == InkMark::Rest)
+                return m.box.top();
+        ADD_FAILURE() << "no rest drawn";
+        return 0.0;
+    };
+    // One voice: the rest on the middle line.
+    Voice().InsertElement(new CRest(CDurationItem::Quarter, 0));
+    const double middle = restTop();
+
+    struct Case {
+        const char* name;
+        bool fixed;
+        int offset;
+        bool beside;  // a note of the upper voice at the same time
+        double spacesDown;
+    };
+    const Case cases[] = {
+        {"the lower voice's rest alone", false, 0, false, 1},
+        {"a fixed rest beside a note", true, 0, true, 0},
+        {"a rest the user moved down two spaces beside a note", false, -2, true, 1 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        auto [upper, lower] = TwoVoices();
+        auto* rest = new CRest(CDurationItem::Quarter, 0);
+        rest->SetPositionFixed(c.fixed);
+        rest->SetVerticalOffset(c.offset);
+        lower->InsertElement(rest);
+        if (c.beside)
+            upper->InsertElement(NewChord(CDurationItem::Quarter, {B4}));
+        EXPECT_NEAR(restTop() - middle, c.spacesDown * space, 1);
     }
 }
 

@@ -3,8 +3,8 @@
 // no ink lies right of the right margin, except on a page where one bar
 // alone is wider than the line. And it reads right: on the printed pages
 // no accidental or dot lies on a head, no tie shrinks to a sliver, no
-// beam runs through a head of another staff, and no head lies on a head of
-// another chord.
+// beam runs through a head of another staff, no head lies on a head of
+// another chord, and no rest on a head or on a rest.
 #include "tests/document/PageInkCensus.h"
 #include "tests/shell/RunningProgram.h"
 #include "tests/support/Corpus.h"
@@ -142,7 +142,9 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
         std::cout << name << ": " << filePages << " pages, " << census.accidentalOnHead << " accidentals on a head, "
                   << census.dotOnHead << " dots on a head, " << census.tieSliver << " ties as a sliver, "
                   << census.beamThroughHead << " beams through a head of another staff, " << census.headOnHead
-                  << " heads on a head of another chord\n";
+                  << " heads on a head of another chord, "
+                  << census.restOnHead << " rests on a head, " << census.restOnRest << " rests on a rest, "
+                  << census.accidentalOnBeam << " accidentals on a beam\n";
         EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
         total += census;
         pages += filePages;
@@ -150,5 +152,6 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
     }
     std::cout << files.size() << " files, " << pages << " pages: " << total.accidentalOnHead << " accidentals, "
               << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams, "
-              << total.headOnHead << " heads\n";
+              << total.headOnHead << " heads, " << total.restOnHead << " rests on heads, "
+              << total.restOnRest << " rests on rests, " << total.accidentalOnBeam << " accidentals on beams\n";
 }

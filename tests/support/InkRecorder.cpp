@@ -21,6 +21,9 @@ InkMark::Kind GlyphKind(int code)
         return InkMark::Accidental;
     case '.':
         return InkMark::Dot;
+    // Rests from the breve to the 1/128, and the four-bar rest.
+    case 176: case 73: case 74: case 75: case 76: case 77: case 78: case 79: case 222: case 177:
+        return InkMark::Rest;
     default:
         return InkMark::Glyph;
     }
@@ -286,6 +289,9 @@ InkCensus& InkCensus::operator+=(const InkCensus& other)
     tieSliver += other.tieSliver;
     beamThroughHead += other.beamThroughHead;
     headOnHead += other.headOnHead;
+    restOnHead += other.restOnHead;
+    restOnRest += other.restOnRest;
+    accidentalOnBeam += other.accidentalOnBeam;
     details += other.details;
     return *this;
 }
@@ -322,6 +328,14 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
                     << Where(*head) << "\n";
                 break;
             }
+            if (m.kind == InkMark::Accidental) {
+                for (const InkMark& beam : marks) {
+                    if (beam.kind != InkMark::Beam || !Meets(m, beam))
+                        continue;
+                    ++census.accidentalOnBeam;
+                    break;
+                }
+            }
             break;
         case InkMark::Tie: {
             const bool atSystemStart = m.staff >= 0 && size_t(m.staff) < linesStart.size() &&
@@ -332,6 +346,22 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
             }
             break;
         }
+        case InkMark::Rest:
+            for (const InkMark* head : heads) {
+                if (head->staff != m.staff || !Meets(m, *head))
+                    continue;
+                ++census.restOnHead;
+                out << "rest at " << Where(m) << " on the head at " << Where(*head) << "\n";
+                break;
+            }
+            // Each pair once: with the rests drawn after it.
+            for (const InkMark* other = &m + 1; other != marks.data() + marks.size(); ++other) {
+                if (other->kind != InkMark::Rest || other->staff != m.staff || !Meets(m, *other))
+                    continue;
+                ++census.restOnRest;
+                out << "rest at " << Where(*other) << " on the rest at " << Where(m) << "\n";
+            }
+            break;
         case InkMark::Beam:
             for (const InkMark* head : heads) {
                 if (head->staff == m.staff || !Meets(m, *head))

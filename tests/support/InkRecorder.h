@@ -12,7 +12,9 @@
 // accidental or a dot on a head, a tie shorter than a staff space and a
 // quarter (or drawn backwards), a beam through a head of another staff, a
 // head on a head of another chord of its staff (of its own voice or another
-// one) — a unison that shares one head is no collision.
+// one) — a unison that shares one head is no collision — and a rest on a
+// head of its staff or on another rest of it (of another voice at the same
+// time).
 #include "platform/dc/DcProvider.h"
 
 #include <QPainterPath>
@@ -22,7 +24,7 @@
 #include <vector>
 
 struct InkMark {
-    enum Kind { Head, Accidental, Dot, Glyph, Tie, Beam, Path, Line, Text };
+    enum Kind { Head, Accidental, Dot, Rest, Glyph, Tie, Beam, Path, Line, Text };
     Kind kind = Glyph;
     int code = 0;        // the glyph's code in the music font
     QRectF box;          // the ink's bounding box
@@ -68,9 +70,14 @@ struct InkCensus {
     int tieSliver = 0;
     int beamThroughHead = 0;
     int headOnHead = 0;
+    int restOnHead = 0;
+    int restOnRest = 0;
+    // Counted for a look, not yet held at zero: an accidental that a beam
+    // (mostly a sixteenth's hook toward it) runs into.
+    int accidentalOnBeam = 0;
     // One line per collision, for the failure message.
     std::string details;
-    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead; }
+    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest; }
     InkCensus& operator+=(const InkCensus& other);
 };
 
