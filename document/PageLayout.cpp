@@ -36,6 +36,14 @@ bool LayoutPages(Score& score, bool placeStaves)
     const int count = int(systems.size());
     auto height = [&](int i) { return int64_t(std::max(0, systems[size_t(i)]->GetHeight())); };
 
+    // How far each system's ink reaches above and below it; measured from
+    // the system itself, so its place does not matter.
+    std::vector<SystemReach> reach;
+    reach.reserve(size_t(count));
+    for (const CSystem* system : systems)
+        reach.push_back(ReachOfSystem(*system));
+    std::vector<int32_t> rooms(size_t(count), 0);
+
     std::vector<uint32_t> lastSystem;
     std::vector<uint32_t> stripHeights;
     int first = 0;
@@ -44,17 +52,23 @@ bool LayoutPages(Score& score, bool placeStaves)
         // Later pages start with the room their first system's ink takes
         // above it (high notes with their stems and beams, slurs and texts
         // over them), so that nothing of it prints in the top margin.
-        int64_t y = first == 0 ? topSpace : ReachAboveSystem(*systems[size_t(first)]);
+        int64_t y = first == 0 ? topSpace : reach[size_t(first)].above;
         int i = first;
         for (;;) {
             CSystem* system = systems[size_t(i)];
             system->SetYOffset(ClampToInt32(y));
             system->SetPage(page);
             y += height(i);
-            if (i == count - 1 || (system->GetFlags() & CSystem::FlagNewPage) ||
-                y + height(i + 1) + distance >= usable)
+            if (i == count - 1 || (system->GetFlags() & CSystem::FlagNewPage))
                 break;
-            y += distance;
+            // Systems one under the other keep their ink apart: the room
+            // below the upper and above the lower comes on top of the
+            // distance.
+            const int32_t room = RoomBetween(reach[size_t(i)], reach[size_t(i + 1)]);
+            if (y + height(i + 1) + distance + room >= usable)
+                break;
+            y += distance + room;
+            rooms[size_t(i + 1)] = room;
             ++i;
         }
         const int onPage = i - first + 1;
@@ -80,26 +94,45 @@ bool LayoutPages(Score& score, bool placeStaves)
     score.m_pageHeights = std::move(stripHeights);
     score.m_pageX.assign(pages, 0);
     score.m_pageY.assign(pages, 0);
+    score.m_systemRooms = std::move(rooms);
     return ArrangePages(score, nullptr);
 }
 
-bool PageTopReachChanged(const Score& score, const CSystem& system)
+namespace {
+
+// Whether system n no longer stands as its reach asks: at a later page's
+// top as far down as its ink reaches above it, or below the system above it
+// on its page with the room the pages were laid out with.
+bool ReachChangedAt(const Score& score, int n)
 {
+    const CSystem& system = *score.GetSystem(n);
     const int page = system.GetPage();
-    if (page < 1 || page >= int(score.GetPageCount()))
+    if (page < 0 || page >= int(score.GetPageCount()))
         return false;
     const int first = GetPageSystems(score, page).first;
-    if (first < 0 || first >= score.GetSystemCount() || score.GetSystem(first) != &system)
+    if (n == first)
+        return page >= 1 && system.GetYOffset() != ReachAboveSystem(system);
+    if (n < first || size_t(n) >= score.m_systemRooms.size())
         return false;
-    return system.GetYOffset() != ReachAboveSystem(system);
+    const CSystem& above = *score.GetSystem(n - 1);
+    return RoomBetween(ReachOfSystem(above), ReachOfSystem(system)) != score.m_systemRooms[size_t(n)];
+}
+
+}  // namespace
+
+bool PageTopReachChanged(const Score& score, const CSystem& system)
+{
+    for (int n = 0; n < score.GetSystemCount(); ++n)
+        if (score.GetSystem(n) == &system)
+            return ReachChangedAt(score, n) || (n + 1 < score.GetSystemCount() && ReachChangedAt(score, n + 1));
+    return false;
 }
 
 bool AnyPageTopReachChanged(const Score& score)
 {
-    for (int page = 1; page < int(score.GetPageCount()); ++page)
-        if (const CSystem* first = score.GetSystem(GetPageSystems(score, page).first))
-            if (PageTopReachChanged(score, *first))
-                return true;
+    for (int n = 0; n < score.GetSystemCount(); ++n)
+        if (ReachChangedAt(score, n))
+            return true;
     return false;
 }
 

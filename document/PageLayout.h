@@ -67,11 +67,24 @@ int32_t HighestInk(const CSystem& system, int32_t from, bool music);
 // hangs on, so the reach does not depend on where the pages lay when it
 // was measured.
 int32_t ReachAboveSystem(const CSystem& system);
+// The same below the system's bottom edge.
+int32_t ReachBelowSystem(const CSystem& system);
+// Both reaches of a system, from one walk over it.
+struct SystemReach {
+    int32_t above = 0;
+    int32_t below = 0;
+};
+SystemReach ReachOfSystem(const CSystem& system);
+// The room two systems one under the other on a page need beyond the
+// system distance: what reaches below the upper and above the lower.
+int32_t RoomBetween(const SystemReach& above, const SystemReach& below);
 // Whether the system starts a page after the first and no longer stands
 // as far down as its reach asks (an object over it came, went or moved, or
-// its notes were formatted anew): the pages are then laid out again.
+// its notes were formatted anew), or the room between it and a system
+// beside it on its page is no longer the one the pages were laid out with:
+// the pages are then laid out again.
 bool PageTopReachChanged(const Score& score, const CSystem& system);
-// Whether that holds for the first system of any page.
+// Whether that holds for any system.
 bool AnyPageTopReachChanged(const Score& score);
 // Arranges the pages again when that reach is no longer the one they were
 // arranged for (an object above the first system was added or moved);

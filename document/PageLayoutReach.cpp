@@ -12,16 +12,16 @@
 #include "model/elements/DurationItem.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace PageLayout {
 
 namespace {
 
-// The top of the highest ink of the system's chords, from when none reaches
-// higher.
-int32_t HighestChordInk(const CSystem& system, int32_t from)
+// The top of the highest and the bottom of the lowest ink of the system's
+// chords, from where none reaches farther.
+void ChordInkEdges(const CSystem& system, int32_t& top, int32_t& bottom)
 {
-    int32_t highest = from;
     for (int t = 0; t < system.GetStaffCount(); ++t) {
         const CStaff* staff = system.GetStaff(t);
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
@@ -31,20 +31,27 @@ int32_t HighestChordInk(const CSystem& system, int32_t from)
                     continue;
                 int above = 0, below = 0;
                 chord->GetInkReach(above, below);
-                highest = std::min(highest, int32_t(staff->GetOrigin().y - above));
+                top = std::min(top, int32_t(staff->GetOrigin().y - above));
+                bottom = std::max(bottom, int32_t(staff->GetOrigin().y + below));
             }
     }
-    return highest;
 }
 
-// The top of the highest ink of the system's graphic objects, from when none
-// reaches higher: as they stand now, or with follow against the staff each
-// hangs on as the system places it (moved by how far that staff lies from
-// where its note finds its staff), so that the answer does not depend on
-// where the pages lay when the note was last asked.
-int32_t HighestObjectInk(const CSystem& system, int32_t from, bool follow)
+int32_t HighestChordInk(const CSystem& system, int32_t from)
 {
-    int64_t highest = from;
+    int32_t bottom = INT32_MIN;
+    ChordInkEdges(system, from, bottom);
+    return from;
+}
+
+// The same for the system's graphic objects: as they stand now, or with
+// follow against the staff each hangs on as the system places it (moved by
+// how far that staff lies from where its note finds its staff), so that
+// the answer does not depend on where the pages lay when the note was last
+// asked.
+void ObjectInkEdges(const CSystem& system, bool follow, int32_t& top, int32_t& bottom)
+{
+    int64_t high = top, low = bottom;
     for (int t = 0; t < system.GetStaffCount(); ++t) {
         const CStaff* staff = system.GetStaff(t);
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
@@ -58,11 +65,20 @@ int32_t HighestObjectInk(const CSystem& system, int32_t from, bool follow)
                 for (int n = 0; n < objects->GetCount(); ++n) {
                     CRect r = objects->GetAt(n)->GetRect();
                     r.NormalizeRect();
-                    highest = std::min(highest, r.top + shift);
+                    high = std::min(high, r.top + shift);
+                    low = std::max(low, r.bottom + shift);
                 }
             }
     }
-    return int32_t(std::clamp<int64_t>(highest, INT32_MIN, INT32_MAX));
+    top = int32_t(std::clamp<int64_t>(high, INT32_MIN, INT32_MAX));
+    bottom = int32_t(std::clamp<int64_t>(low, INT32_MIN, INT32_MAX));
+}
+
+int32_t HighestObjectInk(const CSystem& system, int32_t from, bool follow)
+{
+    int32_t bottom = INT32_MIN;
+    ObjectInkEdges(system, follow, from, bottom);
+    return from;
 }
 
 }  // namespace
@@ -72,10 +88,22 @@ int32_t HighestInk(const CSystem& system, int32_t from, bool music)
     return HighestObjectInk(system, music ? HighestChordInk(system, from) : from, false);
 }
 
-int32_t ReachAboveSystem(const CSystem& system)
+SystemReach ReachOfSystem(const CSystem& system)
 {
-    const int32_t top = system.GetOrigin().y;
-    return std::max(0, top - HighestObjectInk(system, HighestChordInk(system, top), true));
+    const CRect rect = system.GetRect();
+    int32_t top = rect.top, bottom = rect.bottom;
+    ChordInkEdges(system, top, bottom);
+    ObjectInkEdges(system, true, top, bottom);
+    return {std::max(0, rect.top - top), std::max(0, bottom - rect.bottom)};
+}
+
+int32_t ReachAboveSystem(const CSystem& system) { return ReachOfSystem(system).above; }
+
+int32_t ReachBelowSystem(const CSystem& system) { return ReachOfSystem(system).below; }
+
+int32_t RoomBetween(const SystemReach& above, const SystemReach& below)
+{
+    return int32_t(std::min<int64_t>(int64_t(above.below) + below.above, INT32_MAX));
 }
 
 }  // namespace PageLayout

@@ -372,6 +372,9 @@ public:
     std::vector<uint32_t> m_pageY;
     std::vector<uint32_t> m_pageHeights;
     std::vector<uint32_t> m_lastSystemOfPage;
+    // The room each system got beyond the system distance from the one
+    // above it on its page (0 for a page's first system).
+    std::vector<int32_t> m_systemRooms;
     int32_t m_nPagesPerRow = 1;
     // What the first page's objects reached above it when the pages were
     // last arranged.

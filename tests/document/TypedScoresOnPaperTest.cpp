@@ -2,6 +2,7 @@
 // the pages printed, measured for ink left or right of the printable width
 // and, on later pages, above the top margin.
 #include "tests/support/ContainerEnvironmentGuard.h"
+#include "tests/document/PageInkCensus.h"
 #include "tests/support/InkRecorder.h"
 #include "tests/support/PrintedPageInk.h"
 
@@ -172,6 +173,29 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargi
             const int first = PageLayout::GetPageSystems(score, page).first;
             EXPECT_LE(score.GetSystem(first)->GetYOffset(), 12 * score.GetSystem(first)->GetStaff(0)->GetSpace())
                 << "page " << page + 1;
+        }
+    }
+}
+
+// High notes of a system lower on a page keep off the system above it: the
+// page leaves the room between them that the ink of both takes, and the
+// printed pages show no symbol on another.
+TEST_F(TypedScoresOnPaper, HighNotesOfALowerSystemKeepOffTheSystemAboveIt)
+{
+    for (const char* model : {"Piano.qnd", "Voice and piano.qnd", "String quartet.qnd"}) {
+        SCOPED_TRACE(model);
+        Score score;
+        TypeHighNotes(score, model);
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.Total(), 0) << census.details;
+        for (int n = 1; n < score.GetSystemCount(); ++n) {
+            const CSystem& above = *score.GetSystem(n - 1);
+            const CSystem& below = *score.GetSystem(n);
+            if (above.GetPage() != below.GetPage())
+                continue;
+            EXPECT_LE(above.GetRect().bottom + PageLayout::ReachBelowSystem(above),
+                      below.GetRect().top - PageLayout::ReachAboveSystem(below))
+                << "system " << n + 1;
         }
     }
 }
