@@ -56,7 +56,7 @@ void ObjectInkEdges(const CSystem& system, bool follow, int32_t& top, int32_t& b
         const CStaff* staff = system.GetStaff(t);
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
             for (const CVoiceItem* element : staff->GetVoice(v)->GetElements()) {
-                const auto* item = dynamic_cast<const CDurationItem*>(element);
+                const CDurationItem* item = AsDurationItem(element);
                 const CGraphicObjectList* objects = item ? item->GetGraphics() : nullptr;
                 if (!objects || objects->GetCount() == 0)
                     continue;
@@ -90,11 +90,41 @@ int32_t HighestInk(const CSystem& system, int32_t from, bool music)
 
 SystemReach ReachOfSystem(const CSystem& system)
 {
+    // One walk over the elements: the chords' ink and the objects' (as the
+    // follow form above measures them).
     const CRect rect = system.GetRect();
-    int32_t top = rect.top, bottom = rect.bottom;
-    ChordInkEdges(system, top, bottom);
-    ObjectInkEdges(system, true, top, bottom);
-    return {std::max(0, rect.top - top), std::max(0, bottom - rect.bottom)};
+    int64_t top = rect.top, bottom = rect.bottom;
+    for (int t = 0; t < system.GetStaffCount(); ++t) {
+        const CStaff* staff = system.GetStaff(t);
+        const int64_t origin = staff->GetOrigin().y;
+        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+            for (const CVoiceItem* element : staff->GetVoice(v)->GetElements()) {
+                const CDurationItem* item = AsDurationItem(element);
+                if (!item)
+                    continue;
+                if (element->IsChord()) {
+                    const auto* chord = static_cast<const CChord*>(element);
+                    if (!chord->IsInvisible()) {
+                        int above = 0, below = 0;
+                        chord->GetInkReach(above, below);
+                        top = std::min(top, origin - above);
+                        bottom = std::max(bottom, origin + below);
+                    }
+                }
+                const CGraphicObjectList* objects = item->GetGraphics();
+                if (!objects || objects->GetCount() == 0)
+                    continue;
+                const int64_t shift = origin - element->GetStaffOrigin().y;
+                for (int n = 0; n < objects->GetCount(); ++n) {
+                    CRect r = objects->GetAt(n)->GetRect();
+                    r.NormalizeRect();
+                    top = std::min(top, r.top + shift);
+                    bottom = std::max(bottom, r.bottom + shift);
+                }
+            }
+    }
+    return {int32_t(std::clamp<int64_t>(rect.top - top, 0, INT32_MAX)),
+            int32_t(std::clamp<int64_t>(bottom - rect.bottom, 0, INT32_MAX))};
 }
 
 int32_t ReachAboveSystem(const CSystem& system) { return ReachOfSystem(system).above; }
