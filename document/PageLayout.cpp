@@ -42,7 +42,6 @@ bool LayoutPages(Score& score, bool placeStaves)
     reach.reserve(size_t(count));
     for (const CSystem* system : systems)
         reach.push_back(ReachOfSystem(*system));
-    std::vector<int32_t> rooms(size_t(count), 0);
 
     std::vector<uint32_t> lastSystem;
     std::vector<uint32_t> stripHeights;
@@ -63,20 +62,20 @@ bool LayoutPages(Score& score, bool placeStaves)
                 break;
             // Systems one under the other keep their ink apart: the room
             // below the upper and above the lower comes on top of the
-            // distance.
+            // distance. The next system stays on the page only with its
+            // ink above the bottom margin.
             const int32_t room = RoomBetween(reach[size_t(i)], reach[size_t(i + 1)]);
-            if (y + height(i + 1) + distance + room >= usable)
+            if (y + height(i + 1) + distance + room + reach[size_t(i + 1)].below >= usable)
                 break;
             y += distance + room;
-            rooms[size_t(i + 1)] = room;
             ++i;
         }
         const int onPage = i - first + 1;
         int64_t contentHeight = y;
         if (onPage > 1 && (justify == 2 || (justify == 1 && i != count - 1))) {
             // The systems after the first share the room left, so the last
-            // one ends on the bottom margin.
-            const int32_t room = ClampToInt32(usable - y);
+            // one's ink ends on the bottom margin.
+            const int32_t room = ClampToInt32(usable - reach[size_t(i)].below - y);
             for (int j = 1; j < onPage; ++j) {
                 CSystem* system = systems[size_t(first + j)];
                 system->SetYOffset(ClampToInt32(int64_t(system->GetYOffset()) + MulDiv(j, room, onPage - 1)));
@@ -94,28 +93,23 @@ bool LayoutPages(Score& score, bool placeStaves)
     score.m_pageHeights = std::move(stripHeights);
     score.m_pageX.assign(pages, 0);
     score.m_pageY.assign(pages, 0);
-    score.m_systemRooms = std::move(rooms);
+    score.m_systemReach.clear();
+    for (const SystemReach& r : reach)
+        score.m_systemReach.emplace_back(r.above, r.below);
     return ArrangePages(score, nullptr);
 }
 
 namespace {
 
-// Whether system n no longer stands as its reach asks: at a later page's
-// top as far down as its ink reaches above it, or below the system above it
-// on its page with the room the pages were laid out with.
+// Whether system n's ink no longer reaches as far above and below it as
+// when the pages were laid out: its place on its page, the room between it
+// and its neighbours and whether it fits its page follow from that.
 bool ReachChangedAt(const Score& score, int n)
 {
-    const CSystem& system = *score.GetSystem(n);
-    const int page = system.GetPage();
-    if (page < 0 || page >= int(score.GetPageCount()))
+    if (size_t(n) >= score.m_systemReach.size())
         return false;
-    const int first = GetPageSystems(score, page).first;
-    if (n == first)
-        return page >= 1 && system.GetYOffset() != ReachAboveSystem(system);
-    if (n < first || size_t(n) >= score.m_systemRooms.size())
-        return false;
-    const CSystem& above = *score.GetSystem(n - 1);
-    return RoomBetween(ReachOfSystem(above), ReachOfSystem(system)) != score.m_systemRooms[size_t(n)];
+    const SystemReach now = ReachOfSystem(*score.GetSystem(n));
+    return std::make_pair(now.above, now.below) != score.m_systemReach[size_t(n)];
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ bool PageTopReachChanged(const Score& score, const CSystem& system)
 {
     for (int n = 0; n < score.GetSystemCount(); ++n)
         if (score.GetSystem(n) == &system)
-            return ReachChangedAt(score, n) || (n + 1 < score.GetSystemCount() && ReachChangedAt(score, n + 1));
+            return ReachChangedAt(score, n);
     return false;
 }
 

@@ -78,11 +78,10 @@ SystemReach ReachOfSystem(const CSystem& system);
 // The room two systems one under the other on a page need beyond the
 // system distance: what reaches below the upper and above the lower.
 int32_t RoomBetween(const SystemReach& above, const SystemReach& below);
-// Whether the system starts a page after the first and no longer stands
-// as far down as its reach asks (an object over it came, went or moved, or
-// its notes were formatted anew), or the room between it and a system
-// beside it on its page is no longer the one the pages were laid out with:
-// the pages are then laid out again.
+// Whether the system's ink no longer reaches as far above or below it as
+// when the pages were laid out (an object on it came, went or moved, or its
+// notes were formatted anew): its place, the room beside its neighbours
+// and its page then change, and the pages are laid out again.
 bool PageTopReachChanged(const Score& score, const CSystem& system);
 // Whether that holds for any system.
 bool AnyPageTopReachChanged(const Score& score);

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -372,9 +373,9 @@ public:
     std::vector<uint32_t> m_pageY;
     std::vector<uint32_t> m_pageHeights;
     std::vector<uint32_t> m_lastSystemOfPage;
-    // The room each system got beyond the system distance from the one
-    // above it on its page (0 for a page's first system).
-    std::vector<int32_t> m_systemRooms;
+    // How far each system's ink reached above and below it when the pages
+    // were laid out.
+    std::vector<std::pair<int32_t, int32_t>> m_systemReach;
     int32_t m_nPagesPerRow = 1;
     // What the first page's objects reached above it when the pages were
     // last arranged.

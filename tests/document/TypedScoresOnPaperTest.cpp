@@ -200,6 +200,36 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALowerSystemKeepOffTheSystemAboveIt)
     }
 }
 
+// Low notes of a page's last system stay above its bottom margin: a system
+// whose ink would reach below it goes to the next page, and a page whose
+// systems share its height ends its last system's ink on the margin.
+TEST_F(TypedScoresOnPaper, LowNotesOfAPagesLastSystemStayAboveItsBottomMargin)
+{
+    for (const char* model : {"Piano.qnd", "Voice and piano.qnd", "String quartet.qnd"}) {
+        for (const int justify : {0, 2}) {
+            SCOPED_TRACE(std::string(model) + (justify ? ", systems spread over the page" : ""));
+            Score score;
+            ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + model));
+            score.GetTemplate().m_nVertAdjust = justify;
+            CSystem* system = score.GetSystem(0);
+            const int last = system->GetStaffCount() - 1;
+            for (int s = 0; s < last; ++s)
+                Chords(*system->GetStaff(s)->GetVoice(0), s, 60);
+            for (int i = 0; i < 8 * 60; ++i)
+                system->GetStaff(last)->GetVoice(0)->InsertElement(new CChord(Eighth, 0, -16 - (i * 3) % 5));
+            system->Format();
+            score.RunScoreWrapAround(0);
+            PageLayout::ArrangePages(score, &SheetsView);
+            ASSERT_GE(score.GetPageCount(), 2);
+            const std::string name = std::string("low notes - ") + model;
+            for (int page = 0; page < score.GetPageCount(); ++page) {
+                const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(score, page, name);
+                EXPECT_EQ(ink.below, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.belowBox);
+            }
+        }
+    }
+}
+
 // The y of the first system of every page after the first.
 std::vector<int> PageTops(const Score& score)
 {

@@ -24,6 +24,9 @@ struct InkOutside {
     // Above the top margin.
     int above = 0;
     QRect aboveBox;
+    // Below the bottom margin.
+    int below = 0;
+    QRect belowBox;
 };
 
 inline CViewMapping PrintedPageMapping()
@@ -63,6 +66,10 @@ inline InkOutside InkOutsidePrintableArea(Score& score, int page, const std::str
             if (y < content.top - 1) {
                 ++ink.above;
                 ink.aboveBox |= QRect(x, y, 1, 1);
+            }
+            if (y > content.bottom + 1) {
+                ++ink.below;
+                ink.belowBox |= QRect(x, y, 1, 1);
             }
         }
     return ink;
