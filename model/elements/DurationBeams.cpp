@@ -19,6 +19,24 @@ struct BeamStem {
 
 constexpr size_t kMaxBreaks = 20;
 
+// The hook of a member alone at its beam level points at the neighbour
+// with more beams, or at equal beams the longer one; the group's ends
+// point inward.
+bool HookPointsLeft(int k, int n, const BeamStem* prev, const BeamStem* next)
+{
+    if (k == 0)
+        return false;
+    if (k == n - 1)
+        return true;
+    return prev->beams >= next->beams && (prev->beams > next->beams || prev->ticks >= next->ticks);
+}
+
+// A hook's length in layout units.
+int HookLength(int half, bool small)
+{
+    return small ? half * 21 / 16 : half * 9 / 4;
+}
+
 }  // namespace
 
 void CDurationItem::DrawBeams(CDC& dc, const CViewMapping& mapping) const
@@ -62,7 +80,7 @@ void CDurationItem::DrawBeams(CDC& dc, const CViewMapping& mapping) const
     std::erase_if(breaks, [n](int b) { return b >= n; });
     const COLORREF color = sameColor ? m_color : RGB(0, 0, 0);
 
-    const int hook = mapping.ScaleX(allSmall ? half * 21 / 16 : half * 9 / 4);
+    const int hook = mapping.ScaleX(HookLength(half, allSmall));
     const int g = mapping.ScaleY(allSmall ? (2 * half + 1) / 3 : half);
     int gap = mapping.ScaleY(allSmall ? half * 18 / 16 : half * 27 / 16);
     if (g > 1 && gap >= 2 * g)
@@ -89,16 +107,8 @@ void CDurationItem::DrawBeams(CDC& dc, const CViewMapping& mapping) const
             int clipLeft = stems[size_t(k)].x;
             int clipRight = stems[size_t(l)].x;
             if (k == l) {
-                bool left;
-                if (k == 0)
-                    left = false;
-                else if (k == n - 1)
-                    left = true;
-                else {
-                    const BeamStem& prev = stems[size_t(k - 1)];
-                    const BeamStem& next = stems[size_t(k + 1)];
-                    left = prev.beams >= next.beams && (prev.beams > next.beams || prev.ticks >= next.ticks);
-                }
+                const bool left = HookPointsLeft(k, n, k > 0 ? &stems[size_t(k - 1)] : nullptr,
+                                                 k + 1 < n ? &stems[size_t(k + 1)] : nullptr);
                 if (left)
                     clipLeft -= hook;
                 else
@@ -116,4 +126,58 @@ void CDurationItem::DrawBeams(CDC& dc, const CViewMapping& mapping) const
             k = l;
         }
     }
+}
+
+const CDurationItem* CDurationItem::GetRightHookTarget(int& length) const
+{
+    length = 0;
+    if (!IsBeamGrouped())
+        return nullptr;
+    const CItemEnvironment& env = GetItemEnvironment();
+    const int index = int(GetIndex());
+    // The group's first element counts this one among its further members.
+    const CDurationItem* start = nullptr;
+    for (int j = 0; j <= index && j <= 0xFF; ++j) {
+        const auto* item = j == 0 ? this : dynamic_cast<const CDurationItem*>(env.GetItemAt(m_pOwner, index - j));
+        if (!item)
+            return nullptr;
+        if (item->GetBeamGroupSize() >= j && (j > 0 || item->GetBeamGroupSize() > 0)) {
+            start = item;
+            break;
+        }
+        if (!item->IsBeamGrouped())
+            return nullptr;
+    }
+    if (!start)
+        return nullptr;
+    const int first = int(start->GetIndex());
+    const int k = index - first;
+    const int count = start->GetBeamGroupSize() + 1;
+    if (k + 1 >= count)
+        return nullptr;
+    std::vector<BeamStem> stems;
+    std::vector<const CDurationItem*> items;
+    bool allSmall = true;
+    for (int i = 0; i < count; ++i) {
+        const auto* item = dynamic_cast<const CDurationItem*>(env.GetItemAt(m_pOwner, first + i));
+        if (!item)
+            break;  // as the drawing: the group ends where its elements do
+        BeamStem stem{};
+        stem.beams = item->GetNoteValue() - 2;
+        stem.ticks = int(item->GetDuration().GetTicks());
+        stems.push_back(stem);
+        items.push_back(item);
+        allSmall = allSmall && item->IsSmall();
+    }
+    const int n = int(stems.size());
+    if (k + 1 >= n)
+        return nullptr;
+    const int beams = stems[size_t(k)].beams;
+    // A hook is a beam level this member reaches and neither neighbour does.
+    if (beams < 2 || stems[size_t(k + 1)].beams >= beams || (k > 0 && stems[size_t(k - 1)].beams >= beams))
+        return nullptr;
+    if (HookPointsLeft(k, n, k > 0 ? &stems[size_t(k - 1)] : nullptr, &stems[size_t(k + 1)]))
+        return nullptr;
+    length = HookLength(GetStaffSpace() / 2, allSmall);
+    return items[size_t(k + 1)];
 }

@@ -151,6 +151,10 @@ public:
     virtual int GetStemXOffsetForBeams(bool /*up*/) const { return 0; }
     // Draws the beams of the group that starts at this element.
     void DrawBeams(CDC& dc, const CViewMapping& mapping) const;
+    // The next member of this element's beam group where a short beam
+    // (hook) of this element points right at it, null otherwise; length
+    // is the hook's length in layout units. Known before the spacing.
+    const CDurationItem* GetRightHookTarget(int& length) const;
 
 protected:
     CDurationItem() = default;

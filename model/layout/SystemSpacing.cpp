@@ -27,6 +27,10 @@ struct VoiceTrack {
     // element may take so that the arc between keeps its length.
     const CVoiceItem* tieEnd = nullptr;
     int tieEndX = 0;
+    // The next chord of a beam group that an earlier chord's hook points
+    // at, and where the hook's ink ends.
+    const CVoiceItem* hookEnd = nullptr;
+    int hookEndX = 0;
 };
 
 // A tie's arc runs from half a space right of its chord, less the rounding
@@ -34,6 +38,37 @@ struct VoiceTrack {
 // distances keep every arc at least one and a quarter spaces long.
 constexpr int kTieToChord = 10;    // quarter spaces to the next chord
 constexpr int kTieToElement = 11;  // to another element, where the arc ends earlier
+
+// A hook toward a chord with accidentals ends this many eighths of a
+// space before their room begins.
+constexpr int kHookToAccidentals = 2;
+
+// The beam layout may still turn the stem, so the hook starts from the
+// stem further right.
+void NoteHookFrom(VoiceTrack& track, const CVoiceItem* element, int x)
+{
+    track.hookEnd = nullptr;
+    const auto* item = element->HasDuration() ? static_cast<const CDurationItem*>(element) : nullptr;
+    if (!item)
+        return;
+    int length = 0;
+    track.hookEnd = item->GetRightHookTarget(length);
+    const int stem = std::max(item->GetStemXOffsetForBeams(true), item->GetStemXOffsetForBeams(false));
+    track.hookEndX = x + stem + length;
+}
+
+// The least x of a chord with accidentals that an earlier chord's hook
+// points at: its accidentals start past the hook's end.
+int PastHook(const VoiceTrack& track, const CVoiceItem* element)
+{
+    if (element != track.hookEnd || !element->IsChord())
+        return INT_MIN;
+    const auto* chord = static_cast<const CChord*>(element);
+    const int reach = chord->GetAccidentalReach();
+    if (reach <= 0)
+        return INT_MIN;
+    return track.hookEndX + kHookToAccidentals * chord->GetStaffSpace() / 8 + reach;
+}
 
 void NoteTieFrom(VoiceTrack& track, const CVoiceItem* element, int x)
 {
@@ -174,6 +209,7 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
             int x = std::max(track->nextX + MulDiv(element->GetLeftSpace(), f, 32), extent);
             if (element == track->tieEnd)
                 x = std::max(x, track->tieEndX);
+            x = std::max(x, PastHook(*track, element));
             columnX = std::max(columnX, x);
         }
         columnX = std::max(columnX, previousColumnX + 3 * line / 2);
@@ -196,6 +232,7 @@ void CSystem::SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor)
             width = std::max(width, IsBarLine(element) ? columnX : track->nextX);
             track->cursor.Next();
             NoteTieFrom(*track, element, x);
+            NoteHookFrom(*track, element, x);
         }
     }
     m_nLineWidth = width;

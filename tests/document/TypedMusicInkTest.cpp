@@ -23,7 +23,7 @@ namespace {
 
 // Steps of a new score's treble staff: the G on the second line and the A
 // above it (stems up); the D and E in the upper half (stems down).
-constexpr int F4 = -4, G4 = -3, A4 = -2, B4 = -1, C5 = 0, D5 = 1, E5 = 2;
+constexpr int D4 = -5, F4 = -4, G4 = -3, A4 = -2, B4 = -1, C5 = 0, D5 = 1, E5 = 2;
 
 CChord* NewChord(int value, std::initializer_list<int> steps)
 {
@@ -118,6 +118,38 @@ TEST_F(TypedMusicInk, NoDotOfAFlaggedNoteLiesOnTheNextHead)
         Layout();
         const InkCensus census = PrintedPagesCensus(score);
         EXPECT_EQ(census.dotOnHead, 0) << census.details;
+    }
+}
+
+// A sixteenth's hook toward the next chord of its group keeps clear of
+// that chord's accidental, whichever way the stems point and however the
+// pair is dotted. The altered note and its natural take turns, so each
+// pair shows an accidental.
+TEST_F(TypedMusicInk, NoBeamHookRunsIntoTheNextAccidental)
+{
+    struct Case {
+        const char* name;
+        int firstValue, firstDots, firstStep;
+        int secondValue, secondDots, secondStep, alteration;
+    };
+    const Case cases[] = {
+        {"a 16th and a dotted eighth a sixth higher, flat", 5, 0, F4, 4, 1, C5, -1},
+        {"a 16th and a dotted eighth a ninth higher, flat", 5, 0, D4, 4, 1, E5, -1},
+        {"a 32nd and a double-dotted eighth, sharp", 6, 0, G4, 4, 2, B4, 1},
+        {"a 32nd and a double-dotted eighth, stems down", 6, 0, E5, 4, 2, D5, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        for (int i = 0; i < 4; ++i) {
+            Voice().InsertElement(new CChord(c.firstValue, c.firstDots, c.firstStep, 0));
+            Voice().InsertElement(new CChord(c.secondValue, c.secondDots, c.secondStep, i % 2 ? 0 : c.alteration));
+        }
+        Layout();
+        EXPECT_EQ(Count(InkMark::Accidental), 4);
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.accidentalOnHook, 0) << census.details;
+        EXPECT_EQ(census.Total(), 0) << census.details;
     }
 }
 

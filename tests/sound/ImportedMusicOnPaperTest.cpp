@@ -144,7 +144,8 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
                   << census.beamThroughHead << " beams through a head of another staff, " << census.headOnHead
                   << " heads on a head of another chord, "
                   << census.restOnHead << " rests on a head, " << census.restOnRest << " rests on a rest, "
-                  << census.accidentalOnBeam << " accidentals on a beam\n";
+                  << census.accidentalOnHook << " accidentals on a hook, " << census.accidentalOnBeam
+                  << " accidentals on a beam\n";
         EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
         total += census;
         pages += filePages;
@@ -153,5 +154,6 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
     std::cout << files.size() << " files, " << pages << " pages: " << total.accidentalOnHead << " accidentals, "
               << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams, "
               << total.headOnHead << " heads, " << total.restOnHead << " rests on heads, "
-              << total.restOnRest << " rests on rests, " << total.accidentalOnBeam << " accidentals on beams\n";
+              << total.restOnRest << " rests on rests, " << total.accidentalOnHook << " accidentals on hooks, "
+              << total.accidentalOnBeam << " accidentals on beams\n";
 }

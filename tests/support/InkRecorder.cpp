@@ -291,6 +291,7 @@ InkCensus& InkCensus::operator+=(const InkCensus& other)
     headOnHead += other.headOnHead;
     restOnHead += other.restOnHead;
     restOnRest += other.restOnRest;
+    accidentalOnHook += other.accidentalOnHook;
     accidentalOnBeam += other.accidentalOnBeam;
     details += other.details;
     return *this;
@@ -332,7 +333,14 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
                 for (const InkMark& beam : marks) {
                     if (beam.kind != InkMark::Beam || !Meets(m, beam))
                         continue;
-                    ++census.accidentalOnBeam;
+                    // A hook is a beam piece shorter than the narrowest
+                    // step between two stems.
+                    if (beam.box.width() < 1.3 * space) {
+                        ++census.accidentalOnHook;
+                        out << "accidental at " << Where(m) << " on the hook at " << Where(beam) << "\n";
+                    } else {
+                        ++census.accidentalOnBeam;
+                    }
                     break;
                 }
             }

@@ -72,12 +72,15 @@ struct InkCensus {
     int headOnHead = 0;
     int restOnHead = 0;
     int restOnRest = 0;
+    // An accidental that a hook (a short beam of one stem) runs into.
+    int accidentalOnHook = 0;
     // Counted for a look, not yet held at zero: an accidental that a beam
-    // (mostly a sixteenth's hook toward it) runs into.
+    // between two stems runs into (short stems under a slanted beam).
     int accidentalOnBeam = 0;
     // One line per collision, for the failure message.
     std::string details;
-    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest; }
+    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest +
+                              accidentalOnHook; }
     InkCensus& operator+=(const InkCensus& other);
 };
 
