@@ -93,9 +93,7 @@ bool LayoutPages(Score& score, bool placeStaves)
     score.m_pageHeights = std::move(stripHeights);
     score.m_pageX.assign(pages, 0);
     score.m_pageY.assign(pages, 0);
-    score.m_systemReach.clear();
-    for (const SystemReach& r : reach)
-        score.m_systemReach.emplace_back(r.above, r.below);
+    score.m_systemReach = std::move(reach);
     return ArrangePages(score, nullptr);
 }
 
@@ -108,13 +106,12 @@ bool ReachChangedAt(const Score& score, int n)
 {
     if (size_t(n) >= score.m_systemReach.size())
         return false;
-    const SystemReach now = ReachOfSystem(*score.GetSystem(n));
-    return std::make_pair(now.above, now.below) != score.m_systemReach[size_t(n)];
+    return ReachOfSystem(*score.GetSystem(n)) != score.m_systemReach[size_t(n)];
 }
 
 }  // namespace
 
-bool PageTopReachChanged(const Score& score, const CSystem& system)
+bool SystemReachChanged(const Score& score, const CSystem& system)
 {
     for (int n = 0; n < score.GetSystemCount(); ++n)
         if (score.GetSystem(n) == &system)
@@ -122,7 +119,7 @@ bool PageTopReachChanged(const Score& score, const CSystem& system)
     return false;
 }
 
-bool AnyPageTopReachChanged(const Score& score)
+bool AnySystemReachChanged(const Score& score)
 {
     for (int n = 0; n < score.GetSystemCount(); ++n)
         if (ReachChangedAt(score, n))

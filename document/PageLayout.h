@@ -8,6 +8,7 @@
 // Lengths are document units (1/100 mm). A page's content origin is the
 // corner of its top and left margins; each system's y is measured from the
 // content origin of its page.
+#include "document/SystemReach.h"
 #include "platform/Geometry.h"
 
 #include <cstdint>
@@ -56,24 +57,14 @@ bool ArrangePages(Score& score, const ArrangeView* view = nullptr);
 // How far (document units) the graphic objects of the first page's systems
 // reach above its content origin; 0 when none does.
 int32_t ReachAboveFirstPage(const Score& score);
-// The top of the highest ink of the system's graphic objects, and with
-// music of its chords too (heads with their ledger lines, accidentals and
-// ties, stems, flags and beams), as the system stands now; from when
-// nothing reaches higher.
-int32_t HighestInk(const CSystem& system, int32_t from, bool music);
+// The top of the highest ink of the system's graphic objects as they stand
+// now; from when nothing reaches higher.
+int32_t HighestObjectInk(const CSystem& system, int32_t from);
 // How far the ink of the system's chords, as last formatted, and of the
-// graphic objects of its notes and rests reaches above the system's top
-// edge; 0 when it does not. Each object is measured against the staff it
+// graphic objects of its notes and rests reaches above the system's top and
+// below its bottom edge. Each object is measured against the staff it
 // hangs on, so the reach does not depend on where the pages lay when it
 // was measured.
-int32_t ReachAboveSystem(const CSystem& system);
-// The same below the system's bottom edge.
-int32_t ReachBelowSystem(const CSystem& system);
-// Both reaches of a system, from one walk over it.
-struct SystemReach {
-    int32_t above = 0;
-    int32_t below = 0;
-};
 SystemReach ReachOfSystem(const CSystem& system);
 // The room two systems one under the other on a page need beyond the
 // system distance: what reaches below the upper and above the lower.
@@ -82,9 +73,9 @@ int32_t RoomBetween(const SystemReach& above, const SystemReach& below);
 // when the pages were laid out (an object on it came, went or moved, or its
 // notes were formatted anew): its place, the room beside its neighbours
 // and its page then change, and the pages are laid out again.
-bool PageTopReachChanged(const Score& score, const CSystem& system);
+bool SystemReachChanged(const Score& score, const CSystem& system);
 // Whether that holds for any system.
-bool AnyPageTopReachChanged(const Score& score);
+bool AnySystemReachChanged(const Score& score);
 // Arranges the pages again when that reach is no longer the one they were
 // arranged for (an object above the first system was added or moved);
 // true when it did.

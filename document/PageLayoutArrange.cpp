@@ -40,7 +40,7 @@ int32_t ReachAboveFirstPage(const Score& score)
     int64_t highest = origin;
     const auto [first, last] = GetPageSystems(score, 0);
     for (int s = std::max(first, 0); s <= std::min(last, score.GetSystemCount() - 1); ++s)
-        highest = std::min<int64_t>(highest, HighestInk(*score.GetSystem(s), ClampToInt32(origin), false));
+        highest = std::min<int64_t>(highest, HighestObjectInk(*score.GetSystem(s), ClampToInt32(origin)));
     return ClampToInt32(std::max<int64_t>(0, origin - highest));
 }
 

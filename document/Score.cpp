@@ -358,10 +358,10 @@ void Score::OnHistoryStepApplied()
     }
     m_nActiveSystem = -1;
     m_nIdleState = 0;
-    // The step may have put an object over a later page's first system, or
-    // taken one away, in any system it formatted.
+    // The step may have changed how far any system it formatted reaches
+    // above or below it (high or low notes, objects over or under them).
     bool moved = false;
-    if (PageLayout::AnyPageTopReachChanged(*this)) {
+    if (PageLayout::AnySystemReachChanged(*this)) {
         LayoutPages(false);
         moved = true;
     }
@@ -406,9 +406,9 @@ bool Score::OnIdle()
         RepaintAllViews(*this);
         return false;
     }
-    // The same for a later page's first system: the page starts it anew
-    // below what reaches above it, and the pages after follow.
-    if (m_nIdleState == 2 && m_nIdleStaffCounter == 0 && PageLayout::PageTopReachChanged(*this, *system)) {
+    // The same for any system whose ink reaches farther above or below it
+    // than the pages were laid out for: they are laid out again.
+    if (m_nIdleState == 2 && m_nIdleStaffCounter == 0 && PageLayout::SystemReachChanged(*this, *system)) {
         m_nIdleState = 0;
         LayoutPages(false);
         RepaintAllViews(*this);

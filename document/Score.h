@@ -6,6 +6,7 @@
 // edited over idle time, one system format or one staff repaint per step.
 #include "document/MapDocument.h"
 #include "document/ScoreTicks.h"
+#include "document/SystemReach.h"
 #include "graphics/GraphicObjectList.h"
 #include "model/containers/SystemOwner.h"
 #include "model/app/AppState.h"
@@ -375,7 +376,7 @@ public:
     std::vector<uint32_t> m_lastSystemOfPage;
     // How far each system's ink reached above and below it when the pages
     // were laid out.
-    std::vector<std::pair<int32_t, int32_t>> m_systemReach;
+    std::vector<SystemReach> m_systemReach;
     int32_t m_nPagesPerRow = 1;
     // What the first page's objects reached above it when the pages were
     // last arranged.

@@ -193,8 +193,8 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALowerSystemKeepOffTheSystemAboveIt)
             const CSystem& below = *score.GetSystem(n);
             if (above.GetPage() != below.GetPage())
                 continue;
-            EXPECT_LE(above.GetRect().bottom + PageLayout::ReachBelowSystem(above),
-                      below.GetRect().top - PageLayout::ReachAboveSystem(below))
+            EXPECT_LE(above.GetRect().bottom + PageLayout::ReachOfSystem(above).below,
+                      below.GetRect().top - PageLayout::ReachOfSystem(below).above)
                 << "system " << n + 1;
         }
     }
@@ -324,7 +324,7 @@ TEST_F(TypedScoresOnPaper, ObjectsOverALaterPagesFirstSystemStayBelowItsTopMargi
         noInkAbove(score, "after the edits, undone and redone");
         noInkAbove(printed, "opened to print");
         // Drawn, the texts have the size the pages were laid out for.
-        EXPECT_FALSE(PageLayout::AnyPageTopReachChanged(printed));
+        EXPECT_FALSE(PageLayout::AnySystemReachChanged(printed));
 
     }
 }

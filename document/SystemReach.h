@@ -1,0 +1,10 @@
+#pragma once
+// How far a system's ink reaches beyond its edges: above its top and below
+// its bottom (document units, 0 when it stays within them).
+#include <cstdint>
+
+struct SystemReach {
+    int32_t above = 0;
+    int32_t below = 0;
+    bool operator==(const SystemReach&) const = default;
+};
