@@ -1,5 +1,6 @@
 // Where a save lands: files the user may not write, symbolic links, names at
 // the folder's length limit and what a killed save left behind.
+#include "tests/support/FolderNames.h"
 #include "ScoreTestSupport.h"
 
 #include "document/ScoreFile.h"
@@ -18,14 +19,6 @@
 namespace {
 
 const std::vector<uint8_t> kOld = {1, 2, 3};
-
-std::set<std::string> FolderNames(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 mode_t ModeOf(const std::string& path)
 {
@@ -94,7 +87,7 @@ TEST_F(ScoreSaveTargets, AFileTheUserMayNotWriteIsRefusedUnlessItOnlyMovesToItsB
             EXPECT_EQ(boxes.Requests()[0].text,
                       "The score could not be saved.\nCannot write \"" + song + "\": Permission denied");
             EXPECT_EQ(boxes.Requests()[0].style, MB_OK | MB_ICONSTOP);
-            EXPECT_EQ(FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
+            EXPECT_EQ(testsupport::FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
         }
     }
 }
@@ -142,7 +135,7 @@ TEST_F(ScoreSaveTargets, SaveOfAFileTheUserMayNotWriteAsksForAnotherName)
             if (c.asks) {
                 EXPECT_EQ(proposed, std::vector<std::string>{song});
                 EXPECT_EQ(ReadBytes(song), kOld);
-                EXPECT_EQ(FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
+                EXPECT_EQ(testsupport::FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
             } else {
                 EXPECT_TRUE(proposed.empty());
                 EXPECT_EQ(ReadBytes(song), ScoreBytes(score));
@@ -171,7 +164,7 @@ TEST_F(ScoreSaveTargets, AReadOnlyFolderTakesNoSave)
         EXPECT_EQ(ReadBytes(song), kOld);
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_NE(boxes.Requests()[0].text.find("Permission denied"), std::string::npos);
-        EXPECT_EQ(FolderNames(locked), std::set<std::string>{"Song.qnd"});
+        EXPECT_EQ(testsupport::FolderNames(locked), std::set<std::string>{"Song.qnd"});
     }
 }
 
@@ -237,7 +230,7 @@ TEST_F(ScoreSaveTargets, ANameAtTheFolderLimitSavesWithAShortTemporaryInTheSameF
         std::vector<std::string> temporaries;
         auto hook = SetFileFaultHook([&](FileWriteStep step) {
             if (step == FileWriteStep::sync)
-                for (const std::string& n : FolderNames(folder.Files()))
+                for (const std::string& n : testsupport::FolderNames(folder.Files()))
                     if (n != name)
                         temporaries.push_back(n);
             return false;
@@ -281,12 +274,12 @@ TEST_F(ScoreSaveTargets, TheNextSaveRemovesWhatAKilledSaveLeftButNotALivingOne)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    ASSERT_EQ(FolderNames(folder.Files()).size(), 5u);
+    ASSERT_EQ(testsupport::FolderNames(folder.Files()).size(), 5u);
 
     ASSERT_TRUE(score.OnSaveDocument(song));
     // The killed save's temporary of Song.qnd is gone; the living one and
     // the other file's leftover stay.
-    EXPECT_EQ(FolderNames(folder.Files()).size(), 4u);
+    EXPECT_EQ(testsupport::FolderNames(folder.Files()).size(), 4u);
     EXPECT_TRUE(fs::exists(living.TemporaryPath()));
     const uint8_t latest[] = {7};
     ASSERT_TRUE(living.Write(latest, error));
@@ -294,5 +287,5 @@ TEST_F(ScoreSaveTargets, TheNextSaveRemovesWhatAKilledSaveLeftButNotALivingOne)
     EXPECT_EQ(ReadBytes(song), std::vector<uint8_t>{7});
 
     ASSERT_TRUE(score.OnSaveDocument(other));
-    EXPECT_EQ(FolderNames(folder.Files()), (std::set<std::string>{"Song.qnd", "Other.qnd"}));
+    EXPECT_EQ(testsupport::FolderNames(folder.Files()), (std::set<std::string>{"Song.qnd", "Other.qnd"}));
 }

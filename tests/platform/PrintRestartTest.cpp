@@ -2,6 +2,7 @@
 // one up: the new document alone takes the file's place, nothing of the
 // earlier one is left beside it, and a printer keeps the file name it was
 // given.
+#include "tests/support/FolderNames.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/PdfFileProvider.h"
 
@@ -18,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> FolderNames(const QString& folder)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder.toStdString()))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 bool PrintPage(CDC& dc, int height)
 {
@@ -64,7 +57,7 @@ TEST(PrintRestart, ADocumentStartedOverAnOpenOneAloneReplacesTheFile)
             ASSERT_TRUE(PrintPage(*dc, 400)) << dc->GetFailureReason();
             EXPECT_TRUE(dc->EndDoc()) << dc->GetFailureReason();
         }
-        EXPECT_EQ(FolderNames(dir.path()), std::set<std::string>{"out.pdf"});
+        EXPECT_EQ(testsupport::FolderNames(dir.path().toStdString()), std::set<std::string>{"out.pdf"});
         EXPECT_TRUE(IsCompletePdf(target.toStdString()));
         EXPECT_EQ(printer.outputFileName().toStdString(), target.toStdString());
     }

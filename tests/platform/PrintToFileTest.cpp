@@ -3,6 +3,7 @@
 // fails anywhere leaves the file that was at the target as it was and
 // nothing of its own behind. The device the writer lays its pages out on
 // is the one Qt's PDF printer gives.
+#include "tests/support/FolderNames.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/PdfFileProvider.h"
 #include "platform/files/ReplacingFile.h"
@@ -24,14 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> FolderNames(const QString& folder)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder.toStdString()))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -172,7 +165,7 @@ TYPED_TEST(PrintToFile, APrintThatCannotStartFailsAtTheStartAndSaysWhy)
         EXPECT_FALSE(dc->EndDoc());
         provider.ExpectTargetKept();
     }
-    EXPECT_TRUE(FolderNames(locked).empty());
+    EXPECT_TRUE(testsupport::FolderNames(locked.toStdString()).empty());
     ::chmod(locked.toLocal8Bit().constData(), 0755);
 }
 
@@ -205,7 +198,7 @@ TYPED_TEST(PrintToFile, AFailureAtAnyStepKeepsTheFileThatWasThere)
             break;
         EXPECT_FALSE(reason.empty()) << failAt;
         EXPECT_EQ(ReadAll(target), before) << failAt;
-        EXPECT_EQ(FolderNames(this->dir.path()), std::set<std::string>{"out.pdf"}) << failAt;
+        EXPECT_EQ(testsupport::FolderNames(this->dir.path().toStdString()), std::set<std::string>{"out.pdf"}) << failAt;
         provider.ExpectTargetKept();
     }
     // Every step of the file was tried: its creation, the writing of it (a
@@ -215,7 +208,7 @@ TYPED_TEST(PrintToFile, AFailureAtAnyStepKeepsTheFileThatWasThere)
                                                FileWriteStep::replace}));
     // The print that went through replaced the file.
     EXPECT_TRUE(ReadAll(target).trimmed().endsWith("%%EOF"));
-    EXPECT_EQ(FolderNames(this->dir.path()), std::set<std::string>{"out.pdf"});
+    EXPECT_EQ(testsupport::FolderNames(this->dir.path().toStdString()), std::set<std::string>{"out.pdf"});
 }
 
 TYPED_TEST(PrintToFile, APdfCutShortByAFullDiskIsNeverPutInPlace)
@@ -229,7 +222,7 @@ TYPED_TEST(PrintToFile, APdfCutShortByAFullDiskIsNeverPutInPlace)
     // itself does not notice; the check of the file does.
     auto hook = SetFileFaultHook([&](FileWriteStep step) {
         if (step == FileWriteStep::write)
-            for (const std::string& name : FolderNames(this->dir.path()))
+            for (const std::string& name : testsupport::FolderNames(this->dir.path().toStdString()))
                 if (name != "out.pdf") {
                     const std::string path = (fs::path(this->dir.path().toStdString()) / name).string();
                     fs::resize_file(path, fs::file_size(path) / 2);
@@ -242,7 +235,7 @@ TYPED_TEST(PrintToFile, APdfCutShortByAFullDiskIsNeverPutInPlace)
     SetFileFaultHook(hook);
     EXPECT_NE(reason.find("incomplete"), std::string::npos) << reason;
     EXPECT_EQ(ReadAll(target), QByteArray("old contents"));
-    EXPECT_EQ(FolderNames(this->dir.path()), std::set<std::string>{"out.pdf"});
+    EXPECT_EQ(testsupport::FolderNames(this->dir.path().toStdString()), std::set<std::string>{"out.pdf"});
 }
 
 TYPED_TEST(PrintToFile, APrintThatIsAbandonedOrAbortedLeavesNothing)
@@ -258,7 +251,7 @@ TYPED_TEST(PrintToFile, APrintThatIsAbandonedOrAbortedLeavesNothing)
             ASSERT_TRUE(dc->EndPage());
             // Gone before its EndDoc.
         }
-        EXPECT_TRUE(FolderNames(this->dir.path()).empty());
+        EXPECT_TRUE(testsupport::FolderNames(this->dir.path().toStdString()).empty());
         provider.ExpectTargetKept();
     }
     for (const bool pageStarted : {false, true}) {
@@ -272,7 +265,7 @@ TYPED_TEST(PrintToFile, APrintThatIsAbandonedOrAbortedLeavesNothing)
             EXPECT_TRUE(dc->AbortDoc());
             EXPECT_FALSE(dc->EndDoc());
         }
-        EXPECT_TRUE(FolderNames(this->dir.path()).empty());
+        EXPECT_TRUE(testsupport::FolderNames(this->dir.path().toStdString()).empty());
         another.ExpectTargetKept();
     }
 }
