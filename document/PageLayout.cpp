@@ -50,8 +50,11 @@ bool LayoutPages(Score& score, bool placeStaves)
         const int page = int(lastSystem.size());
         // Later pages start with the room their first system's ink takes
         // above it (high notes with their stems and beams, slurs and texts
-        // over them), so that nothing of it prints in the top margin.
-        int64_t y = first == 0 ? topSpace : reach[size_t(first)].above;
+        // over them), so that nothing of it prints in the top margin. The
+        // first page keeps its top system space, or more where its first
+        // system's notes need it; objects over that system (a title) stand
+        // where the user put them.
+        int64_t y = first == 0 ? std::max<int64_t>(topSpace, ChordReachAbove(*systems[0])) : reach[size_t(first)].above;
         int i = first;
         for (;;) {
             CSystem* system = systems[size_t(i)];

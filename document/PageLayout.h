@@ -66,6 +66,8 @@ int32_t HighestObjectInk(const CSystem& system, int32_t from);
 // hangs on, so the reach does not depend on where the pages lay when it
 // was measured.
 SystemReach ReachOfSystem(const CSystem& system);
+// How far the ink of the system's chords alone reaches above its top.
+int32_t ChordReachAbove(const CSystem& system);
 // The room two systems one under the other on a page need beyond the
 // system distance: what reaches below the upper and above the lower.
 int32_t RoomBetween(const SystemReach& above, const SystemReach& below);

@@ -21,11 +21,11 @@ namespace {
 
 // The top of the highest and the bottom of the lowest ink of the system, from
 // where none reaches farther, in one walk over its elements: its chords'
-// (with chords) and its graphic objects', as they stand now or with follow
+// (with chords) and its graphic objects' (with objects), as they stand now or with follow
 // against the staff each hangs on as the system places it (moved by how far
 // that staff lies from where its note finds its staff), so that the answer
 // does not depend on where the pages lay when the note was last asked.
-void InkEdges(const CSystem& system, bool chords, bool follow, int64_t& top, int64_t& bottom)
+void InkEdges(const CSystem& system, bool chords, bool objects, bool follow, int64_t& top, int64_t& bottom)
 {
     for (int t = 0; t < system.GetStaffCount(); ++t) {
         const CStaff* staff = system.GetStaff(t);
@@ -44,12 +44,12 @@ void InkEdges(const CSystem& system, bool chords, bool follow, int64_t& top, int
                         bottom = std::max(bottom, origin + below);
                     }
                 }
-                const CGraphicObjectList* objects = item->GetGraphics();
-                if (!objects || objects->GetCount() == 0)
+                const CGraphicObjectList* list = objects ? item->GetGraphics() : nullptr;
+                if (!list || list->GetCount() == 0)
                     continue;
                 const int64_t shift = follow ? origin - element->GetStaffOrigin().y : 0;
-                for (int n = 0; n < objects->GetCount(); ++n) {
-                    CRect r = objects->GetAt(n)->GetRect();
+                for (int n = 0; n < list->GetCount(); ++n) {
+                    CRect r = list->GetAt(n)->GetRect();
                     r.NormalizeRect();
                     top = std::min(top, r.top + shift);
                     bottom = std::max(bottom, r.bottom + shift);
@@ -65,7 +65,7 @@ int32_t Clamped(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32
 int32_t HighestObjectInk(const CSystem& system, int32_t from)
 {
     int64_t top = from, bottom = INT64_MIN;
-    InkEdges(system, false, false, top, bottom);
+    InkEdges(system, false, true, false, top, bottom);
     return Clamped(top);
 }
 
@@ -73,8 +73,16 @@ SystemReach ReachOfSystem(const CSystem& system)
 {
     const CRect rect = system.GetRect();
     int64_t top = rect.top, bottom = rect.bottom;
-    InkEdges(system, true, true, top, bottom);
+    InkEdges(system, true, true, true, top, bottom);
     return {Clamped(std::max<int64_t>(0, rect.top - top)), Clamped(std::max<int64_t>(0, bottom - rect.bottom))};
+}
+
+int32_t ChordReachAbove(const CSystem& system)
+{
+    const int32_t top = system.GetRect().top;
+    int64_t highest = top, bottom = INT64_MIN;
+    InkEdges(system, true, false, false, highest, bottom);
+    return Clamped(std::max<int64_t>(0, top - highest));
 }
 
 int32_t RoomBetween(const SystemReach& above, const SystemReach& below)

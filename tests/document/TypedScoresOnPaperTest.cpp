@@ -177,6 +177,27 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargi
     }
 }
 
+// High notes of the first page's first system show whole: on paper below
+// the top margin, and in both views, which cannot scroll above the
+// document's top.
+TEST_F(TypedScoresOnPaper, HighNotesOfTheFirstSystemShowWholeOnPaperAndInTheViews)
+{
+    for (const char* model : {"Piano.qnd", "Voice and piano.qnd", "String quartet.qnd"}) {
+        SCOPED_TRACE(model);
+        Score score;
+        TypeHighNotes(score, model);
+        const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(score, 0, "first page");
+        EXPECT_EQ(ink.above, 0) << "ink at " << testsupport::BoxText(ink.aboveBox);
+        for (const bool pageView : {true, false}) {
+            const PageLayout::ArrangeView view{pageView, 30000};
+            PageLayout::ArrangePages(score, &view);
+            const CSystem& first = *score.GetSystem(0);
+            EXPECT_GE(first.GetRect().top - PageLayout::ReachOfSystem(first).above, 0)
+                << (pageView ? "page view" : "continuous view");
+        }
+    }
+}
+
 // High notes of a system lower on a page keep off the system above it: the
 // page leaves the room between them that the ink of both takes, and the
 // printed pages show no symbol on another.
