@@ -32,9 +32,12 @@ bool CUndoManager::AddAction(std::unique_ptr<CUndoAction> action)
     if (!action || m_bInPass)
         return false;
     if (m_bNoStepOpen) {
-        // A new command: what was undone can no longer be redone.
-        while (int(m_steps.size()) > m_nCurrent)
+        // A new command: what was undone is set aside, to go when the step
+        // is recorded.
+        while (int(m_steps.size()) > m_nCurrent) {
+            m_setAside.push_front(std::move(m_steps.back()));
             m_steps.pop_back();
+        }
         m_steps.push_back(std::make_unique<CUndoStep>());
         m_bNoStepOpen = false;
     }
@@ -50,10 +53,18 @@ bool CUndoManager::CloseStep(const std::string& name)
     if (step.IsEmpty())
         return false;
     if (step.ChangesNothing()) {
+        // The document is as the step found it: what was redoable still
+        // follows from it.
         m_steps.pop_back();
+        while (!m_setAside.empty()) {
+            m_steps.push_back(std::move(m_setAside.front()));
+            m_setAside.pop_front();
+        }
         m_bNoStepOpen = true;
+        ApplyLimit();
         return false;
     }
+    DropSetAside();
     step.SetName(name);
     ++m_nCurrent;
     if (m_nCurrent > m_nLimit)
@@ -98,6 +109,7 @@ void CUndoManager::Clear()
         return;
     }
     // Newest first: a later step may hold what an earlier one refers to.
+    DropSetAside();
     while (!m_steps.empty())
         m_steps.pop_back();
     m_nCurrent = 0;
@@ -125,10 +137,17 @@ void CUndoManager::ApplyLimit()
     DropOldest(fromFront);
     surplus -= fromFront;
     // Only redoable steps are left to go, and none of them while a step is
-    // open (opening discarded them). The newest go first, so every remaining
+    // open (they are set aside until it closes). The newest go first, so every remaining
     // redo step still follows the state it was made from.
     while (m_bNoStepOpen && surplus-- > 0 && int(m_steps.size()) > m_nCurrent)
         m_steps.pop_back();
+}
+
+void CUndoManager::DropSetAside()
+{
+    // Newest first, as in Clear.
+    while (!m_setAside.empty())
+        m_setAside.pop_back();
 }
 
 void CUndoManager::DropOldest(int count)

@@ -2,7 +2,8 @@
 // The undo history of one document: the steps, oldest first, and the current
 // index. Steps before the index are applied and can be undone, steps from it
 // on were undone and can be redone. A command's first action opens a new
-// step (discarding the redoable ones), its close names it.
+// step, its close names it. The redoable steps go when the new step is
+// recorded; a step that is not (it changes nothing) leaves them as they were.
 //
 // While a step is open (a graphic object dragged from one element to another
 // keeps one open between two mouse messages) the open step is neither
@@ -74,10 +75,13 @@ private:
     class PassScope;
     bool NameOf(int index, std::string& name) const;
     void DropOldest(int count);
+    void DropSetAside();
     void ApplyLimit();
     void EndPass();
 
     std::deque<std::unique_ptr<CUndoStep>> m_steps;
+    // The redoable steps while a step is open, oldest first.
+    std::deque<std::unique_ptr<CUndoStep>> m_setAside;
     int32_t m_nCurrent = 0;
     bool m_bNoStepOpen = true;
     int32_t m_nDropped = 0;

@@ -5,6 +5,8 @@
 #include "document/actions/ActionPaths.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
+#include "model/fonts/FontTable.h"
+#include "platform/archive/Archive.h"
 
 #include <algorithm>
 
@@ -36,6 +38,15 @@ void PutSystemBack(Score& score, int n, std::unique_ptr<CSystem>& held, bool las
     SystemCountChanged(score, last);
 }
 
+// A system's record as a file holds it, fonts written in full.
+std::vector<uint8_t> RecordOf(CSystem& system)
+{
+    CArchive ar = CArchive::ForWriting();
+    CFontTable::ResetSaveIndexes(ar);
+    system.Serialize(ar);
+    return ar.TakeData();
+}
+
 }  // namespace
 
 // Replacing a range of systems.
@@ -59,6 +70,16 @@ bool CReplaceSystemsAction::Redo(ScoreAddress&, bool)
         ExchangeSystemAt(m_score, m_nFirst + int(i), m_clones[i]);
     m_score.LayoutPages(true);
     m_selection.Restore(m_score);
+    return true;
+}
+
+bool CReplaceSystemsAction::ChangesNothing() const
+{
+    for (size_t i = 0; i < m_clones.size(); ++i) {
+        CSystem* now = m_score.GetSystem(m_nFirst + int(i));
+        if (!now || !m_clones[i] || RecordOf(*now) != RecordOf(*m_clones[i]))
+            return false;
+    }
     return true;
 }
 

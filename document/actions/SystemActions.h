@@ -21,6 +21,9 @@ public:
     CReplaceSystemsAction(Score& score, const CSelection& selection);
     ~CReplaceSystemsAction() override;
     bool Redo(ScoreAddress& cursor, bool last) override;
+    // True when every clone's record is the record of the system now at
+    // its place (a command that left the music as it was).
+    bool ChangesNothing() const override;
     int GetFirst() const { return m_nFirst; }
     int GetCount() const { return int(m_clones.size()); }
 

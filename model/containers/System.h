@@ -139,6 +139,24 @@ public:
     int GetXAtTime(CDuration time) const;
     int SnapTimeBackward(CDuration& time, int rank) const;
     int SnapTimeForward(CDuration& time, int rank) const;
+    // A time inside the music at which the system can be split without
+    // cutting a bar: every voice of every staff that goes on past it ends a
+    // bar there (after a barline or a computed bar marker, or before a key
+    // or time signature that draws the bar line itself). x: where the
+    // right-most of those bar lines stands as the system is laid out now.
+    // staff, voice, element: the place whose start time and rank
+    // Score::SplitSystem splits every voice at, chosen so that the notes go
+    // apart at the time and the signs stay with their bars.
+    struct CommonBarEnd {
+        CDuration time;
+        int x = 0;
+        int staff = 0;
+        int voice = 0;
+        int element = 0;
+    };
+    // In time order; the end of the music is none. Reads the bar markers of
+    // the last format.
+    std::vector<CommonBarEnd> GetCommonBarEnds() const;
 
     // The system record.
     void Serialize(CArchive& ar);

@@ -119,7 +119,7 @@ TEST_F(UndoHistoryTest, ClosingWithoutActionsAddsNoStepAndLeavesTheMark)
     EXPECT_EQ(History().GetStep(0).GetActionCount(), 1);
 }
 
-TEST_F(UndoHistoryTest, NewCommandAfterUndoCutsTheRedoBranchAtItsFirstAction)
+TEST_F(UndoHistoryTest, NewCommandAfterUndoCutsTheRedoBranchWhenItIsRecorded)
 {
     Command(1, "A");
     Command(2, "B");
@@ -127,9 +127,13 @@ TEST_F(UndoHistoryTest, NewCommandAfterUndoCutsTheRedoBranchAtItsFirstAction)
     ASSERT_EQ(History().GetRedoCount(), 1);
 
     doc.AddAction(MakeAction(3, log));
-    // Gone as soon as the new step opens, before it is closed.
-    EXPECT_EQ(Count("delete 2"), 1);
+    // While the step is open the branch is neither redoable nor gone; the
+    // close that records the step deletes it.
+    EXPECT_EQ(History().GetRedoCount(), 0);
+    EXPECT_FALSE(doc.Redo(cursor));
+    EXPECT_EQ(Count("delete 2"), 0);
     doc.CloseUndoStepText("C");
+    EXPECT_EQ(Count("delete 2"), 1);
     EXPECT_FALSE(doc.Redo(cursor));
     EXPECT_EQ(History().GetRedoCount(), 0);
     std::string name;
@@ -475,6 +479,11 @@ TEST_F(UndoHistoryTest, AStepThatChangesNothingIsNotRecordedNorMarksTheDocument)
     doc.CloseUndoStepText("Nothing");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(History().GetCurrentIndex(), 0);
+    // The document is as the step found it: "Real" can still be redone.
+    std::string redo;
+    ASSERT_TRUE(doc.GetRedoName(redo));
+    EXPECT_EQ(redo, "Real");
+    EXPECT_EQ(Count("delete 1"), 0);
 
     doc.AddAction(std::make_unique<CSameStateAction>(true));
     doc.AddAction(std::make_unique<CSameStateAction>(false));

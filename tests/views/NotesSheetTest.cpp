@@ -152,6 +152,44 @@ TEST_F(NotesSheetTest, MixedValuesShowEmptyAndOnlyWhatWasChangedIsApplied)
     EXPECT_EQ(ScoreBytes(*score), before);
 }
 
+// OK on the sheet as it opened, over notes, rests and a marked triplet:
+// the music is as it was, so no step "Note format" is recorded, the score
+// is not marked, and a step undone before stays redoable.
+TEST_F(NotesSheetTest, AnUntouchedOkRecordsNothingAndKeepsTheRedoStep)
+{
+    Voice()->InsertElement(new CChord(CDurationItem::Quarter, 1, 0));
+    Voice()->InsertElement(new CRest(CDurationItem::Quarter));
+    for (int n = 0; n < 3; ++n)
+        Voice()->InsertElement(new CChord(Eighth, 0, n));
+    Relayout();
+    Select(view, 4, 7);
+    view->OnCommand(ID_TRIPLET);
+    ASSERT_EQ(BracketsOf(At(4)).size(), 1u);
+    // A real change, undone.
+    Select(view, 2, 3);
+    RunSheet(ID_NOTES_RESTS, [](CPropertySheetX& sheet) {
+        auto* value = PageOf<CDlgPageTuplets>(sheet);
+        sheet.SetActivePage(value);
+        value->GetDlgItemAs<QComboBox>(1602)->setCurrentIndex(2);
+        return IDOK;
+    });
+    ASSERT_EQ(ChordAt(2)->GetDots(), 2);
+    view->OnCommand(ID_EDIT_UNDO);
+    ASSERT_EQ(score->GetUndoManager().GetUndoCount(), 1);
+    ASSERT_EQ(score->GetUndoManager().GetRedoCount(), 1);
+    for (const auto& [anchor, end] : {std::pair{2, 7}, std::pair{4, 7}, std::pair{3, 4}}) {
+        SCOPED_TRACE(std::to_string(anchor) + "-" + std::to_string(end));
+        score->SetModifiedFlag(false);
+        Select(view, anchor, end);
+        const std::vector<uint8_t> before = ScoreBytes(*score);
+        RunSheet(ID_NOTES_RESTS, [](CPropertySheetX&) { return IDOK; });
+        EXPECT_EQ(ScoreBytes(*score), before);
+        EXPECT_EQ(score->GetUndoManager().GetUndoCount(), 1);
+        EXPECT_EQ(score->GetUndoManager().GetRedoCount(), 1);
+        EXPECT_FALSE(score->IsModified());
+    }
+}
+
 TEST_F(NotesSheetTest, TheStemsLengthLeftEmptyChangesNothingAndZeroSetsZero)
 {
     Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, 0));
@@ -410,5 +448,6 @@ TEST_F(NotesSheetTest, ValuesThePagesCannotShowAreKept)
         EXPECT_EQ(ChordAt(2)->GetXOffset(), 12) << single;
         EXPECT_EQ(ChordAt(2)->GetTremoloBars(), 7) << single;
     }
-    EXPECT_EQ(StepNames(), (std::vector<std::string>{"Note format", "Note format"}));
+    // Every value kept: no step.
+    EXPECT_TRUE(StepNames().empty());
 }

@@ -295,6 +295,34 @@ TEST_F(StructureCommands, WrapAroundSplitsUniformlyAsOneStep)
     EXPECT_EQ(Bytes(), before);
 }
 
+// A wrap around that leaves every system as it was records no step and
+// keeps the step undone before it redoable.
+TEST_F(StructureCommands, AWrapAroundThatChangesNothingKeepsTheRedoStep)
+{
+    Build(1, 1, 2);
+    Script([](QDialog&) { return IDOK; });
+    WriteSettingString("General", "ScorDiv", "0,1,1");
+    ASSERT_TRUE(view->OnStructureCommand(32928));
+    ASSERT_EQ(score->GetSystemCount(), 2);
+    Undo();
+    ASSERT_EQ(score->GetUndoManager().GetRedoCount(), 1);
+    const std::vector<uint8_t> before = Bytes();
+    score->SetModifiedFlag(false);
+    // Two bars a system or more, or by the width: as they stand.
+    for (const char* choice : {"0,1,2", "0,1,4", "0,0,4"}) {
+        SCOPED_TRACE(choice);
+        WriteSettingString("General", "ScorDiv", choice);
+        ASSERT_TRUE(view->OnStructureCommand(32928));
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(score->GetUndoManager().GetUndoCount(), 0);
+        EXPECT_EQ(score->GetUndoManager().GetRedoCount(), 1);
+        EXPECT_FALSE(score->IsModified());
+    }
+    ScoreAddress cursor;
+    ASSERT_TRUE(score->Redo(cursor));
+    EXPECT_EQ(score->GetSystemCount(), 2);
+}
+
 TEST_F(StructureCommands, WrapAroundFromTheCursorsSystemLeavesTheSystemsAbove)
 {
     Build(3, 1, 2);

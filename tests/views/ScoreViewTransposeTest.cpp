@@ -187,6 +187,43 @@ TEST_F(ScoreViewTranspose, RepeatingBeforeAnyChoiceWasStoredChangesNoPitch)
     Select(view, FirstNote(), FirstNote());
     Repeat();
     EXPECT_EQ(Show(), "n0 n1 K8 n2 n3 ");
+    // Nothing changed, so nothing is recorded and the score stays as saved.
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_FALSE(score->IsModified());
+}
+
+// A perfect prime stored in the settings (with and without key change),
+// on music and on a score of signatures only: no step, no mark, and what
+// was undone before can still be redone.
+TEST_F(ScoreViewTranspose, RepeatingAPerfectPrimeRecordsNothingAndKeepsTheRedoStep)
+{
+    for (bool notes : {false, true}) {
+        SCOPED_TRACE(notes ? "notes" : "signatures only");
+        if (notes)
+            AddNotes({0, 1, 2, 3});
+        for (const char* choices : {"0,0,0,0,0,0,0,2,0,0,0,0", "1,0,0,0,0,0,0,2,0,0,0,0"}) {
+            SCOPED_TRACE(choices);
+            score->GetUndoManager().Clear();
+            score->SetModifiedFlag(false);
+            // One real step, undone: Ctrl+W must leave it redoable.
+            StoreChoices("2,0,0,0,0,0,0,0,0,0,0,0");
+            Select(view, Voice()->GetCount(), Voice()->GetCount());
+            Repeat();
+            if (notes)
+                view->OnEditUndo();
+            const std::string before = Show();
+            const int redo = score->GetUndoManager().GetRedoCount();
+            EXPECT_EQ(redo, notes ? 1 : 0);
+            score->SetModifiedFlag(false);
+
+            StoreChoices(choices);
+            Repeat();
+            EXPECT_EQ(Show(), before);
+            EXPECT_EQ(score->GetUndoManager().GetRedoCount(), redo);
+            EXPECT_EQ(score->GetUndoManager().GetUndoCount(), 0);
+            EXPECT_FALSE(score->IsModified());
+        }
+    }
 }
 
 TEST_F(ScoreViewTranspose, AdjustingOnlyMovesNoNoteAndSetsTheAdjustFlags)
@@ -204,7 +241,8 @@ TEST_F(ScoreViewTranspose, AdjustingOnlyMovesNoNoteAndSetsTheAdjustFlags)
     EXPECT_EQ(Show(), "n0 n1 n2 ");
     EXPECT_FALSE(g_bAdjustSlurs);
     EXPECT_TRUE(g_bAdjustTupletBrackets);
-    EXPECT_EQ(Steps(), std::vector<std::string>{"Transposition"});
+    // Without a slur or bracket to adapt, the music is as it was: no step.
+    EXPECT_TRUE(Steps().empty());
     // The wizard's own choices are stored, not the prime of this run.
     EXPECT_EQ(ReadSettingString("General", "Transp", ""), "0,0,0,1,0,4,2,3,1,0,0,0");
 }
