@@ -13,58 +13,29 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
-#include "model/containers/VoiceCursor.h"
-#include "model/elements/VoiceItem.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// Where a system could end: just before the first element of a bar all
-// its voices begin together (an index of the first voice of the first
-// staff) and the x at which the system would end there.
-struct BarEnd {
-    int index = 0;
-    int x = 0;
-};
-
-// The bar ends of the system that every voice of every staff shares, as
-// the system is spaced now: after a barline or a computed bar marker (the
-// system would end at its x), and before a key or time signature that
-// starts a bar (at its left edge), as the bars are counted; end is the x
-// of the end of its music, the last bar end.
-std::vector<BarEnd> CommonBarEnds(const CSystem& system, int end)
+// Where the system could end as it is spaced now: at each bar end its
+// voices share, and at the end of its music (end: its x; no place to split).
+std::vector<CSystem::CommonBarEnd> PlacesToEnd(const CSystem& system, int end)
 {
-    std::vector<BarEnd> ends;
-    const CStaff* staff = system.GetStaff(0);
-    const CVoice* voice = staff ? staff->GetVoice(0) : nullptr;
-    if (!voice)
-        return ends;
-    const int count = voice->GetCount();
-    CVoiceCursor cursor;
-    cursor.Attach(voice, 1);
-    for (; !cursor.IsAtEnd(); cursor.Next()) {
-        const CVoiceItem* item = cursor.GetElement();
-        const int type = item->GetType();
-        int index = 0, x = 0;
-        if (type == CVoiceItem::typeBarline || type == CVoiceItem::typeBarMarker) {
-            index = cursor.GetIndex() + 1;
-            x = item->GetX(false);
-        } else if ((type == CVoiceItem::typeKeySig || type == CVoiceItem::typeTimeSig) && !item->GetStart().IsZero()) {
-            index = cursor.GetIndex();
-            x = voice->GetXAtIndex(index);
-        } else {
-            continue;
-        }
-        if (index <= 0 || index >= count || (!ends.empty() && ends.back().index >= index))
-            continue;
-        if (system.IsCommonOnset(voice->GetAt(index)->GetStart()))
-            ends.push_back({index, x});
-    }
-    if (count > 0)
-        ends.push_back({count, end});
+    std::vector<CSystem::CommonBarEnd> ends = system.GetCommonBarEnds();
+    CSystem::CommonBarEnd last;
+    last.x = end;
+    last.element = -1;
+    ends.push_back(last);
     return ends;
+}
+
+// Splits system n of the score before the bar end.
+bool SplitAt(Score& score, int n, const CSystem::CommonBarEnd& end)
+{
+    ScoreAddress at{n, end.staff, end.voice, end.element};
+    return end.element >= 0 && score.SplitSystem(at, false);
 }
 
 // With no number of bars set, a system is laid out with about this many at
@@ -89,7 +60,7 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
                 continue;
             const uint32_t flags = system->GetFlags();
             int window = maxBars > 0 ? maxBars : kUnboundedWindow;
-            std::vector<BarEnd> ends;
+            std::vector<CSystem::CommonBarEnd> ends;
             int width = 0;
             int take = 0;
             for (;;) {
@@ -104,7 +75,7 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
                 system->Format();
                 system->SetFlags(flags);
                 width = PageLayout::GetPrintableWidth(*this) - system->GetIndent();
-                ends = CommonBarEnds(*system, system->GetLineWidth());
+                ends = PlacesToEnd(*system, system->GetLineWidth());
                 const int limit = maxBars > 0 ? std::min<int>(maxBars, int(ends.size())) : int(ends.size());
                 take = 0;
                 while (take < limit && ends[size_t(take)].x <= width)
@@ -125,7 +96,7 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
                 for (const int factor : CSystem::kTighterFactors) {
                     int firstNoteX = -1, naturalWidth = 0;
                     system->SpaceHorizontally(firstNoteX, naturalWidth, factor);
-                    const std::vector<BarEnd> tighter = CommonBarEnds(*system, naturalWidth);
+                    const std::vector<CSystem::CommonBarEnd> tighter = PlacesToEnd(*system, naturalWidth);
                     if (size_t(take) < tighter.size() && tighter[size_t(take)].x <= width) {
                         tight = true;
                         break;
@@ -136,18 +107,15 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
                     tight = true;
                 }
             }
-            if (take < int(ends.size())) {
-                ScoreAddress at{n, 0, 0, ends[size_t(take - 1)].index};
-                SplitSystem(at, false);
-            }
+            if (take < int(ends.size()))
+                SplitAt(*this, n, ends[size_t(take - 1)]);
             // The layout spaces a line that runs past the paper as tight as
             // it found the bars fit. Where the music reaches beyond where a
             // bar end stands (a signature's end), its last bar goes on to
             // the next system.
             system->Format();
             while (take > 1 && system->GetMusicEnd() > width) {
-                ScoreAddress at{n, 0, 0, ends[size_t(take - 2)].index};
-                if (!SplitSystem(at, false))
+                if (!SplitAt(*this, n, ends[size_t(take - 2)]))
                     break;
                 --take;
                 tight = false;
