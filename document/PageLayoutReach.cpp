@@ -1,6 +1,6 @@
 // How far a system's ink reaches above and below it: its chords (heads with
-// their ledger lines, accidentals and ties, stems, flags and beams) and the
-// graphic objects of its notes and rests.
+// their ledger lines, accidentals and ties, stems, flags and beams), its
+// bar number and the graphic objects of its notes and rests.
 #include "document/PageLayout.h"
 
 #include "graphics/GraphicObject.h"
@@ -27,6 +27,10 @@ namespace {
 // does not depend on where the pages lay when the note was last asked.
 void InkEdges(const CSystem& system, bool chords, bool objects, bool follow, int64_t& top, int64_t& bottom)
 {
+    // The bar number over the first staff, framed or not, is music's ink too.
+    CRect number;
+    if (chords && system.GetBarNumberRect(number))
+        top = std::min<int64_t>(top, number.top);
     for (int t = 0; t < system.GetStaffCount(); ++t) {
         const CStaff* staff = system.GetStaff(t);
         const int64_t origin = staff->GetOrigin().y;
