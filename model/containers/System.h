@@ -268,6 +268,9 @@ private:
     bool GetBarNumberPlace(std::string& text, CFontRecord& font, CPoint& baseline) const;
     // The format sequence itself (model/layout/SystemFormat.cpp).
     void RunFormat();
+    // Each voice's lyric lines below its staff's notes
+    // (model/layout/VoiceLyricLines.cpp).
+    void PlaceLyricLines();
     void DeleteStaves();
     // Every voice of every staff, top to bottom.
     template <class F>
