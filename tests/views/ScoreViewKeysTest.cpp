@@ -1,6 +1,7 @@
 // The editing keys of the score view with real key events: held-letter
 // adjustments as one step per hold, deleting, Escape, chord mode, cursor
 // keys, the page keys and the keys of lyrics editing.
+#include "resources/StringIds.h"
 #include "tests/views/NoteEntryFixture.h"
 
 #include "graphics/GraphicObject.h"
@@ -58,7 +59,7 @@ TEST_F(ScoreViewKeysTest, AHeldLetterIsOneStepClosedAtItsReleaseWithItsHint)
     ScoreView::SetStatusTextHook([&](const std::string& text) { status.push_back(text); });
     Press(Qt::Key_I, Qt::NoModifier, "i");
     ASSERT_FALSE(status.empty());
-    EXPECT_EQ(status.back(), LoadString(51457));
+    EXPECT_EQ(status.back(), LoadString(IDS_HOLD_STEM_DIRECTION));
     for (int n = 0; n < 3; ++n)
         Key(Qt::Key_Up);
     EXPECT_TRUE(score->GetUndoManager().IsStepOpen());
