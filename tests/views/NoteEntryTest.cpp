@@ -3,6 +3,8 @@
 // score, the piano and MIDI entries and lyrics.
 #include "tests/views/NoteEntryFixture.h"
 
+#include "platform/ui/ShiftKeys.h"
+
 #include "model/elements/LyricSyllable.h"
 #include "model/signs/KeySig.h"
 #include "model/templates/StaveTemplate.h"
@@ -97,6 +99,69 @@ TEST_F(NoteEntryTest, LettersCountStepsFromTheTonicAndShiftMovesAnOctave)
         ASSERT_NE(chord, nullptr);
         EXPECT_EQ(chord->GetHead(0).GetStep(), c.step);
     }
+}
+
+// A Shift key's release that the view does not see (the dialog Shift+F5
+// opens takes it) leaves no Shift held there: the view takes both keys
+// afresh when it gets the focus back, and from the Shift state each key
+// brings, so a capital goes where the help says.
+TEST_F(NoteEntryTest, AShiftReleaseTheViewMissedLeavesNoShiftHeld)
+{
+    CShiftKeyState now;
+    SetShiftKeyReader([&] { return now; });
+    const auto focusOut = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(view, &out);
+    };
+    const auto focusIn = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(view, &in);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what happens before the capital
+        int shift;                     // the Shift key pressed for it: 0 none, 1 left, 2 right
+        int step;
+    };
+    const auto lostRelease = [&] {
+        PressShift(true);
+        focusOut();
+        now = {true, false, false};
+        focusIn();
+    };
+    const Case cases[] = {
+        {"back from a dialog, the right Shift", lostRelease, 2, 0},
+        {"back from a dialog, the left Shift", lostRelease, 1, -14},
+        {"back from a dialog with the left Shift held there",
+         [&] {
+             focusOut();
+             now = {true, true, false};
+             focusIn();
+         },
+         0, -14},
+        {"a key without Shift after the lost release",
+         [&] {
+             PressShift(true);
+             Key(Qt::Key_0, Qt::NoModifier, "0");
+         },
+         2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetScoreViewKeyState() = ScoreViewKeyState();
+        now = {};
+        CursorAt(Voice()->GetCount());
+        c.before();
+        if (c.shift)
+            PressShift(c.shift == 1);
+        Type("C");
+        if (c.shift)
+            ReleaseShift(c.shift == 1);
+        CChord* chord = ChordAt(Voice()->GetCount() - 1);
+        ASSERT_NE(chord, nullptr);
+        EXPECT_EQ(chord->GetHead(0).GetStep(), c.step);
+    }
+    SetShiftKeyReader({});
 }
 
 TEST_F(NoteEntryTest, AudibleEntrySoundsWhileTheKeyIsHeld)
