@@ -164,6 +164,42 @@ TEST_F(NoteEntryTest, AShiftReleaseTheViewMissedLeavesNoShiftHeld)
     SetShiftKeyReader({});
 }
 
+// Alt with a letter, digit or sign is a menu or command key: one that no
+// menu or command takes enters nothing, changes no entry state and leaves
+// the score unmarked; the same keys without Alt still type.
+TEST_F(NoteEntryTest, AltWithALetterEntersNoNote)
+{
+    CursorAt(Voice()->GetCount());
+    const int count = Voice()->GetCount();
+    for (const auto& [key, text] : {std::pair{Qt::Key_C, "c"}, std::pair{Qt::Key_D, "d"},
+                                    std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_8, "8"},
+                                    std::pair{Qt::Key_Space, " "}, std::pair{Qt::Key_Period, "."}}) {
+        Key(key, Qt::AltModifier, text);
+        Key(key, Qt::AltModifier | Qt::ShiftModifier, QString(text).toUpper());
+    }
+    EXPECT_EQ(Voice()->GetCount(), count);
+    EXPECT_EQ(GetMainApp().m_nNoteValue, 2);
+    EXPECT_EQ(GetMainApp().m_modifier.GetMode(), 0);
+    EXPECT_TRUE(StepNames().empty());
+    EXPECT_FALSE(score->IsModified());
+    // Alt with a held-letter key holds no letter.
+    Key(Qt::Key_I, Qt::AltModifier, "i");
+    EXPECT_FALSE(IsLetterHeld('I'));
+    Press(Qt::Key_I, Qt::AltModifier, "i");
+    EXPECT_FALSE(IsLetterHeld('I'));
+    Release(Qt::Key_I, Qt::NoModifier, "i");
+    Type("cd");
+    EXPECT_EQ(Voice()->GetCount(), count + 2);
+    // The release of an O or P whose press was Alt's moves no cursor, also
+    // when Alt went up first.
+    CursorAt(count);
+    for (Qt::KeyboardModifiers release : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers()}) {
+        Press(Qt::Key_O, Qt::AltModifier, "o");
+        Release(Qt::Key_O, release, "o");
+        EXPECT_EQ(view->GetSelection().GetEnd().element, count);
+    }
+}
+
 TEST_F(NoteEntryTest, AudibleEntrySoundsWhileTheKeyIsHeld)
 {
     CMainApp& app = GetMainApp();
