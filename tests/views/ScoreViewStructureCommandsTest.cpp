@@ -594,7 +594,7 @@ TEST_F(StructureCommands, PageLayoutDrawsTheCaretWhereItsElementStands)
     for (int n = 0; n < 2; ++n) {
         SCOPED_TRACE(view->IsPageLayout() ? "page layout off" : "page layout on");
         const CPoint before = view->GetCaretPos();
-        ASSERT_TRUE(view->OnStructureCommand(32894));
+        ASSERT_TRUE(view->OnStructureCommand(ID_PAGE_LAYOUT));
         QApplication::processEvents();
         const CPoint shown = view->GetCaretPos();
         EXPECT_TRUE(CCaret::IsShown());
