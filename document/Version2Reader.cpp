@@ -675,6 +675,7 @@ int Score::ReadVersion2Font(CArchive& ar, CFontRecord& font)
     std::array<uint8_t, Version2FontRecordSize> record;
     ar.Read(record.data(), record.size());
     font = ParseVersion2Font(record);
+    font.HoldToDialogRange();
     return int(Version2FontRecordSize);
 }
 

@@ -124,6 +124,7 @@ CFontRecord TextFont(int mode, CVersion2Bytes& in, const CFontRecord& defaultFon
         CFontRecord font = ParseVersion2Font(in.Take(Version2FontRecordSize).first<Version2FontRecordSize>());
         // Made whole points, rounding as the old program did.
         font.SetSize((font.GetSize() + 500) / 1000 * 1000);
+        font.HoldToDialogRange();
         return font;
     }
     default: return CFontRecord(CFontRecord::textDefault);

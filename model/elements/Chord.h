@@ -157,6 +157,19 @@ public:
     // staff's middle line (layout units, outward): heads with their
     // accidentals and tie arcs, the stem, flag or beam.
     void GetInkReach(int& above, int& below) const;
+    // The stem as drawn, in layout units from the staff origin (y
+    // downward): its left and right edge, and from its end at the heads to
+    // its far end, top to bottom; false when the chord shows no stem.
+    struct StemSpan {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+    };
+    bool GetStemSpan(StemSpan& span) const;
+    // Where the stem ends away from the heads (layout units downward from
+    // the staff origin), at the beam in a beam group.
+    int GetStemEndY() const;
 
     // Ties: which 0 = a tie ends here, 1 = a tie begins here.
     bool IsTied(int which) const { return (m_dwMarks >> (which ? 26 : 25)) & 1; }

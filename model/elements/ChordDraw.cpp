@@ -166,9 +166,7 @@ void CChord::DrawChord(CDC& dc, const CViewMapping& mapping)
     // 5. and 6. Extent, stem and flag.
     UpdateTopBottom(visible);
     const int stemLength = GetStemLength();
-    int stemEndY = up ? heightY(m_nHighestHeight + stemLength) : heightY(m_nLowestHeight - stemLength);
-    if (IsInBeamGroup())
-        stemEndY = origin.y + m_nStemEnd;
+    const int stemEndY = origin.y + GetStemEndY();
     const CPoint stemPoint = GetStemPoint(up);
     const int stemDevX = mapping.DocToDeviceX(X + stemPoint.x);
     if (visible && GetStemDirection() != kNoStem) {

@@ -97,6 +97,36 @@ void CChord::GetInkReach(int& above, int& below) const
         below = std::max(below, end);
 }
 
+int CChord::GetStemEndY() const
+{
+    if (IsInBeamGroup())
+        return m_nStemEnd;
+    const int s = GetStaffSpace();
+    const int height = IsStemUp() ? m_nHighestHeight + GetStemLength() : m_nLowestHeight - GetStemLength();
+    return m_nCrossStaffDistance * s - s * height / 2;
+}
+
+bool CChord::GetStemSpan(StemSpan& span) const
+{
+    constexpr int noStem = 3;
+    if (IsInvisible() || GetStemDirection() == noStem || m_nNoteValue <= 0 || m_nHeadCount == 0)
+        return false;
+    const int s = GetStaffSpace();
+    const bool up = IsStemUp();
+    const int heads = m_nCrossStaffDistance * s;
+    auto heightY = [&](int height) { return heads - s * height / 2; };
+    const CPoint point = GetStemPoint(up);
+    const int headEnd = heightY(up ? m_nLowestHeight : m_nHighestHeight) - point.y;
+    const int farEnd = GetStemEndY();
+    const int width = std::max(1, (s * GetAppState().m_nLineWidth[0] + 128) / 256);
+    const int x = GetX(true) + point.x;
+    span.left = up ? x - width : x;
+    span.right = up ? x : x + width;
+    span.top = std::min(headEnd, farEnd);
+    span.bottom = std::max(headEnd, farEnd);
+    return true;
+}
+
 void CChord::UpdateTopBottom(bool stemShown)
 {
     constexpr int noStem = 3;

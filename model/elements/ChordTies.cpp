@@ -10,6 +10,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// How far an arc's ends stand from its y: away from the heads.
+int TieEndRise(int s, bool up)
+{
+    return (up ? -1 : 1) * MulDiv(24, s, 32);
+}
+
+}  // namespace
+
 const CChord* CChord::FindNextChord() const
 {
     const CItemEnvironment& env = GetItemEnvironment();
@@ -51,12 +61,29 @@ void CChord::DrawTies(CDC& dc, const CViewMapping& mapping, int s, int originX, 
 
     int outEnd = X + s / 2 + 4 * s;
     bool reachesChord = false;
+    // The stem of the chord the arcs run to, which they end short of.
+    CChord::StemSpan targetStem;
+    bool targetHasStem = false;
     if (tieOut) {
-        if (const CVoiceItem* target = GetTieTarget(reachesChord))
+        if (const CVoiceItem* target = GetTieTarget(reachesChord)) {
             outEnd = originX + target->GetX(true) + (reachesChord ? 0 : s / 2);
+            if (reachesChord)
+                targetHasStem = static_cast<const CChord*>(target)->GetStemSpan(targetStem);
+        }
         if (!reachesChord)
             outEnd -= 3 * s / 4;
     }
+    const int originY = GetStaffOrigin().y;
+    // An arc whose end would stand on that stem, or nearer than a quarter
+    // space, ends a quarter space left of it.
+    const auto clearOfStem = [&](int x1, int endY) {
+        if (!targetHasStem)
+            return x1;
+        const int clear = s / 4;
+        if (endY < originY + targetStem.top - clear || endY > originY + targetStem.bottom + clear)
+            return x1;
+        return std::min(x1, originX + targetStem.left - clear);
+    };
 
     const int voiceMode = env.GetStemMode(m_pOwner);
     const int firstFlipped = GetFirstFlippedHead();
@@ -75,8 +102,11 @@ void CChord::DrawTies(CDC& dc, const CViewMapping& mapping, int s, int originX, 
         const int flipShift = m_heads[size_t(i)].IsFlipped() ? (up ? s : -s) : 0;
         if (drawIn)
             DrawTieArc(dc, mapping, s, y, X + s / 2 - 4 * s, X + s / 2 + flipShift, bendUp);
-        if (tieOut)
-            DrawTieArc(dc, mapping, s, y, X + s / 2 + flipShift, outEnd + (reachesChord ? flipShift : 0), bendUp);
+        if (tieOut) {
+            const int endY = y + TieEndRise(s, bendUp);
+            DrawTieArc(dc, mapping, s, y, X + s / 2 + flipShift,
+                       clearOfStem(outEnd + (reachesChord ? flipShift : 0), endY), bendUp);
+        }
     }
 }
 
@@ -88,7 +118,7 @@ void DrawTieArc(CDC& dc, const CViewMapping& mapping, int s, int y, int x0, int 
     const int g = MulDiv(40, s, 32);
     x0 += e;
     const int k = std::min((x1 - x0) / 4, g);
-    const int endY = mapping.DocToDeviceY(y + e * d);
+    const int endY = mapping.DocToDeviceY(y + TieEndRise(s, up));
     const int controlY = mapping.DocToDeviceY(y + f * d);
     const int thickness = mapping.ScaleY(s / 4);
     const int outerY = controlY + d * (thickness - thickness / 2);

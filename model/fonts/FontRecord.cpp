@@ -70,6 +70,7 @@ CFontRecord::CFontRecord(int kind)
         lfHeight = int32_t(uint32_t(points) * 1000u);
         lfWeight = bold ? FW_BOLD : 0;
         lfItalic = uint8_t(italic);
+        HoldToDialogRange();
         break;
     }
     default:
@@ -85,6 +86,13 @@ void CFontRecord::SetFaceName(const std::string& face)
     if (const void* zero = std::memchr(face.data(), 0, n))
         n = size_t(static_cast<const char*>(zero) - face.data());
     lfFaceName.assign(face.data(), n);
+}
+
+void CFontRecord::HoldToDialogRange()
+{
+    if (lfHeight != 0)
+        lfHeight = std::clamp(lfHeight, MinSize, MaxSize);
+    lfWeight = std::clamp(lfWeight, 0, MaxWeight);
 }
 
 int32_t CFontRecord::GetDialogHeight(int logPixelsY) const
@@ -189,4 +197,5 @@ void CFontRecord::Read(CArchive& ar)
     std::string face;
     CArchiveField(face).ReadString(ar);
     SetFaceName(face);
+    HoldToDialogRange();
 }

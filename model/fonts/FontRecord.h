@@ -24,6 +24,13 @@ public:
     static constexpr int MaxFaceLength = 31;
     // lfHeight of the default records: 12 pt.
     static constexpr int32_t DefaultSize = 12000;
+    // The sizes the font dialog offers, 1 to 512 pt: a size read from a
+    // file or the settings is held to them, so that a damaged one never
+    // reaches a font engine.
+    static constexpr int32_t MinSize = 1000;
+    static constexpr int32_t MaxSize = 512000;
+    // The heaviest weight a font can have.
+    static constexpr int32_t MaxWeight = 1000;
 
     explicit CFontRecord(int kind = textDefault);
 
@@ -43,6 +50,11 @@ public:
     void SetSizeFromDialog(int32_t pointTenths) { lfHeight = pointTenths * 100; }
     // Keeps at most 31 characters, up to the first zero byte.
     void SetFaceName(const std::string& face);
+    // A size or weight from outside (a file, the settings) held to the font
+    // dialog's: sizes to MinSize .. MaxSize, weights to 0 .. MaxWeight. A
+    // size of 0 stays: it asks the device for its default height, as the
+    // tiniest texts of the old format do.
+    void HoldToDialogRange();
 
     // Equal as descriptions: every numeric field, the face name (case
     // matters) and the red, green and blue of the colour. The top colour

@@ -38,6 +38,7 @@ struct VoiceTrack {
 // distances keep every arc at least one and a quarter spaces long.
 constexpr int kTieToChord = 10;    // quarter spaces to the next chord
 constexpr int kTieToElement = 11;  // to another element, where the arc ends earlier
+constexpr int kTieToDownStem = 11; // to a chord with its stem down, which the arc ends short of
 
 // A hook toward a chord with accidentals ends this many eighths of a
 // space before their room begins.
@@ -77,7 +78,13 @@ void NoteTieFrom(VoiceTrack& track, const CVoiceItem* element, int x)
         return;
     bool reachesChord = false;
     track.tieEnd = chord->GetTieTarget(reachesChord);
-    track.tieEndX = x + (reachesChord ? kTieToChord : kTieToElement) * chord->GetStaffSpace() / 4;
+    // The beam layout may still turn a beamed chord's stem down.
+    int quarters = kTieToElement;
+    if (reachesChord) {
+        const auto* target = static_cast<const CChord*>(track.tieEnd);
+        quarters = target->IsStemUp() && !target->IsBeamGrouped() ? kTieToChord : kTieToDownStem;
+    }
+    track.tieEndX = x + quarters * chord->GetStaffSpace() / 4;
 }
 
 bool IsBarLine(const CVoiceItem* element)

@@ -965,18 +965,18 @@ QFont CDC::ResolveFont(const LOGFONT& lf)
     font.setStrikeOut(lf.lfStrikeOut != 0);
     // Text goes out glyph after glyph, without pair kerning.
     font.setKerning(false);
-    int height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
-    if (height < 0) {
-        font.setPixelSize(-height);
-    } else {
+    const int64_t height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+    double em = double(-height);
+    if (height > 0) {
         // A positive height is the cell (ascent plus descent): find the em
         // that gives that cell.
         QFont probe = font;
         probe.setPixelSize(1000);
         const QFontMetricsF m(probe);
         const double cell = m.ascent() + m.descent();
-        font.setPixelSize(std::max(1, int(std::lround(cell > 0 ? height * 1000.0 / cell : height))));
+        em = cell > 0 ? double(height) * 1000.0 / cell : double(height);
     }
+    font.setPixelSize(int(std::lround(std::clamp(em, 1.0, double(LargestTextEm)))));
     if (lf.lfWidth > 0) {
         const int natural = QFontMetrics(font).averageCharWidth();
         if (natural > 0)

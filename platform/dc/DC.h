@@ -248,7 +248,11 @@ public:
 
     // The Qt font a logical font becomes (pixel sizes, font merging off for
     // symbol fonts). Shared with the measuring code that has no context.
+    // Its em is at most LargestTextEm pixels, whatever the height asks.
     static QFont ResolveFont(const LOGFONT& lf);
+    // The largest em Qt's font engines make: beyond it the font database
+    // answers a box engine without a face, which no provider can name.
+    static constexpr int LargestTextEm = 0xFFFF;
     // The QString a byte text becomes in a font of that character set.
     static QString DecodeText(std::string_view text, uint8_t charSet);
 

@@ -197,6 +197,58 @@ TEST_F(TypedMusicInk, TiesBetweenCloseNotesKeepTheirLength)
     EXPECT_EQ(census.tieSliver, 0) << census.details;
 }
 
+// A tie into a chord whose stem points down ends a quarter space short of
+// that stem, wherever the arc meets it: the lower heads' arcs of chords
+// with stems down, an arc under a note with its stem up into one with its
+// stem down, the arcs of a lower voice, close notes or not. Each arc keeps
+// its length.
+TEST_F(TypedMusicInk, TiesEndClearOfTheNextChordsStem)
+{
+    struct Case {
+        const char* name;
+        int value;
+        std::initializer_list<int> steps;
+        int firstStem, secondStem;  // the chords' own stem directions
+        bool lowerVoice;            // in the lower of two voices, its stems down
+    };
+    const Case cases[] = {
+        {"chords with stems down", 2, {B4, D5}, 0, 0, false},
+        {"a third with stems down, eighths", 3, {C5, E5}, 0, 0, false},
+        {"stem up into stem down", 2, {G4}, CChord::stemUp, CChord::stemDown, false},
+        {"the lower voice, quarters", 2, {G4}, 0, 0, true},
+        {"the lower voice, 32nds", 6, {F4}, 0, 0, true},
+        {"the lower voice, chords of 16ths", 5, {F4, A4}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        CVoice* voice = &Voice();
+        if (c.lowerVoice) {
+            auto [upper, lower] = TwoVoices();
+            for (int i = 0; i < 1 << c.value; ++i)
+                upper->InsertElement(NewChord(c.value, {E5}));
+            voice = lower;
+        }
+        const int pairs = (1 << c.value) / 2;
+        for (int i = 0; i < pairs; ++i) {
+            CChord* first = NewChord(c.value, c.steps);
+            CChord* second = NewChord(c.value, c.steps);
+            first->SetStemDirection(c.firstStem);
+            second->SetStemDirection(c.secondStem);
+            first->SetTies(false, true);
+            second->SetTies(true, false);
+            voice->InsertElement(first);
+            voice->InsertElement(second);
+        }
+        Layout();
+        EXPECT_EQ(Count(InkMark::Tie), pairs * int(c.steps.size()));
+        EXPECT_EQ(Count(InkMark::Stem), 2 * pairs + (c.lowerVoice ? 1 << c.value : 0));
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.tieOnStem, 0) << census.details;
+        EXPECT_EQ(census.tieSliver, 0) << census.details;
+    }
+}
+
 // A chord with a second has one head on the other side of its stem: right
 // of the stem when it points up, left when it points down. The chords
 // before and after it keep clear of that head, closely spaced or not, at

@@ -424,6 +424,31 @@ TEST_F(Version2Reader, FontsOfNamesAndTexts)
     EXPECT_EQ(maker.texts[4].font.GetSize(), 12000);
 }
 
+// The 16-bit character height of a damaged file gives sizes far beyond the
+// font dialog's (4718 pt, or below nothing): they are held to its range.
+TEST_F(Version2Reader, AbsurdFontSizesAreHeldToTheFontDialogsRange)
+{
+    File f;
+    f.namesFont.v = -32768;
+    Font huge;
+    huge.v = -32768;
+    Font negative;
+    negative.v = 32767;
+    Element e = Note(2, {{0, 0}});
+    e.Object(object::Text(0, 0, 0, 2, "huge", &huge)).Object(object::Text(0, 0, 0, 2, "negative", &negative));
+    StaffRecord& s = f.AddSystem().Staff(0);
+    s.lyrics = "la";
+    s.lyricsFont.v = 32767;
+    s.Add(e).Add(End());
+    Load(f);
+
+    EXPECT_EQ(score.GetTemplate().m_namesFont.GetRecord()->GetSize(), CFontRecord::MaxSize);
+    EXPECT_EQ(score.GetVoice(0, 0, 0)->GetLyricsFont().GetRecord()->GetSize(), CFontRecord::MinSize);
+    ASSERT_EQ(maker.texts.size(), 2u);
+    EXPECT_EQ(maker.texts[0].font.GetSize(), CFontRecord::MaxSize);
+    EXPECT_EQ(maker.texts[1].font.GetSize(), CFontRecord::MinSize);
+}
+
 TEST_F(Version2Reader, EveryObjectKindIsParsedAndAttachedToItsElement)
 {
     Element first = Note(2, {{0, 0}});

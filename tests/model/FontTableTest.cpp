@@ -3,7 +3,7 @@
 
 #include "model/draw/ViewMapping.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include "TemplateTestSettings.h"
 
@@ -329,6 +329,46 @@ TEST(FontRecord, ReadingIsBoundedAndCutsTheFace)
     for (size_t n = 0; n < bytes.size(); ++n) {
         CArchive cut = CArchive::ForReading(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)));
         EXPECT_THROW(back.Read(cut), CArchiveException) << n;
+    }
+}
+
+// A damaged size or weight in a stream is held to what the font dialog
+// gives (1 to 512 pt, weights up to 1000); what lies within stays as read.
+TEST(FontRecord, ReadingHoldsSizeAndWeightToTheFontDialogsRange)
+{
+    struct Case {
+        int32_t size, weight;
+        int32_t heldSize, heldWeight;
+    };
+    const Case cases[] = {
+        {12000, 400, 12000, 400},
+        {10500, 700, 10500, 700},          // a fraction of a point stays
+        {1000, 0, 1000, 0},                // the smallest size; weight 0 of the settings file
+        {512000, 1000, 512000, 1000},      // the largest
+        {512001, 1001, 512000, 1000},
+        {int32_t(0xFF002EE0), -5, 1000, 0},  // the damaged model of the report
+        {0x7FFFFFFF, 0x7FFFFFFF, 512000, 1000},
+        {0, 400, 0, 400},                  // the device's default height
+        {-12000, 400, 1000, 400},
+        {int32_t(0x80000000), int32_t(0x80000000), 1000, 0},
+    };
+    for (const Case& c : cases) {
+        CFontRecord r = Arial();
+        r.SetSize(c.size);
+        r.lfWeight = c.weight;
+        CArchive out = CArchive::ForWriting();
+        r.Write(out);
+        CFontRecord back;
+        CArchive in = CArchive::ForReading(out.TakeData());
+        back.Read(in);
+        EXPECT_EQ(back.GetSize(), c.heldSize) << c.size;
+        EXPECT_EQ(back.lfWeight, c.heldWeight) << c.weight;
+        EXPECT_EQ(back.lfFaceName, "Arial");
+    }
+    // The settings file's default font is held the same way.
+    for (const auto& [points, held] : {std::pair{"100000", 512000}, std::pair{"-4", 1000}, std::pair{"9", 9000}}) {
+        ScopedSettingsFile settings(std::string("[Defaults]\nFont=Arial,") + points + "\n");
+        EXPECT_EQ(CFontRecord(CFontRecord::userDefault).GetSize(), held) << points;
     }
 }
 

@@ -2,6 +2,7 @@
 // background and the two byte codings.
 #include "platform/dc/DC.h"
 #include "platform/dc/PainterProvider.h"
+#include "platform/dc/PdfFileProvider.h"
 #include "platform/dc/TextInkBox.h"
 #include "platform/fonts/ApplicationFont.h"
 
@@ -10,7 +11,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -58,6 +63,45 @@ TEST(DcText, NegativeHeightIsTheEmPositiveHeightIsTheCell)
     ASSERT_TRUE(dc.GetTextMetrics(tm));
     EXPECT_GT(tm.tmHeight, 40);
     EXPECT_EQ(dc.GetTextExtent("Mm").cy, tm.tmHeight);
+}
+
+// Qt's font engines make ems up to 0xFFFF pixels; beyond that the font
+// database answers a box engine without a face, which the program's own PDF
+// writer cannot name. However absurd the height, the context hands its
+// providers a font the engines make, and the text prints.
+TEST(DcText, AHeightBeyondTheFontEnginesIsHeldToTheLargestEm)
+{
+    const int heights[] = {std::numeric_limits<int>::min(), -2000000000, -70000, -65536, 65536, 70000,
+                           std::numeric_limits<int>::max()};
+    for (const int height : heights) {
+        LOGFONT lf;
+        lf.lfFaceName = "Times New Roman";
+        lf.lfHeight = height;
+        const QFont font = CDC::ResolveFont(lf);
+        EXPECT_GE(font.pixelSize(), 1) << height;
+        EXPECT_LE(font.pixelSize(), CDC::LargestTextEm) << height;
+        EXPECT_GT(QRawFont::fromFont(font).pixelSize(), 0) << height;
+    }
+    LOGFONT largest;
+    largest.lfFaceName = "Times New Roman";
+    largest.lfHeight = -CDC::LargestTextEm;
+    EXPECT_EQ(CDC::ResolveFont(largest).pixelSize(), CDC::LargestTextEm);
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("huge.pdf").toStdString();
+    CPdfFileDC dc(path, false);
+    ASSERT_TRUE(dc.StartDoc("huge"));
+    ASSERT_TRUE(dc.StartPage());
+    for (const int height : heights) {
+        CFont font;
+        font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+        const CFont old = dc.SelectObject(font);
+        EXPECT_TRUE(dc.TextOut(100, 100, "Violino I"));
+        dc.SelectObject(old);
+    }
+    ASSERT_TRUE(dc.EndPage());
+    ASSERT_TRUE(dc.EndDoc());
+    EXPECT_TRUE(IsCompletePdf(path));
 }
 
 TEST(DcText, TextFontsResolveToTheMetricCompatibleFaces)

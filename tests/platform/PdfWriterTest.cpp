@@ -349,6 +349,26 @@ TEST_F(PdfWriter, ASearchFindsTheTextAndAFontThatCannotBeEmbeddedIsDrawnAsOutlin
     }
 }
 
+// A font the engines cannot make (an em beyond 0xFFFF pixels gets a box
+// engine without a face) is no font to write: its text is left out, and
+// the text around it is written as always.
+TEST_F(PdfWriter, TextInAFontTheEnginesCannotMakeIsLeftOut)
+{
+    QFont huge = TextFont(300);
+    huge.setPixelSize(70000);
+    const QString path = dir.filePath("box.pdf");
+    CPdfWriterProvider writer(path.toStdString(), PdfFilePageLayout(false), PdfFileDpi);
+    ASSERT_TRUE(Write(writer, {[&](CDcProvider& p) {
+                          p.DrawText(QPointF(600, 1000), "Violino", huge, QColor(Qt::black), 0);
+                          p.DrawText(QPointF(600, 3000), "Viola", TextFont(300), QColor(Qt::black), 0);
+                      }}))
+        << writer.FailureReason();
+    std::string text;
+    RunTool("pdftotext '" + path.toStdString() + "' -", text);
+    EXPECT_EQ(text.find("Violino"), std::string::npos) << text;
+    EXPECT_NE(text.find("Viola"), std::string::npos) << text;
+}
+
 TEST_F(PdfWriter, TheDocumentCarriesItsTitleAndPageSize)
 {
     const QString own = dir.filePath("own.pdf");

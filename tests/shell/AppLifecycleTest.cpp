@@ -14,7 +14,7 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/signs/Clef.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"

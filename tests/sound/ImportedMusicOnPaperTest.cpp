@@ -4,7 +4,8 @@
 // alone is wider than the line. And it reads right: on the printed pages
 // no accidental or dot lies on a head, no tie shrinks to a sliver, no
 // beam runs through a head of another staff, no head lies on a head of
-// another chord, and no rest on a head or on a rest.
+// another chord, no rest on a head or on a rest, no text on a note and no
+// accidental on another; hardly a tie touches a stem not its own.
 #include "tests/document/PageInkCensus.h"
 #include "tests/shell/RunningProgram.h"
 #include "tests/support/Corpus.h"
@@ -14,7 +15,7 @@
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/System.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
@@ -145,7 +146,8 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
                   << " heads on a head of another chord, "
                   << census.restOnHead << " rests on a head, " << census.restOnRest << " rests on a rest, "
                   << census.accidentalOnHook << " accidentals on a hook, " << census.accidentalOnBeam
-                  << " accidentals on a beam\n";
+                  << " accidentals on a beam, " << census.tieOnStem << " ties on a stem, " << census.textOnNote
+                  << " texts on notes, " << census.accidentalOnAccidental << " accidentals on an accidental\n";
         EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
         total += census;
         pages += filePages;
@@ -155,5 +157,10 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
               << total.dotOnHead << " dots, " << total.tieSliver << " ties, " << total.beamThroughHead << " beams, "
               << total.headOnHead << " heads, " << total.restOnHead << " rests on heads, "
               << total.restOnRest << " rests on rests, " << total.accidentalOnHook << " accidentals on hooks, "
-              << total.accidentalOnBeam << " accidentals on beams\n";
+              << total.accidentalOnBeam << " accidentals on beams, " << total.tieOnStem << " ties on stems ("
+              << total.tieOnOwnStem << " on their own), " << total.textOnNote << " texts on notes, "
+              << total.accidentalOnAccidental << " accidentals on accidentals\n";
+    // A tie may still touch a stem of another voice or staff it crosses
+    // on its way; its ends keep clear of every other stem.
+    EXPECT_LE(2 * total.tieOnStem, pages) << total.tieOnStem << " ties on stems on " << pages << " pages";
 }

@@ -88,6 +88,15 @@ std::string Where(const InkMark& m)
     return out.str();
 }
 
+// The box, for marks whose place along it matters.
+std::string Span(const InkMark& m)
+{
+    std::ostringstream out;
+    out << "(" << std::lround(m.box.left()) << "-" << std::lround(m.box.right()) << ", " << std::lround(m.box.top())
+        << "-" << std::lround(m.box.bottom()) << ")";
+    return out.str();
+}
+
 // The chord of each head: a chord draws its heads one after the other, with
 // only their accidentals (and brackets) between, each at the chord's x or a
 // head width to one side.
@@ -165,6 +174,105 @@ void CountHeadsOnHeads(const std::vector<InkMark>& marks, double space, InkCensu
     }
 }
 
+// A stem: an upright line with one end on a head of its staff, at the
+// head's left edge (a stem down) or its right edge (a stem up), the head
+// drawn just before it.
+bool IsStem(const QRectF& box, const std::vector<InkMark>& marks, int staff)
+{
+    if (box.height() < 3 * box.width())
+        return false;
+    const double slack = 1.5;
+    const size_t from = marks.size() > 200 ? marks.size() - 200 : 0;
+    for (size_t i = marks.size(); i-- > from;) {
+        const InkMark& head = marks[i];
+        if (head.kind != InkMark::Head || head.staff != staff)
+            continue;
+        const QRectF& h = head.box;
+        const bool atEdge = std::abs(box.left() - h.left()) <= slack || std::abs(box.right() - h.right()) <= slack;
+        const auto inside = [&](double y) { return y >= h.top() && y <= h.bottom(); };
+        if (atEdge && (inside(box.top()) || inside(box.bottom())) && box.width() < h.width() / 3)
+            return true;
+    }
+    return false;
+}
+
+// Ties within a quarter space of a stem (less a pixel of rounding): of
+// another chord, or of the tie's own, the stem its chord draws after it
+// (before any further head).
+void CountTiesOnStems(const std::vector<InkMark>& marks, double space, InkCensus& census, std::ostream& out)
+{
+    std::vector<size_t> stems;
+    for (size_t i = 0; i < marks.size(); ++i)
+        if (marks[i].kind == InkMark::Stem)
+            stems.push_back(i);
+    const double clear = std::max(0.0, space / 4 - 1);
+    for (size_t t = 0; t < marks.size(); ++t) {
+        const InkMark& tie = marks[t];
+        if (tie.kind != InkMark::Tie)
+            continue;
+        size_t own = marks.size();
+        for (size_t i = t + 1; i < marks.size(); ++i) {
+            if (marks[i].staff != tie.staff)
+                continue;
+            if (marks[i].kind == InkMark::Head)
+                break;
+            if (marks[i].kind == InkMark::Stem) {
+                own = i;
+                break;
+            }
+        }
+        for (size_t i : stems) {
+            const QRectF zone = marks[i].box.adjusted(-clear, -clear, clear, clear);
+            if (!zone.intersects(tie.box) || !tie.ink.intersects(zone))
+                continue;
+            if (i == own) {
+                ++census.tieOnOwnStem;
+                continue;
+            }
+            ++census.tieOnStem;
+            out << "tie at " << Span(tie) << " on the stem at " << Span(marks[i]) << "\n";
+            break;
+        }
+    }
+}
+
+bool IsLedgerLine(const InkMark& m, double space)
+{
+    return m.kind == InkMark::Line && m.box.width() < 4 * space && 3 * m.box.height() < m.box.width();
+}
+
+// Texts whose letters meet a note's ink (or a sign's in the music font),
+// of any staff.
+void CountTextsOnNotes(const std::vector<InkMark>& marks, double space, InkCensus& census, std::ostream& out)
+{
+    for (const InkMark& text : marks) {
+        if (text.kind != InkMark::Text || text.ink.isEmpty())
+            continue;
+        const QRectF letters = text.ink.boundingRect();
+        for (const InkMark& m : marks) {
+            bool note = false;
+            switch (m.kind) {
+            case InkMark::Head: case InkMark::Accidental: case InkMark::Dot: case InkMark::Rest:
+            case InkMark::Glyph: case InkMark::Tie: case InkMark::Beam: case InkMark::Stem:
+                note = true;
+                break;
+            case InkMark::Line:
+                note = IsLedgerLine(m, space);
+                break;
+            default:
+                break;
+            }
+            if (!note || !letters.intersects(m.box))
+                continue;
+            if (!m.ink.isEmpty() ? !text.ink.intersects(m.ink) : !text.ink.intersects(m.box))
+                continue;
+            ++census.textOnNote;
+            out << "text at " << Where(text) << " on the note ink at " << Where(m) << "\n";
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 DcDeviceFacts InkRecorder::Facts() const
@@ -194,13 +302,14 @@ void InkRecorder::Clear()
 
 void InkRecorder::Add(InkMark mark, bool staffLine)
 {
+    mark.call = m_calls;
     if (m_clipped) {
         if (!mark.ink.isEmpty())
             mark.ink = mark.ink.intersected(m_clip);
         mark.box = mark.box.intersected(m_clip.boundingRect());
         if (mark.box.isEmpty())
             return;
-        if (!mark.ink.isEmpty())
+        if (!mark.ink.isEmpty() && mark.kind != InkMark::Text)
             mark.box = mark.ink.boundingRect();
     }
     if (staffLine && !m_inLines)
@@ -212,15 +321,19 @@ void InkRecorder::Add(InkMark mark, bool staffLine)
 
 void InkRecorder::FillRect(const QRect& rect, const QColor&, DcMix)
 {
+    ++m_calls;
     InkMark mark;
     mark.kind = InkMark::Line;
     mark.box = QRectF(rect);
     const bool staffLine = rect.width() >= m_staffLineWidth && rect.height() * 10 < rect.width();
+    if (!staffLine && IsStem(mark.box, m_marks, m_staff))
+        mark.kind = InkMark::Stem;
     Add(std::move(mark), staffLine);
 }
 
 void InkRecorder::FillPath(const QPainterPath& path, const QColor&, DcMix, bool)
 {
+    ++m_calls;
     InkMark mark;
     mark.kind = InkMark::Path;
     mark.ink = path;
@@ -238,21 +351,27 @@ void InkRecorder::FillPath(const QPainterPath& path, const QColor&, DcMix, bool)
 
 void InkRecorder::StrokePath(const QPainterPath& path, const QPen& pen, DcMix, bool)
 {
+    ++m_calls;
     InkMark mark;
     mark.kind = InkMark::Line;
     const double half = std::max(1.0, pen.widthF()) / 2;
     mark.box = path.boundingRect().adjusted(-half, -half, half, half);
     const bool staffLine = mark.box.width() >= m_staffLineWidth && mark.box.height() * 10 < mark.box.width();
+    if (!staffLine && IsStem(mark.box, m_marks, m_staff))
+        mark.kind = InkMark::Stem;
     Add(std::move(mark), staffLine);
 }
 
 void InkRecorder::DrawText(const QPointF& origin, const QString& text, const QFont& font, const QColor&, double)
 {
+    ++m_calls;
     if (font.family() != kMusicFont) {
+        // The box is the line's (ascent and descent), the ink the letters'.
         const QFontMetricsF metrics(font);
         InkMark mark;
         mark.kind = InkMark::Text;
         mark.box = metrics.boundingRect(text).translated(origin);
+        mark.ink.addText(origin, font, text);
         Add(std::move(mark));
         return;
     }
@@ -276,6 +395,7 @@ void InkRecorder::DrawText(const QPointF& origin, const QString& text, const QFo
 
 void InkRecorder::DrawImage(const QPoint& target, const QImage&, const QRect& source, DcMix)
 {
+    ++m_calls;
     InkMark mark;
     mark.kind = InkMark::Path;
     mark.box = QRectF(QPointF(target), QSizeF(source.size()));
@@ -293,6 +413,10 @@ InkCensus& InkCensus::operator+=(const InkCensus& other)
     restOnRest += other.restOnRest;
     accidentalOnHook += other.accidentalOnHook;
     accidentalOnBeam += other.accidentalOnBeam;
+    tieOnStem += other.tieOnStem;
+    tieOnOwnStem += other.tieOnOwnStem;
+    textOnNote += other.textOnNote;
+    accidentalOnAccidental += other.accidentalOnAccidental;
     details += other.details;
     return *this;
 }
@@ -385,6 +509,19 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
         }
     }
     CountHeadsOnHeads(marks, space, census, out);
+    CountTiesOnStems(marks, space, census, out);
+    CountTextsOnNotes(marks, space, census, out);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].kind != InkMark::Accidental)
+            continue;
+        for (size_t j = i + 1; j < marks.size(); ++j) {
+            const InkMark& other = marks[j];
+            if (other.kind != InkMark::Accidental || other.call == marks[i].call || !Meets(marks[i], other))
+                continue;
+            ++census.accidentalOnAccidental;
+            out << "accidental at " << Where(other) << " on the accidental at " << Where(marks[i]) << "\n";
+        }
+    }
     census.details = out.str();
     return census;
 }

@@ -14,7 +14,10 @@
 // head on a head of another chord of its staff (of its own voice or another
 // one) — a unison that shares one head is no collision — and a rest on a
 // head of its staff or on another rest of it (of another voice at the same
-// time).
+// time). And a tie on a stem other than its own chord's (within a quarter
+// space), a text on the notes (a syllable on a head, a stem, a beam or a
+// ledger line of any staff), and an accidental on another one of its
+// column.
 #include "platform/dc/DcProvider.h"
 
 #include <QPainterPath>
@@ -24,13 +27,14 @@
 #include <vector>
 
 struct InkMark {
-    enum Kind { Head, Accidental, Dot, Rest, Glyph, Tie, Beam, Path, Line, Text };
+    enum Kind { Head, Accidental, Dot, Rest, Glyph, Tie, Beam, Path, Line, Text, Stem };
     Kind kind = Glyph;
     int code = 0;        // the glyph's code in the music font
     QRectF box;          // the ink's bounding box
-    QPainterPath ink;    // the outline (glyphs and filled paths)
+    QPainterPath ink;    // the outline (glyphs, texts and filled paths)
     double tieLength = 0;  // ties: from the start to the end of the arc, negative when backwards
     int staff = -1;      // runs of staff lines drawn before it, less one
+    int call = 0;        // the drawing call that made it (one text may make several glyphs)
 };
 
 class InkRecorder : public CDcProvider {
@@ -61,6 +65,7 @@ private:
     QPainterPath m_clip;
     int m_staff = -1;
     bool m_inLines = false;
+    int m_calls = 0;
     std::vector<InkMark> m_marks;
 };
 
@@ -77,10 +82,24 @@ struct InkCensus {
     // Counted for a look, not yet held at zero: an accidental that a beam
     // between two stems runs into (short stems under a slanted beam).
     int accidentalOnBeam = 0;
+    // A tie whose ink comes within a quarter space of a stem other than
+    // its own chord's.
+    int tieOnStem = 0;
+    // Counted for a look: a tie on its own chord's stem.
+    int tieOnOwnStem = 0;
+    // A text (a syllable) on a note's ink: a head, an accidental, a dot, a
+    // rest, a stem, a beam, a tie, a flag or a ledger line.
+    int textOnNote = 0;
+    // An accidental on another accidental.
+    int accidentalOnAccidental = 0;
     // One line per collision, for the failure message.
     std::string details;
-    int Total() const { return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest +
-                              accidentalOnHook; }
+    // Every class held at none; ties on stems are held to a few a page.
+    int Total() const
+    {
+        return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest +
+               accidentalOnHook + textOnNote + accidentalOnAccidental;
+    }
     InkCensus& operator+=(const InkCensus& other);
 };
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -184,6 +186,29 @@ TEST_F(ScoreViewPrintTest, AGeneratedScorePrintsIntoAPdfFileWithOneFilledSheetPe
     EXPECT_EQ(view->GetMapping().GetScaleX(), before.GetScaleX());
     EXPECT_EQ(view->GetMapping().GetScaleY(), before.GetScaleY());
     EXPECT_EQ(Score::GetPrintedPage(), -1);
+}
+
+// The damaged model of a reliability report: four bytes of the stave names'
+// font record (its size and width) set to ff ff ff 7f. It prints as the
+// screen shows it, the names at the smallest size the font dialog gives (the
+// size read is negative).
+TEST_F(ScoreViewPrintTest, AModelWithADamagedFontSizePrintsIntoAPdfFile)
+{
+    std::ifstream in(std::string(MELVORA_PROGRAM_DIR) + "/Models/String quartet.qnd", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 0x21u);
+    bytes.replace(0x1d, 4, "\xff\xff\xff\x7f");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string damaged = dir.filePath(QStringLiteral("x.qnd")).toStdString();
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    ASSERT_TRUE(score->OnOpenDocument(damaged));
+    view->OnInitialUpdate();
+    EXPECT_EQ(score->GetTemplate().m_namesFont.GetRecord()->GetSize(), CFontRecord::MinSize);
+
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(PrintViewDirect(*view, "PDF", path.toStdString()));
+    EXPECT_EQ(ReadPdfPages(path).count, int(score->GetPageCount()));
 }
 
 TEST_F(ScoreViewPrintTest, AnEmptyPageDrawsLessThanAPageWithMusic)

@@ -28,6 +28,13 @@ std::string Num(double v, int decimals)
     return c.Bytes();
 }
 
+// Whether the font engines made the font: a size beyond them gets a box
+// engine of no face, which has nothing to embed or to name.
+bool IsMadeFont(const QRawFont& raw)
+{
+    return raw.isValid() && raw.pixelSize() > 0;
+}
+
 // A font's face, whatever style Qt was asked for: its names and the
 // checksum and dates of its head table, which differ from file to file.
 QString FaceKey(const QRawFont& raw)
@@ -521,7 +528,7 @@ const CPdfWriterProvider::Shaped& CPdfWriterProvider::Shape(const QFont& font, c
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        if (glyphs.isEmpty() || positions.size() != glyphs.size())
+        if (glyphs.isEmpty() || positions.size() != glyphs.size() || !IsMadeFont(run.rawFont()))
             continue;
         GlyphRun g;
         g.raw = run.rawFont();
@@ -555,6 +562,8 @@ const CPdfWriterProvider::Shaped& CPdfWriterProvider::Shape(const QFont& font, c
         const QString character = text.mid(i, n);
         const QList<QGlyphRun> runs = single ? layout.glyphRuns() : layout.glyphRuns(i, n);
         for (const QGlyphRun& run : runs) {
+            if (!IsMadeFont(run.rawFont()))
+                continue;
             const int f = m_fontIndex.value(FaceKey(run.rawFont()), -1);
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
