@@ -95,7 +95,7 @@ void Score::DeleteVoice(int systemIndex, int staffIndex, int voiceIndex)
         AddAction(std::make_unique<CRemoveSystemAction>(*this, systemIndex));
 }
 
-void Score::DeleteMarkedArea(const CSelection& marked)
+void Score::DeleteMarkedArea(const CSelection& marked, CSelection* follow)
 {
     if (!GetUndoManager().CanRecord())
         return;
@@ -123,6 +123,9 @@ void Score::DeleteMarkedArea(const CSelection& marked)
     case CSelection::kindVoiceRange:
         DeleteElementsRecorded(*this, anchor, anchor.element, end.element, anchor);
         RemoveRedundantSignaturesRecorded(*this, end);
+        // The music after the gap moves up as typing before it would push
+        // it on.
+        BreakGrownSystem(anchor.system, follow ? *follow : selection);
         CloseUndoStep(IDS_DELETE_NOTES);
         return;
     case CSelection::kindVoiceBlock:
@@ -163,6 +166,7 @@ void Score::DeleteMarkedArea(const CSelection& marked)
                 RemoveRedundantSignaturesRecorded(*this, at);
             }
         }
+        BreakGrownSystem(end.system, follow ? *follow : selection);
         CloseUndoStep(IDS_DELETE_SYSTEM_SECTION);
         return;
     }
