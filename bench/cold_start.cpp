@@ -8,7 +8,7 @@
 #include "bench/support/BenchMain.h"
 #include "bench/support/ScoreFixtures.h"
 #include "document/Score.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"

@@ -22,7 +22,7 @@
 #include "model/signs/Clef.h"
 #include "model/signs/TimeSig.h"
 #include "platform/StringTable.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"

@@ -15,7 +15,7 @@
 #include "model/elements/Chord.h"
 #include "model/font/MusicFont.h"
 #include "model/templates/StaveTemplate.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/score/ScoreView.h"
 
 #include <QCoreApplication>

@@ -19,7 +19,7 @@
 #include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/score/ScoreView.h"
 #include "views/score/TupletGroups.h"
 

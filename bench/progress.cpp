@@ -5,7 +5,7 @@
 // with the conversion time of an import (bench_midlane_import).
 #include "bench/support/BenchMain.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ProgressIndicator.h"
 #include "platform/settings/SettingsPaths.h"

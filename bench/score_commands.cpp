@@ -20,7 +20,7 @@
 #include "model/signs/TimeSig.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/score/MelodySearch.h"
 #include "views/score/ScoreInfo.h"
 

@@ -9,7 +9,7 @@
 #include "model/containers/System.h"
 #include "model/containers/SystemLayoutHooks.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <benchmark/benchmark.h>
 

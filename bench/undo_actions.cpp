@@ -11,7 +11,7 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/templates/StaveTemplate.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,20 @@
-# cmake -DMELVORA_SOURCE_DIR=<root> [-DMELVORA_EXPECT=<file>] -P CheckLayerIncludes.cmake
+# cmake -DMELVORA_SOURCE_DIR=<root> [-DMELVORA_EXPECT=<file>] [-DMELVORA_TABLE=<file>]
+#       -P CheckLayerIncludes.cmake
 #
 # Fails when a source file of the program includes a unit it may not reach
-# (cmake/Layers.cmake): a higher layer, or another unit of its own layer.
+# (cmake/Layers.cmake): a higher layer, or another unit of its own layer;
+# and when a folder of the table is not one layer (melvora_folder_faults).
+# MELVORA_TABLE, one row a line, stands in for the program's table.
 # Includes are read as the compiler finds them: a quoted name next to the
 # file first, else from the source root. Names of no unit (Qt, the standard
 # library, generated files) are left alone. With MELVORA_EXPECT, the faults
 # found must be exactly the lines of that file (how the check is checked).
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+if(DEFINED MELVORA_TABLE)
+  file(STRINGS "${MELVORA_TABLE}" MELVORA_LAYERS)
+  set(MELVORA_LAYER_CYCLE "")
+endif()
 
 if(NOT MELVORA_SOURCE_DIR)
   message(FATAL_ERROR "MELVORA_SOURCE_DIR is not set")
@@ -44,7 +51,7 @@ function(unit_of_folder folder out_var)
   set(${out_var} "${row}" PARENT_SCOPE)
 endfunction()
 
-set(faults "")
+melvora_folder_faults("${root}" faults)
 foreach(file ${files})
   get_filename_component(dir "${file}" DIRECTORY)
   unit_of_folder("${dir}" from)
@@ -86,5 +93,5 @@ if(DEFINED MELVORA_EXPECT)
   endif()
 elseif(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Includes of a higher layer or of another unit of the same layer (cmake/Layers.cmake, docs/ARCHITECTURE.md):\n  ${text}")
+  message(FATAL_ERROR "Includes of a higher layer or of another unit of the same layer, or folders of more than one layer (cmake/Layers.cmake, docs/ARCHITECTURE.md):\n  ${text}")
 endif()

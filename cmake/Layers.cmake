@@ -1,8 +1,10 @@
 # The layers of the program (docs/ARCHITECTURE.md), one row per unit:
 # "layer|folders|libraries", folders relative to the source root and
-# libraries as CMake targets, both comma-separated. A file belongs to the
-# unit of the longest folder that holds it, so sound/pages/ is a unit apart
-# from sound/. A unit includes and links only itself and lower layers; the
+# libraries as CMake targets, both comma-separated. Each folder names one
+# layer: a folder of the table holds no folder of another layer, so the
+# root files of shell/ and sound/ live in shell/core/ and sound/core/
+# (melvora_folder_faults). A file belongs to the unit of the longest folder
+# that holds it. A unit includes and links only itself and lower layers; the
 # units of one layer do not reach one another, except the two of
 # MELVORA_LAYER_CYCLE. midiconv/ stands apart: it reaches nothing of the
 # program but common/, and only what stands above it includes its interface.
@@ -21,8 +23,8 @@ set(MELVORA_LAYERS
   "2|graphics|melvora_graphics"
   "3|document|melvora_document"
   "3|dialogs|melvora_dialogs"
-  "3|sound|melvora_sound,melvora_rtmidi:sound/backend/rtmidi"
-  "3|shell|melvora_shell_core"
+  "3|sound/core,sound/backend,sound/playback,sound/recording|melvora_sound,melvora_rtmidi:sound/backend/rtmidi"
+  "3|shell/core|melvora_shell_core"
   "4|sound/pages|melvora_sound_pages"
   "5|views|melvora_views"
   "6|shell/frame|melvora_shell"
@@ -154,9 +156,64 @@ function(melvora_layer_of_path path out_var)
   set(${out_var} "${best}" PARENT_SCOPE)
 endfunction()
 
-# melvora_check_library_layers(): stops the configuration when a library of
-# the program links one of its own or a higher layer (beyond the cycle).
+# melvora_folder_faults(<root> <out-var>): the folders of the table that do
+# not name one layer. A folder of the table may hold no folder of another
+# layer (its own files move into a subfolder of their own, as shell/core/
+# and sound/core/ did), and a folder that holds units but is none keeps no
+# source file of its own: no library would build it, no layer would hold it.
+function(melvora_folder_faults root out_var)
+  set(faults "")
+  set(all_folders "")
+  foreach(row ${MELVORA_LAYERS})
+    melvora_layer_row("${row}" layer folders libraries)
+    list(APPEND all_folders ${folders})
+  endforeach()
+  set(parents "")
+  foreach(row ${MELVORA_LAYERS})
+    melvora_layer_row("${row}" layer folders libraries)
+    foreach(folder ${folders})
+      foreach(other ${MELVORA_LAYERS})
+        melvora_layer_row("${other}" other_layer other_folders other_libraries)
+        if(other_layer STREQUAL layer)
+          continue()
+        endif()
+        foreach(inner ${other_folders})
+          string(FIND "${inner}" "${folder}/" at)
+          if(at EQUAL 0)
+            list(APPEND faults "${folder} (layer ${layer}) holds ${inner} (layer ${other_layer})")
+          endif()
+        endforeach()
+      endforeach()
+      set(parent "${folder}")
+      while(parent MATCHES "/")
+        string(REGEX REPLACE "/[^/]*$" "" parent "${parent}")
+        if(NOT parent IN_LIST all_folders)
+          list(APPEND parents "${parent}")
+        endif()
+      endwhile()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES parents)
+  list(SORT parents)
+  foreach(parent ${parents})
+    file(GLOB own RELATIVE "${root}" "${root}/${parent}/*.cpp" "${root}/${parent}/*.h" "${root}/${parent}/*.inc")
+    list(SORT own)
+    foreach(file ${own})
+      list(APPEND faults "${file} lies in ${parent}/, which holds units but is none")
+    endforeach()
+  endforeach()
+  set(${out_var} ${faults} PARENT_SCOPE)
+endfunction()
+
+# melvora_check_library_layers(): stops the configuration when a folder of
+# the table is not one layer (above) or a library of the program links one
+# of its own or a higher layer (beyond the cycle).
 function(melvora_check_library_layers)
+  melvora_folder_faults(${CMAKE_SOURCE_DIR} folder_faults)
+  if(folder_faults)
+    list(JOIN folder_faults "\n  " text)
+    message(FATAL_ERROR "Folders of more than one layer (cmake/Layers.cmake):\n  ${text}")
+  endif()
   set(faults "")
   foreach(row ${MELVORA_LAYERS})
     melvora_layer_row("${row}" layer folders libraries)

@@ -145,6 +145,14 @@ void Score::CountTemplateUse()
 
 // Systems.
 
+void Score::JustifySystems()
+{
+    for (CSystem* system : m_systems)
+        system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
+    FormatSystems(0, GetSystemCount() - 1);
+    LayoutPages(false);
+}
+
 void Score::InsertSystemAt(int index, CSystem* system)
 {
     index = std::clamp(index, 0, GetSystemCount());

@@ -156,6 +156,9 @@ public:
     // Hands the system over without deleting it; null outside the array.
     CSystem* RemoveSystemAt(int index);
     void DeleteSystems();
+    // Every system justified to the line width, formatted and laid out: a
+    // model to start from fills its lines, as a musician expects.
+    void JustifySystems();
 
     // The element of the page system's voice that carries the page-level
     // objects; found there each time, since an undo record of it puts its

@@ -1,7 +1,7 @@
 #include "views/MapView.h"
 
 #include "platform/MulDiv.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/framework/SurfaceDC.h"
 
 #include <QAbstractSlider>

@@ -6,7 +6,7 @@
 #include "model/draw/DrawSwitches.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "views/score/ScoreView.h"
 

@@ -2,7 +2,7 @@
 
 #include "document/Score.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/export/TemporaryFiles.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"

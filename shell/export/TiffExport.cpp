@@ -11,7 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/export/BinaryFile.h"
 #include "shell/export/MonoBitmap.h"
 #include "shell/export/TemporaryFiles.h"

@@ -12,6 +12,7 @@
 #include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
+#include "shell/startup/ProgramFolders.h"
 
 #include <filesystem>
 
@@ -22,10 +23,15 @@ namespace {
 // Loads a model into a new document. A model that cannot be read in full
 // leaves nothing of itself: the document goes back to the plain new state
 // and the user hears of it. False when that happened.
-bool LoadModel(Score& doc, const std::string& path, bool reportFailure)
+bool HasContent(const std::string& path)
 {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0 || ec)
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) != 0 && !ec;
+}
+
+bool LoadModel(Score& doc, const std::string& path, bool reportFailure)
+{
+    if (!HasContent(path))
         return true;
     try {
         CArchive ar = CArchive::OpenFileForReading(path);
@@ -79,7 +85,14 @@ void CProgramApp::OnFileNew()
         return;
     // A damaged standard model would show its message at every File/New;
     // the plain new score is what the user gets, and the message says why.
-    LoadModel(*doc, ModelPath("standard.qnd"), true);
+    const std::string model = ModelPath("standard.qnd");
+    // Without a standard model to read (none yet at the first start, an
+    // empty or a damaged one) the new score is the one start-up writes as
+    // that model.
+    if (!HasContent(model) || !LoadModel(*doc, model, true)) {
+        MakeStandardScore(*doc);
+        doc->UpdateAllViews(nullptr);
+    }
 }
 
 void CProgramApp::OnFileNewFromModel()

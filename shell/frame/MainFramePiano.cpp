@@ -4,7 +4,7 @@
 #include "shell/frame/MainFrame.h"
 
 #include "platform/settings/Settings.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/PianoWnd.h"
 #include "views/score/ScoreView.h"

@@ -3,7 +3,7 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/StatusPanes.h"
 #include "platform/ui/KeyLocks.h"

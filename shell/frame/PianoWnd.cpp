@@ -8,7 +8,7 @@
 #include "platform/text/Cp1252.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"

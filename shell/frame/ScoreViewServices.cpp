@@ -4,7 +4,7 @@
 #include "document/ScoreCommands.h"
 #include "model/time/Duration.h"
 #include "resources/CommandIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/frame/LayoutViewServices.h"

@@ -2,7 +2,7 @@
 
 #include "dialogs/bars/BarDrawing.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

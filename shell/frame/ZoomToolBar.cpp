@@ -8,7 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "views/MapView.h"
 #include "views/ZoomBarCodes.h"

@@ -6,8 +6,8 @@
 // (CProgramApp), made by its InitInstance and ended by its ExitInstance.
 #include "shell/files/RecentFileList.h"
 #include "shell/startup/ShellCommand.h"
-#include "sound/MidiInPort.h"
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiInPort.h"
+#include "sound/core/MidiOutPort.h"
 
 #include <QElapsedTimer>
 

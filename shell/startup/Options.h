@@ -3,7 +3,7 @@
 // Zoom, Sound) edit, taken from the application and given back on OK. The
 // sheet itself is a runner (OptionsSheet.h; tests install their own); it
 // edits the values and answers OK or Cancel.
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <array>
 #include <functional>

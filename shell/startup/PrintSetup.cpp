@@ -3,7 +3,7 @@
 #include "dialogs/CommonDialogs.h"
 #include "document/PageMetrics.h"
 #include "document/Score.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "views/score/ScoreView.h"

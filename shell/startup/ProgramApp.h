@@ -6,7 +6,7 @@
 // point and the tests that run the program make one; code below this layer
 // knows only CMainApp, and what it needs of the program reaches it through
 // the hooks the start-up installs.
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <cstdint>
 #include <string>

@@ -11,11 +11,10 @@
 
 namespace fs = std::filesystem;
 
-bool WriteNewScoreFile(const std::string& path)
+namespace {
+
+bool WriteScoreFile(Score& score, const std::string& path)
 {
-    Score score;
-    if (!score.OnNewDocument())
-        return false;
     try {
         const std::string temp = path + ".new";
         {
@@ -30,6 +29,25 @@ bool WriteNewScoreFile(const std::string& path)
         return false;
     }
 }
+
+bool WriteStandardModel(const std::string& path)
+{
+    Score score;
+    if (!score.OnNewDocument())
+        return false;
+    MakeStandardScore(score);
+    return WriteScoreFile(score, path);
+}
+
+}  // namespace
+
+bool WriteNewScoreFile(const std::string& path)
+{
+    Score score;
+    return score.OnNewDocument() && WriteScoreFile(score, path);
+}
+
+void MakeStandardScore(Score& score) { score.JustifySystems(); }
 
 bool CreateProgramFolders(const std::string& programDir)
 {
@@ -55,6 +73,6 @@ bool CreateProgramFolders(const std::string& programDir)
         }
     }
     if (!fs::exists(models + "/standard.qnd", ec))
-        WriteNewScoreFile(models + "/standard.qnd");
+        WriteStandardModel(models + "/standard.qnd");
     return ok;
 }

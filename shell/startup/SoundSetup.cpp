@@ -1,13 +1,13 @@
 #include "shell/startup/SoundSetup.h"
 
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/OptionsSheet.h"
-#include "sound/DeviceNames.h"
-#include "sound/MidiInPort.h"
-#include "sound/MidiOutPort.h"
-#include "sound/TestMelodies.h"
+#include "sound/core/DeviceNames.h"
+#include "sound/core/MidiInPort.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/TestMelodies.h"
 #include "sound/pages/SoundOptionsPages.h"
 #include "sound/pages/SoundServices.h"
 

@@ -1,6 +1,6 @@
 #include "sound/backend/FluidSynthDevice.h"
 
-#include "sound/MidiShortMessage.h"
+#include "sound/core/MidiShortMessage.h"
 #include "sound/backend/FluidSynthLibrary.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "sound/backend/RecordingMidiBackend.h"
 
-#include "sound/SoundClock.h"
+#include "sound/core/SoundClock.h"
 
 CRecordingMidiOutBackend::CRecordingMidiOutBackend(CSoundClock& clock, int deviceCount)
     : m_clock(clock), m_deviceCount(deviceCount)

@@ -1,7 +1,7 @@
 #include "sound/backend/RtMidiDevices.h"
 
 #include "platform/settings/SettingsPaths.h"
-#include "sound/MidiShortMessage.h"
+#include "sound/core/MidiShortMessage.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

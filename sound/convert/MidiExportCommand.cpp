@@ -10,7 +10,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/ProgressIndicator.h"
 #include "sound/convert/MidiFileDialog.h"

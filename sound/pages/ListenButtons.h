@@ -2,7 +2,7 @@
 // The listen buttons of the stave sound page and the instrument chooser:
 // "&1" ... "&5" (1501-1505) and under each a colour bar (1506-1510) that
 // acts the same; button n plays the test melody from 36 + 12 n.
-#include "sound/TestMelodies.h"
+#include "sound/core/TestMelodies.h"
 
 #include <functional>
 

@@ -10,7 +10,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringIds.h"
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiOutPort.h"
 #include "sound/pages/SoundServices.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // file, resetting, and reversing the other map. Value holders: the opener
 // copies the maps in and out.
 #include "dialogs/DialogX.h"
-#include "sound/SoundMap.h"
+#include "sound/core/SoundMap.h"
 
 #include <optional>
 #include <string>

@@ -7,8 +7,8 @@
 #include "dialogs/UpDownCtrl.h"
 #include "model/templates/InstrumentNames.h"
 #include "platform/dc/DC.h"
-#include "sound/DeviceNames.h"
-#include "sound/MidiOutPort.h"
+#include "sound/core/DeviceNames.h"
+#include "sound/core/MidiOutPort.h"
 #include "sound/pages/InstrumentChooser.h"
 #include "sound/pages/SoundServices.h"
 

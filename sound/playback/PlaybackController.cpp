@@ -1,8 +1,8 @@
 #include "sound/playback/PlaybackController.h"
 
 #include "model/selection/PlaybackScore.h"
-#include "sound/MidiOutPort.h"
-#include "sound/PlayState.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/PlayState.h"
 #include "sound/playback/PlaybackPosition.h"
 #include "sound/playback/PlaybackThreads.h"
 

@@ -8,7 +8,7 @@
 // the link before it goes; from then on nothing is posted to it, also by a
 // thread that is still winding down.
 #include "model/selection/ScoreAddress.h"
-#include "sound/SoundEvents.h"
+#include "sound/core/SoundEvents.h"
 
 #include <QEvent>
 #include <QMetaObject>

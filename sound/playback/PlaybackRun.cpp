@@ -4,9 +4,9 @@
 #include "model/selection/PlaybackScore.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
-#include "sound/MidiOutPort.h"
-#include "sound/PlayState.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/PlayState.h"
+#include "sound/core/SoundClock.h"
 #include "sound/playback/PlaybackPosition.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // notes it has started, so that it can turn them off when it is stopped by
 // a switch to another playback.
 #include "model/selection/ScoreAddress.h"
-#include "sound/StopSignal.h"
+#include "sound/core/StopSignal.h"
 #include "sound/playback/PlaybackRequest.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "sound/playback/ScoreLockGuard.h"
 
-#include "sound/StopSignal.h"
+#include "sound/core/StopSignal.h"
 
 CScoreLockGuard::CScoreLockGuard(CPlaybackScore& score, CStopSignal& stop) : m_score(score)
 {

@@ -9,8 +9,8 @@
 #include "model/signs/Barline.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
-#include "sound/MidiOutPort.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/SoundClock.h"
 #include "sound/playback/PlaybackRun.h"
 #include "sound/playback/ScoreLockGuard.h"
 

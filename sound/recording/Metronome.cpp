@@ -1,7 +1,7 @@
 #include "sound/recording/Metronome.h"
 
-#include "sound/MidiOutPort.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/SoundClock.h"
 
 #include <algorithm>
 

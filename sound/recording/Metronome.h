@@ -4,7 +4,7 @@
 // click. Its owner keeps it for the whole program; Stop raises its signal,
 // wakes its wait and joins it, and the worker turns its last click off on
 // leaving, so no key is left sounding and no thread outlives a stop.
-#include "sound/StopSignal.h"
+#include "sound/core/StopSignal.h"
 
 #include <atomic>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -10,7 +10,7 @@
 #include "dialogs/TriStateButton.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -32,7 +32,7 @@
 #include "dialogs/signs/MultiRestDialog.h"
 #include "dialogs/undo/UndoStepsDialog.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "sound/pages/InstrumentChooser.h"
 #include "sound/pages/QuantizeOptionsDialog.h"
 #include "sound/pages/SoundMapDialogs.h"

@@ -18,7 +18,7 @@
 #include "dialogs/score/GoToDialog.h"
 #include "dialogs/score/ZoomDialog.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "dialogs/format/SystemPages.h"
 #include "dialogs/graphics/ShapePages.h"
 #include "dialogs/notes/ChordsGeneralPage.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QAbstractButton>

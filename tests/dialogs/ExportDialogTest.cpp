@@ -5,7 +5,7 @@
 #include "dialogs/export/MetafileExportDialog.h"
 #include "dialogs/export/TiffExportDialog.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QCheckBox>
 #include <QDir>

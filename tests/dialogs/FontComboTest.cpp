@@ -8,7 +8,7 @@
 #include "model/fonts/FontTable.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QApplication>
 #include <QComboBox>

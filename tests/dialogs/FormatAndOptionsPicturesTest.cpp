@@ -16,7 +16,7 @@
 #include "dialogs/score/ScoreGeneralPage.h"
 #include "model/app/AppState.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "dialogs/graphics/LinesPage.h"
 #include "model/font/MusicFont.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 #include "tests/shell/SettingsEnvironment.h"
 

@@ -17,7 +17,7 @@
 #include "model/font/MusicFont.h"
 #include "platform/dc/DC.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QAbstractButton>

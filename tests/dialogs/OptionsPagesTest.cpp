@@ -16,7 +16,7 @@
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "platform/dc/GdiConstants.h"
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "platform/dc/DC.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 #include "tests/shell/SettingsEnvironment.h"
 

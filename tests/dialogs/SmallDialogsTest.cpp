@@ -10,7 +10,7 @@
 #include "dialogs/score/WavyLineDialog.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -8,7 +8,7 @@
 #include "dialogs/PropertySheetX.h"
 #include "dialogs/TabMemory.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "model/app/AdaptFlags.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // Interface-text substitution: pairs in file order with the restart rule,
 // the alternative key markers, and reading spelling.dat.
 #include "dialogs/UiText.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <gtest/gtest.h>
 

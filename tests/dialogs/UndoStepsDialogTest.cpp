@@ -6,7 +6,7 @@
 #include "dialogs/undo/UndoStepsDialog.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "dialogs/PropertyPageX.h"
 #include "dialogs/PropertySheetX.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QPushButton>
 #include <QRadioButton>

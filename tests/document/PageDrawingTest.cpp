@@ -14,7 +14,7 @@
 #include "model/elements/PageAnchor.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/metafile/MetafileDC.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/support/RenderCompare.h"
 
 #include <QImage>

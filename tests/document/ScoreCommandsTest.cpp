@@ -8,7 +8,7 @@
 #include "document/UndoStep.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/document/PageLayoutTestSupport.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
 

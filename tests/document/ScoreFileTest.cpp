@@ -7,7 +7,7 @@
 #include "model/containers/SystemLayoutHooks.h"
 #include "model/containers/Voice.h"
 #include "model/signs/TimeSig.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "document/ScoreFile.h"
 #include "platform/files/ReplacingFile.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "model/signs/TimeSig.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <gtest/gtest.h>
 

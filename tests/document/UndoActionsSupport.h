@@ -13,7 +13,7 @@
 #include "model/signs/KeySig.h"
 #include "model/signs/TimeSig.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/document/ScoreTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The undo history as commands use it through the document: steps, limit,
 // the redo branch, names and the modified flag.
 #include "document/MapDocument.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/document/MapDocumentTestSupport.h"
 
 #include <gtest/gtest.h>

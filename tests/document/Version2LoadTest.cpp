@@ -10,7 +10,7 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/metafile/Metafile.h"
 #include "platform/dc/metafile/MetafileDC.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

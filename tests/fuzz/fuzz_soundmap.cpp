@@ -4,7 +4,7 @@
 // 128 keys whatever the map holds; and reversing never reaches outside it.
 #include "ScratchFolder.h"
 
-#include "sound/SoundMap.h"
+#include "sound/core/SoundMap.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include "model/draw/PathBuilder.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

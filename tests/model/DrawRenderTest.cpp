@@ -6,7 +6,7 @@
 #include "model/draw/DrawSwitches.h"
 #include "model/draw/ViewMapping.h"
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/support/RenderCompare.h"
 
 #include <gtest/gtest.h>

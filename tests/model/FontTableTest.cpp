@@ -3,7 +3,7 @@
 
 #include "model/draw/ViewMapping.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include "TemplateTestSettings.h"
 

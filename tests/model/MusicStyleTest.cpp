@@ -3,7 +3,7 @@
 #include "platform/fonts/ApplicationFont.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/shell/SettingsEnvironment.h"
 
 #include <gtest/gtest.h>

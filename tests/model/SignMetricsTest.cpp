@@ -6,7 +6,7 @@
 #include "model/signs/KeySig.h"
 #include "model/signs/TimeSig.h"
 #include "model/font/MusicGlyphs.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/model/SignTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "model/font/MusicFont.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/model/SystemTestSupport.h"
 #include "tests/support/RenderCompare.h"
 

@@ -14,7 +14,8 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/signs/Clef.h"
-#include "shell/MainApp.h"
+#include "platform/archive/Archive.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -109,6 +110,33 @@ TEST_F(AppLifecycle, NewStartOpensOneUntitledScoreAndNamesNeverRepeat)
     EXPECT_EQ(fs::file_size(m_data / "Melvora" / "Models" / "Empty score.qnd"), 0u);
     EXPECT_EQ(ReadSettingString("4.0", "ExePath", "").empty(), false);
     EXPECT_TRUE(MessageTexts().empty());
+}
+
+// The score a user starts from is justified, as the shipped models are, so
+// that typed lines reach the right margin: the first window of the first
+// start, the standard model that start writes, and each File/New after it.
+TEST_F(AppLifecycle, TheStartUpScoreIsJustifiedLikeTheShippedModels)
+{
+    const auto allJustified = [](const Score& score) {
+        bool all = score.GetSystemCount() > 0;
+        for (const CSystem* system : score.GetSystems())
+            all = all && (system->GetFlags() & CSystem::FlagJustify);
+        return all;
+    };
+    const auto fromFile = [&](const fs::path& path) {
+        Score score;
+        CArchive ar = CArchive::OpenFileForReading(path.string());
+        score.Serialize(ar);
+        return allJustified(score);
+    };
+    EXPECT_TRUE(fromFile(fs::path(MELVORA_PROGRAM_DIR) / "Models" / "Piano.qnd"));
+    ASSERT_TRUE(m_app->InitInstance({}));
+    ASSERT_EQ(DocumentCount(), 1u);
+    EXPECT_TRUE(allJustified(*m_app->m_pScoreTemplate->GetDocuments()[0]));
+    EXPECT_TRUE(fromFile(m_data / "Melvora" / "Models" / "standard.qnd"));
+    m_app->OnFileNew();
+    EXPECT_TRUE(allJustified(*m_app->m_pScoreTemplate->GetDocuments().back()));
+    EXPECT_FALSE(m_app->m_pScoreTemplate->GetDocuments().back()->IsModified());
 }
 
 TEST_F(AppLifecycle, PrintRunLeavesWindowNoteInputAndSoundSettingsAlone)
@@ -387,7 +415,9 @@ TEST_F(AppLifecycle, ShippedModelsGiveTheirEnsembles)
     }
 }
 
-TEST_F(AppLifecycle, DamagedStandardModelGivesAPlainNewScore)
+// A damaged standard model gives the score a missing one gives: a new
+// score, justified, unmarked, with the message why.
+TEST_F(AppLifecycle, DamagedStandardModelGivesTheStandardScore)
 {
     fs::create_directories(m_data / "Melvora" / "Models");
     const std::string good = ScoreFile("std.qnd");
@@ -396,7 +426,10 @@ TEST_F(AppLifecycle, DamagedStandardModelGivesAPlainNewScore)
     ASSERT_TRUE(m_app->InitInstance({}));
     EXPECT_EQ(DocumentCount(), 1u);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid file format!"}));
-    EXPECT_FALSE(m_app->m_pScoreTemplate->GetDocuments()[0]->IsModified());
+    const Score* score = m_app->m_pScoreTemplate->GetDocuments()[0];
+    EXPECT_FALSE(score->IsModified());
+    ASSERT_EQ(score->GetSystemCount(), 1);
+    EXPECT_TRUE(score->GetSystems()[0]->GetFlags() & CSystem::FlagJustify);
 }
 
 TEST_F(AppLifecycle, AutoRefreshRunsTwiceASecondWhenIdleAndNeverWhenOff)

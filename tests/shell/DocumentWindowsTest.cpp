@@ -10,7 +10,7 @@
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "resources/CommandIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 #include "shell/frame/ChildFrame.h"

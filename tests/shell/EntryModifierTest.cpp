@@ -1,6 +1,6 @@
 // The rhythm modifier of note entry and the note value it gives.
 #include "model/codes/EntryModifier.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include "SettingsEnvironment.h"
 

@@ -16,7 +16,7 @@
 #include "model/elements/Chord.h"
 #include "model/elements/DurationItem.h"
 #include "platform/settings/Settings.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/export/MetafileExport.h"
 #include "shell/export/TiffExport.h"

@@ -22,7 +22,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"

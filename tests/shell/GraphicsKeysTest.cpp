@@ -15,7 +15,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ItemEnvironment.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"

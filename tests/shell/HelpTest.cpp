@@ -14,7 +14,7 @@
 #include "dialogs/transpose/TransposePages.h"
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"

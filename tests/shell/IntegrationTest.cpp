@@ -18,7 +18,7 @@
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
 #include "resources/CommandIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
 #include "shell/frame/CommandManager.h"

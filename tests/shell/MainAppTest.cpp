@@ -1,6 +1,6 @@
 // The application object: initial state, settings read at start-up and
 // written back at exit, the key layouts, channels and entry commands.
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include "platform/settings/ProfileStore.h"
 #include "SettingsEnvironment.h"

@@ -11,7 +11,7 @@
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "resources/CommandIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CommandManager.h"

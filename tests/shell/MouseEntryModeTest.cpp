@@ -10,7 +10,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/ui/KeyLocks.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/MainStatusBar.h"

@@ -8,7 +8,7 @@
 #include "document/Score.h"
 #include "platform/archive/Archive.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/startup/AppShell.h"
 #include "shell/startup/PrintRun.h"

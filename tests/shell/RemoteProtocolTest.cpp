@@ -7,7 +7,7 @@
 
 #include "document/Score.h"
 #include "model/selection/Selection.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/export/SequencerLink.h"
 #include "shell/files/DocTemplate.h"

@@ -10,7 +10,7 @@
 #include "dialogs/ModalRunner.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/elements/ItemEnvironment.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"

@@ -16,7 +16,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"

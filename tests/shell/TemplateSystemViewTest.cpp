@@ -16,7 +16,7 @@
 #include "model/signs/Clef.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"

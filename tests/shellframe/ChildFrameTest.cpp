@@ -5,7 +5,7 @@
 #include "dialogs/bars/ToolBarEx.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/MainFrame.h"
 #include "tests/shellframe/MainFrameTestSupport.h"

@@ -1,4 +1,4 @@
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"

@@ -1,6 +1,6 @@
 #include "shell/frame/MainFrame.h"
 
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/FrameResources.h"
 #include "tests/shellframe/MainFrameTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MainStatusBar.h"
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/StatusPanes.h"

@@ -8,7 +8,7 @@
 
 #include "dialogs/UiText.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/MenuIconHelper.h"
 #include "tests/shellframe/MainFrameTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"

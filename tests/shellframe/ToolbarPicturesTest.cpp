@@ -1,6 +1,6 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"
 #include "tests/shellframe/MainFrameTestSupport.h"

@@ -1,7 +1,7 @@
 // The built-in synthesizer rendering into memory: a played note sounds, and
 // silence follows its note off and a reset. Needs a General MIDI SoundFont
 // on the system; skipped without one.
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiOutPort.h"
 
 #include "platform/StringTable.h"
 #include "resources/StringIds.h"

@@ -15,7 +15,7 @@
 #include "document/Score.h"
 #include "model/containers/ContainerEnvironment.h"
 #include "model/containers/System.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/startup/AppShell.h"

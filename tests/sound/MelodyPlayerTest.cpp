@@ -2,13 +2,13 @@
 // strings (values, tempo, titles, shifts, rests), the notes and their times
 // as the recording driver sees them on the manual clock, the closed port,
 // and a stop in the middle. Also the device names of the sound pages.
-#include "sound/DeviceNames.h"
-#include "sound/MelodyString.h"
-#include "sound/MidiInPort.h"
-#include "sound/MidiOutPort.h"
-#include "sound/MidiShortMessage.h"
-#include "sound/SoundClock.h"
-#include "sound/StopSignal.h"
+#include "sound/core/DeviceNames.h"
+#include "sound/core/MelodyString.h"
+#include "sound/core/MidiInPort.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/SoundClock.h"
+#include "sound/core/StopSignal.h"
 #include "sound/backend/RecordingMidiBackend.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The metronome of real-time recording: its schedule, its keys by the beat
 // counter, and a stop that joins the worker and leaves no key sounding.
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiOutPort.h"
 #include "sound/backend/RecordingMidiBackend.h"
 #include "sound/recording/Metronome.h"
 #include "tests/support/GatedSoundClock.h"

@@ -6,7 +6,7 @@
 
 #include "document/Score.h"
 #include "platform/archive/Archive.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "sound/convert/MidiFileDialog.h"
 #include "sound/convert/MidiProgressSink.h"
 #include "sound/convert/MidlaneLibrary.h"

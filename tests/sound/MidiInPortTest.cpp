@@ -1,11 +1,11 @@
 // The MIDI input port and its event ring, fed through the driver's callback
 // path: what is kept, what reaches the owner, the time stamps, overflow and
 // closing.
-#include "sound/MidiInPort.h"
+#include "sound/core/MidiInPort.h"
 
-#include "sound/MidiShortMessage.h"
-#include "sound/SoundClock.h"
-#include "sound/SoundEvents.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/SoundClock.h"
+#include "sound/core/SoundEvents.h"
 #include "sound/backend/RecordingMidiBackend.h"
 
 #include <QCoreApplication>

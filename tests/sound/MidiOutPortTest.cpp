@@ -1,9 +1,9 @@
 // The MIDI output port against a recording driver: the messages of Open, the
 // table of sounding notes, the stops and the lazy opening.
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiOutPort.h"
 
-#include "sound/MidiShortMessage.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // and the heads that cannot sound.
 #include "PlaybackTestSupport.h"
 
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "sound/playback/PlaybackPosition.h"
 #include "sound/playback/PlaybackSettings.h"
 

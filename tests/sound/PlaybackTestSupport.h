@@ -5,10 +5,10 @@
 // own thread and read back the notes it sent.
 #include "PlaybackTestScore.h"
 
-#include "sound/MidiOutPort.h"
-#include "sound/MidiShortMessage.h"
-#include "sound/PlayState.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/PlayState.h"
+#include "sound/core/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
 #include "sound/playback/PlaybackThreads.h"
 

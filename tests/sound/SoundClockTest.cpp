@@ -1,8 +1,8 @@
 // The tick count arithmetic, the interruptible wait and the packing of short
 // messages.
-#include "sound/MidiShortMessage.h"
-#include "sound/SoundClock.h"
-#include "sound/StopSignal.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/SoundClock.h"
+#include "sound/core/StopSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Sound maps: the overview and markers, reversing, the .qnk file and the
 // pitch names of the map list; values above 127 from damaged files.
-#include "sound/SoundMap.h"
+#include "sound/core/SoundMap.h"
 
 #include "platform/files/ReplacingFile.h"
 #include "tests/support/FuzzSeeds.h"

@@ -2,7 +2,7 @@
 // sequencer (as on a build server) both tables are empty and every call
 // fails quietly; where it has one, the program's own ports stay out of the
 // tables.
-#include "sound/MidiInPort.h"
+#include "sound/core/MidiInPort.h"
 #include "sound/backend/RtMidiDevices.h"
 
 #include <gtest/gtest.h>

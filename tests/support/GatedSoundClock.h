@@ -3,8 +3,8 @@
 // end (or the stop signal is raised): a worker thread that waits on it
 // stands still between two steps of the test, so the test can let the
 // user-interface thread handle what the worker posted before the next step.
-#include "sound/SoundClock.h"
-#include "sound/StopSignal.h"
+#include "sound/core/SoundClock.h"
+#include "sound/core/StopSignal.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // document positions, hosted in a plain top-level window: enough to check
 // that mapping, scrolling and the window surface agree.
 #include "platform/dc/DC.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/MapView.h"
 
 #include <QApplication>

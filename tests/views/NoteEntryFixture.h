@@ -4,8 +4,8 @@
 // sends presses and releases as the keyboard would.
 #include "document/UndoStep.h"
 #include "model/font/MusicFont.h"
-#include "sound/MidiOutPort.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
 #include "tests/views/ScoreViewFixture.h"
 #include "views/framework/KeyInput.h"

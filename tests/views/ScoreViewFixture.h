@@ -9,7 +9,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "tests/document/ScoreTestSupport.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
 #include "views/framework/Caret.h"

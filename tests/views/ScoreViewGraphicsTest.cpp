@@ -31,6 +31,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
+#include "tests/support/InkRecorder.h"
 #include "views/score/ClipboardPicture.h"
 
 #include <QClipboard>
@@ -263,6 +264,181 @@ TEST_F(GraphicsCommandsTest, AMusicSymbolSitsAtItsOffsetFromTheSettingsFile)
     ASSERT_EQ(offsets.size(), 2u);
     EXPECT_EQ(offsets[0], CPoint(plain.x + 32, plain.y - 16));
     EXPECT_EQ(offsets[1], CPoint(plain.x - 16, plain.y));
+}
+
+namespace {
+
+// Where a musician looks for a symbol of the shipped cards, by its glyph.
+enum class Place { Below, Above, RightAbove, LeftOfHead, RightOfHead, BeforeNote };
+
+Place PlaceOf(char symbol)
+{
+    const std::string below = "pfmszrnvd*";
+    const std::string above = "twy~jueg%oV[+c";
+    if (below.find(symbol) != std::string::npos)
+        return Place::Below;
+    if (above.find(symbol) != std::string::npos)
+        return Place::Above;
+    if (symbol == ',' || symbol == '/')
+        return Place::RightAbove;
+    if (symbol == '(')
+        return Place::LeftOfHead;
+    if (symbol == ')')
+        return Place::RightOfHead;
+    return Place::BeforeNote;  // the clefs and rests
+}
+
+// Ten document units to the pixel.
+CViewMapping InkMapping()
+{
+    return CViewMapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10, 0,
+                        0);
+}
+
+// The ink of what a drawing draws, in document units.
+QRectF InkOf(const std::function<void(CDC&, const CViewMapping&)>& draw, std::vector<InkMark>* marks = nullptr)
+{
+    auto provider = std::make_unique<InkRecorder>(1e9);
+    InkRecorder* recorder = provider.get();
+    QRectF box;
+    {
+        CDC dc(std::move(provider));
+        draw(dc, InkMapping());
+        dc.Flush();
+        for (const InkMark& m : recorder->Marks())
+            box |= m.box;
+        if (marks)
+            *marks = recorder->Marks();
+    }
+    return QRectF(box.left() * 10, box.top() * 10, box.width() * 10, box.height() * 10);
+}
+
+}  // namespace
+
+// Every symbol of the shipped cards, put on notes from the ledger line
+// below the staff to the one above it, stands where a musician looks for
+// it: dynamics, pedal marks and the fermata below under the staff, the
+// ornaments, fermatas, segno, coda and bowing marks over it, clear of the
+// note's head and stem; the breath mark and the caesura right of the note
+// at the top line; brackets beside a head on the middle line; clefs and
+// rests on the staff before the note. And none is lost far from its note.
+TEST_F(GraphicsCommandsTest, TheShippedSymbolsSitWhereAMusicianLooksForThem)
+{
+    std::filesystem::copy_file(std::filesystem::path(MELVORA_PROGRAM_DIR) / "Melvora.dat", m_program / "Melvora.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    // Quarters: C4 (a ledger line below), E4 (stem up from the bottom
+    // line), A4 (the highest up stem), B4 (the middle line, the lowest down
+    // stem), F5 (the top line) and G5 (over it).
+    const int steps[] = {-7, -5, -2, -1, 3, 4};
+    for (int step : steps)
+        Voice()->InsertElement(new CChord(CDurationItem::Quarter, 0, step));
+    Reformat();
+    constexpr int First = 2;
+    const int middleLine = First + 3;
+
+    UseSettingsFile(1);
+    const int cards = ReadSettingInt("Symbols", "N", 0);
+    const char separator = ReadSettingString("Symbols", "Separator", ",")[0];
+    std::vector<std::string> symbols;
+    for (int card = 1; card <= cards; ++card) {
+        const std::string value = ReadSettingString("Symbols", std::to_string(card), "");
+        symbols.push_back(value.substr(value.find(separator) + 1));
+    }
+    UseSettingsFile(0);
+    ASSERT_EQ(cards, 6);
+
+    for (size_t card = 0; card < symbols.size(); ++card)
+        for (size_t position = 0; position < symbols[card].size(); ++position) {
+            const char symbol = symbols[card][position];
+            const Place place = PlaceOf(symbol);
+            for (int n = 0; n < int(std::size(steps)); ++n) {
+                const int element = First + n;
+                const bool aside = place == Place::LeftOfHead || place == Place::RightOfHead;
+                if (aside && element != middleLine)
+                    continue;
+                SCOPED_TRACE(std::string("symbol ") + symbol + " on step " + std::to_string(steps[n]));
+                CChord* chord = ChordAt(element);
+                // The note's own ink: the page's marks in its column, but
+                // the staff lines.
+                const int s = chord->GetStaffSpace();
+                const CPoint at = chord->GetPosition();
+                const int reference = chord->GetStaffOrigin().y;
+                std::vector<InkMark> page;
+                InkOf([&](CDC& dc, const CViewMapping& mapping) {
+                    const int old = Score::SetPrintedPage(0);
+                    score->DrawPages(dc, CRect(-1000000, -1000000, 10000000, 10000000), mapping, true);
+                    Score::SetPrintedPage(old);
+                }, &page);
+                QRectF note, head;
+                for (const InkMark& m : page) {
+                    const QRectF box(m.box.left() * 10, m.box.top() * 10, m.box.width() * 10, m.box.height() * 10);
+                    if (box.width() > 2 * s || box.right() < at.x - s / 2 || box.left() > at.x + 2 * s)
+                        continue;
+                    note |= box;
+                    if (m.kind == InkMark::Head)
+                        head |= box;
+                }
+                ASSERT_FALSE(head.isEmpty());
+
+                CursorAt(element);
+                Answer({[&](QDialog& dialog) {
+                    dynamic_cast<CMusicSymbolsDialog&>(dialog).ChooseCharacter(uint8_t(symbol));
+                    return int(IDOK);
+                }});
+                view->OnCommand(ID_MUSIC_SYMBOL);
+                ASSERT_EQ(CountAt(element), 1);
+                CGraphicObject* object = GraphicAt(element, 0);
+                const QRectF ink = InkOf([&](CDC& dc, const CViewMapping& mapping) { object->Draw(dc, mapping, nullptr); });
+                view->OnEditUndo();
+                ASSERT_FALSE(ink.isEmpty());
+                const auto where = [&] {
+                    return "ink " + std::to_string(int(ink.left() - at.x)) + ".." + std::to_string(int(ink.right() - at.x))
+                           + " x, " + std::to_string(int(ink.top() - reference)) + ".."
+                           + std::to_string(int(ink.bottom() - reference)) + " y from the note and the middle line; "
+                           + "space " + std::to_string(s);
+                };
+                const double top = reference - 2 * s, bottom = reference + 2 * s;
+                // Near its note, whatever the place.
+                EXPECT_LT(ink.left(), head.right() + 3 * s) << where();
+                EXPECT_GT(ink.right(), head.left() - 4 * s) << where();
+                switch (place) {
+                case Place::Below:
+                case Place::Above:
+                    EXPECT_FALSE(ink.intersects(note)) << where();
+                    EXPECT_LT(ink.left(), head.right()) << where();
+                    EXPECT_GT(ink.right(), head.left()) << where();
+                    if (place == Place::Below) {
+                        EXPECT_GT(ink.top(), bottom + s / 2) << where();
+                        EXPECT_LT(ink.top(), bottom + 3 * s) << where();
+                    } else {
+                        EXPECT_LT(ink.bottom(), top - s / 2) << where();
+                        EXPECT_GT(ink.bottom(), top - 3 * s) << where();
+                    }
+                    break;
+                case Place::RightAbove:
+                    EXPECT_FALSE(ink.intersects(note)) << where();
+                    EXPECT_GT(ink.left(), head.right()) << where();
+                    EXPECT_LT(ink.top(), top) << where();
+                    EXPECT_GT(ink.bottom(), top - 2 * s) << where();
+                    break;
+                case Place::LeftOfHead:
+                case Place::RightOfHead:
+                    EXPECT_FALSE(ink.intersects(head)) << where();
+                    EXPECT_LT(ink.top(), head.center().y()) << where();
+                    EXPECT_GT(ink.bottom(), head.center().y()) << where();
+                    if (place == Place::LeftOfHead)
+                        EXPECT_LT(ink.right(), head.left()) << where();
+                    else
+                        EXPECT_GT(ink.left(), head.right()) << where();
+                    break;
+                case Place::BeforeNote:
+                    EXPECT_LT(ink.right(), head.left()) << where();
+                    EXPECT_LT(ink.top(), bottom) << where();
+                    EXPECT_GT(ink.bottom(), top) << where();
+                    break;
+                }
+            }
+        }
 }
 
 TEST_F(GraphicsCommandsTest, GroupingTakesTheFirstMarkedObjectsNoteOnlyAndUngroupGivesThemBack)

@@ -8,7 +8,7 @@
 #include "model/elements/LyricSyllable.h"
 #include "model/signs/KeySig.h"
 #include "platform/StringTable.h"
-#include "sound/PlayState.h"
+#include "sound/core/PlayState.h"
 
 namespace {
 

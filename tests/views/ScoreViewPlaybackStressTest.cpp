@@ -6,9 +6,9 @@
 // under ThreadSanitizer by scripts/tsan.sh.
 #include "tests/views/ScoreViewFixture.h"
 
-#include "sound/MidiOutPort.h"
-#include "sound/PlayState.h"
-#include "sound/SoundClock.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/PlayState.h"
+#include "sound/core/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
 
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 #include "model/containers/VoiceCursor.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "sound/MidiInPort.h"
+#include "sound/core/MidiInPort.h"
 #include "sound/pages/QuantizeOptionsDialog.h"
 #include "sound/pages/RealTimeInputDialog.h"
 #include "tests/support/GatedSoundClock.h"

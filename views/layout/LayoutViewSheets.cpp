@@ -19,7 +19,7 @@
 #include "model/templates/TemplateSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "sound/pages/SoundMapDialogs.h"
 #include "sound/pages/SoundServices.h"
 #include "sound/pages/StaveSoundPage.h"

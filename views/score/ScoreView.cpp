@@ -9,7 +9,7 @@
 #include "model/selection/UpdateHint.h"
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/framework/SurfaceDC.h"
 
 #include <QApplication>

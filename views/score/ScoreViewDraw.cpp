@@ -9,7 +9,7 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/framework/SurfaceDC.h"
 #include "views/score/PositionTip.h"
 

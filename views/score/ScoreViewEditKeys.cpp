@@ -12,9 +12,9 @@
 #include "model/elements/DurationItem.h"
 #include "model/elements/Rest.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
-#include "sound/MidiOutPort.h"
-#include "sound/PlayState.h"
+#include "shell/core/MainApp.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/PlayState.h"
 #include "views/framework/KeyInput.h"
 
 #include <algorithm>

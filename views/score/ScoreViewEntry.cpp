@@ -15,7 +15,7 @@
 #include "model/templates/StaveTemplate.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/framework/KeyInput.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "model/elements/NoteHead.h"
 #include "model/templates/StaveTemplate.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
-#include "sound/MidiOutPort.h"
+#include "shell/core/MainApp.h"
+#include "sound/core/MidiOutPort.h"
 
 #include <memory>
 

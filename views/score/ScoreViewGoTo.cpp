@@ -6,7 +6,7 @@
 #include "document/PageLayout.h"
 #include "model/containers/System.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <algorithm>
 

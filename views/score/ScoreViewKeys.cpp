@@ -11,7 +11,7 @@
 #include "platform/StringTable.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/MapViewCommands.h"
 #include "views/framework/KeyInput.h"
 

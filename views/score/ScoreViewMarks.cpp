@@ -14,7 +14,7 @@
 #include "model/elements/DurationItem.h"
 #include "platform/MulDiv.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/framework/KeyInput.h"
 
 #include <algorithm>

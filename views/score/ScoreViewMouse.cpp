@@ -14,7 +14,7 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "platform/ui/PointerShapes.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -12,7 +12,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <algorithm>
 #include <memory>

@@ -17,7 +17,7 @@
 #include "model/elements/NoteHead.h"
 #include "model/selection/RangeIterator.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/score/NoteCommandSupport.h"
 #include "views/score/TupletGroups.h"
 

@@ -19,7 +19,7 @@
 #include "model/selection/RangeIterator.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/score/NoteCommandSupport.h"
 
 #include <cstdlib>

@@ -5,9 +5,9 @@
 
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
-#include "shell/MainApp.h"
-#include "sound/MidiOutPort.h"
-#include "sound/PlayState.h"
+#include "shell/core/MainApp.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/PlayState.h"
 #include "sound/playback/PlaybackPosition.h"
 #include "sound/playback/PlaybackSettings.h"
 

@@ -8,8 +8,8 @@
 #include "model/layout/WaitCursor.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
-#include "sound/MidiOutPort.h"
+#include "shell/core/MainApp.h"
+#include "sound/core/MidiOutPort.h"
 #include "views/score/MelodySearch.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "model/elements/VoiceItem.h"
-#include "shell/MainApp.h"
-#include "sound/PlayState.h"
+#include "shell/core/MainApp.h"
+#include "sound/core/PlayState.h"
 #include "views/framework/Caret.h"
 #include "views/framework/SurfaceDC.h"
 

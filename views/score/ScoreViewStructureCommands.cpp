@@ -25,7 +25,7 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/PaneHost.h"
 
 #include <QWheelEvent>

@@ -11,7 +11,7 @@
 #include "model/elements/DurationItem.h"
 #include "model/elements/NoteHead.h"
 #include "model/selection/RangeIterator.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include <algorithm>
 #include <memory>

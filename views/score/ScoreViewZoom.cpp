@@ -4,7 +4,7 @@
 #include "dialogs/score/ZoomDialog.h"
 #include "document/PageLayout.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 #include "views/ZoomBarCodes.h"
 #include "views/score/ZoomFits.h"
 

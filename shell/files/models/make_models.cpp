@@ -166,11 +166,9 @@ bool WriteModel(const Model& model, const std::string& path)
     if (model.chordNames)
         AddChordNames(score);
     score.CountTemplateUse();
-    // Justified, as a musician expects full lines: the systems a wrap-around
-    // makes of it take the flag on and fill the printable width.
-    system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
-    system->Format();
-    score.LayoutPages(false);
+    // The systems a wrap-around makes of it take the flag on and fill the
+    // printable width.
+    score.JustifySystems();
 
     std::error_code ec;
     fs::remove(path, ec);

@@ -1,4 +1,4 @@
-#include "sound/SoundMap.h"
+#include "sound/core/SoundMap.h"
 
 #include "platform/files/RegularFile.h"
 #include "platform/files/ReplacingFile.h"

@@ -1,6 +1,6 @@
-#include "sound/PlayState.h"
+#include "sound/core/PlayState.h"
 
-#include "sound/StopSignal.h"
+#include "sound/core/StopSignal.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "sound/MelodyString.h"
+#include "sound/core/MelodyString.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The application object's settings: read at start-up, written back at exit.
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"

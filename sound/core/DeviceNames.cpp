@@ -1,8 +1,8 @@
-#include "sound/DeviceNames.h"
+#include "sound/core/DeviceNames.h"
 
 #include "platform/StringTable.h"
-#include "sound/MidiInPort.h"
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiInPort.h"
+#include "sound/core/MidiOutPort.h"
 
 std::string GetOutputDeviceName(CMidiOutPort& port, int device)
 {

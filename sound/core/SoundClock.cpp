@@ -1,6 +1,6 @@
-#include "sound/SoundClock.h"
+#include "sound/core/SoundClock.h"
 
-#include "sound/StopSignal.h"
+#include "sound/core/StopSignal.h"
 
 #include <chrono>
 #include <thread>

@@ -1,9 +1,9 @@
-#include "sound/MidiOutPort.h"
+#include "sound/core/MidiOutPort.h"
 
-#include "sound/MelodyString.h"
-#include "sound/MidiShortMessage.h"
-#include "sound/SoundClock.h"
-#include "sound/StopSignal.h"
+#include "sound/core/MelodyString.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/SoundClock.h"
+#include "sound/core/StopSignal.h"
 #include "sound/backend/MidiOutBackend.h"
 #include "sound/backend/SystemMidiBackends.h"
 

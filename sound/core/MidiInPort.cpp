@@ -1,8 +1,8 @@
-#include "sound/MidiInPort.h"
+#include "sound/core/MidiInPort.h"
 
-#include "sound/MidiShortMessage.h"
-#include "sound/SoundClock.h"
-#include "sound/SoundEvents.h"
+#include "sound/core/MidiShortMessage.h"
+#include "sound/core/SoundClock.h"
+#include "sound/core/SoundEvents.h"
 #include "sound/backend/MidiInBackend.h"
 #include "sound/backend/SystemMidiBackends.h"
 

@@ -1,7 +1,7 @@
-#include "sound/TestMelodies.h"
+#include "sound/core/TestMelodies.h"
 
-#include "sound/MidiOutPort.h"
-#include "sound/StopSignal.h"
+#include "sound/core/MidiOutPort.h"
+#include "sound/core/StopSignal.h"
 
 #include <atomic>
 #include <list>

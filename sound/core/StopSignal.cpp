@@ -1,4 +1,4 @@
-#include "sound/StopSignal.h"
+#include "sound/core/StopSignal.h"
 
 void CStopSignal::Raise()
 {

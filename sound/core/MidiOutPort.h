@@ -96,7 +96,7 @@ public:
     // dotted; a rest waits as long.
     bool PlayMelodyPattern(int channel, int velocity, std::span<const MelodyNote> notes,
                            CStopSignal* stop = nullptr);
-    // A melody string (sound/MelodyString.h) from basePitch.
+    // A melody string (sound/core/MelodyString.h) from basePitch.
     bool PlayMelodyString(int channel, int velocity, int basePitch, const std::string& melody,
                           CStopSignal* stop = nullptr);
 

@@ -1,4 +1,4 @@
-#include "shell/MainApp.h"
+#include "shell/core/MainApp.h"
 
 #include "platform/ui/KeyLocks.h"
 

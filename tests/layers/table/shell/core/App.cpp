@@ -1,0 +1,1 @@
+int App() { return 0; }

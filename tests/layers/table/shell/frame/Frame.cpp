@@ -1,0 +1,1 @@
+int Frame() { return 0; }

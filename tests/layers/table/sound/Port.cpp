@@ -1,0 +1,1 @@
+int Port() { return 0; }

@@ -1,0 +1,1 @@
+int Page() { return 0; }
