@@ -292,11 +292,24 @@ public:
     // width, keeping a remainder of up to one and a half widths whole.
     bool RunScoreWrapAroundUniform(int n, int k);
     bool RunScoreWrapAround(int n);
-    // Every system wider than the printable width is split after its last
-    // barline within the width (after its first when none is within), and
-    // the remainder treated the same way; a single bar wider than the line
-    // stays as it is. Answers the number of splits.
-    int SplitOverwideSystems();
+    // From system first on, each system takes as many of the following
+    // bars (those its voices all end together) as fit the printable width
+    // at their natural spacing, up to maxBars (0: no bound); the bars it
+    // cannot take go on to the next system. A system that one bar more
+    // leaves within the width when it is spaced as tight as a justified
+    // system may be takes that bar and is justified; so is a bar wider than
+    // the line alone, which stands in a system of its own. One pass, each
+    // system laid out with little more than the bars it may take: the time
+    // grows with the bars. progress (bars placed, bars in all) after each
+    // system. Records no undo; the pages are left to the caller.
+    struct FillResult {
+        // Systems justified to take their last bar or a bar wider than the
+        // line.
+        int compressed = 0;
+        // Systems of one bar that still end past the width.
+        int overwide = 0;
+    };
+    FillResult FillSystems(int first, int maxBars, const std::function<void(int, int)>& progress = {});
     // After an edit of the open step put music into system n (typing,
     // paste): the system is formatted, and when that makes its music, within
     // the printable width as last laid out, end past it, it is split at the

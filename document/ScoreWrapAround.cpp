@@ -15,28 +15,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The x at which the music of the voice ends.
-int VoiceWidth(const CVoice& voice)
-{
-    return voice.IsEmpty() ? 0 : voice.GetXAtIndex(voice.GetCount());
-}
-
-// The x at which the music of the system ends, over all its voices.
-int SystemWidth(const CSystem& system)
-{
-    int width = 0;
-    for (int s = 0; s < system.GetStaffCount(); ++s) {
-        const CStaff* staff = system.GetStaff(s);
-        for (int v = 0; v < staff->GetVoiceCount(); ++v)
-            width = std::max(width, VoiceWidth(*staff->GetVoice(v)));
-    }
-    return width;
-}
-
-}  // namespace
-
 bool Score::RunScoreWrapAroundUniform(int n, int k)
 {
     if (k < 1)
@@ -99,7 +77,8 @@ std::unique_ptr<CSystem> Opening(const CSystem& system, const CVoice& first, int
     const CDuration time = at->GetStart();
     const int rank = at->GetSortRank();
     auto copy = std::make_unique<CSystem>(system);
-    copy->SetFlags(natural ? system.GetFlags() & ~CSystem::FlagJustify : system.GetFlags());
+    copy->SetFlags(natural ? (system.GetFlags() & ~CSystem::FlagJustify) | CSystem::FlagNaturalSpacing
+                           : system.GetFlags());
     for (int s = 0; s < system.GetStaffCount() && s < copy->GetStaffCount(); ++s) {
         const CStaff* from = system.GetStaff(s);
         CStaff* to = copy->GetStaff(s);
@@ -224,11 +203,11 @@ bool Score::RunScoreWrapAround(int n)
                 }
             }
             if (!copy) {
-                if (justified || fresh) {
-                    system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
+                {
+                    const uint32_t flags = system->GetFlags();
+                    system->SetFlags((flags & ~CSystem::FlagJustify) | CSystem::FlagNaturalSpacing);
                     system->Format();
-                    if (justified)
-                        system->SetFlags(system->GetFlags() | CSystem::FlagJustify);
+                    system->SetFlags(flags & ~CSystem::FlagFormatPending);
                 }
                 voice->GetBarlineIndexes(candidates);
             }
@@ -295,36 +274,4 @@ bool Score::RunScoreWrapAround(int n)
         RepaintAllViews(*this);
     }
     return result;
-}
-
-int Score::SplitOverwideSystems()
-{
-    int splits = 0;
-    for (int n = 0; n < GetSystemCount(); ++n) {
-        CSystem* system = GetSystem(n);
-        const CVoice* voice = GetVoice(n, 0, 0);
-        if (!system || !voice)
-            continue;
-        const int width = PageLayout::GetPrintableWidth(*this) - system->GetIndent();
-        if (SystemWidth(*system) <= width)
-            continue;
-        std::vector<int> candidates;
-        voice->GetBarlineIndexes(candidates);
-        if (!candidates.empty() && candidates.back() == voice->GetCount())
-            candidates.pop_back();
-        if (candidates.empty())
-            continue;
-        // The last barline whose right side still lies within the width;
-        // else the first, so that at least one bar stays.
-        int chosen = candidates.front();
-        for (int c : candidates) {
-            const CVoiceItem* barline = voice->GetAt(c - 1);
-            if (barline && barline->GetX(false) + barline->GetRightSpace() <= width)
-                chosen = c;
-        }
-        ScoreAddress at{n, 0, 0, chosen};
-        if (SplitSystem(at))
-            ++splits;
-    }
-    return splits;
 }

@@ -58,6 +58,72 @@ std::vector<uint8_t> DenseFormat0(size_t events)
     return file;
 }
 
+namespace {
+
+void AppendTrack(std::vector<uint8_t>& file, const std::vector<uint8_t>& body)
+{
+    const uint32_t n = uint32_t(body.size());
+    file.insert(file.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    file.insert(file.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> OneStaffBars(int bars)
+{
+    constexpr uint32_t crotchet = 480;
+    std::vector<uint8_t> conductor = {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,
+                                      0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    conductor.insert(conductor.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> body;
+    uint32_t pending = 0;
+    const auto note = [&](std::initializer_list<int> keys, uint32_t length) {
+        for (const int k : keys) {
+            VarLen(body, pending);
+            pending = 0;
+            body.insert(body.end(), {0x90, uint8_t(k), 80});
+        }
+        pending = length;
+        for (const int k : keys) {
+            VarLen(body, pending);
+            pending = 0;
+            body.insert(body.end(), {0x80, uint8_t(k), 0});
+        }
+    };
+    for (int bar = 0; bar < bars; ++bar) {
+        const int shift = (bar * 5) % 12;
+        switch (bar % 4) {
+        case 0:  // quavers
+            for (int i = 0; i < 8; ++i)
+                note({60 + shift + (i * 3) % 7}, crotchet / 2);
+            break;
+        case 1:  // a semiquaver run over two octaves, then crotchets
+            for (int i = 0; i < 8; ++i)
+                note({55 + shift + i * 3}, crotchet / 4);
+            note({67 + shift}, crotchet);
+            note({61 + shift, 65 + shift}, crotchet);
+            break;
+        case 2:  // chords with accidentals
+            note({60 + shift, 63 + shift, 66 + shift}, crotchet);
+            note({61 + shift, 64 + shift, 68 + shift}, crotchet);
+            note({62 + shift, 66 + shift, 69 + shift}, crotchet * 2);
+            break;
+        default:  // dotted rhythm with a rest
+            note({72 + shift}, crotchet * 3 / 2);
+            note({70 + shift}, crotchet / 2);
+            pending += crotchet;
+            note({58 + shift}, crotchet);
+            break;
+        }
+    }
+    VarLen(body, pending);
+    body.insert(body.end(), {0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, uint8_t(crotchet >> 8), uint8_t(crotchet)};
+    AppendTrack(file, conductor);
+    AppendTrack(file, body);
+    return file;
+}
+
 std::string LargestCorpusMidi()
 {
     const char* env = std::getenv("MELVORA_CORPUS_DIR");

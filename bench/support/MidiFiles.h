@@ -13,6 +13,11 @@ namespace bench {
 // running status, a tempo change every bar, about `events` events.
 std::vector<uint8_t> DenseFormat0(size_t events);
 
+// Format 1, 480 ticks per crotchet, 4/4: a conductor track and one track
+// of `bars` bars that change from bar to bar (quavers, semiquaver runs,
+// chords, accidentals, high and low notes), so that bars differ in width.
+std::vector<uint8_t> OneStaffBars(int bars);
+
 // The largest .mid file of the corpus's midi folder: MELVORA_CORPUS_DIR in
 // the environment, else the shared corpus beside the source tree. Empty
 // when there is none.

@@ -36,6 +36,13 @@ public:
     static constexpr uint32_t NamesLong = 0x10;
     // The flag bits a record carries.
     static constexpr uint32_t StoredFlags = 0x1E;
+    // Held only while a layout measures the natural width of the music (a
+    // wrap-around's candidates): no tighter spacing where it runs past the
+    // line. Never stored or copied.
+    static constexpr uint32_t FlagNaturalSpacing = 0x20;
+    // The spacing factors (of 32) a line too wide for the paper tries in
+    // turn.
+    static constexpr int kTighterFactors[] = {28, 24, 12};
 
     // Construction modes.
     enum Mode { modeOneStaff = 0, modeEmpty = 1, modeStaffWithoutClef = 2 };

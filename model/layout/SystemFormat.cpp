@@ -23,16 +23,24 @@ void CSystem::RunFormat()
 
     int firstNoteX = -1, naturalWidth = 0;
     SpaceHorizontally(firstNoteX, naturalWidth, 32);
-    if (m_nFlags & FlagJustify) {
-        const int available = GetAvailableWidth();
-        // Tighter spacing until the music fits; the last try stands.
-        for (const int factor : {28, 24, 12}) {
+    const bool justify = (m_nFlags & FlagJustify) != 0;
+    // Tighter spacing until the music fits; the last try stands. A line
+    // that keeps its natural width is spaced tighter too where the music
+    // would run past the paper, but not stretched; only a measurement of
+    // the natural width asks for none.
+    const int available = GetAvailableWidth();
+    if (justify || !(m_nFlags & FlagNaturalSpacing)) {
+        for (const int factor : kTighterFactors) {
             if (naturalWidth <= available)
                 break;
             SpaceHorizontally(firstNoteX, naturalWidth, factor);
         }
-        Justify(firstNoteX, naturalWidth);
     }
+    // Still too wide: a score that permits compression squeezes it onto
+    // the line, justified or not.
+    if (justify || (naturalWidth > available && !(m_nFlags & FlagNaturalSpacing) && m_pOwner &&
+                    m_pOwner->PermitsCompression()))
+        Justify(firstNoteX, naturalWidth);
     CentreRests();
     for (CStaff* staff : m_staves)
         for (int v = 0; v < staff->GetVoiceCount(); ++v)

@@ -230,14 +230,10 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     templates.m_bModernDouble = settings.doubleNote != 0;
     score.SetLandscape(settings.landscape != 0);
     templates.NameStavesByInstrument();
-    // The import writes a fixed number of bars to a system and its systems
-    // keep their natural width: none may run off the paper. The bars per
-    // system stay the upper bound.
-    // A split can change the indents the layout gives (names in full
-    // before the first system only), so it runs until nothing more splits;
-    // every round adds a system and a bar is never split, so it ends.
-    while (score.SplitOverwideSystems() > 0)
-        score.LayoutPages(false);
+    // The import writes a fixed number of bars to a system, however wide
+    // they are: each system takes as many of the following bars as fit the
+    // line instead, the bars per system the upper bound, in one pass.
+    score.FillSystems(0, settings.barsPerSys);
     GiveStavesRoomForTheirMusic(score);
 }
 

@@ -11,6 +11,7 @@
 #include "model/signs/KeySig.h"
 #include "model/signs/TimeSig.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
     // systems systems, each with staves staves (templates 0 ... staves - 1)
     // of one voice with clef, 4/4 and bars bars.
     StructureScore(int systems, int staves, int bars)
+        : StructureScore(systems, staves, [bars](CVoice& voice, int n, int s) { AddBars(voice, bars, n + s); })
+    {
+    }
+    // The same with the music that fill puts into the voice of staff s of
+    // system n.
+    StructureScore(int systems, int staves, const std::function<void(CVoice&, int, int)>& fill)
     {
         score.DeleteSystems();
         for (int n = 0; n < systems; ++n) {
@@ -38,7 +45,7 @@ public:
                 CVoice& voice = *system->GetStaff(s)->GetVoice(0);
                 if (n == 0)
                     voice.InsertElement(new CTimeSig(Score::NewScoreMeter));
-                AddBars(voice, bars, n + s);
+                fill(voice, n, s);
             }
             score.InsertSystemAt(n, system);
             system->PlaceStaves();

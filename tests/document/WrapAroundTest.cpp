@@ -1,5 +1,5 @@
 // Automatic wrap-around of a system: uniform and optimal distribution of its
-// bars, and the split of systems wider than the printable width.
+// bars, and the systems filled with the bars that follow them.
 #include "tests/document/CorpusImportSupport.h"
 #include "tests/document/StructureTestSupport.h"
 
@@ -18,6 +18,15 @@ std::vector<int> BarsPerSystem(Score& score)
     for (int n = 0; n < score.GetSystemCount(); ++n)
         bars.push_back(score.GetVoice(n, 0, 0)->GetBarStarts(nullptr));
     return bars;
+}
+
+// The system laid out at its natural spacing, unjustified, as the
+// wrap-around measures it: no tighter spacing where it runs past the line.
+void FormatNatural(CSystem& system)
+{
+    system.SetFlags((system.GetFlags() & ~CSystem::FlagJustify) | CSystem::FlagNaturalSpacing);
+    system.Format();
+    system.SetFlags(system.GetFlags() & ~CSystem::FlagNaturalSpacing);
 }
 
 // The natural x of the element at each barline candidate of system n.
@@ -90,8 +99,7 @@ TEST(WrapAroundOptimal, KeepsASystemOfUpToOneAndAHalfWidthsWholeWhereItsSpacingF
 {
     StructureScore s(1, 1, 4);
     CSystem& system = *s.score.GetSystem(0);
-    system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
-    system.Format();
+    FormatNatural(system);
     std::vector<int> candidates;
     CandidateX(s.score, 0, candidates);
     const int end = s.Voice(0).GetXAtIndex(s.Voice(0).GetCount());
@@ -104,9 +112,20 @@ TEST(WrapAroundOptimal, KeepsASystemOfUpToOneAndAHalfWidthsWholeWhereItsSpacingF
     EXPECT_EQ(s.score.GetSystemCount(), 1);
     EXPECT_LE(system.GetMusicEnd(), AvailableWidth(s.score, 0));
 
-    // Unjustified it is never compressed: the break moves to the last
-    // barline within the width.
+    // Unjustified it is spaced as tight, but not stretched: whole, within
+    // the width, and short of the line's end.
     system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
+    system.Format();
+    EXPECT_TRUE(s.score.RunScoreWrapAround(0));
+    ASSERT_EQ(s.score.GetSystemCount(), 1);
+    EXPECT_LE(system.GetMusicEnd(), AvailableWidth(s.score, 0));
+    EXPECT_LT(system.GetLineWidth(), AvailableWidth(s.score, 0));
+    EXPECT_EQ(system.GetFlags() & CSystem::FlagJustify, 0u);
+
+    // More than one and a half widths: split at a barline, each part
+    // within the width.
+    FormatNatural(system);
+    SetAvailableWidth(s.score, end / 2 + 10);
     system.Format();
     EXPECT_TRUE(s.score.RunScoreWrapAround(0));
     ASSERT_EQ(s.score.GetSystemCount(), 2);
@@ -121,8 +140,7 @@ TEST(WrapAroundOptimal, ABarTooWideForTheLineStandsAlone)
     // gets a system of its own, none can do better.
     StructureScore s(1, 1, 4);
     CSystem& system = *s.score.GetSystem(0);
-    system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
-    system.Format();
+    FormatNatural(system);
     std::vector<int> candidates;
     CandidateX(s.score, 0, candidates);
     const int first = s.Voice(0).GetXAtIndex(candidates.front());
@@ -136,8 +154,7 @@ TEST(WrapAroundOptimal, ABarlineExactlyAtTheWidthWinsAndTheJustifyFlagStays)
     for (bool justify : {false, true}) {
         StructureScore s(1, 1, 12);
         CSystem& system = *s.score.GetSystem(0);
-        system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
-        system.Format();
+        FormatNatural(system);
         std::vector<int> candidates;
         const std::vector<int> xs = CandidateX(s.score, 0, candidates);
         ASSERT_GE(candidates.size(), 6u);
@@ -161,16 +178,15 @@ TEST(WrapAroundOptimal, ABarlineExactlyAtTheWidthWinsAndTheJustifyFlagStays)
     }
 }
 
-TEST(SplitOverwideSystems, SplitsAfterTheLastBarlineWithinTheWidth)
+TEST(SystemFill, SplitsAfterTheLastBarlineWithinTheWidth)
 {
     StructureScore s(1, 2, 20);
-    for (CSystem* system : s.score.GetSystems()) {
-        system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
-        system->Format();
-    }
+    for (CSystem* system : s.score.GetSystems())
+        FormatNatural(*system);
     const int width = AvailableWidth(s.score, 0);
     ASSERT_GT(s.Voice(0).GetXAtIndex(s.Voice(0).GetCount()), width) << "the fixture must be wider than the page";
-    EXPECT_GT(s.score.SplitOverwideSystems(), 0);
+    s.score.FillSystems(0, 0);
+    EXPECT_GT(s.score.GetSystemCount(), 1);
     int bars = 0;
     for (int n = 0; n < s.score.GetSystemCount(); ++n) {
         for (int staff = 0; staff < 2; ++staff) {
@@ -180,22 +196,23 @@ TEST(SplitOverwideSystems, SplitsAfterTheLastBarlineWithinTheWidth)
         bars += s.Voice(n).GetBarStarts(nullptr);
     }
     EXPECT_EQ(bars, 20);
-    // A system that fits is left alone.
-    EXPECT_EQ(s.score.SplitOverwideSystems(), 0);
+    // Systems that are filled already are left alone.
+    const std::vector<uint8_t> filled = s.Bytes();
+    s.score.FillSystems(0, 0);
+    EXPECT_EQ(s.Bytes(), filled);
 }
 
-TEST(SplitOverwideSystems, ABarWiderThanTheLineStaysAlone)
+TEST(SystemFill, ABarWiderThanTheLineStaysAlone)
 {
     StructureScore s(1, 1, 3);
     CSystem& system = *s.score.GetSystem(0);
-    system.SetFlags(system.GetFlags() & ~CSystem::FlagJustify);
-    system.Format();
+    FormatNatural(system);
     std::vector<int> candidates;
     CandidateX(s.score, 0, candidates);
-    // Narrower than the first bar.
-    SetAvailableWidth(s.score, s.Voice(0).GetXAtIndex(candidates.front()) / 2);
+    // Narrower than the first bar spaced as tight as it can be.
+    SetAvailableWidth(s.score, s.Voice(0).GetXAtIndex(candidates.front()) / 4);
     system.Format();
-    s.score.SplitOverwideSystems();
+    s.score.FillSystems(0, 0);
     ASSERT_EQ(s.score.GetSystemCount(), 3);
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(s.Voice(n).GetBarStarts(nullptr), 1) << n;
@@ -212,10 +229,7 @@ void StepwiseOptimal(Score& score, int n)
         const CVoice* voice = score.GetVoice(n, 0, 0);
         ASSERT_TRUE(system && voice);
         const bool justified = (system->GetFlags() & CSystem::FlagJustify) != 0;
-        if (justified) {
-            system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
-            system->Format();
-        }
+        FormatNatural(*system);
         std::vector<int> candidates;
         voice->GetBarlineIndexes(candidates);
         const int width = PageLayout::GetPrintableWidth(score) - system->GetIndent();

@@ -121,6 +121,50 @@ TEST_F(SpacingTest, TooWideJustifiedSystemRetriesTighterFactors)
     EXPECT_GT(w28, w24);
 }
 
+TEST_F(SpacingTest, TooWideUnjustifiedSystemIsSpacedTighterButNotStretched)
+{
+    auto system = MakeSystem();
+    system->SetFlags(system->GetFlags() & ~CSystem::FlagJustify);
+    for (int i = 0; i < 40; ++i)
+        Note(Voice(*system), Whole);
+    Prepare(*system);
+    int first = 0, w32 = 0, w24 = 0, w12 = 0;
+    system->SpaceHorizontally(first, w32, 32);
+    system->SpaceHorizontally(first, w24, 24);
+    const int lastX24 = Voice(*system).GetAt(39)->GetStoredX();
+    system->SpaceHorizontally(first, w12, 12);
+    const int lastX12 = Voice(*system).GetAt(39)->GetStoredX();
+    const int indent = system->GetXOffset();
+
+    // Room for its natural width: natural, short of the line.
+    doc.paperWidth = w32 + indent + 4000 + 500;
+    system->Format();
+    EXPECT_EQ(system->GetLineWidth(), w32);
+
+    // Only factor 24 fits: spaced so, and left at that width.
+    doc.paperWidth = w24 + indent + 4000 + 10;
+    system->Format();
+    EXPECT_EQ(system->GetLineWidth(), w24);
+    EXPECT_EQ(Voice(*system).GetAt(39)->GetStoredX(), lastX24);
+    EXPECT_LE(system->GetMusicEnd(), system->GetAvailableWidth());
+
+    // Even factor 12 too wide: as tight as the spacing allows, the staff
+    // lines as long as the music; with compression squeezed onto the line.
+    doc.paperWidth = w12 / 2 + indent + 4000;
+    system->Format();
+    EXPECT_EQ(Voice(*system).GetAt(39)->GetStoredX(), lastX12);
+    EXPECT_EQ(system->GetLineWidth(), w12);
+    doc.permitCompression = true;
+    system->Format();
+    EXPECT_EQ(system->GetLineWidth(), w12 / 2);
+    EXPECT_LT(Voice(*system).GetAt(39)->GetStoredX(), w12 / 2);
+
+    // A measurement of the natural width asks for none of it.
+    system->SetFlags(system->GetFlags() | CSystem::FlagNaturalSpacing);
+    system->Format();
+    EXPECT_EQ(system->GetLineWidth(), w32);
+}
+
 TEST_F(SpacingTest, JustifyStretchesTheMusicAfterTheFirstNote)
 {
     auto system = MakeSystem();

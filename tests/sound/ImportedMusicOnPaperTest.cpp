@@ -72,6 +72,17 @@ bool HasInkRightOf(const QImage& page, int x)
     return false;
 }
 
+// The corpus's MIDI files in name order.
+std::vector<fs::path> MidiFiles(const fs::path& corpus)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(corpus))
+        if (entry.path().extension() == ".mid")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
 TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
@@ -122,16 +133,51 @@ TEST_F(ImportedMusicOnPaper, NoPageHasMusicRightOfTheMargin)
     EXPECT_GT(files, 0);
 }
 
+// Imported systems fill their lines: each takes as many of the following
+// bars as fit (four at most, the sheet's default), so the ten shared files
+// take few pages and most lines reach three quarters of the width (a line
+// of one bar of dense music that fills more than half of it cannot take a
+// second bar).
+TEST_F(ImportedMusicOnPaper, SystemsFillTheirLines)
+{
+    const fs::path corpus = testsupport::CorpusMidiDir();
+    SKIP_WITHOUT_CORPUS(corpus);
+    SetModalRunner([](QDialog&) { return IDOK; });
+    const std::vector<fs::path> files = MidiFiles(corpus);
+    int pages = 0, lines = 0, full = 0;
+    for (const fs::path& file : files) {
+        const std::string name = file.stem().string();
+        Score* score = ImportMidiFile(file.string(), nullptr);
+        ASSERT_NE(score, nullptr) << name;
+        const int width = PageLayout::GetPrintableWidth(*score);
+        const std::vector<CSystem*>& systems = score->GetSystems();
+        int fileFull = 0, oneBar = 0;
+        for (size_t i = 0; i + 1 < systems.size(); ++i) {
+            const CSystem* system = systems[i];
+            fileFull += 4 * (system->GetIndent() + system->GetLineWidth()) >= 3 * width ? 1 : 0;
+            oneBar += system->GetBarCount() <= 1 ? 1 : 0;
+        }
+        const int fileLines = int(systems.size()) - 1;
+        std::cout << name << ": " << score->GetPageCount() << " pages, " << systems.size() << " systems, "
+                  << fileFull << " of " << fileLines << " lines at 75 % of the width or more, " << oneBar
+                  << " of one bar\n";
+        pages += score->GetPageCount();
+        lines += std::max(fileLines, 0);
+        full += fileFull;
+        QApplication::processEvents();
+    }
+    std::cout << files.size() << " files: " << pages << " pages, " << full << " of " << lines
+              << " lines (but each score's last) at 75 % of the width or more\n";
+    EXPECT_LE(pages, 250);
+    EXPECT_GE(3 * full, 2 * lines);
+}
+
 TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
 {
     const fs::path corpus = testsupport::CorpusMidiDir();
     SKIP_WITHOUT_CORPUS(corpus);
     SetModalRunner([](QDialog&) { return IDOK; });
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(corpus))
-        if (entry.path().extension() == ".mid")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = MidiFiles(corpus);
     InkCensus total;
     int pages = 0;
     for (const fs::path& file : files) {

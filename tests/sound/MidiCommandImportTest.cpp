@@ -360,7 +360,11 @@ TEST_F(MidiImportCommand, EveryCorpusFileImportsAndExportsAgain)
             notes += n;
         EXPECT_GT(notes, 0) << name;
         // Every system fits the printable width, or holds one bar alone.
-        EXPECT_EQ(score->SplitOverwideSystems(), 0) << name;
+        for (int n = 0; n < score->GetSystemCount(); ++n) {
+            const CSystem* system = score->GetSystem(n);
+            if (system->GetBarCount() > 1)
+                EXPECT_LE(system->GetMusicEnd(), system->GetAvailableWidth()) << name << " system " << n;
+        }
     }
     EXPECT_TRUE(TemporaryFiles().empty());
 }

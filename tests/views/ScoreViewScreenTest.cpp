@@ -125,7 +125,8 @@ private:
 TEST_F(ScoreViewScreenTest, RepaintsOfAScrolledViewLeaveNothingOldBehind)
 {
     // Click behind the time signature, zoom to 200 %, four times the seven
-    // notes in a system as a file brings it, then End and Left three times:
+    // notes in a system as a file brings it, and more until not even the
+    // tightest spacing keeps it on the page, then End and Left three times:
     // the system runs past its page's right edge and the view has followed
     // the cursor there.
     CPoint behind = At(1)->GetPosition();
@@ -134,7 +135,11 @@ TEST_F(ScoreViewScreenTest, RepaintsOfAScrolledViewLeaveNothingOldBehind)
     view->ApplyZoom(20000);
     Idle();
     const int signs = Voice()->GetCount();
-    GrowPastTheSheetAsAFileBringsIt([&] { return Voice()->GetCount() >= signs + 28; });
+    GrowPastTheSheetAsAFileBringsIt([&] {
+        return Voice()->GetCount() >= signs + 28 &&
+               score->GetSystem(0)->GetRect().right >
+                   score->GetPageContentRect(0).right + score->GetPageContentRect(0).Width() / 2;
+    });
     Idle();
     KeyIdle(Qt::Key_End);
     KeyIdle(Qt::Key_Left, 3);
