@@ -310,6 +310,8 @@ void ScoreView::OnSize(int cx, int cy)
 void ScoreView::OnSetFocus()
 {
     CMapView::OnSetFocus();
+    // Shift+F5 and the like: the dialog took the Shift key's release.
+    TakeShiftKeysAfresh();
     UpdateCaret(true);
 }
 

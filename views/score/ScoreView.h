@@ -715,6 +715,11 @@ struct ScoreViewKeyState {
     bool IsHeld(char letter) const { return letter >= 'A' && letter <= 'Z' && heldLetters[letter - 'A'] != 0; }
 };
 ScoreViewKeyState& GetScoreViewKeyState();
+// The Shift flags as the window system has the keys now (when it knows
+// which are held): a release that went to another window is not waited
+// for. And a key that comes without Shift means no Shift is held.
+void TakeShiftKeysAfresh();
+void ForgetShiftWithout(Qt::KeyboardModifiers modifiers);
 // ---- note entry and editing keys
 // Records a letter key as held or released; for the held-letter modes
 // shows their hint (down) or the idle text (up) in the status bar.

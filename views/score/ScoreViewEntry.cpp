@@ -78,6 +78,7 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
     }
     CMainApp& app = GetMainApp();
     const auto c = static_cast<unsigned char>(nChar);
+    ForgetShiftWithout(GetKeyModifiers());
     const ScoreAddress end = m_selection.GetEnd();
     const CVoice* voice = score->GetVoice(end);
     const CVoiceItem* atCursor = voice ? voice->GetAt(end.element) : nullptr;
