@@ -21,6 +21,7 @@
 
 #include "shell/frame/PianoWnd.h"
 #include "platform/StringTable.h"
+#include "tests/support/RealModalRuns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,6 +253,7 @@ TEST_F(MainFrameFixture, IconBarsNoneHidesEightBarsAndLeavesTemplateSystem)
 
 TEST_F(MainFrameFixture, IconBarsDialogNoneAndOk)
 {
+    testsupport::RealModalRuns realModalRuns;
     Load();
     frame->show();
     bool ran = false;
