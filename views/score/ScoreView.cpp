@@ -328,6 +328,7 @@ void ScoreView::OnKillFocus()
 
 bool ScoreView::OnCommand(unsigned id)
 {
+    const StepSelections stepSelections(*this);
     const CMainApp& app = GetMainApp();
     switch (id) {
     case ID_VIEW_ZOOM: OnViewZoom(); return true;

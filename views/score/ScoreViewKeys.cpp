@@ -104,6 +104,7 @@ void ShowHeldLetterHint(unsigned key, bool down)
 
 void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     ScoreViewKeyState& keys = GetScoreViewKeyState();
     CMainApp& app = GetMainApp();
     const Qt::KeyboardModifiers modifiers = GetKeyModifiers();
@@ -186,6 +187,7 @@ void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 
 void ScoreView::OnKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     ScoreViewKeyState& keys = GetScoreViewKeyState();
     keys.firstPress = 1;
     StopEntryNotes();
