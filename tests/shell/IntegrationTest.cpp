@@ -29,6 +29,7 @@
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/ScoreViewServices.h"
 #include "shell/startup/AppShell.h"
+#include "tests/support/FakeGraphicObject.h"
 #include "views/score/ScoreView.h"
 
 #include <QAbstractButton>
@@ -506,30 +507,6 @@ TEST_F(WholeProgram, SplitAndJoinFromTheMenusAreUndoableStepsAndKeepTheCursorOnI
     EXPECT_EQ(ChordCount(*score), 7);
 }
 
-namespace {
-
-// A plain box over a note, without edit handles.
-class CPlainBox : public CGraphicObject {
-public:
-    explicit CPlainBox(const CRect& rect) : m_rect(rect) {}
-    void Serialize(CArchive& ar) override { CGraphicObject::Serialize(ar); }
-    CGraphicObject* Clone() const override { return new CPlainBox(m_rect); }
-    int GetType() const override { return 9; }
-    std::string GetTypeName() const override { return "Box"; }
-    bool Draw(CDC&, const CViewMapping&, const CPoint*) override { return true; }
-    CGraphicTracker* CreateTracker() override { return nullptr; }
-    CRect GetRect() const override { return m_rect; }
-    CRect GetBoundsRect(const CViewMapping&) const override { return m_rect; }
-    bool ApplyTracker(CGraphicTracker&) override { return false; }
-    void Offset(int dx, int dy) override { m_rect.OffsetRect(dx, dy); }
-    int GetIconIndex() const override { return 6; }
-
-private:
-    CRect m_rect;
-};
-
-}  // namespace
-
 TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
 {
     ScoreView* view = Start();
@@ -542,7 +519,7 @@ TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
     ASSERT_NE(note, nullptr);
     CRect r = note->GetBoundingRect();
     r.NormalizeRect();
-    note->AddGraphic(new CPlainBox(r));
+    note->AddGraphic(new CFakeGraphicObject(r, graphicSlur, CGraphicObject::DefaultFlags, "Box"));
     view->OnLButtonUp(0, CPoint(0, 0));
 
     // The shell routes the items to the view's command target.
