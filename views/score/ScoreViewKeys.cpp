@@ -9,6 +9,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
+#include "platform/ui/ShiftKeys.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
@@ -25,12 +26,17 @@ namespace {
 // shown meanwhile and the name of the step their hold makes.
 struct HeldLetterMode {
     char letter;
-    unsigned hint;
-    unsigned step;
+    unsigned hintId;
+    unsigned stepId;
 };
 constexpr HeldLetterMode kHeldLetterModes[] = {
-    {'I', 51457, 33254}, {'J', 51458, 33315}, {'N', 51459, 33251}, {'V', 51460, 33253},
-    {'X', 51461, 33252}, {'O', 51462, 33324}, {'P', 51463, 33325},
+    {'I', IDS_HOLD_STEM_DIRECTION, IDS_STEM_DIRECTION_STEP},
+    {'J', IDS_HOLD_MOVE_HORIZONTALLY, IDS_ADJUST_HORIZONTALLY},
+    {'N', IDS_HOLD_STEM_LENGTH, IDS_BEAM_STEM_CORRECTION},
+    {'V', IDS_HOLD_NEXT_STAVE, IDS_NOTES_TO_NEXT_STAVE},
+    {'X', IDS_HOLD_TREMOLO, IDS_TREMOLO_STEP},
+    {'O', IDS_HOLD_DIATONIC, IDS_SHIFT_DIATONICALLY},
+    {'P', IDS_HOLD_CHROMATIC, IDS_SHIFT_CHROMATICALLY},
 };
 
 const HeldLetterMode* FindHeldLetterMode(unsigned key)
@@ -51,6 +57,35 @@ ScoreViewKeyState& GetScoreViewKeyState()
     return state;
 }
 
+namespace {
+
+void SetShiftFlags(bool left, bool right)
+{
+    ScoreViewKeyState& keys = GetScoreViewKeyState();
+    if ((keys.leftShift != 0) == left && (keys.rightShift != 0) == right)
+        return;
+    keys.leftShift = left ? 1 : 0;
+    keys.rightShift = right ? 1 : 0;
+    // The octave the entry panes show depends on the Shift keys.
+    GetMainApp().InvalidateEntryPanes();
+}
+
+}  // namespace
+
+void TakeShiftKeysAfresh()
+{
+    const CShiftKeyState now = ShiftKeys();
+    // A Shift key is held, but which one is not known: the flags stand.
+    if (now.known)
+        SetShiftFlags(now.left, now.right);
+}
+
+void ForgetShiftWithout(Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ShiftModifier))
+        SetShiftFlags(false, false);
+}
+
 ScoreView::StatusTextHook ScoreView::SetStatusTextHook(StatusTextHook hook)
 {
     StatusTextHook previous = std::move(g_statusTextHook);
@@ -69,16 +104,20 @@ void ShowHeldLetterHint(unsigned key, bool down)
     GetScoreViewKeyState().heldLetters[key - 'A'] = down ? 1 : 0;
     if (const HeldLetterMode* mode = FindHeldLetterMode(key))
         if (g_statusTextHook)
-            g_statusTextHook(LoadString(down ? mode->hint : IDS_IDLE_PROMPT));
+            g_statusTextHook(LoadString(down ? mode->hintId : IDS_IDLE_PROMPT));
 }
 
 void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     ScoreViewKeyState& keys = GetScoreViewKeyState();
     CMainApp& app = GetMainApp();
     const Qt::KeyboardModifiers modifiers = GetKeyModifiers();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
+    // A Shift key's own press may come without the Shift state on.
+    if (nChar != VK_SHIFT)
+        ForgetShiftWithout(modifiers);
 
     // Ctrl with Home, End, Page Up and Page Down are the scroll commands;
     // where the shell binds no shortcut to them they arrive here.
@@ -153,6 +192,7 @@ void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 
 void ScoreView::OnKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     ScoreViewKeyState& keys = GetScoreViewKeyState();
     keys.firstPress = 1;
     StopEntryNotes();
@@ -171,7 +211,7 @@ void ScoreView::OnKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
             keys.holdRecorded = 0;
             // Another command may have closed the step meanwhile.
             if (score && score->GetUndoManager().IsStepOpen())
-                score->CloseUndoStep(mode->step);
+                score->CloseUndoStep(mode->stepId);
         }
     }
     CMapView::OnKeyUp(nChar, nRepCnt, nFlags);
