@@ -18,6 +18,8 @@ import os
 import re
 import sys
 
+from expected_faults import differs_from_expected
+
 # The source tree's own top folders, the ones a document's paths start at.
 def top_folders(root):
     return sorted(e for e in os.listdir(root)
@@ -103,13 +105,7 @@ def main():
     root, build, documents = os.path.abspath(args[0]), os.path.abspath(args[1]), args[2:]
     faults = check(root, build, [os.path.abspath(d) for d in documents])
     if expect is not None:
-        with open(expect, encoding='utf-8') as f:
-            wanted = [line.strip() for line in f if line.strip()]
-        if sorted(faults) != sorted(wanted):
-            print('The check found:\n  ' + '\n  '.join(faults))
-            print('It should have found:\n  ' + '\n  '.join(wanted))
-            return 1
-        return 0
+        return 1 if differs_from_expected(faults, expect, 'The check of the documents') else 0
     if faults:
         print('The documents name files that are not as they say:')
         print('  ' + '\n  '.join(faults))

@@ -18,6 +18,8 @@ import os
 import subprocess
 import sys
 
+from expected_faults import differs_from_expected
+
 UNDEFINED = {"U", "w", "v"}
 # Global definitions: text, data, bss, read-only, small data, common,
 # weak (inline functions, template instances, vtables), unique and
@@ -93,13 +95,7 @@ def main():
     lines = sorted({f"{name} uses {names[symbol]} of {','.join(found)}"
                     for name, _, symbol, found in crossings})
     if len(sys.argv) > 2:
-        with open(sys.argv[2], encoding="utf-8") as f:
-            expected = sorted(line.strip() for line in f if line.strip())
-        if lines != expected:
-            print("The symbol check found:\n  " + "\n  ".join(lines))
-            print("It should have found:\n  " + "\n  ".join(expected))
-            return 1
-        return 0
+        return 1 if differs_from_expected(lines, sys.argv[2], "The symbol check") else 0
     if crossings:
         print("Libraries use symbols of layers they may not reach (cmake/Layers.cmake):")
         for name, member, symbol, found in sorted(crossings):
