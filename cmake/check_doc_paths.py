@@ -5,8 +5,10 @@ pattern with * or <name>, or the stem of a file pair such as
 shell/frame/CommandManager for its .h and .cpp), every bare file name
 (Name.cpp) exists somewhere in the tree or in the build, and a name in
 backticks followed by a file in parentheses ("`CSystem::Format`
-(model/layout/SystemFormat.cpp)") is written in that file or in the other
-file of its pair.
+(model/layout/SystemFormat.cpp)"), or in parentheses after a file
+("document/Score.cpp (`Score::OnIdle`, `Score::OnSave`)"), is written in
+that file or in the other file of its pair (its last part: a name of a
+class or namespace may stand before it).
 
     check_doc_paths.py <source-root> <build-dir> <document>... [--expect <file>]
 
@@ -62,7 +64,10 @@ def check(root, build, documents):
     # URL or a variable.
     path_re = re.compile(r'(?<![\w./$~-])((?:%s)/[\w.+*<>/-]*)' % alternatives)
     bare_re = re.compile(r'(?<![\w./*$~-])([A-Za-z_][\w+-]*\.(?:cpp|h|py|cmake|sh|inc))(?![\w/])')
-    pair_re = re.compile(r'`([A-Za-z_~][\w:~]*)(?:\(\))?` \(((?:%s)/[\w./+-]+\.(?:cpp|h))' % alternatives)
+    name = r'`([A-Za-z_~][\w:~]*)(?:\(\))?`'
+    source = r'((?:%s)/[\w./+-]+\.(?:cpp|h))' % alternatives
+    pair_re = re.compile(name + r' \(' + source)
+    names_after_re = re.compile(source + r' \(([^()]*)\)')
     names = all_names(root, skip=('build',)) | all_names(build)
     faults = []
     for document in documents:
@@ -82,14 +87,16 @@ def check(root, build, documents):
         starts = [0]
         for line in lines:
             starts.append(starts[-1] + len(line) + 1)
-        for m in pair_re.finditer(text):
-            name, path = m.group(1), m.group(2)
+        pairs = [(m.start(), m.group(1), m.group(2)) for m in pair_re.finditer(text)]
+        for m in names_after_re.finditer(text):
+            pairs += [(m.start(), found, m.group(1)) for found in re.findall(name, m.group(2))]
+        for start, symbol, path in pairs:
             if not os.path.isfile(os.path.join(root, path)):
                 continue
-            word = re.compile(r'\b%s\b' % re.escape(name.split('::')[-1]))
+            word = re.compile(r'\b%s\b' % re.escape(symbol.split('::')[-1]))
             if not any(word.search(t) for t in sibling_texts(root, path)):
-                number = next(i for i, s in enumerate(starts) if s > m.start())
-                faults.append(f'{shown}:{number}: {name} is not in {path}')
+                number = next(i for i, s in enumerate(starts) if s > start)
+                faults.append(f'{shown}:{number}: {symbol} is not in {path}')
     return faults
 
 
