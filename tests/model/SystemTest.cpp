@@ -109,7 +109,7 @@ TEST_F(SystemTest, CloneIsDeep)
     system->SetPage(2);
     system->SetLineWidth(16000);
     system->SetFirstBarNumber(7);
-    system->SetFlags(CSystem::FlagFormatPending | CSystem::NamesShort | 0x40);
+    system->SetFlags(CSystem::FlagFormatPending | CSystem::NamesShort | CSystem::FlagNaturalSpacing);
     Fill(*system->GetStaff(1)->GetVoice(0), {2, 3, 3});
 
     std::unique_ptr<CSystem> clone(system->Clone());
