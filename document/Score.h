@@ -338,6 +338,10 @@ public:
     // The break above is on unless switched off (to compare what it does
     // with what the same edits give without it).
     void SetBreaksGrownSystems(bool on) { m_bBreakGrownSystems = on; }
+    // Where the next system carries on the music the break split off
+    // (CSystem::FlagRunsOn): the address moves to the first chord of its
+    // staff and voice there, as the lyrics caret goes on in one system.
+    bool MoveOnIntoRunningOn(ScoreAddress& address) const;
     bool BreaksGrownSystems() const { return m_bBreakGrownSystems; }
 
     // Element and signature edits, page drawing and metafiles

@@ -244,6 +244,23 @@ std::optional<CSystem::CommonBarEnd> Score::LastFittingBarEnd(int n, int width)
     return candidates[size_t(lo)];
 }
 
+bool Score::MoveOnIntoRunningOn(ScoreAddress& address) const
+{
+    const CSystem* current = GetSystem(address.system);
+    const CSystem* next = GetSystem(address.system + 1);
+    if (!current || !next || !(next->GetFlags() & CSystem::FlagRunsOn) || !SameVoices(*current, *next))
+        return false;
+    if (address.staff < 0 || address.staff >= next->GetStaffCount())
+        return false;
+    const CVoice* voice = next->GetStaff(address.staff)->GetVoice(address.voice);
+    for (int i = 0; voice && i < voice->GetCount(); ++i)
+        if (voice->GetAt(i)->IsChord()) {
+            address = ScoreAddress{address.system + 1, address.staff, address.voice, i};
+            return true;
+        }
+    return false;
+}
+
 int Score::NaturalMusicEnd(int n)
 {
     CSystem* system = GetSystem(n);

@@ -10,6 +10,7 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "model/elements/LyricSyllable.h"
 #include "platform/archive/Archive.h"
 #include "tests/midiconv/support/SmfReader.h"
 
@@ -31,8 +32,9 @@ inline int32_t SystemLength(const CSystem& system)
     return end;
 }
 
-// "staff 0 voice 1: 60@0/4096 r@4096/4096 ..." one line per voice, pitches
-// sounding, times in ticks of the score.
+// "staff 0 voice 1: 60"0:la"@0/4096 r@4096/4096 ..." one line per voice,
+// pitches sounding with the syllables of each verse, times in ticks of the
+// score.
 inline std::string MusicText(const Score& score)
 {
     std::map<std::pair<int, int>, std::string> voices;
@@ -54,6 +56,13 @@ inline std::string MusicText(const Score& score)
                         std::sort(heads.begin(), heads.end());
                         for (int p : heads)
                             pitches += (pitches.empty() ? "" : ",") + std::to_string(p);
+                        // The syllables under it belong to the music too.
+                        for (int verse = 0; verse < 9; ++verse) {
+                            CLyricSyllable syllable;
+                            if (chord->GetSyllable(verse, syllable) && !syllable.IsEmpty())
+                                pitches += "\"" + std::to_string(verse) + ":" + syllable.m_strSyllable +
+                                           (syllable.m_bHyphen ? "-" : "") + (syllable.m_bExtender ? "_" : "") + "\"";
+                        }
                     } else {
                         pitches = "r";
                     }

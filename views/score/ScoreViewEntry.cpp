@@ -335,6 +335,14 @@ void ScoreView::TypeLyrics(unsigned ch)
         return std::make_unique<CReplaceElementAction>(*score, score->GetVoice(at), target, at.element, m_selection);
     };
     std::unique_ptr<CReplaceElementAction> action;
+    // On to the next syllable; past the last chord of a system on into the
+    // one the automatic break split off, as in one system.
+    auto forward = [&] {
+        const ScoreAddress from = m_lyricsAddress;
+        score->MoveInLyrics(m_lyricsAddress, position, verse, 1, 0);
+        if (m_lyricsAddress == from && score->MoveOnIntoRunningOn(m_lyricsAddress))
+            position = 0;
+    };
 
     if (ch == VK_BACK) {
         if (position == 0) {
@@ -374,7 +382,7 @@ void ScoreView::TypeLyrics(unsigned ch)
         UpdateCaret(true);
         return;
     } else if (ch == ' ' && atEnd) {
-        score->MoveInLyrics(m_lyricsAddress, position, verse, 1, 0);
+        forward();
         m_nLyricsPosition = position;
         UpdateCaret(true);
         return;
@@ -382,13 +390,13 @@ void ScoreView::TypeLyrics(unsigned ch)
         action = record(chord, m_lyricsAddress);
         syllable.m_bHyphen = syllable.m_bHyphen ? 0 : 1;
         chord->SetSyllable(verse, syllable);
-        score->MoveInLyrics(m_lyricsAddress, position, verse, 1, 0);
+        forward();
     } else if (ch == '_' && atEnd) {
         action = record(chord, m_lyricsAddress);
         syllable.m_bExtender = syllable.m_bExtender ? 0 : 1;
         syllable.m_bAlignLeft = syllable.m_bExtender;
         chord->SetSyllable(verse, syllable);
-        score->MoveInLyrics(m_lyricsAddress, position, verse, 1, 0);
+        forward();
     } else if (ch < 0x20 || ch == 0x7F) {
         // Enter, Escape and the other control characters type nothing.
         UpdateCaret(true);
