@@ -340,8 +340,10 @@ public:
     void SetBreaksGrownSystems(bool on) { m_bBreakGrownSystems = on; }
     // Where the next system carries on the music the break split off
     // (CSystem::FlagRunsOn): the address moves to the first chord of its
-    // staff and voice there, as the lyrics caret goes on in one system.
-    bool MoveOnIntoRunningOn(ScoreAddress& address) const;
+    // staff and voice there (direction 1), or, from a system that carries
+    // on the one before, to the last chord there (-1), as the lyrics caret
+    // goes on in one system.
+    bool MoveAcrossRunningOn(ScoreAddress& address, int direction) const;
     bool BreaksGrownSystems() const { return m_bBreakGrownSystems; }
 
     // Element and signature edits, page drawing and metafiles

@@ -244,20 +244,25 @@ std::optional<CSystem::CommonBarEnd> Score::LastFittingBarEnd(int n, int width)
     return candidates[size_t(lo)];
 }
 
-bool Score::MoveOnIntoRunningOn(ScoreAddress& address) const
+bool Score::MoveAcrossRunningOn(ScoreAddress& address, int direction) const
 {
+    const int other = address.system + (direction > 0 ? 1 : -1);
     const CSystem* current = GetSystem(address.system);
-    const CSystem* next = GetSystem(address.system + 1);
-    if (!current || !next || !(next->GetFlags() & CSystem::FlagRunsOn) || !SameVoices(*current, *next))
+    const CSystem* next = GetSystem(direction > 0 ? other : address.system);
+    if (other < 0 || !current || !GetSystem(other) || !next || !(next->GetFlags() & CSystem::FlagRunsOn) ||
+        !SameVoices(*current, *GetSystem(other)))
         return false;
-    if (address.staff < 0 || address.staff >= next->GetStaffCount())
+    if (address.staff < 0 || address.staff >= current->GetStaffCount())
         return false;
-    const CVoice* voice = next->GetStaff(address.staff)->GetVoice(address.voice);
-    for (int i = 0; voice && i < voice->GetCount(); ++i)
+    const CVoice* voice = GetSystem(other)->GetStaff(address.staff)->GetVoice(address.voice);
+    const int count = voice ? voice->GetCount() : 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = direction > 0 ? k : count - 1 - k;
         if (voice->GetAt(i)->IsChord()) {
-            address = ScoreAddress{address.system + 1, address.staff, address.voice, i};
+            address = ScoreAddress{other, address.staff, address.voice, i};
             return true;
         }
+    }
     return false;
 }
 

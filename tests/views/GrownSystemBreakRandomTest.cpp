@@ -279,6 +279,16 @@ TEST_F(GrownSystemBreakRandom, RandomEditsKeepTheMusicThePaperAndTheHistory)
                     for (ScoreView* v : {view, plainView})
                         v->OnCommand(ID_LYRICS_DIRECT);
                     Keys(syllable);
+                    // On to the next note's syllable, or there and back,
+                    // which takes the hyphen or the space back.
+                    const int tail = pick(4);
+                    did << (tail == 1 ? " la" : tail == 2 ? " -back" : tail == 3 ? " space-back" : "");
+                    if (tail == 1)
+                        Keys(" la");
+                    if (tail >= 2) {
+                        Keys(tail == 2 ? "-" : " ");
+                        InBoth([](ScoreView* v) { KeyTo(v, Qt::Key_Backspace); });
+                    }
                     for (ScoreView* v : {view, plainView})
                         v->OnCommand(ID_LYRICS_DIRECT);
                 } else if (what < 69 && notes > 1) {

@@ -336,23 +336,23 @@ void ScoreView::TypeLyrics(unsigned ch)
     };
     std::unique_ptr<CReplaceElementAction> action;
     // On to the next syllable; past the last chord of a system on into the
-    // one the automatic break split off, as in one system.
+    // one the automatic break split off, as in one system (and back below).
     auto forward = [&] {
         const ScoreAddress from = m_lyricsAddress;
         score->MoveInLyrics(m_lyricsAddress, position, verse, 1, 0);
-        if (m_lyricsAddress == from && score->MoveOnIntoRunningOn(m_lyricsAddress))
+        if (m_lyricsAddress == from && score->MoveAcrossRunningOn(m_lyricsAddress, 1))
             position = 0;
     };
 
     if (ch == VK_BACK) {
         if (position == 0) {
-            if (m_lyricsAddress.element == 0) {
-                UpdateCaret(true);
-                return;
-            }
             ScoreAddress back = m_lyricsAddress;
             int backPosition = position;
-            score->MoveInLyrics(back, backPosition, verse, -1, 0);
+            if (m_lyricsAddress.element > 0)
+                score->MoveInLyrics(back, backPosition, verse, -1, 0);
+            // Back across the start of a system the break split off.
+            if (back == m_lyricsAddress && score->MoveAcrossRunningOn(back, -1))
+                backPosition = Score::LyricEndPosition;
             CVoice* backVoice = score->GetVoice(back);
             auto* other = backVoice ? dynamic_cast<CChord*>(backVoice->GetAt(back.element)) : nullptr;
             if (other && other != chord) {
