@@ -3,11 +3,15 @@
 #include "document/Score.h"
 #include "document/ScoreCommands.h"
 #include "resources/CommandIds.h"
+#include "resources/CommandRoutes.h"
 #include "shell/frame/CmdTarget.h"
 #include "views/MapView.h"
 #include "views/score/ScoreViewPrint.h"
 
 #include <QMdiSubWindow>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -45,10 +49,10 @@ public:
     const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
 
 private:
+    // The commands table's document route (resources/menus/Commands.txt).
     static bool Takes(unsigned id)
     {
-        return id == ID_FILE_CLOSE || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS || id == ID_FILE_PRINT ||
-               id == ID_CLEAR_UNDO;
+        return std::binary_search(std::begin(CommandRoutes::Document), std::end(CommandRoutes::Document), id);
     }
     CMapView* m_view = nullptr;
     Handler m_run;

@@ -29,17 +29,8 @@ public:
                 m_view->OnCommand(id);
         };
         m_update = [this](CCmdUI& ui) {
-            if (!m_view)
-                return;
-            if (ui.m_nID == ID_EDIT_UNDO || ui.m_nID == ID_EDIT_REDO) {
-                std::string text;
-                ui.Enable(m_view->GetUndoMenuText(ui.m_nID == ID_EDIT_REDO, text));
-                ui.SetText(text);
-                return;
-            }
-            bool enabled = true;
-            if (m_view->GetCommandState(ui.m_nID, enabled))
-                ui.Enable(enabled);
+            if (m_view)
+                UpdateLayoutViewCommand(*m_view, ui);
         };
     }
     void Bind(CLayoutView* view) { m_view = view; }
@@ -60,6 +51,21 @@ CLayoutViewCmdTarget& SharedTarget()
 }
 
 }  // namespace
+
+bool UpdateLayoutViewCommand(CLayoutView& view, CCmdUI& ui)
+{
+    if (ui.m_nID == ID_EDIT_UNDO || ui.m_nID == ID_EDIT_REDO) {
+        std::string text;
+        ui.Enable(view.GetUndoMenuText(ui.m_nID == ID_EDIT_REDO, text));
+        ui.SetText(text);
+        return true;
+    }
+    bool enabled = true;
+    if (!view.GetCommandState(ui.m_nID, enabled))
+        return false;
+    ui.Enable(enabled);
+    return true;
+}
 
 CChildFrame::ViewFactory LayoutViewFactory()
 {

@@ -14,6 +14,7 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
@@ -51,7 +52,8 @@ protected:
     void SetUp() override
     {
         MidiCommandTest::SetUp();
-        m_template = std::make_unique<CDocTemplate>(129, LoadString(129), nullptr, CChildFrame::Kind::Score);
+        m_template =
+            std::make_unique<CDocTemplate>(IDR_SCORE, LoadString(IDR_SCORE), nullptr, CChildFrame::Kind::Score);
         m_app.m_pScoreTemplate = m_template.get();
     }
     void TearDown() override

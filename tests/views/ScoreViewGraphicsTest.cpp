@@ -31,7 +31,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "tests/support/InkRecorder.h"
+#include "tests/document/PageInkCensus.h"
 #include "views/score/ClipboardPicture.h"
 
 #include <QClipboard>
@@ -120,15 +120,15 @@ TEST_F(GraphicsCommandsTest, EachDirectKindIsInsertedOnTheCursorNoteAsOneStepAnd
         const char* step;
     };
     const Case cases[] = {
-        {32851, graphicLine, "Line Insert"},
-        {32853, graphicRectangle, "Rectangle Insert"},
-        {32854, graphicRectangle, "ellipse Insert"},
-        {32858, graphicStaveLines, "Stave lines Insert"},
+        {ID_LINE, graphicLine, "Line Insert"},
+        {ID_RECTANGLE, graphicRectangle, "Rectangle Insert"},
+        {ID_ELLIPSE, graphicRectangle, "ellipse Insert"},
+        {ID_STAVES, graphicStaveLines, "Stave lines Insert"},
         {ID_SLUR, graphicSlur, "Slur Insert"},
-        {32860, graphicHairpin, "(De)Crescendo Insert"},
+        {ID_CRESCENDO, graphicHairpin, "(De)Crescendo Insert"},
         {ID_DECRESCENDO, graphicHairpin, "(De)Crescendo Insert"},
         {ID_REPEAT_BOX, graphicRepeatBox, "Repeat box Insert"},
-        {32863, graphicTupletBracket, "Bracket for triplets etc. Insert"},
+        {ID_TUPLET_BRACKET, graphicTupletBracket, "Bracket for triplets etc. Insert"},
     };
     for (const Case& c : cases) {
         CursorAt(3);
@@ -141,14 +141,14 @@ TEST_F(GraphicsCommandsTest, EachDirectKindIsInsertedOnTheCursorNoteAsOneStepAnd
         EXPECT_EQ(StepNames().back(), c.step);
         if (c.id == ID_DECRESCENDO)
             EXPECT_TRUE(dynamic_cast<CHairpinObject*>(GraphicAt(3, 0))->IsDecrescendo());
-        if (c.id == 32860)
+        if (c.id == ID_CRESCENDO)
             EXPECT_FALSE(dynamic_cast<CHairpinObject*>(GraphicAt(3, 0))->IsDecrescendo());
         view->OnEditUndo();
         EXPECT_EQ(CountAt(3), 0) << c.id;
     }
     // On the clef (element 0) nothing can be inserted.
     CursorAt(0);
-    EXPECT_FALSE(Enabled(32851));
+    EXPECT_FALSE(Enabled(ID_LINE));
 }
 
 TEST_F(GraphicsCommandsTest, ASlurSpanCountsOnlyTheRestsAndChordsBetweenItsEnds)
@@ -288,29 +288,25 @@ Place PlaceOf(char symbol)
     return Place::BeforeNote;  // the clefs and rests
 }
 
-// Ten document units to the pixel.
-CViewMapping InkMapping()
+// A box of the census device (ten document units to the pixel) in
+// document units.
+QRectF InDocument(const QRectF& box)
 {
-    return CViewMapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10, 0,
-                        0);
+    return QRectF(box.left() * 10, box.top() * 10, box.width() * 10, box.height() * 10);
 }
 
-// The ink of what a drawing draws, in document units.
-QRectF InkOf(const std::function<void(CDC&, const CViewMapping&)>& draw, std::vector<InkMark>* marks = nullptr)
+// The ink of one graphic object, in document units.
+QRectF InkOf(CGraphicObject& object)
 {
     auto provider = std::make_unique<InkRecorder>(1e9);
     InkRecorder* recorder = provider.get();
     QRectF box;
-    {
-        CDC dc(std::move(provider));
-        draw(dc, InkMapping());
-        dc.Flush();
-        for (const InkMark& m : recorder->Marks())
-            box |= m.box;
-        if (marks)
-            *marks = recorder->Marks();
-    }
-    return QRectF(box.left() * 10, box.top() * 10, box.width() * 10, box.height() * 10);
+    CDC dc(std::move(provider));
+    object.Draw(dc, CensusMapping(), nullptr);
+    dc.Flush();
+    for (const InkMark& m : recorder->Marks())
+        box |= m.box;
+    return InDocument(box);
 }
 
 }  // namespace
@@ -363,15 +359,9 @@ TEST_F(GraphicsCommandsTest, TheShippedSymbolsSitWhereAMusicianLooksForThem)
                 const int s = chord->GetStaffSpace();
                 const CPoint at = chord->GetPosition();
                 const int reference = chord->GetStaffOrigin().y;
-                std::vector<InkMark> page;
-                InkOf([&](CDC& dc, const CViewMapping& mapping) {
-                    const int old = Score::SetPrintedPage(0);
-                    score->DrawPages(dc, CRect(-1000000, -1000000, 10000000, 10000000), mapping, true);
-                    Score::SetPrintedPage(old);
-                }, &page);
                 QRectF note, head;
-                for (const InkMark& m : page) {
-                    const QRectF box(m.box.left() * 10, m.box.top() * 10, m.box.width() * 10, m.box.height() * 10);
+                for (const InkMark& m : PrintedPageInk(*score, 0)) {
+                    const QRectF box = InDocument(m.box);
                     if (box.width() > 2 * s || box.right() < at.x - s / 2 || box.left() > at.x + 2 * s)
                         continue;
                     note |= box;
@@ -388,7 +378,7 @@ TEST_F(GraphicsCommandsTest, TheShippedSymbolsSitWhereAMusicianLooksForThem)
                 view->OnCommand(ID_MUSIC_SYMBOL);
                 ASSERT_EQ(CountAt(element), 1);
                 CGraphicObject* object = GraphicAt(element, 0);
-                const QRectF ink = InkOf([&](CDC& dc, const CViewMapping& mapping) { object->Draw(dc, mapping, nullptr); });
+                const QRectF ink = InkOf(*object);
                 view->OnEditUndo();
                 ASSERT_FALSE(ink.isEmpty());
                 const auto where = [&] {
@@ -552,7 +542,7 @@ TEST_F(GraphicsCommandsTest, EditRecordsAStepOnlyOnOk)
 {
     FourNotes();
     CursorAt(3);
-    view->OnCommand(32851);
+    view->OnCommand(ID_LINE);
     CGraphicObject* line = GraphicAt(3, 0);
     GetScoreViewShared().contextObject = line;
     ASSERT_TRUE(Enabled(ID_EDIT_OBJECTS));
@@ -738,15 +728,15 @@ TEST_F(GraphicsCommandsTest, OrderCommandsActOnTheObjectUnderThePointerNotTheLas
     ASSERT_EQ(GetScoreViewShared().contextObject, a);
     MoveTo(Centre(b));
     ASSERT_TRUE(GetScoreViewShared().hoverWanted);
-    ASSERT_TRUE(Enabled(32871));
-    view->OnCommand(32871);  // To foreground
+    ASSERT_TRUE(Enabled(ID_TO_FOREGROUND));
+    view->OnCommand(ID_TO_FOREGROUND);  // To foreground
     EXPECT_EQ(GraphicAt(3, 0), a);
     EXPECT_EQ(GraphicAt(3, 1), c);
     EXPECT_EQ(GraphicAt(3, 2), b);
     // Over nothing: disabled, and the command does nothing.
     MoveTo(Pixel(CPoint(b->GetRect().right + 3000, b->GetRect().top)));
-    EXPECT_FALSE(Enabled(32872));
-    view->OnCommand(32872);
+    EXPECT_FALSE(Enabled(ID_TO_BACKGROUND));
+    view->OnCommand(ID_TO_BACKGROUND);
     EXPECT_EQ(GraphicAt(3, 2), b);
 }
 
@@ -761,7 +751,7 @@ TEST_F(GraphicsCommandsTest, ATextFieldIsInsertedOnlyOnOkAndItsFileGoesEitherWay
         EXPECT_TRUE(std::filesystem::exists(path));
         return int(IDCANCEL);
     }});
-    view->OnCommand(32855);
+    view->OnCommand(ID_TEXT_FIELD);
     EXPECT_EQ(CountAt(2), 0);
     ASSERT_FALSE(path.empty());
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -773,7 +763,7 @@ TEST_F(GraphicsCommandsTest, ATextFieldIsInsertedOnlyOnOkAndItsFileGoesEitherWay
         page->RichEdit().StreamInRtf("{\\rtf1\\ansi dolce\\par}");
         return int(IDOK);
     }});
-    view->OnCommand(32855);
+    view->OnCommand(ID_TEXT_FIELD);
     ASSERT_EQ(CountAt(2), 1);
     EXPECT_EQ(GraphicAt(2, 0)->GetType(), graphicTextField);
     EXPECT_FALSE(std::filesystem::exists(path));
