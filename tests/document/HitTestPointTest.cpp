@@ -136,7 +136,7 @@ TEST_F(HitTestStripScore, GraphicFromPointFindsTheObjectsOfTheNeighbouringSystem
     };
     for (const Case c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}}) {
         auto* chord = static_cast<CDurationItem*>(VoiceAt(score, c.owner, 0, 0).GetAt(1));
-        auto* box = new CBoxObject(CRect(5000, 12000, 7000, 14000));
+        auto* box = new CFakeGraphicObject(CRect(5000, 12000, 7000, 14000));
         chord->AddGraphic(box);
         EXPECT_EQ(score.GraphicFromPoint(inside, mapping), c.found ? box : nullptr) << "system " << c.owner;
         ASSERT_TRUE(chord->RemoveGraphic(box));
