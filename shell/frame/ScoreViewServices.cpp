@@ -6,6 +6,7 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandRoutes.h"
 #include "shell/core/MainApp.h"
+#include "shell/frame/BoundCmdTarget.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/frame/LayoutViewServices.h"
@@ -49,46 +50,22 @@ Score* ScoreOf(CMapView* view)
     return scoreView ? scoreView->GetScore() : nullptr;
 }
 
-// Stands for whichever score view the routing chain found; the chain is
-// asked afresh for every command and update, so one target serves all.
-class CScoreViewCmdTarget : public CCmdTarget {
-public:
-    CScoreViewCmdTarget()
-    {
-        m_run = [this](unsigned id) {
-            if (m_view)
-                RunScoreViewCommand(*m_view, id);
-        };
-        m_update = [this](CCmdUI& ui) {
-            if (m_view)
-                UpdateScoreViewCommand(*m_view, ui);
-        };
-    }
-
-    void Bind(ScoreView* view) { m_view = view; }
-
-    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
-    const UpdateHandler* FindUpdateHandler(unsigned id) const override { return Takes(id) ? &m_update : nullptr; }
-
-private:
-    bool Takes(unsigned id) const
-    {
-        if (!m_view)
-            return false;
-        const std::vector<unsigned>& ids = ScoreViewCommandIds();
-        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_SEQUENCER)
-            return FindInstalledCommand(id) != nullptr;
-        return std::binary_search(ids.begin(), ids.end(), id);
-    }
-
-    ScoreView* m_view = nullptr;
-    Handler m_run;
-    UpdateHandler m_update;
-};
-
-CScoreViewCmdTarget& SharedTarget()
+// The score view's route of the commands table; the exports and the
+// sequencer link only while they are installed.
+bool TakenByScoreView(const ScoreView&, unsigned id)
 {
-    static CScoreViewCmdTarget target;
+    const std::vector<unsigned>& ids = ScoreViewCommandIds();
+    if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_SEQUENCER)
+        return FindInstalledCommand(id) != nullptr;
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+// Stands for whichever score view the routing chain found.
+CBoundCmdTarget<ScoreView>& SharedTarget()
+{
+    static CBoundCmdTarget<ScoreView> target(
+        TakenByScoreView, [](ScoreView& view, unsigned id) { RunScoreViewCommand(view, id); },
+        [](ScoreView& view, CCmdUI& ui) { UpdateScoreViewCommand(view, ui); });
     return target;
 }
 
