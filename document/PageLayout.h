@@ -73,8 +73,10 @@ int32_t ChordReachAbove(const CSystem& system);
 int32_t RoomBetween(const SystemReach& above, const SystemReach& below);
 // Whether the system's ink no longer reaches as far above or below it as
 // when the pages were laid out (an object on it came, went or moved, or its
-// notes were formatted anew): its place, the room beside its neighbours
-// and its page then change, and the pages are laid out again.
+// notes were formatted anew), or the system is no longer as tall (its
+// staves moved apart or together for their ink): its place, the room
+// beside its neighbours and its page then change, and the pages are laid
+// out again.
 bool SystemReachChanged(const Score& score, const CSystem& system);
 // Whether that holds for any system.
 bool AnySystemReachChanged(const Score& score);

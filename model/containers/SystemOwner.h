@@ -33,6 +33,9 @@ public:
     virtual int GetPaperWidth() const { return 21000; }
     virtual int GetLeftPageMargin() const { return 2000; }
     virtual int GetRightPageMargin() const { return 2000; }
+    // The printable height of a page: paper height less the top and bottom
+    // margins (A4 with 20 mm margins by default).
+    virtual int GetPageContentHeight() const { return 29700 - 2000 - 2000; }
     // The note-spacing option "permit compression" of justified systems.
     virtual bool PermitsCompression() const { return false; }
     // The four beam-slope values (tangents times 100): the slope up to

@@ -9,11 +9,14 @@
 #include "dialogs/midi/MidiExportDialog.h"
 #include "dialogs/midi/MidiImportPages.h"
 #include "dialogs/score/ScoreGeneralPage.h"
+#include "document/PageLayout.h"
 #include "document/PageMetrics.h"
+#include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 
 #include <fstream>
+#include <memory>
 
 using namespace midicmdtest;
 
@@ -114,6 +118,40 @@ protected:
             t.Note(uint64_t(i * division), uint64_t((i + 1) * division), 48, 1);
         }
         f.tracks.push_back(t);
+        return f;
+    }
+
+    // Format 1 at 96 ticks a crotchet: tracks of eight bars of crotchets
+    // leaping over five octaves, and in the sixth track a third bar of
+    // demisemiquavers and hemidemisemiquavers up and down the same range.
+    static midibuild::FileData ManyTracks(int tracks)
+    {
+        midibuild::FileData f;
+        f.format = 1;
+        f.division = 96;
+        midibuild::TrackData conductor;
+        conductor.Tempo(0, 500000).TimeSig(0, 4, 2);
+        f.tracks.push_back(conductor);
+        for (int t = 0; t < tracks; ++t) {
+            const int channel = t < 9 ? t : t % 15 + 1 == 9 ? 15 : t % 15 + 1;
+            midibuild::TrackData track;
+            track.Program(0, t % 100, channel);
+            for (int i = 0; i < 32; ++i) {
+                const uint64_t at = uint64_t(i) * 96;
+                if (t == 5 && i / 4 == 2) {
+                    if (i % 4 != 0)
+                        continue;
+                    for (int k = 0; k < 16; ++k)
+                        track.Note(at + uint64_t(k) * 12, at + uint64_t(k + 1) * 12, 30 + (k * 37) % 72, channel);
+                    for (int k = 0; k < 32; ++k)
+                        track.Note(at + 192 + uint64_t(k) * 6, at + 192 + uint64_t(k + 1) * 6,
+                                   100 - (k * 29) % 72, channel);
+                    continue;
+                }
+                track.Note(at, at + 96, (i % 2 ? 36 : 84) + (t * 5 + i) % 12, channel);
+            }
+            f.tracks.push_back(track);
+        }
         return f;
     }
 
@@ -367,6 +405,58 @@ TEST_F(MidiImportCommand, EveryCorpusFileImportsAndExportsAgain)
         }
     }
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(MidiImportCommand, ThirteenTracksAndABarOfHemidemisemiquaversStayOnThePaper)
+{
+    WriteSettingInt("MIDI-Import", "minDuration", 6);
+    RunSheet(true);
+    Score* score = ImportMidiFile(WriteMidi("thirteen.mid", ManyTracks(13)), nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(m_messages.Requests().empty()) << (MessageTexts().empty() ? "" : MessageTexts()[0]);
+    ASSERT_EQ(score->GetTemplate().GetCount(), 13);
+    const int height = score->GetPageContentHeight();
+    bool tight = false;
+    for (int n = 0; n < score->GetSystemCount(); ++n) {
+        const CSystem* system = score->GetSystem(n);
+        // Across: within the width; the bar too wide for any line alone,
+        // at the tightest spacing.
+        if (system->GetMusicEnd() > system->GetAvailableWidth()) {
+            EXPECT_EQ(system->GetBarCount(), 1) << n;
+            std::unique_ptr<CSystem> copy(system->Clone());
+            copy->SetFlags(copy->GetFlags() | CSystem::FlagNaturalSpacing);
+            copy->Format();
+            int first = -1, tightest = 0;
+            copy->SpaceHorizontally(first, tightest, 12);
+            EXPECT_EQ(system->GetLineWidth(), tightest) << n;
+            tight = true;
+        }
+        // Down: the system with its ink within the page's height, and on
+        // its page above the bottom margin.
+        const SystemReach reach = PageLayout::ReachOfSystem(*system);
+        EXPECT_LE(system->GetHeight() + reach.above + reach.below, height) << n;
+        EXPECT_LE(system->GetYOffset() + system->GetHeight() + reach.below, height) << n;
+    }
+    // The fast bar was too wide for the line, or spaced within it.
+    if (!tight)
+        for (const CSystem* system : score->GetSystems())
+            EXPECT_LE(system->GetMusicEnd(), system->GetAvailableWidth());
+}
+
+TEST_F(MidiImportCommand, StavesAloneTallerThanThePageAreSaidSo)
+{
+    // Forty tracks: their staves alone take more than a page.
+    RunSheet(true);
+    Score* score = ImportMidiFile(WriteMidi("forty.mid", ManyTracks(40)), nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{LoadString(IDS_STAVES_TALLER_THAN_PAGE)});
+    ASSERT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].caption, "MIDI Import");
+    EXPECT_EQ(m_messages.Requests()[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
+    // No stave room is left in systems taller than the page.
+    for (const CSystem* system : score->GetSystems())
+        for (int s = 0; s < system->GetStaffCount(); ++s)
+            EXPECT_EQ(system->GetStaff(s)->GetInkRoom(), 0);
 }
 
 TEST_F(MidiImportCommand, NotesOnTheGridComeBackAtTheirTimesThroughTheExport)
