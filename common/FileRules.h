@@ -5,6 +5,7 @@
 // Header-only over the system's calls, so Midlane links nothing of the
 // program.
 #include <fcntl.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,18 +57,27 @@ inline bool InGroup(gid_t gid)
 // Whether the user may write an existing file or folder, st its status. The
 // system's own answer covers access lists and read-only mounts, but says
 // yes to the super-user whatever the mode; the mode and owner decide for it
-// as for anyone else.
-inline bool MayWrite(const std::string& path, const struct stat& st)
+// as for anyone else. With err, a refusal's reason: the system's (EROFS for
+// a read-only file system), or EACCES from the mode.
+inline bool MayWrite(const std::string& path, const struct stat& st, int* err = nullptr)
 {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (err)
+            *err = errno;
         return false;
+    }
     if (::geteuid() != 0)
         return true;
+    bool may;
     if (st.st_uid == ::geteuid())
-        return (st.st_mode & S_IWUSR) != 0;
-    if (InGroup(st.st_gid))
-        return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
+        may = (st.st_mode & S_IWUSR) != 0;
+    else if (InGroup(st.st_gid))
+        may = (st.st_mode & S_IWGRP) != 0;
+    else
+        may = (st.st_mode & S_IWOTH) != 0;
+    if (!may && err)
+        *err = EACCES;
+    return may;
 }
 
 // The folder's entry for a renamed file; a folder that cannot be synced

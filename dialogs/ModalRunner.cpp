@@ -1,6 +1,7 @@
 #include "dialogs/ModalRunner.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UnscriptedModal.h"
 
 #include <QDialog>
 
@@ -23,13 +24,13 @@ void SetModalRunner(ModalRunner runner)
 
 const ModalRunner& GetModalRunner()
 {
-    return Runner();
+    return Runner() ? Runner() : GetUnscriptedModalHook();
 }
 
 int RunScripted(QDialog& dialog, const std::function<void(int answer)>& respond)
 {
     dialog.setResult(0);
-    const int answer = Runner()(dialog);
+    const int answer = GetModalRunner()(dialog);
     if (dialog.result() == 0)
         respond(answer);
     return dialog.result() != 0 ? dialog.result() : IDCANCEL;

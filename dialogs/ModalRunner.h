@@ -5,7 +5,8 @@
 // active); it may change controls and members and switch pages, and answers
 // IDOK or IDCANCEL, which then goes through the dialog's own OnOK or
 // OnCancel (a dialog also takes any other code, as from EndDialog). An
-// empty function restores the modal run.
+// empty function restores the modal run: the user's, or where a test
+// program set one, the unscripted hook (platform/ui/UnscriptedModal.h).
 #include <functional>
 
 class QDialog;

@@ -8,6 +8,7 @@
 #include "document/ScoreTicks.h"
 #include "document/SystemReach.h"
 #include "graphics/GraphicObjectList.h"
+#include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
 #include "model/app/AppState.h"
 #include "model/fonts/FontHandle.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -279,7 +281,9 @@ public:
     void DeleteVoice(int system, int staff, int voice);
     // The view's Delete: one closed undo step; nothing for a cursor or a
     // single head.
-    void DeleteMarkedArea(const CSelection& selection);
+    // Kinds 2 and 6 end with the break of a grown system (below), which
+    // moves the addresses of follow with the music when given.
+    void DeleteMarkedArea(const CSelection& selection, CSelection* follow = nullptr);
     // Extracting parts: keeps, per stave template, the voices whose digit
     // ('1' for voice 0) is in that template's string; a template without a
     // string keeps none. Not undoable: the history is cleared.
@@ -311,14 +315,25 @@ public:
         int overwide = 0;
     };
     FillResult FillSystems(int first, int maxBars, const std::function<void(int, int)>& progress = {});
-    // After an edit of the open step put music into system n (typing,
-    // paste): the system is formatted, and when that makes its music, within
-    // the printable width as last laid out, end past it, it is split at the
-    // last barline of its first voice whose bars fit, the remainder the same
-    // way while it runs past, each split recorded in the open step. A system
-    // without a barline that fits stays whole. The selection follows the
-    // music it named. Answers the number of splits.
-    int BreakGrownSystem(int n, CSelection& selection);
+    // After an edit of the open step changed the music of system n (note
+    // entry, lyrics, paste, deletion): the system is formatted, and when
+    // that makes its music, within the printable width as last laid out,
+    // end past it, it is split at the last bar end all its voices share
+    // (CSystem::GetCommonBarEnds) whose first part fits; the system that
+    // split makes carries on the music (CSystem::FlagRunsOn). A system that
+    // carries on the music of the one before comes back into it, and the
+    // result is split again the same way, where the edit leaves that
+    // music not running on in whole bars at the same time in every voice,
+    // or leaves room for its first bar. Each split and join is recorded in
+    // the open step; no note changes its time. A system without a bar end
+    // that lets its first part fit stays whole. The selection follows the
+    // music it named, and so do the other addresses given. Answers the
+    // number of splits and joins.
+    int BreakGrownSystem(int n, CSelection& selection, std::initializer_list<ScoreAddress*> also = {});
+    // The break above is on unless switched off (to compare what it does
+    // with what the same edits give without it).
+    void SetBreaksGrownSystems(bool on) { m_bBreakGrownSystems = on; }
+    bool BreaksGrownSystems() const { return m_bBreakGrownSystems; }
 
     // Element and signature edits, page drawing and metafiles
     // (ScoreSignatures.cpp, ScorePages.cpp).
@@ -440,9 +455,12 @@ private:
     void SendRepaintHint(const CUpdateHint& hint);
     // Ends the idle work's repaint round of a system, if one is open.
     void EndRepaintRound();
-    // The last barline of system n's first voice at which the system split
-    // leaves its bars within the width, tried on copies; -1 when none.
-    int LastFittingBarline(int n, int width);
+    // The last bar end all voices of system n share at which a split leaves
+    // its first part within the width, tried on copies; none when none does.
+    std::optional<CSystem::CommonBarEnd> LastFittingBarEnd(int n, int width);
+    // Where system n's music would end at its natural spacing (tried on a
+    // copy when the system is justified).
+    int NaturalMusicEnd(int n);
     void ApplyStyleTag();
     bool SaveFile(const std::string& path);
     // What a system's format reads besides the score: the style in force
@@ -471,6 +489,7 @@ private:
     // wrap-around).
     int32_t m_nRenumberDeferred = 0;
     bool m_bRenumberPending = false;
+    bool m_bBreakGrownSystems = true;
     // The systems changed in order or count since the last renumbering;
     // the next page layout renumbers.
     bool m_bNumberingStale = false;

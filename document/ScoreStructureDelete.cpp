@@ -94,7 +94,7 @@ void Score::DeleteVoice(int systemIndex, int staffIndex, int voiceIndex)
         AddAction(std::make_unique<CRemoveSystemAction>(*this, systemIndex));
 }
 
-void Score::DeleteMarkedArea(const CSelection& marked)
+void Score::DeleteMarkedArea(const CSelection& marked, CSelection* follow)
 {
     if (!GetUndoManager().CanRecord())
         return;
@@ -122,6 +122,9 @@ void Score::DeleteMarkedArea(const CSelection& marked)
     case CSelection::kindVoiceRange:
         DeleteElementsRecorded(*this, anchor, anchor.element, end.element, anchor);
         RemoveRedundantSignaturesRecorded(*this, end);
+        // The music after the gap moves up as typing before it would push
+        // it on.
+        BreakGrownSystem(anchor.system, follow ? *follow : selection);
         CloseUndoStep(33319);
         return;
     case CSelection::kindVoiceBlock:
@@ -162,6 +165,7 @@ void Score::DeleteMarkedArea(const CSelection& marked)
                 RemoveRedundantSignaturesRecorded(*this, at);
             }
         }
+        BreakGrownSystem(end.system, follow ? *follow : selection);
         CloseUndoStep(33320);
         return;
     }

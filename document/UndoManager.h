@@ -70,6 +70,7 @@ public:
     bool IsStepOpen() const { return !m_bNoStepOpen; }
     int GetStepCount() const { return int(m_steps.size()); }
     const CUndoStep& GetStep(int i) const { return *m_steps[size_t(i)]; }
+    CUndoStep& GetStep(int i) { return *m_steps[size_t(i)]; }
 
 private:
     class PassScope;

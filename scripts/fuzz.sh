@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under ASan and UBSan into
 # build-fuzz/ and runs each one in two steps, so that a run can be repeated:
-#   1. it replays every input of its committed corpus (tests/fuzz/corpus/<name>),
-#      each once;
+#   1. it replays every input of its committed corpus (tests/fuzz/corpus/<name>)
+#      and of the seeds its build makes (build-fuzz/seeds/<name>, where there
+#      are such), each once;
 #   2. it explores from that corpus alone for MELVORA_FUZZ_SECONDS seconds
 #      (default 300) with the fixed seed MELVORA_FUZZ_SEED (default 1).
 # An input that crashes, leaks, hangs or runs out of memory is kept in
@@ -45,15 +46,17 @@ options=(-rss_limit_mb=2048 -print_final_stats=1)
 # Runs one target's two steps; its verdict goes to <log>.verdict.
 run_target() {
   local name="$1" bin="$BUILD/bin/$1" seeds="$ROOT/tests/fuzz/corpus/${1#fuzz_}"
+  local built="$BUILD/seeds/${1#fuzz_}"
   local work="$BUILD/corpus/${1#fuzz_}" log="$BUILD/logs/$1.log" verdict="$BUILD/logs/$1.verdict"
   local start=$SECONDS inputs=()
   [ -d "$seeds" ] && inputs=("$seeds"/*)
+  [ -d "$built" ] && inputs+=("$built"/*)
   : >"$log"
   # What this run finds is told from what earlier runs left by this stamp.
   local stamp="$BUILD/logs/$1.stamp"
   : >"$stamp"
   if [ ${#inputs[@]} -gt 0 ]; then
-    echo "== replay of ${#inputs[@]} committed inputs" >>"$log"
+    echo "== replay of ${#inputs[@]} seed inputs" >>"$log"
     if ! "$bin" "${options[@]}" -artifact_prefix="$ARTIFACTS/$name-" "${inputs[@]}" >>"$log" 2>&1; then
       # The committed input that failed is the last one the replay ran.
       local input
@@ -67,6 +70,7 @@ run_target() {
   mkdir -p "$work"
   local dirs=("$work")
   [ -d "$seeds" ] && dirs+=("$seeds")
+  [ -d "$built" ] && dirs+=("$built")
   echo "== exploring for ${SECONDS_EACH}s with seed $SEED" >>"$log"
   if ! "$bin" "${options[@]}" -seed="$SEED" -max_total_time="$SECONDS_EACH" \
       -artifact_prefix="$ARTIFACTS/$name-" "${dirs[@]}" >>"$log" 2>&1; then
@@ -78,7 +82,7 @@ run_target() {
   fi
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-  echo "passed: ${#inputs[@]} committed inputs, ${runs:-?} runs exploring ($(( SECONDS - start )) s)" >"$verdict"
+  echo "passed: ${#inputs[@]} seed inputs, ${runs:-?} runs exploring ($(( SECONDS - start )) s)" >"$verdict"
 }
 
 # The targets run side by side, a few at a time; every one runs even when

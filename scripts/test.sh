@@ -27,9 +27,6 @@ BUILD="${MELVORA_BUILD_DIR:-$ROOT/build}"
 LOGS="${MELVORA_CI_LOGS:-$ROOT/ci-logs}"
 ARTIFACTS="${MELVORA_CI_ARTIFACTS:-$ROOT/ci-artifacts}"
 export MELVORA_JOBS="${MELVORA_JOBS:-$(nproc)}"
-# What one test may take before CTest calls it hung: a backstop only, far
-# beyond any slow machine; the stage's own bound comes first.
-TEST_TIMEOUT="${MELVORA_TEST_TIMEOUT:-1500}"
 mkdir -p "$LOGS"
 export QT_QPA_PLATFORM=offscreen
 # Where a test program that gets SIGABRT writes the stacks of its threads
@@ -165,9 +162,10 @@ fi
 # The plain test run first after the build: its verdict is there early.
 if [ "$built" = 1 ]; then
   # CTest itself outlives the SIGABRT, to show the output of the tests it
-  # ends (their stacks).
-  stage ctest bash -c 'trap "" ABRT; cd "$1" && exec ctest --output-on-failure --timeout "$2" -j"$MELVORA_JOBS"' \
-    ctest "$BUILD" "$TEST_TIMEOUT"
+  # ends (their stacks). Each test has its own time bound, given where the
+  # tests are registered (tests/CMakeLists.txt).
+  stage ctest bash -c 'trap "" ABRT; cd "$1" && exec ctest --output-on-failure -j"$MELVORA_JOBS"' \
+    ctest "$BUILD"
 else
   skip ctest "no build"
 fi

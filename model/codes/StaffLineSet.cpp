@@ -49,6 +49,20 @@ void CStaffLineSet::SetLine(int position, int style)
     m_styles[size_t(position - LowestPosition)] = uint8_t(style);
 }
 
+bool CStaffLineSet::GetOuterLines(int& lowest, int& highest) const
+{
+    lowest = 1;
+    highest = -1;
+    for (int p = LowestPosition; p <= HighestPosition; ++p) {
+        if (GetLine(p) == noLine)
+            continue;
+        if (lowest > highest)
+            lowest = p;
+        highest = p;
+    }
+    return lowest <= highest;
+}
+
 void CStaffLineSet::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

@@ -35,6 +35,9 @@ public:
     int GetLine(int position) const;
     // Sets the style at a position; positions outside -5 ... +5 are ignored.
     void SetLine(int position, int style);
+    // The lowest and highest position with a line; false (lowest 1, highest
+    // -1, an empty range) when there is none.
+    bool GetOuterLines(int& lowest, int& highest) const;
 
     // One byte: 1 the middle line alone, 2 the five lines, 0 followed by the
     // eleven style bytes from -5 up. On reading, any byte but 1 and 2 is

@@ -64,7 +64,7 @@ CSystem* CSystem::Clone() const
     system->m_nYOffset = m_nYOffset;
     system->m_nPage = m_nPage;
     system->m_nLineWidth = m_nLineWidth;
-    system->m_nFlags = m_nFlags & 0x1F;
+    system->m_nFlags = m_nFlags & (0x1F | FlagRunsOn);
     system->m_staves.reserve(m_staves.size());
     for (const CStaff* staff : m_staves) {
         CStaff* copy = staff->Clone();

@@ -34,6 +34,10 @@ public:
     static constexpr uint32_t NamesMask = 0x18;
     static constexpr uint32_t NamesShort = 0x08;
     static constexpr uint32_t NamesLong = 0x10;
+    // The system carries on the music of the one before it, where the
+    // automatic break of a grown system split it off; not stored, and not
+    // given to the second system of any other split.
+    static constexpr uint32_t FlagRunsOn = 0x20;
     // The flag bits a record carries.
     static constexpr uint32_t StoredFlags = 0x1E;
     // Held only while a layout measures the natural width of the music (a

@@ -246,20 +246,10 @@ void CChord::DrawTremolo(CDC& dc, const CViewMapping& mapping, int s, int X, int
 
 void CChord::DrawLedgerLines(CDC& dc, const CViewMapping& mapping, int s, int X, int headsY) const
 {
-    const CStaffLineSet& lines = GetItemEnvironment().GetLineSet(m_pOwner);
     int l = 1;
     int h = -1;
-    for (int p = CStaffLineSet::LowestPosition; p <= CStaffLineSet::HighestPosition; ++p) {
-        if (lines.GetLine(p) == CStaffLineSet::noLine)
-            continue;
-        if (l > h) {
-            l = p;
-            h = p;
-        }
-        h = p;
-    }
     // A stave without lines has no ledger lines either.
-    if (l > h)
+    if (!GetItemEnvironment().GetLineSet(m_pOwner).GetOuterLines(l, h))
         return;
     const int lowest = m_nLowestHeight;
     const int highest = m_nHighestHeight;

@@ -4,8 +4,11 @@
 #include "model/elements/Chord.h"
 #include "model/elements/Rest.h"
 
+#include "platform/MulDiv.h"
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +56,89 @@ void PlaceDotsAndAccidentals(const std::vector<CChord*>& chords)
     }
 }
 
+// The shown accidentals of a chord, as its drawing places them: the heights
+// they stand at, and their nearest and farthest place left of the chord's
+// heads (layout units; a wide one stands a space further left).
+struct AccidentalRun {
+    CChord* chord = nullptr;
+    std::vector<int> heights;
+    int nearest = 0;
+    int farthest = 0;
+};
+
+bool ReadAccidentals(CChord& chord, AccidentalRun& run)
+{
+    run.chord = &chord;
+    run.heights.clear();
+    // A chord a tie ends at draws none.
+    if (chord.IsTied(0))
+        return false;
+    const int s = chord.GetStaffSpace();
+    for (int i = 0; i < chord.GetHeadCount(); ++i) {
+        const CNoteHead& head = chord.GetHead(i);
+        const int shown = head.GetShownAccidental();
+        if (shown < -3 || shown > 3)
+            continue;
+        const bool wide = shown == -3 || shown == -2 || shown == 3;
+        const int column = head.GetAccidentalColumn() * s / 32;
+        const int far = column + (wide ? s : 0);
+        if (run.heights.empty()) {
+            run.nearest = column;
+            run.farthest = far;
+        }
+        run.nearest = std::min(run.nearest, column);
+        run.farthest = std::max(run.farthest, far);
+        run.heights.push_back(chord.GetHeadHeight(i));
+    }
+    return !run.heights.empty();
+}
+
+// Accidentals up to a seventh apart would lie on each other in one column,
+// as those of one chord do.
+bool AccidentalsMeet(const AccidentalRun& a, const AccidentalRun& b)
+{
+    for (int ha : a.heights)
+        for (int hb : b.heights)
+            if (std::abs(ha - hb) <= 6)
+                return true;
+    return false;
+}
+
+// The accidentals of the column's chords never lie on each other: from the
+// highest down, a chord's accidentals that would meet those of a chord
+// above stand one column left of them, as the lower accidentals of one
+// chord do.
+void KeepAccidentalsApart(const std::vector<CChord*>& chords)
+{
+    std::vector<AccidentalRun> runs;
+    for (CChord* chord : chords) {
+        AccidentalRun run;
+        if (ReadAccidentals(*chord, run))
+            runs.push_back(std::move(run));
+    }
+    if (runs.size() < 2)
+        return;
+    std::stable_sort(runs.begin(), runs.end(), [](const AccidentalRun& a, const AccidentalRun& b) {
+        return *std::max_element(a.heights.begin(), a.heights.end()) >
+               *std::max_element(b.heights.begin(), b.heights.end());
+    });
+    for (size_t j = 1; j < runs.size(); ++j) {
+        CChord& lower = *runs[j].chord;
+        CChord::VoiceShift shift = lower.GetVoiceShift();
+        const int step = MulDiv(40, lower.GetStaffSpace(), 32);
+        for (size_t i = 0; i < j; ++i) {
+            if (!AccidentalsMeet(runs[i], runs[j]))
+                continue;
+            const CChord::VoiceShift& above = runs[i].chord->GetVoiceShift();
+            // Where the upper chord's farthest accidental stands, from the
+            // column's x, and this chord's nearest one a column left of it.
+            const int upperFar = above.accidentals - above.heads + runs[i].farthest;
+            shift.accidentals = std::max(shift.accidentals, shift.heads - runs[j].nearest + upperFar + step);
+        }
+        lower.SetVoiceShift(shift);
+    }
+}
+
 }  // namespace
 
 void ShiftVoicesApart(const std::vector<CChord*>& chords)
@@ -87,6 +173,7 @@ void ShiftVoicesApart(const std::vector<CChord*>& chords)
     }
     if (anyMoved)
         PlaceDotsAndAccidentals(chords);
+    KeepAccidentalsApart(chords);
 }
 
 namespace {

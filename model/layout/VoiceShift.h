@@ -4,6 +4,9 @@
 // of unlike heads), the lower chord stands a head width to the right, so
 // that its down stem meets the upper chord's up stem, or further on until
 // no head meets another. A unison of like heads stays one shared head.
+// Accidentals of the column that would lie on each other (a seventh apart
+// or less) stand in successive columns, the higher voice's nearest to the
+// heads, whichever voice they belong to.
 //
 // A rest of one voice beside another voice's chord moves up (the upper
 // voice's) or down (the lower voice's) by whole spaces until its ink keeps

@@ -2,9 +2,12 @@
 
 #include "model/codings/ArchiveField.h"
 #include "model/draw/ViewMapping.h"
+#include "model/elements/ItemEnvironment.h"
 #include "model/font/MusicGlyphs.h"
 #include "model/signs/SignDrawing.h"
 #include "platform/dc/DC.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,11 +25,12 @@ struct ClefInk {
 };
 constexpr ClefInk NormalInk[4] = {{2, 563, -1044, 555}, {0, 660, -512, 512}, {0, 660, -269, 525}, {69, 410, -256, 256}};
 constexpr ClefInk NarrowInk[4] = {{24, 504, -1010, 524}, {24, 504, -410, 410}, {24, 504, -218, 423}, {69, 410, -256, 256}};
-// The octave sign's ink (it sits on its baseline from x 0) and its gap to
-// the clef.
+// The octave sign's ink (it sits on its baseline from x 0), its gap to
+// the clef, and its least gap to the outer staff line.
 constexpr int OctaveWidth = 229;
 constexpr int OctaveHeight = 307;
 constexpr int OctaveGap = 40;
+constexpr int OctaveLineGap = 64;
 
 void DrawGlyph(CDC& dc, const CViewMapping& mapping, int x, int y, unsigned char glyph)
 {
@@ -36,7 +40,8 @@ void DrawGlyph(CDC& dc, const CViewMapping& mapping, int x, int y, unsigned char
 
 }  // namespace
 
-void DrawClefSymbol(CDC& dc, int s, int x, int y, const CViewMapping& mapping, uint8_t clef, bool narrow)
+void DrawClefSymbol(CDC& dc, int s, int x, int y, const CViewMapping& mapping, uint8_t clef, bool narrow,
+                    const CStaffLineSet& lines)
 {
     const CClefCode code = CClefCode::FromStoredByte(clef);
     const int shape = code.GetShape();
@@ -51,8 +56,17 @@ void DrawClefSymbol(CDC& dc, int s, int x, int y, const CViewMapping& mapping, u
         return;
     const ClefInk& ink = (narrow ? NarrowInk : NormalInk)[shape];
     const int ox = gx + s * ((ink.left + ink.right - OctaveWidth) / 2) / 256;
-    const int oy = octave == 0 ? gy + s * (ink.top - OctaveGap) / 256
-                               : gy + s * (ink.bottom + OctaveGap + OctaveHeight) / 256;
+    int oy = octave == 0 ? gy + s * (ink.top - OctaveGap) / 256 : gy + s * (ink.bottom + OctaveGap + OctaveHeight) / 256;
+    // A clef that ends within the staff (the bass clef's foot, the alto
+    // clef) puts its sign beyond the outer line, where no line crosses it.
+    int lowest = 0, highest = 0;
+    if (lines.GetOuterLines(lowest, highest)) {
+        const int lineGap = s * OctaveLineGap / 256;
+        if (octave == 0)
+            oy = std::min(oy, y - s * highest - lineGap);
+        else
+            oy = std::max(oy, y - s * lowest + lineGap + s * OctaveHeight / 256);
+    }
     DrawGlyph(dc, mapping, ox, oy, MusicGlyph::OctaveSign);
 }
 
@@ -87,5 +101,6 @@ void CClef::Draw(CDC& dc, const CViewMapping& mapping)
         return;
     const CPoint origin = GetStaffOrigin();
     CSignTextColor color(dc, m_color);
-    DrawClefSymbol(dc, GetStaffSpace(), origin.x + m_x, origin.y, mapping, m_code.GetCode(), IsNarrow());
+    DrawClefSymbol(dc, GetStaffSpace(), origin.x + m_x, origin.y, mapping, m_code.GetCode(), IsNarrow(),
+                   GetItemEnvironment().GetLineSet(m_pOwner));
 }

@@ -2,6 +2,7 @@
 // The clef element: sets the clef in force from its place in the voice on.
 // A clef after the start of the voice is drawn in the narrow form; the bar
 // grouping sets that flag on every reformat, so it is not stored.
+#include "model/codes/StaffLineSet.h"
 #include "model/elements/VoiceItem.h"
 
 #include <cstdint>
@@ -38,7 +39,9 @@ private:
 // Draws a clef with the music font selected in dc (baseline alignment): its
 // glyph on the clef's line of a staff whose middle line is at document y,
 // starting 360/256 staff space left of document x, and the octave sign
-// above or below it for the octave codes 0 and 2. s is the staff space in
-// document units. Draws nothing for "no clef". Also serves clefs drawn
-// outside a voice (the stave templates).
-void DrawClefSymbol(CDC& dc, int s, int x, int y, const CViewMapping& mapping, uint8_t clef, bool narrow);
+// above or below it for the octave codes 0 and 2, clear of the staff's
+// lines (five unless given). s is the staff space in document units. Draws
+// nothing for "no clef". Also serves clefs drawn outside a voice (the
+// stave templates).
+void DrawClefSymbol(CDC& dc, int s, int x, int y, const CViewMapping& mapping, uint8_t clef, bool narrow,
+                    const CStaffLineSet& lines = CStaffLineSet());

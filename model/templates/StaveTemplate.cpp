@@ -131,15 +131,10 @@ void CStaveTemplate::SetLines(const CStaffLineSet& lines)
 void CStaveTemplate::UpdateLineRange()
 {
     // Without lines the range is empty, so nothing is drawn between them.
-    m_nLowestLine = 1;
-    m_nHighestLine = -1;
-    for (int p = CStaffLineSet::LowestPosition; p <= CStaffLineSet::HighestPosition; ++p) {
-        if (m_lines.GetLine(p) != CStaffLineSet::noLine) {
-            if (m_nLowestLine > m_nHighestLine)
-                m_nLowestLine = p;
-            m_nHighestLine = p;
-        }
-    }
+    int lowest = 1, highest = -1;
+    m_lines.GetOuterLines(lowest, highest);
+    m_nLowestLine = lowest;
+    m_nHighestLine = highest;
 }
 
 void CStaveTemplate::SetPlayInMap(const KeyMap& map)

@@ -206,7 +206,8 @@ void CTemplateSystem::DrawStave(CDC& dc, const CViewMapping& mapping, int n, int
         const uint32_t align = dc.SetTextAlign(TA_LEFT | TA_BASELINE);
         const COLORREF color = dc.SetTextColor(first ? RGB(0, 0, 0) : kGrey);
         const int mode = dc.SetBkMode(TRANSPARENT);
-        DrawClefSymbol(dc, spacing, Clamp32(lineStart + 2 * int64_t(spacing)), middle, mapping, t.m_clef.GetCode(), false);
+        DrawClefSymbol(dc, spacing, Clamp32(lineStart + 2 * int64_t(spacing)), middle, mapping, t.m_clef.GetCode(), false,
+                       t.GetLines());
         dc.SetBkMode(mode);
         dc.SetTextColor(color);
         dc.SetTextAlign(align);

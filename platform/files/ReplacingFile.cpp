@@ -165,10 +165,15 @@ std::string DescribeFileError(const std::string& what, const std::string& path, 
     return what + " \"" + path + "\": " + std::strerror(err);
 }
 
-bool MayWriteFile(const std::string& path)
+bool MayWriteFile(const std::string& path, int* err)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && file_rules::MayWrite(path, st);
+    if (::stat(path.c_str(), &st) != 0) {
+        if (err)
+            *err = errno;
+        return false;
+    }
+    return file_rules::MayWrite(path, st, err);
 }
 
 void DiscardLiveTemporaries()
@@ -212,16 +217,16 @@ bool CReplacingFile::Open(const std::string& path, BackupNamer backupName, std::
             return Fail("Cannot write", EINVAL, error);
         // A file that is moved aside to its backup is not written; any
         // other must be one the user may write.
-        if (!m_backupName && !MayWriteFile(m_target))
-            return Fail("Cannot write", EACCES, error);
+        if (!m_backupName && !MayWriteFile(m_target, &err))
+            return Fail("Cannot write", err, error);
     }
     struct stat folderStat {};
     if (::stat(folder.c_str(), &folderStat) != 0)
         return Fail("Cannot create", errno, error);
     if (!S_ISDIR(folderStat.st_mode))
         return Fail("Cannot create", ENOTDIR, error);
-    if (!MayWriteFile(folder))
-        return Fail("Cannot create", EACCES, error);
+    if (!MayWriteFile(folder, &err))
+        return Fail("Cannot create", err, error);
 
     const std::string prefix = TemporaryPrefix(m_target);
     RemoveLeftovers(folder, prefix);

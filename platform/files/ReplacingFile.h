@@ -96,4 +96,5 @@ void DiscardLiveTemporaries();
 // Whether the user may write an existing file (or create files in an
 // existing folder): its mode for the user's owner and group classes, and the
 // system's answer for everything else (access lists, read-only mounts).
-bool MayWriteFile(const std::string& path);
+// With err, a refusal's reason: the system's, or EACCES from the mode.
+bool MayWriteFile(const std::string& path, int* err = nullptr);

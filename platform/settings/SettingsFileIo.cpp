@@ -1,13 +1,12 @@
 #include "platform/settings/SettingsFileIo.h"
 
 #include "platform/files/RegularFile.h"
+#include "platform/files/ReplacingFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -41,36 +40,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& text)
     std::error_code ec;
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), ec);
-
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    // The file keeps the usual permissions of a settings file, not mkstemp's.
-    (void)::fchmod(fd, 0644);
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = ::rename(name.data(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(name.data());
-    return ok;
+    // The file replacement's temporaries, so that one a killed write left is
+    // removed by the next write of the same file.
+    CReplacingFile file;
+    std::string error;
+    return file.Open(path, nullptr, error) &&
+           file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error) &&
+           file.Commit(error);
 }

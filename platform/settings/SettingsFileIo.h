@@ -26,6 +26,7 @@ bool ReadFileBounded(const std::string& path, std::string& text,
                      std::size_t maxBytes = MaxSettingsFileBytes);
 
 // Writes the text to a temporary file in the same folder and renames it over
-// the path, creating the folder when needed. False when any step fails; the
+// the path (a file replacement: links followed, a leftover of a killed write
+// removed), creating the folder when needed. False when any step fails; the
 // old file then stays as it was.
 bool WriteFileAtomically(const std::string& path, const std::string& text);

@@ -1,7 +1,8 @@
 #include "platform/ui/KeyLocks.h"
 
+#include "platform/ui/X11Display.h"
+
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
 #if QT_CONFIG(xcb)
 #include <X11/XKBlib.h>
@@ -22,14 +23,6 @@ std::function<bool(bool)>& LightWriter()
 }
 
 #if QT_CONFIG(xcb)
-Display* X11Display()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
 bool NamedIndicator(Display* display, const char* name)
 {
     const Atom atom = XInternAtom(display, name, True);

@@ -1,5 +1,6 @@
 #include "shell/files/FileDialog.h"
 
+#include "dialogs/CommonDialogs.h"
 #include "platform/text/Cp1252.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ std::optional<std::string> RunOpenFileDialog(const CFileDialogRequest& request)
     dialog.setFileMode(request.mustExist && !request.save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!RunCommonDialog(dialog) || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toLocal8Bit().toStdString();
 }

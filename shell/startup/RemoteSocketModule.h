@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+// Connections of the served user kept open at once; one beyond is closed
+// as soon as it is taken (and counted as refused).
+constexpr int MaxRemoteConnections = 64;
+
 class IRemoteSocketServer {
 public:
     using Handler = std::function<int32_t(uint32_t id, const std::string& payload)>;

@@ -1,5 +1,6 @@
 #include "sound/convert/MidiFileDialog.h"
 
+#include "dialogs/CommonDialogs.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
 #include "resources/StringIds.h"
@@ -62,7 +63,7 @@ std::optional<std::string> RunMidiFileDialog(const CMidiFileRequest& request)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!RunCommonDialog(dialog) || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toLocal8Bit().toStdString();
 }

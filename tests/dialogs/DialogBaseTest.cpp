@@ -1,6 +1,7 @@
 // The dialog bases' set-up: substitution of caption and control texts
 // before the initial exchange, the reserved colours and bold font, building
 // from templates, and the modal run with OK and Cancel.
+#include "dialogs/CommonDialogs.h"
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogTemplate.h"
 #include "dialogs/DialogX.h"
@@ -11,6 +12,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/core/MainApp.h"
+#include "tests/support/RealModalRuns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +203,7 @@ TEST_F(DialogBase, RadioGroupsAreSeparateAndExchangeTheirIndex)
 
 TEST_F(DialogBase, ModalRunSavesOnOkAndStaysOpenWhenACheckFails)
 {
+    testsupport::RealModalRuns realModalRuns;
     CExchangeDialog dlg;
     int attempt = 0;
     QTimer driver;
@@ -229,6 +233,7 @@ TEST_F(DialogBase, ModalRunSavesOnOkAndStaysOpenWhenACheckFails)
 
 TEST_F(DialogBase, CancelLeavesTheMembers)
 {
+    testsupport::RealModalRuns realModalRuns;
     CExchangeDialog dlg;
     QTimer::singleShot(0, &dlg, [&] {
         dlg.SetDlgItemText(1301, "Changed");
@@ -236,6 +241,35 @@ TEST_F(DialogBase, CancelLeavesTheMembers)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.m_name, "Colour from the exchange");
+}
+
+// A modal run that no test scripted (no runner, no timer driving the real
+// loop) would wait for a click that never comes: it fails the test that
+// opened it at once, naming the caption, and the run answers Cancel so that
+// the test goes on to its end.
+TEST_F(DialogBase, AModalRunNobodyScriptedFailsTheTestWithItsCaption)
+{
+    SetModalRunner({});
+    int result = 0;
+    {
+        CDialogX dlg(TplColours, nullptr);
+        EXPECT_NONFATAL_FAILURE(result = dlg.DoModal(), "unexpected modal dialog: \"Color choice\"");
+        EXPECT_EQ(result, IDCANCEL);
+    }
+    {
+        CPropertySheetX sheet(std::string("A sheet"), nullptr);
+        CPropertyPageX page(TplLongTitle, 0);
+        sheet.AddPage(&page);
+        EXPECT_NONFATAL_FAILURE(result = sheet.DoModal(), "unexpected modal dialog: \"A sheet\"");
+        EXPECT_EQ(result, IDCANCEL);
+    }
+    {
+        QDialog common;
+        common.setWindowTitle(QStringLiteral("Font"));
+        bool accepted = true;
+        EXPECT_NONFATAL_FAILURE(accepted = RunCommonDialog(common), "unexpected modal dialog: \"Font\"");
+        EXPECT_FALSE(accepted);
+    }
 }
 
 // Tests script every modal run through one runner; its answer goes through

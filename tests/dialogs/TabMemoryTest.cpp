@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/core/MainApp.h"
 #include "tests/shell/SettingsEnvironment.h"
+#include "tests/support/RealModalRuns.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -88,6 +89,8 @@ protected:
         g_NestedCardIndex = 0;
     }
     CMainApp m_app;
+    // The sheets run their real modal loops, driven by timers.
+    testsupport::RealModalRuns m_realModalRuns;
 };
 
 TEST_F(TabMemory, CancelOnTheSecondPageStoresOne)

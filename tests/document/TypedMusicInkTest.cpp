@@ -1,6 +1,7 @@
 // Typed music on the printed page: the dots of dotted notes keep off the
-// next head, ties between close notes keep their length, and no head lies
-// on a head of another chord, whatever the note values. Each case is a new score with one bar typed into its voice,
+// next head, ties keep their length and stay off the next chord's stem, no
+// head lies on a head of another chord, whatever the note values, and the
+// accidentals of two voices keep off each other. Each case is a new score with one bar typed into its voice,
 // printed into a device that keeps each symbol's ink.
 #include "tests/document/PageInkCensus.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
@@ -9,13 +10,18 @@
 #include "model/containers/System.h"
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
+#include "model/elements/LyricSyllable.h"
 #include "model/elements/Rest.h"
 #include "model/font/MusicFont.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -31,6 +37,46 @@ CChord* NewChord(int value, std::initializer_list<int> steps)
     for (auto it = steps.begin() + 1; it != steps.end(); ++it)
         chord->ToggleHead(*it);
     return chord;
+}
+
+// The music of a score as text: per voice each element's kind, start and
+// length, a chord's heads, ties and syllables.
+std::string MusicOf(const Score& score)
+{
+    std::ostringstream out;
+    for (int n = 0; n < score.GetSystemCount(); ++n) {
+        const CSystem& system = *score.GetSystem(n);
+        out << "system " << n << "\n";
+        for (int t = 0; t < system.GetStaffCount(); ++t) {
+            const CStaff& staff = *system.GetStaff(t);
+            for (int v = 0; v < staff.GetVoiceCount(); ++v) {
+                out << " voice " << t << "." << v << ":";
+                for (const CVoiceItem* element : staff.GetVoice(v)->GetElements()) {
+                    out << " " << element->GetType() << "@" << element->GetStart().GetTicks() << "+"
+                        << element->GetDuration().GetTicks();
+                    if (!element->IsChord())
+                        continue;
+                    const auto& chord = *static_cast<const CChord*>(element);
+                    for (int h = 0; h < chord.GetHeadCount(); ++h)
+                        out << (h ? "," : "(") << chord.GetHead(h).GetStep() << "/" << chord.GetHead(h).GetAlteration();
+                    out << ")" << (chord.IsTied(0) ? "<" : "") << (chord.IsTied(1) ? ">" : "");
+                    CLyricSyllable syllable;
+                    if (chord.GetSyllable(0, syllable))
+                        out << "'" << syllable.m_strSyllable;
+                }
+                out << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+
+std::vector<char> SavedBytes(Score& score, const QTemporaryDir& folder, const char* name)
+{
+    const std::string path = folder.filePath(name).toStdString();
+    EXPECT_TRUE(score.OnSaveDocument(path));
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
 class TypedMusicInk : public ::testing::Test {
@@ -390,6 +436,106 @@ TEST_F(TypedMusicInk, DotsAndAccidentalsOfTwoVoicesAtOneTimeKeepOffTheHeads)
         const InkCensus census = PrintedPagesCensus(score);
         EXPECT_EQ(census.Total(), 0) << census.details;
     }
+}
+
+// Two voices a third or more apart at one time, each with accidentals: the
+// accidentals of the column never lie on each other, whichever voice they
+// belong to; the lower voice's stand left of the upper one's. Voices an
+// octave apart keep theirs beside their own heads.
+TEST_F(TypedMusicInk, AccidentalsOfTwoVoicesAtOneTimeKeepOffEachOther)
+{
+    struct Note {
+        std::initializer_list<int> steps;
+        int alteration;  // of every head
+    };
+    struct Case {
+        const char* name;
+        Note upper, lower;
+        bool automatic;
+        bool apart;  // the lower voice's accidentals stand left of the upper one's
+    };
+    const Case cases[] = {
+        {"a third, sharps", {{B4}, 1}, {{G4}, 1}, false, true},
+        {"a third, a flat over a sharp", {{C5}, -1}, {{A4}, 1}, false, true},
+        {"a fourth, flats", {{D5}, -1}, {{A4}, -1}, false, true},
+        {"a sixth, a flat over a sharp", {{E5}, -1}, {{G4}, 1}, false, true},
+        {"a chord of two flats over a sharp", {{B4, D5}, -1}, {{G4}, 1}, false, true},
+        {"a third, stems by the notes", {{B4}, 1}, {{G4}, 1}, true, true},
+        {"a third, double sharps", {{B4}, 2}, {{G4}, 2}, false, true},
+        {"an octave, sharps", {{E5}, 1}, {{E5 - 7}, 1}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        auto [upper, lower] = TwoVoices(c.automatic);
+        std::vector<CChord*> uppers, lowers;
+        for (auto [voice, note, chords] : {std::tuple{upper, c.upper, &uppers}, std::tuple{lower, c.lower, &lowers}}) {
+            for (int i = 0; i < 4; ++i) {
+                auto* chord = NewChord(CDurationItem::Quarter, note.steps);
+                for (int h = 0; h < chord->GetHeadCount(); ++h)
+                    chord->GetHead(h).SetAlteration(i % 2 ? 0 : note.alteration);
+                voice->InsertElement(chord);
+                chords->push_back(chord);
+            }
+        }
+        Layout();
+        const int accidentals = 4 * int(c.upper.steps.size() + c.lower.steps.size());
+        EXPECT_EQ(Count(InkMark::Accidental), accidentals);
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.accidentalOnAccidental, 0) << census.details;
+        EXPECT_EQ(census.Total(), 0) << census.details;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(lowers[size_t(i)]->GetVoiceShift().accidentals > 0, c.apart) << "chord " << i;
+    }
+}
+
+// What the layout moves by itself to keep symbols apart (the accidentals of
+// two voices at one time, the lyric line under low notes) changes nothing
+// of the music: the notes, their times and the bars are the same before
+// and after it, and so is the saved score.
+// Two voices a third apart with sharps and naturals in turn, a syllable
+// under each note of the upper voice and rests in the lower one, four bars.
+TEST_F(TypedMusicInk, TheLayoutsOwnMovesChangeNoNoteTimeOrBar)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CSystem& system = *score.GetSystem(0);
+    CStaff& staff = *system.GetStaff(0);
+    auto [upperVoice, lowerVoice] = TwoVoices();
+    CVoice& upper = *upperVoice;
+    CVoice& lower = *lowerVoice;
+    static const char* const words[] = {"Ev", "ning", "falls", "o", "ver", "the"};
+    for (int i = 0; i < 16; ++i) {
+        const int step = -3 + (i * 2) % 5;
+        const int alteration = i % 2 ? 0 : 1;
+        auto* note = new CChord(CDurationItem::Quarter, 0, step, alteration);
+        CLyricSyllable syllable;
+        syllable.m_strSyllable = words[i % 6];
+        note->SetSyllable(0, syllable);
+        upper.InsertElement(note);
+        if (i % 4 == 3)
+            lower.InsertElement(new CRest(CDurationItem::Quarter, 0));
+        else
+            lower.InsertElement(new CChord(CDurationItem::Quarter, 0, step - 2, alteration));
+    }
+    for (int v = 0; v < staff.GetVoiceCount(); ++v)
+        staff.GetVoice(v)->ComputeTimes();
+    const std::string typed = MusicOf(score);
+    const std::vector<char> before = SavedBytes(score, folder, "before.qnd");
+
+    system.Format();
+    score.LayoutPages(false);
+    // The layout did move something: the lower voice's accidentals.
+    bool moved = false;
+    for (const CVoiceItem* element : lower.GetElements())
+        moved = moved || (element->IsChord() && static_cast<const CChord*>(element)->GetVoiceShift().accidentals > 0);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(system.GetBarCount(), 4);
+    EXPECT_EQ(MusicOf(score), typed);
+    EXPECT_EQ(SavedBytes(score, folder, "after.qnd"), before);
+    // Laid out again, the same.
+    system.Format();
+    EXPECT_EQ(MusicOf(score), typed);
 }
 
 // A rest of one voice while the other voice sounds or rests: the rest keeps

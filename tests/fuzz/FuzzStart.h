@@ -15,7 +15,11 @@
 inline void StartFuzzTarget(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
+    // Kept to the process's end and never destroyed: its destructor would
+    // reach Qt's font caches, which are gone by then once a target has
+    // loaded a font of its own.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
     Score::SetStyleLoader([](const std::string&) {});
 }

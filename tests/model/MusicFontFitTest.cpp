@@ -369,7 +369,9 @@ TEST_F(ClefUnderBarNumber, TrebleClefKeepsBelowTheFramedBarNumber)
 // The octave mark of an octave clef stands just under (or over) the clef, as
 // engraved music shows it: the "8"'s ink within a small gap of the clef's,
 // and under or over its body, for every clef shape, both marks and both
-// forms.
+// forms; and clear of the staff lines, a quarter space beyond the outer
+// line at least, where the clef ends within the staff (the bass clef's
+// lower end, the alto's, the percussion clef).
 TEST(ClefOctaveMark, StandsJustUnderOrOverItsClef)
 {
     RemoveMusicFont();
@@ -407,8 +409,13 @@ TEST(ClefOctaveMark, StandsJustUnderOrOverItsClef)
                 ASSERT_FALSE(clef.Empty()) << what;
                 ASSERT_FALSE(eight.Empty()) << what;
                 const double gap = octave == 2 ? eight.top - clef.bottom : clef.top - eight.bottom;
+                // The outer lines of the five (the middle line at 10 S).
+                const double line = octave == 2 ? eight.top - 12 * S : 8 * S - eight.bottom;
                 EXPECT_GE(gap, 0) << what << ": the 8 runs into the clef";
-                EXPECT_LE(gap, Gap) << what << ": the 8 stands " << gap / S << " spaces from the clef";
+                EXPECT_GE(line, S / 4 - 1) << what << ": the 8 stands " << line / S << " spaces from the outer line";
+                EXPECT_TRUE(gap <= Gap || line <= S / 4 + 1)
+                    << what << ": the 8 stands " << gap / S << " spaces from the clef, " << line / S
+                    << " from the outer line";
                 EXPECT_GE(eight.left, clef.left) << what << ": the 8 stands left of the clef";
                 EXPECT_LE(eight.right, clef.right) << what << ": the 8 stands right of the clef";
             }

@@ -1,13 +1,17 @@
 // The two settings stores under the settings functions: the private-profile
 // engine of Melvora.dat and the user's profile, with their folders.
+#include "platform/files/ReplacingFile.h"
 #include "platform/settings/PrivateProfile.h"
 #include "platform/settings/ProfileStore.h"
 #include "platform/settings/SettingsFileIo.h"
 #include "platform/settings/SettingsPaths.h"
+#include "tests/support/FolderNames.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -239,6 +243,37 @@ TEST_F(SettingsFolders, AtomicWritesLeaveNoTemporaryFiles)
     WriteFile(m_root / "plain", "x");
     EXPECT_FALSE(WriteFileAtomically((m_root / "plain" / "sub" / "y.conf").string(), "z"));
     EXPECT_EQ(ReadFile(m_root / "plain"), "x");
+}
+
+// A settings write killed before its rename leaves its temporary; the next
+// write of the same file removes it (a living writer's it leaves alone, as
+// every file replacement does).
+TEST_F(SettingsFolders, TheNextWriteRemovesWhatAKilledWriteLeft)
+{
+    const fs::path file = m_root / "config" / "ovk" / "Melvora.conf";
+    ASSERT_TRUE(WriteFileAtomically(file.string(), "one"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed just before the new file takes the name.
+        SetFileFaultHook([](FileWriteStep step) {
+            if (step == FileWriteStep::replace)
+                ::_exit(0);
+            return false;
+        });
+        WriteFileAtomically(file.string(), "two");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write was not killed inside";
+    EXPECT_EQ(testsupport::FolderNames(file.parent_path()).size(), 2u);
+    EXPECT_EQ(ReadFile(file), "one");
+
+    ASSERT_TRUE(WriteFileAtomically(file.string(), "three"));
+    EXPECT_EQ(testsupport::FolderNames(file.parent_path()), std::set<std::string>{"Melvora.conf"});
+    EXPECT_EQ(ReadFile(file), "three");
 }
 
 // ---- Folders ----

@@ -270,28 +270,35 @@ TEST_F(WholeProgram, ZoomDialogOffersPresetsAndFitsOnlyForSideBySidePages)
     ASSERT_NE(view, nullptr);
     view->SetZoom(20000);
     ASSERT_FALSE(view->IsPageLayout());
-    bool fitsEnabled = true;
+    // The dialog's modal run is scripted: a dialog that never comes leaves
+    // the script unrun, and the checks after the command say so.
+    bool ran = false, fitsEnabled = true;
     std::string fourth;
-    // The dialog runs modally: answer it once it is up.
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<CDialogX*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDialogX*>(&d);
+        if (!dialog)
+            return IDCANCEL;
+        ran = true;
         fitsEnabled = dialog->GetDlgItem(1409)->isEnabled();
         fourth = dialog->GetDlgItemText(1404);
         static_cast<QAbstractButton*>(dialog->GetDlgItem(1404))->setChecked(true);
-        dialog->OnOK();
+        return IDOK;
     });
     ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_ZOOM));
+    EXPECT_TRUE(ran);
     EXPECT_FALSE(fitsEnabled);
     EXPECT_EQ(fourth, "&4:   " + std::to_string(GetMainApp().m_nZoomPreset[3]) + "%");
     EXPECT_EQ(view->GetZoom(), GetMainApp().m_nZoomPreset[3] * 100);
 
     // Cancel leaves the zoom alone.
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = dynamic_cast<CDialogX*>(QApplication::activeModalWidget()))
-            dialog->OnCancel();
+    ran = false;
+    SetModalRunner([&](QDialog&) {
+        ran = true;
+        return IDCANCEL;
     });
     ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_ZOOM));
+    SetModalRunner({});
+    EXPECT_TRUE(ran);
     EXPECT_EQ(view->GetZoom(), GetMainApp().m_nZoomPreset[3] * 100);
 }
 
@@ -303,14 +310,15 @@ TEST_F(WholeProgram, GoToDialogKeepsPageAndSystemTogetherAndRemembersTheChoice)
     ASSERT_NE(score, nullptr);
     GetMainApp().m_bGoToSystem = false;
     int pages = -1, systems = -1, bars = -1;
-    bool barsEnabled = false, systemMode = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<CDialogX*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* pageCombo = dialog->GetDlgItemAs<QComboBox>(1601);
-        auto* systemCombo = dialog->GetDlgItemAs<QComboBox>(1602);
-        auto* barCombo = dialog->GetDlgItemAs<QComboBox>(1603);
-        ASSERT_TRUE(pageCombo && systemCombo && barCombo);
+    bool ran = false, barsEnabled = false, systemMode = false;
+    SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDialogX*>(&d);
+        auto* pageCombo = dialog ? dialog->GetDlgItemAs<QComboBox>(1601) : nullptr;
+        auto* systemCombo = dialog ? dialog->GetDlgItemAs<QComboBox>(1602) : nullptr;
+        auto* barCombo = dialog ? dialog->GetDlgItemAs<QComboBox>(1603) : nullptr;
+        if (!pageCombo || !systemCombo || !barCombo)
+            return IDCANCEL;
+        ran = true;
         pages = pageCombo->count();
         systems = systemCombo->count();
         bars = barCombo->count();
@@ -319,9 +327,11 @@ TEST_F(WholeProgram, GoToDialogKeepsPageAndSystemTogetherAndRemembersTheChoice)
         systemCombo->setCurrentIndex(0);
         emit systemCombo->activated(0);
         systemMode = static_cast<QAbstractButton*>(dialog->GetDlgItem(1402))->isChecked();
-        dialog->OnOK();
+        return IDOK;
     });
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_GOTO));
+    SetModalRunner({});
+    EXPECT_TRUE(ran);
     EXPECT_EQ(pages, int(score->GetPageCount()));
     EXPECT_EQ(systems, score->GetSystemCount());
     EXPECT_EQ(bars, systems);

@@ -20,17 +20,24 @@
 #include "shell/startup/ProgramFolders.h"
 #include "shell/startup/RemoteControl.h"
 #include "shell/startup/RemoteRequests.h"
+#include "shell/startup/RemoteSocketModule.h"
 #include "views/score/ScoreView.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace remotepeers;
@@ -437,6 +444,101 @@ TEST_F(RemoteProtocol, StrangersAndOversizedFramesAreCutOff)
     // Several frames on one connection are answered in order.
     EXPECT_EQ(Exchange(m_socket, {Frame(remote::Version, ""), Frame(0x1234, ""), Frame(remote::Version, "")}),
               (std::vector<std::optional<int32_t>>{13, 1, 13}));
+}
+
+// A client of the same user that opens connection after connection gets
+// no more than the bound kept open: the ones beyond are closed at once, and
+// those kept, and everyone after them, are served.
+TEST_F(RemoteProtocol, ConnectionsBeyondTheBoundAreRefusedAndTheOthersServed)
+{
+    Start();
+    CRemoteControlServer& server = *GetAppShell()->remote;
+    constexpr int Beyond = 20;
+    constexpr int Clients = MaxRemoteConnections + Beyond;
+    std::vector<int> fds;
+    const int closed = WhilePumping<int>([&] {
+        for (int i = 0; i < Clients; ++i)
+            fds.push_back(Connect(m_socket));
+        // Until the program has closed the ones beyond the bound.
+        std::vector<bool> gone(fds.size());
+        int count = 0;
+        for (int round = 0; round < 500 && count < Beyond; ++round) {
+            for (size_t i = 0; i < fds.size(); ++i) {
+                pollfd p{fds[i], POLLIN, 0};
+                char byte;
+                if (!gone[i] && fds[i] >= 0 && ::poll(&p, 1, 0) == 1 && ::recv(fds[i], &byte, 1, MSG_DONTWAIT) == 0) {
+                    gone[i] = true;
+                    ++count;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return count;
+    });
+    EXPECT_EQ(std::count(fds.begin(), fds.end(), -1), 0);
+    EXPECT_EQ(closed, Beyond);
+    EXPECT_EQ(server.OpenConnections(), MaxRemoteConnections);
+    EXPECT_EQ(server.RefusedConnections(), Beyond);
+    // A kept connection is served.
+    const std::optional<int32_t> kept = WhilePumping<std::optional<int32_t>>([&]() -> std::optional<int32_t> {
+        const std::string frame = Frame(remote::Version, "");
+        char reply[4];
+        if (::send(fds[0], frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size()) ||
+            !ReadExactly(fds[0], reply, 4))
+            return std::nullopt;
+        return IntAt(std::string(reply, 4), 0);
+    });
+    EXPECT_EQ(kept, 13);
+    for (const int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+    EXPECT_EQ(Ask(remote::Version), 13);
+}
+
+// A process out of file descriptors cannot take a connection: Qt's local
+// server then closes its listener and removes the socket file. The program
+// listens again once descriptors are free, so that a second start finds it
+// rather than opening a program of its own.
+TEST_F(RemoteProtocol, AfterRunningOutOfFileDescriptorsTheProgramListensAgain)
+{
+    Start();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Clients waiting to be taken, then every descriptor used up.
+    std::vector<int> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(Connect(m_socket));
+    ASSERT_EQ(std::count(clients.begin(), clients.end(), -1), 0);
+    int open = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++open;
+    }
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(open + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler.push_back(fd);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool listenerGone = !fs::exists(m_socket);
+    for (const int fd : filler)
+        ::close(fd);
+    for (const int fd : clients)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(listenerGone) << "the listener outlived the lack of descriptors";
+
+    // Within some seconds of a busy machine.
+    std::optional<int32_t> reply;
+    for (int i = 0; i < 500 && !reply; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fs::exists(m_socket))
+            reply = Ask(remote::Version);
+    }
+    EXPECT_EQ(reply, 13);
 }
 
 // Frames sent in one write with a header of an oversized length after

@@ -19,6 +19,7 @@
 
 #include "shell/frame/PianoWnd.h"
 #include "platform/StringTable.h"
+#include "tests/support/RealModalRuns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -250,6 +251,7 @@ TEST_F(MainFrameFixture, IconBarsNoneHidesEightBarsAndLeavesTemplateSystem)
 
 TEST_F(MainFrameFixture, IconBarsDialogNoneAndOk)
 {
+    testsupport::RealModalRuns realModalRuns;
     Load();
     frame->show();
     bool ran = false;

@@ -193,7 +193,8 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
                   << census.restOnHead << " rests on a head, " << census.restOnRest << " rests on a rest, "
                   << census.accidentalOnHook << " accidentals on a hook, " << census.accidentalOnBeam
                   << " accidentals on a beam, " << census.tieOnStem << " ties on a stem, " << census.textOnNote
-                  << " texts on notes, " << census.accidentalOnAccidental << " accidentals on an accidental\n";
+                  << " texts on notes, " << census.accidentalOnAccidental << " accidentals on an accidental, "
+                  << census.octaveSignOnLine << " octave signs on a staff line\n";
         EXPECT_EQ(census.Total(), 0) << name << ":\n" << census.details;
         total += census;
         pages += filePages;
@@ -205,7 +206,8 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
               << total.restOnRest << " rests on rests, " << total.accidentalOnHook << " accidentals on hooks, "
               << total.accidentalOnBeam << " accidentals on beams, " << total.tieOnStem << " ties on stems ("
               << total.tieOnOwnStem << " on their own), " << total.textOnNote << " texts on notes, "
-              << total.accidentalOnAccidental << " accidentals on accidentals\n";
+              << total.accidentalOnAccidental << " accidentals on accidentals, " << total.octaveSignOnLine
+              << " octave signs on staff lines\n";
     // A tie may still touch a stem of another voice or staff it crosses
     // on its way; its ends keep clear of every other stem.
     EXPECT_LE(2 * total.tieOnStem, pages) << total.tieOnStem << " ties on stems on " << pages << " pages";

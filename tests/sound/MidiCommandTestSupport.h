@@ -12,6 +12,7 @@
 #include "sound/convert/MidlaneLibrary.h"
 #include "tests/shell/SettingsEnvironment.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/RealModalRuns.h"
 
 #include <QApplication>
 #include <QObject>
@@ -84,6 +85,9 @@ protected:
             unsetenv("TMPDIR");
         SettingsEnvironment::TearDown();
     }
+
+    // The commands' sheets run their real modal loops, driven by WhenModal.
+    testsupport::RealModalRuns m_realModalRuns;
 
     // Runs fn on the modal window once the command's modal loop runs.
     void WhenModal(std::function<void(QWidget*)> fn)

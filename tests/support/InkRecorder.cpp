@@ -417,6 +417,7 @@ InkCensus& InkCensus::operator+=(const InkCensus& other)
     tieOnOwnStem += other.tieOnOwnStem;
     textOnNote += other.textOnNote;
     accidentalOnAccidental += other.accidentalOnAccidental;
+    octaveSignOnLine += other.octaveSignOnLine;
     details += other.details;
     return *this;
 }
@@ -520,6 +521,17 @@ InkCensus CountInkCollisions(const std::vector<InkMark>& marks, double space)
                 continue;
             ++census.accidentalOnAccidental;
             out << "accidental at " << Where(other) << " on the accidental at " << Where(marks[i]) << "\n";
+        }
+    }
+    for (const InkMark& sign : marks) {
+        if (sign.kind != InkMark::Glyph || sign.code != 'H')
+            continue;
+        for (const InkMark& line : marks) {
+            if (line.kind != InkMark::Line || line.box.width() <= 10 * space || !sign.ink.intersects(line.box))
+                continue;
+            ++census.octaveSignOnLine;
+            out << "octave sign at " << Where(sign) << " on the staff line at " << Where(line) << "\n";
+            break;
         }
     }
     census.details = out.str();

@@ -16,8 +16,8 @@
 // head of its staff or on another rest of it (of another voice at the same
 // time). And a tie on a stem other than its own chord's (within a quarter
 // space), a text on the notes (a syllable on a head, a stem, a beam or a
-// ledger line of any staff), and an accidental on another one of its
-// column.
+// ledger line of any staff), an accidental on another one of its column,
+// and the "8" of an octave clef on a staff line.
 #include "platform/dc/DcProvider.h"
 
 #include <QPainterPath>
@@ -92,13 +92,15 @@ struct InkCensus {
     int textOnNote = 0;
     // An accidental on another accidental.
     int accidentalOnAccidental = 0;
+    // The "8" of an octave clef crossed by a staff line.
+    int octaveSignOnLine = 0;
     // One line per collision, for the failure message.
     std::string details;
     // Every class held at none; ties on stems are held to a few a page.
     int Total() const
     {
         return accidentalOnHead + dotOnHead + tieSliver + beamThroughHead + headOnHead + restOnHead + restOnRest +
-               accidentalOnHook + textOnNote + accidentalOnAccidental;
+               accidentalOnHook + textOnNote + accidentalOnAccidental + octaveSignOnLine;
     }
     InkCensus& operator+=(const InkCensus& other);
 };

@@ -1,9 +1,11 @@
 // Test main: the drawing and font code needs a Qt application object; tests
 // run it on the offscreen platform so no display is needed.
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UnscriptedModal.h"
 #include "tests/support/AbortStacks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +48,11 @@ int main(int argc, char** argv)
             ADD_FAILURE() << "unexpected message box: \"" << r.text << "\" (caption \"" << r.caption
                           << "\", style 0x" << std::hex << r.style << ")";
             return DefaultMessageBoxButton(r.style);
+        });
+        // So does a modal dialog that no test scripted: it is cancelled.
+        SetUnscriptedModalHook([](QDialog& dialog) {
+            ADD_FAILURE() << "unexpected modal dialog: \"" << dialog.windowTitle().toStdString() << "\"";
+            return IDCANCEL;
         });
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();

@@ -59,6 +59,40 @@ TEST_F(MapViewKeyTest, APressIsKeyDownThenItsCharacters)
     EXPECT_EQ(view.log, want);
 }
 
+// A key with Alt is a menu or command key: what no menu or command took
+// reaches the view neither as a key nor as a character, and its release
+// neither. The Alt key itself and the other modifier keys still come down,
+// the release of a key pressed without Alt comes up, and Ctrl with Alt
+// (AltGr's characters on some keyboards) types as before.
+TEST_F(MapViewKeyTest, AKeyWithAltIsNoKeyAndNoCharacterOfTheView)
+{
+    using M = KeyView::Message;
+    Press(Qt::Key_Alt, Qt::AltModifier, QString());
+    Press(Qt::Key_C, Qt::AltModifier, "c");
+    Press(Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier, "C");
+    Press(Qt::Key_4, Qt::AltModifier, "4");
+    Press(Qt::Key_Space, Qt::AltModifier, " ");
+    Release(Qt::Key_C, Qt::AltModifier);
+    Release(Qt::Key_4, Qt::NoModifier);
+    ASSERT_EQ(view.log.size(), 1u);
+    EXPECT_EQ(view.log[0].kind, 'D');
+    EXPECT_EQ(view.log[0].code, VK_MENU);
+    view.log.clear();
+    Press(Qt::Key_D, Qt::NoModifier, "d");
+    Release(Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(view.log.size(), 3u);
+    EXPECT_EQ(view.log[2].kind, 'U');
+    EXPECT_EQ(view.log[2].code, unsigned('D'));
+    view.log.clear();
+    Press(Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier, QString());
+    ASSERT_EQ(view.log.size(), 1u);
+    EXPECT_EQ(view.log[0].code, VK_SHIFT);
+    view.log.clear();
+    Press(Qt::Key_Q, Qt::AltModifier | Qt::ControlModifier, "@");
+    ASSERT_EQ(view.log.size(), 2u);
+    EXPECT_EQ(view.log[1], (M{'C', '@', 1, KF_ALTDOWN}));
+}
+
 TEST_F(MapViewKeyTest, ControlKeysTypeTheirCharactersWhenQtGivesNone)
 {
     const struct {

@@ -3,6 +3,8 @@
 // score, the piano and MIDI entries and lyrics.
 #include "tests/views/NoteEntryFixture.h"
 
+#include "platform/ui/ShiftKeys.h"
+
 #include "model/elements/LyricSyllable.h"
 #include "model/signs/KeySig.h"
 #include "model/templates/StaveTemplate.h"
@@ -96,6 +98,105 @@ TEST_F(NoteEntryTest, LettersCountStepsFromTheTonicAndShiftMovesAnOctave)
         CChord* chord = ChordAt(Voice()->GetCount() - 1);
         ASSERT_NE(chord, nullptr);
         EXPECT_EQ(chord->GetHead(0).GetStep(), c.step);
+    }
+}
+
+// A Shift key's release that the view does not see (the dialog Shift+F5
+// opens takes it) leaves no Shift held there: the view takes both keys
+// afresh when it gets the focus back, and from the Shift state each key
+// brings, so a capital goes where the help says.
+TEST_F(NoteEntryTest, AShiftReleaseTheViewMissedLeavesNoShiftHeld)
+{
+    CShiftKeyState now;
+    SetShiftKeyReader([&] { return now; });
+    const auto focusOut = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(view, &out);
+    };
+    const auto focusIn = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(view, &in);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what happens before the capital
+        int shift;                     // the Shift key pressed for it: 0 none, 1 left, 2 right
+        int step;
+    };
+    const auto lostRelease = [&] {
+        PressShift(true);
+        focusOut();
+        now = {true, false, false};
+        focusIn();
+    };
+    const Case cases[] = {
+        {"back from a dialog, the right Shift", lostRelease, 2, 0},
+        {"back from a dialog, the left Shift", lostRelease, 1, -14},
+        {"back from a dialog with the left Shift held there",
+         [&] {
+             focusOut();
+             now = {true, true, false};
+             focusIn();
+         },
+         0, -14},
+        {"a key without Shift after the lost release",
+         [&] {
+             PressShift(true);
+             Key(Qt::Key_0, Qt::NoModifier, "0");
+         },
+         2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetScoreViewKeyState() = ScoreViewKeyState();
+        now = {};
+        CursorAt(Voice()->GetCount());
+        c.before();
+        if (c.shift)
+            PressShift(c.shift == 1);
+        Type("C");
+        if (c.shift)
+            ReleaseShift(c.shift == 1);
+        CChord* chord = ChordAt(Voice()->GetCount() - 1);
+        ASSERT_NE(chord, nullptr);
+        EXPECT_EQ(chord->GetHead(0).GetStep(), c.step);
+    }
+    SetShiftKeyReader({});
+}
+
+// Alt with a letter, digit or sign is a menu or command key: one that no
+// menu or command takes enters nothing, changes no entry state and leaves
+// the score unmarked; the same keys without Alt still type.
+TEST_F(NoteEntryTest, AltWithALetterEntersNoNote)
+{
+    CursorAt(Voice()->GetCount());
+    const int count = Voice()->GetCount();
+    for (const auto& [key, text] : {std::pair{Qt::Key_C, "c"}, std::pair{Qt::Key_D, "d"},
+                                    std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_8, "8"},
+                                    std::pair{Qt::Key_Space, " "}, std::pair{Qt::Key_Period, "."}}) {
+        Key(key, Qt::AltModifier, text);
+        Key(key, Qt::AltModifier | Qt::ShiftModifier, QString(text).toUpper());
+    }
+    EXPECT_EQ(Voice()->GetCount(), count);
+    EXPECT_EQ(GetMainApp().m_nNoteValue, 2);
+    EXPECT_EQ(GetMainApp().m_modifier.GetMode(), 0);
+    EXPECT_TRUE(StepNames().empty());
+    EXPECT_FALSE(score->IsModified());
+    // Alt with a held-letter key holds no letter.
+    Key(Qt::Key_I, Qt::AltModifier, "i");
+    EXPECT_FALSE(IsLetterHeld('I'));
+    Press(Qt::Key_I, Qt::AltModifier, "i");
+    EXPECT_FALSE(IsLetterHeld('I'));
+    Release(Qt::Key_I, Qt::NoModifier, "i");
+    Type("cd");
+    EXPECT_EQ(Voice()->GetCount(), count + 2);
+    // The release of an O or P whose press was Alt's moves no cursor, also
+    // when Alt went up first.
+    CursorAt(count);
+    for (Qt::KeyboardModifiers release : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers()}) {
+        Press(Qt::Key_O, Qt::AltModifier, "o");
+        Release(Qt::Key_O, release, "o");
+        EXPECT_EQ(view->GetSelection().GetEnd().element, count);
     }
 }
 

@@ -31,7 +31,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "tests/support/InkRecorder.h"
+#include "tests/document/PageInkCensus.h"
 #include "views/score/ClipboardPicture.h"
 
 #include <QClipboard>
@@ -288,29 +288,25 @@ Place PlaceOf(char symbol)
     return Place::BeforeNote;  // the clefs and rests
 }
 
-// Ten document units to the pixel.
-CViewMapping InkMapping()
+// A box of the census device (ten document units to the pixel) in
+// document units.
+QRectF InDocument(const QRectF& box)
 {
-    return CViewMapping(CViewMapping::kUnitsPerInchAtFullZoom / 10, CViewMapping::kUnitsPerInchAtFullZoom / 10, 0,
-                        0);
+    return QRectF(box.left() * 10, box.top() * 10, box.width() * 10, box.height() * 10);
 }
 
-// The ink of what a drawing draws, in document units.
-QRectF InkOf(const std::function<void(CDC&, const CViewMapping&)>& draw, std::vector<InkMark>* marks = nullptr)
+// The ink of one graphic object, in document units.
+QRectF InkOf(CGraphicObject& object)
 {
     auto provider = std::make_unique<InkRecorder>(1e9);
     InkRecorder* recorder = provider.get();
     QRectF box;
-    {
-        CDC dc(std::move(provider));
-        draw(dc, InkMapping());
-        dc.Flush();
-        for (const InkMark& m : recorder->Marks())
-            box |= m.box;
-        if (marks)
-            *marks = recorder->Marks();
-    }
-    return QRectF(box.left() * 10, box.top() * 10, box.width() * 10, box.height() * 10);
+    CDC dc(std::move(provider));
+    object.Draw(dc, CensusMapping(), nullptr);
+    dc.Flush();
+    for (const InkMark& m : recorder->Marks())
+        box |= m.box;
+    return InDocument(box);
 }
 
 }  // namespace
@@ -363,15 +359,9 @@ TEST_F(GraphicsCommandsTest, TheShippedSymbolsSitWhereAMusicianLooksForThem)
                 const int s = chord->GetStaffSpace();
                 const CPoint at = chord->GetPosition();
                 const int reference = chord->GetStaffOrigin().y;
-                std::vector<InkMark> page;
-                InkOf([&](CDC& dc, const CViewMapping& mapping) {
-                    const int old = Score::SetPrintedPage(0);
-                    score->DrawPages(dc, CRect(-1000000, -1000000, 10000000, 10000000), mapping, true);
-                    Score::SetPrintedPage(old);
-                }, &page);
                 QRectF note, head;
-                for (const InkMark& m : page) {
-                    const QRectF box(m.box.left() * 10, m.box.top() * 10, m.box.width() * 10, m.box.height() * 10);
+                for (const InkMark& m : PrintedPageInk(*score, 0)) {
+                    const QRectF box = InDocument(m.box);
                     if (box.width() > 2 * s || box.right() < at.x - s / 2 || box.left() > at.x + 2 * s)
                         continue;
                     note |= box;
@@ -388,7 +378,7 @@ TEST_F(GraphicsCommandsTest, TheShippedSymbolsSitWhereAMusicianLooksForThem)
                 view->OnCommand(ID_MUSIC_SYMBOL);
                 ASSERT_EQ(CountAt(element), 1);
                 CGraphicObject* object = GraphicAt(element, 0);
-                const QRectF ink = InkOf([&](CDC& dc, const CViewMapping& mapping) { object->Draw(dc, mapping, nullptr); });
+                const QRectF ink = InkOf(*object);
                 view->OnEditUndo();
                 ASSERT_FALSE(ink.isEmpty());
                 const auto where = [&] {

@@ -578,6 +578,31 @@ TEST_F(StructureCommands, PageLayoutCrosshairAndLyricsSwitchWithTheirCheckMarks)
     EXPECT_FALSE(view->IsLyricsEditing());
 }
 
+// View/Page layout moves the music on the screen; the caret goes with its
+// element at once, both ways, not when the cursor next moves.
+TEST_F(StructureCommands, PageLayoutDrawsTheCaretWhereItsElementStands)
+{
+    Build(2, 1, 2);
+    Place({1, 0, 0, 3}, {1, 0, 0, 3});
+    Focus(view);
+    view->UpdateCaret(false);
+    view->UpdateCaret(true);
+    ASSERT_TRUE(CCaret::IsShown());
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(view->IsPageLayout() ? "page layout off" : "page layout on");
+        const CPoint before = view->GetCaretPos();
+        ASSERT_TRUE(view->OnStructureCommand(32894));
+        QApplication::processEvents();
+        const CPoint shown = view->GetCaretPos();
+        EXPECT_TRUE(CCaret::IsShown());
+        // Where the caret of the same cursor is put afresh.
+        view->UpdateCaret(false);
+        view->UpdateCaret(true);
+        EXPECT_EQ(shown, view->GetCaretPos());
+        EXPECT_NE(before, view->GetCaretPos());
+    }
+}
+
 TEST_F(StructureCommands, AWheelNotchTowardsTheUserScrollsTwelveMillimetresDown)
 {
     Build(6, 2, 4);

@@ -205,12 +205,16 @@ TEST_F(ScoreViewTranspose, RepeatingAPerfectPrimeRecordsNothingAndKeepsTheRedoSt
             SCOPED_TRACE(choices);
             score->GetUndoManager().Clear();
             score->SetModifiedFlag(false);
-            // One real step, undone: Ctrl+W must leave it redoable.
+            // One real step, undone: Ctrl+W must leave it redoable. The
+            // cursor at the voice's end stays there.
             StoreChoices("2,0,0,0,0,0,0,0,0,0,0,0");
             Select(view, Voice()->GetCount(), Voice()->GetCount());
             Repeat();
+            EXPECT_EQ(view->GetSelection().GetEnd().element, Voice()->GetCount());
+            EXPECT_EQ(view->GetSelection().GetAnchor().element, Voice()->GetCount());
             if (notes)
                 view->OnEditUndo();
+            Select(view, Voice()->GetCount(), Voice()->GetCount());
             const std::string before = Show();
             const int redo = score->GetUndoManager().GetRedoCount();
             EXPECT_EQ(redo, notes ? 1 : 0);
@@ -219,6 +223,7 @@ TEST_F(ScoreViewTranspose, RepeatingAPerfectPrimeRecordsNothingAndKeepsTheRedoSt
             StoreChoices(choices);
             Repeat();
             EXPECT_EQ(Show(), before);
+            EXPECT_EQ(view->GetSelection().GetEnd().element, Voice()->GetCount());
             EXPECT_EQ(score->GetUndoManager().GetRedoCount(), redo);
             EXPECT_EQ(score->GetUndoManager().GetUndoCount(), 0);
             EXPECT_FALSE(score->IsModified());

@@ -37,6 +37,25 @@ bool IsExtendedKey(int key, bool keypad)
     }
 }
 
+bool IsModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 unsigned VirtualKeyOf(const QKeyEvent& event)
@@ -129,6 +148,10 @@ CKeyMessage TranslateKeyEvent(const QKeyEvent& event)
         m.flags |= KF_REPEAT;
     if (release) {
         m.flags |= KF_UP | KF_REPEAT;
+        return m;
+    }
+    if ((m.modifiers & Qt::AltModifier) && !(m.modifiers & Qt::ControlModifier) && !IsModifierKey(event.key())) {
+        m.system = true;
         return m;
     }
     const QString text = event.text();

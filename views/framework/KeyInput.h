@@ -67,6 +67,10 @@ struct CKeyMessage {
     Qt::KeyboardModifiers modifiers;
     // Windows-1252 bytes of the character messages, in order.
     std::string chars;
+    // A press with Alt (without Ctrl, which with Alt types AltGr's
+    // characters) of a key that is no modifier: a menu or command key,
+    // neither a key nor characters of the view. Its release is a key-up.
+    bool system = false;
 };
 
 // The messages of one key event (press or release).

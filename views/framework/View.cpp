@@ -349,6 +349,12 @@ void CView::keyPressEvent(QKeyEvent* event)
     event->accept();
     const CKeyMessage m = TranslateKeyEvent(*event);
     m_keyModifiers = m.modifiers;
+    // A menu or command key that no menu or command took does nothing.
+    if (m.system) {
+        if (m.vk < m_systemKeys.size() && !event->isAutoRepeat())
+            m_systemKeys.set(m.vk);
+        return;
+    }
     if (m.vk)
         OnKeyDown(m.vk, m.repeat, m.flags);
     for (char c : m.chars)
@@ -364,6 +370,10 @@ void CView::keyReleaseEvent(QKeyEvent* event)
         return;
     const CKeyMessage m = TranslateKeyEvent(*event);
     m_keyModifiers = m.modifiers;
+    if (m.vk < m_systemKeys.size() && m_systemKeys.test(m.vk)) {
+        m_systemKeys.reset(m.vk);
+        return;
+    }
     if (m.vk)
         OnKeyUp(m.vk, 1, m.flags);
 }

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <bitset>
 #include <vector>
 
 class CDC;
@@ -140,5 +141,8 @@ private:
     bool m_eraseNeeded = false;
     bool m_rendering = false;
     Qt::KeyboardModifiers m_keyModifiers;
+    // Keys whose press was a menu or command key (with Alt): their release
+    // is theirs too, not the view's.
+    std::bitset<256> m_systemKeys;
     std::vector<CSurfaceProvider*> m_surfaceProviders;
 };

@@ -310,6 +310,8 @@ void ScoreView::OnSize(int cx, int cy)
 void ScoreView::OnSetFocus()
 {
     CMapView::OnSetFocus();
+    // Shift+F5 and the like: the dialog took the Shift key's release.
+    TakeShiftKeysAfresh();
     UpdateCaret(true);
 }
 
@@ -326,6 +328,7 @@ void ScoreView::OnKillFocus()
 
 bool ScoreView::OnCommand(unsigned id)
 {
+    const StepSelections stepSelections(*this);
     const CMainApp& app = GetMainApp();
     switch (id) {
     case ID_VIEW_ZOOM: OnViewZoom(); return true;

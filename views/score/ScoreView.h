@@ -125,9 +125,13 @@ public:
     static void DropObjectStateOfViews(Score& score);
     // Before an entry or paste closes its step: the system it put music
     // into laid out at once, and broken where that made it run past the
-    // printable width (Score::BreakGrownSystem); the selection follows the
-    // music, and the views drop what named the old systems.
-    static void LayOutEntry(Score& score, int system, CSelection& selection);
+    // printable width (Score::BreakGrownSystem); the selection and the
+    // other addresses follow the music, and the views drop what named the
+    // old systems.
+    static void LayOutEntry(Score& score, int system, CSelection& selection,
+                            std::initializer_list<ScoreAddress*> also = {});
+    // The same for every system of a range an edit changed, the last first.
+    static void LayOutRange(Score& score, const CSelection& range, CSelection& selection);
 
     // ---- structure commands (ScoreViewStructure.cpp): split and join the
     // system at the cursor, delete its voice, and Del's command.
@@ -667,6 +671,30 @@ private:
     // tracker's drag feedback has drawn there since their last repaint.
     CRect m_handlesArea;
     bool m_bHandlesDirty = false;
+
+    // Around a command of the view: a step it closes keeps the selection
+    // of before the command and of after it (CUndoStep::SetSelections), for
+    // Undo and Redo to give back. Nested scopes leave it to the innermost;
+    // Undo and Redo themselves close no step.
+    class StepSelections {
+    public:
+        explicit StepSelections(ScoreView& view);
+        ~StepSelections();
+        StepSelections(const StepSelections&) = delete;
+        StepSelections& operator=(const StepSelections&) = delete;
+
+    private:
+        ScoreView& m_view;
+        CSelectionRecord m_before;
+        int m_nCurrent = 0;
+        int m_nDropped = 0;
+        int m_nPasses = 0;
+    };
+    // Undo and Redo passes run by this view.
+    int m_nHistoryPasses = 0;
+    // Undo (Redo) of the step next in line: the selection it keeps for
+    // that, once the history has run it.
+    void RestoreStepSelection(const std::optional<CSelectionRecord>& record);
 };
 
 // The state all score views share; there is one interface thread.
@@ -715,6 +743,11 @@ struct ScoreViewKeyState {
     bool IsHeld(char letter) const { return letter >= 'A' && letter <= 'Z' && heldLetters[letter - 'A'] != 0; }
 };
 ScoreViewKeyState& GetScoreViewKeyState();
+// The Shift flags as the window system has the keys now (when it knows
+// which are held): a release that went to another window is not waited
+// for. And a key that comes without Shift means no Shift is held.
+void TakeShiftKeysAfresh();
+void ForgetShiftWithout(Qt::KeyboardModifiers modifiers);
 // ---- note entry and editing keys
 // Records a letter key as held or released; for the held-letter modes
 // shows their hint (down) or the idle text (up) in the status bar.

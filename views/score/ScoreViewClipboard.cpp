@@ -116,6 +116,7 @@ void ScoreView::OnEditCut()
 
 void ScoreView::OnEditPaste()
 {
+    const StepSelections stepSelections(*this);
     Score* score = GetScore();
     const Formats& formats = ClipboardFormats();
     if (!score || !formats.Registered() || !clipboard::Open())

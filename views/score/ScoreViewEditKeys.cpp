@@ -292,6 +292,7 @@ void ScoreView::OnLyricsKey(unsigned key)
         chord->SetSyllable(verse, syllable);
         action->m_after = CSelectionRecord::From(m_selection);
         score->AddAction(std::move(action));
+        LayOutEntry(*score, m_lyricsAddress.system, m_selection, {&m_lyricsAddress});
         score->CloseUndoStep(IDS_EDIT_LYRICS);
         score->SetActiveSystem(m_lyricsAddress.system, m_lyricsAddress.staff);
     };
@@ -432,6 +433,9 @@ void ScoreView::DeleteKey(bool backspace)
         CCursorRemover remover(*score, end);
         voice->RemoveRedundantSignatures(&remover);
         voice->ComputeTimes();
+        // What came after the note moves up, into this system too.
+        m_selection.CollapseToEnd();
+        LayOutEntry(*score, end.system, m_selection);
         score->CloseUndoStep(IDS_STEP_DELETE);
         m_selection.CollapseToEnd();
         m_prevSelection = m_selection;
@@ -440,7 +444,7 @@ void ScoreView::DeleteKey(bool backspace)
     InvertSelection();
     const CSelection range = m_selection;
     DropObjectStateOfViews(*score);
-    score->DeleteMarkedArea(range);
+    score->DeleteMarkedArea(range, &m_selection);
     score->ClampCursor(m_selection.GetEnd());
     score->ClampCursor(m_selection.GetAnchor());
     m_selection.CollapseToStart();

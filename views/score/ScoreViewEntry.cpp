@@ -71,6 +71,7 @@ ScoreView::CharCommandHook ScoreView::SetCharCommandHook(CharCommandHook hook)
 
 void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     Score* score = GetScore();
     if (!score) {
         CMapView::OnChar(nChar, nRepCnt, nFlags);
@@ -78,6 +79,7 @@ void ScoreView::OnChar(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
     }
     CMainApp& app = GetMainApp();
     const auto c = static_cast<unsigned char>(nChar);
+    ForgetShiftWithout(GetKeyModifiers());
     const ScoreAddress end = m_selection.GetEnd();
     const CVoice* voice = score->GetVoice(end);
     const CVoiceItem* atCursor = voice ? voice->GetAt(end.element) : nullptr;
@@ -166,10 +168,18 @@ void ScoreView::KeepCursorInView()
 
 // The idle work would lay the system out only after this key; laid out now,
 // its width shows whether the entry made it run past the paper.
-void ScoreView::LayOutEntry(Score& score, int system, CSelection& selection)
+void ScoreView::LayOutEntry(Score& score, int system, CSelection& selection,
+                            std::initializer_list<ScoreAddress*> also)
 {
-    if (score.BreakGrownSystem(system, selection) > 0)
+    if (score.BreakGrownSystem(system, selection, also) > 0)
         DropObjectStateOfViews(score);
+}
+
+void ScoreView::LayOutRange(Score& score, const CSelection& range, CSelection& selection)
+{
+    const int first = std::max(0, range.GetFirst().system);
+    for (int n = std::min(score.GetSystemCount() - 1, range.GetLast().system); n >= first; --n)
+        LayOutEntry(score, n, selection);
 }
 
 // The first entry into a score without systems creates system 0 as part of
@@ -395,6 +405,8 @@ void ScoreView::TypeLyrics(unsigned ch)
     m_nLyricsPosition = position;
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
+    // A longer syllable widens its system as a note does.
+    LayOutEntry(*score, changedAt.system, m_selection, {&m_lyricsAddress, &changedAt});
     score->CloseUndoStep(IDS_EDIT_LYRICS);
     score->SetActiveSystem(changedAt.system, changedAt.staff);
     UpdateCaret(true);

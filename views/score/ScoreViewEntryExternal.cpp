@@ -136,6 +136,7 @@ static bool ToggleHeadRecorded(Score& score, CSelection& selection, int step, in
 
 void ScoreView::EnterPianoNote(int semitone, int valueChange)
 {
+    const StepSelections stepSelections(*this);
     Score* score = GetScore();
     if (!score || !IsMidiNote(semitone))
         return;
@@ -178,6 +179,7 @@ void ScoreView::EnterPianoNote(int semitone, int valueChange)
 
 void ScoreView::EnterMidiNote(int semitone, int kind)
 {
+    const StepSelections stepSelections(*this);
     Score* score = GetScore();
     if (!score || !IsMidiNote(semitone) || kind < 0 || kind > 2)
         return;

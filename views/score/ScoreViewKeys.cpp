@@ -9,6 +9,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
+#include "platform/ui/ShiftKeys.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
@@ -51,6 +52,35 @@ ScoreViewKeyState& GetScoreViewKeyState()
     return state;
 }
 
+namespace {
+
+void SetShiftFlags(bool left, bool right)
+{
+    ScoreViewKeyState& keys = GetScoreViewKeyState();
+    if ((keys.leftShift != 0) == left && (keys.rightShift != 0) == right)
+        return;
+    keys.leftShift = left ? 1 : 0;
+    keys.rightShift = right ? 1 : 0;
+    // The octave the entry panes show depends on the Shift keys.
+    GetMainApp().InvalidateEntryPanes();
+}
+
+}  // namespace
+
+void TakeShiftKeysAfresh()
+{
+    const CShiftKeyState now = ShiftKeys();
+    // A Shift key is held, but which one is not known: the flags stand.
+    if (now.known)
+        SetShiftFlags(now.left, now.right);
+}
+
+void ForgetShiftWithout(Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ShiftModifier))
+        SetShiftFlags(false, false);
+}
+
 ScoreView::StatusTextHook ScoreView::SetStatusTextHook(StatusTextHook hook)
 {
     StatusTextHook previous = std::move(g_statusTextHook);
@@ -74,11 +104,15 @@ void ShowHeldLetterHint(unsigned key, bool down)
 
 void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     ScoreViewKeyState& keys = GetScoreViewKeyState();
     CMainApp& app = GetMainApp();
     const Qt::KeyboardModifiers modifiers = GetKeyModifiers();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
+    // A Shift key's own press may come without the Shift state on.
+    if (nChar != VK_SHIFT)
+        ForgetShiftWithout(modifiers);
 
     // Ctrl with Home, End, Page Up and Page Down are the scroll commands;
     // where the shell binds no shortcut to them they arrive here.
@@ -153,6 +187,7 @@ void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 
 void ScoreView::OnKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
+    const StepSelections stepSelections(*this);
     ScoreViewKeyState& keys = GetScoreViewKeyState();
     keys.firstPress = 1;
     StopEntryNotes();

@@ -64,6 +64,7 @@ unsigned ScoreView::MouseFlags(const QMouseEvent& event)
 
 void ScoreView::mousePressEvent(QMouseEvent* event)
 {
+    const StepSelections stepSelections(*this);
     event->accept();
     // The right button acts at its release only.
     if (event->button() == Qt::LeftButton)
@@ -81,6 +82,7 @@ void ScoreView::mouseMoveEvent(QMouseEvent* event)
 
 void ScoreView::mouseReleaseEvent(QMouseEvent* event)
 {
+    const StepSelections stepSelections(*this);
     event->accept();
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(MouseFlags(*event), ToDevice(event->position()));

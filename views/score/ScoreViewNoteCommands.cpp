@@ -201,8 +201,10 @@ void ScoreView::RespellSelectedHead(int direction)
     chord->SortHeads();
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
+    // Another accidental may widen the system.
+    LayOutEntry(*score, end.system, m_selection);
     score->CloseUndoStep(IDS_SWAP_ENHARMONICS);
-    score->SetActiveSystem(end.system, end.staff);
+    score->SetActiveSystem(m_selection.GetEnd().system, end.staff);
 }
 
 void ScoreView::EnharmonicChange()
@@ -232,6 +234,7 @@ void ScoreView::EnharmonicChange()
         chord->SortHeads();
     }
     score->AddAction(std::move(snapshot));
+    LayOutRange(*score, range, m_selection);
     score->CloseUndoStep(IDS_SWAP_ENHARMONICS);
     FormatRangeSystems(*score, range);
     score->UpdateAllViews(nullptr, 0, 0);
@@ -258,6 +261,7 @@ void ScoreView::ChangeNoteValues(bool lengthen)
                 if (auto* item = dynamic_cast<CDurationItem*>(it->GetCurrent()))
                     item->ChangeNoteValue(step, true);
             score->AddAction(std::move(snapshot));
+            LayOutRange(*score, range, m_selection);
             score->CloseUndoStep(name);
         }
         FormatRangeSystems(*score, range);
@@ -272,8 +276,9 @@ void ScoreView::ChangeNoteValues(bool lengthen)
         item->ChangeNoteValue(step, true);
         action->m_after = CSelectionRecord::From(m_selection);
         score->AddAction(std::move(action));
+        LayOutEntry(*score, end.system, m_selection);
         score->CloseUndoStep(name);
-        if (CSystem* system = score->GetSystem(end.system))
+        if (CSystem* system = score->GetSystem(m_selection.GetEnd().system))
             system->Format();
     }
     score->UpdateAllViews(nullptr, 0, 0);
@@ -313,6 +318,7 @@ void ScoreView::ApplyTriplets()
     }
     Facts().triplet = removing ? 0 : 1;
     score->AddAction(std::move(snapshot));
+    LayOutRange(*score, range, m_selection);
     score->CloseUndoStep(IDS_TRIPLETS);
     score->UpdateAllViews(nullptr, 0, 0);
 }
@@ -406,8 +412,9 @@ void ScoreView::AddBreathMarkLeft()
         return;
     action->m_after = CSelectionRecord::From(m_selection);
     score->AddAction(std::move(action));
+    LayOutEntry(*score, end.system, m_selection);
     score->CloseUndoStep(IDS_BREATH_SIGN);
-    score->SetActiveSystem(end.system, end.staff);
+    score->SetActiveSystem(m_selection.GetEnd().system, end.staff);
 }
 
 void ScoreView::MakeGraceNotes()
@@ -426,6 +433,7 @@ void ScoreView::MakeGraceNotes()
             chord->SetSmall(true);
         }
     score->AddAction(std::move(snapshot));
+    LayOutRange(*score, range, m_selection);
     score->CloseUndoStep(IDS_ACCIACCATURA);
     FormatRangeSystems(*score, range);
     score->UpdateAllViews(nullptr, 0, 0);

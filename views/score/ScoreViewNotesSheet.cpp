@@ -326,6 +326,9 @@ void RunNotesSheet(ScoreView& view, bool atValue)
     if (!(value.m_tuplet == foldedTuplet) || bracketsChanged)
         view.ApplySheetTuplet(range, value.m_tuplet);
     score->AddAction(std::move(snapshot));
+    // Dots, accidentals and values set here widen the systems as typed
+    // ones do.
+    ScoreView::LayOutRange(*score, range, view.GetSelection());
     score->CloseUndoStep(IDS_NOTE_FORMAT);
     FormatRangeSystems(*score, range);
     score->UpdateAllViews(nullptr, 0, 0);

@@ -123,11 +123,14 @@ bool ScoreView::OnViewSwitchCommand(unsigned id)
         return false;
     switch (id) {
     case ID_PAGE_LAYOUT: {
+        // The music moves on the screen: the caret goes with its element.
+        UpdateCaret(false);
         m_bPageLayout = m_bPageLayout ? 0 : 1;
         GetMainApp().m_nPageView = m_bPageLayout;
         PageLayout::ArrangeView facts{IsPageLayout(), GetClientSizeDoc().cx};
         PageLayout::ArrangePages(*score, &facts);
         Invalidate(true);
+        UpdateCaret(true);
         return true;
     }
     case ID_CROSSHAIR: {

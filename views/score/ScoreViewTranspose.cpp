@@ -85,10 +85,12 @@ std::vector<VoicePart> PartsOf(const Score& score, const CSelection& range, int 
 }
 
 // Where an address stood in time, to be found again after key signatures
-// went in before it.
+// went in before it. The end of the voice stays its end: in a voice of
+// signatures alone its time is that of the first of them.
 struct TimePlace {
     CDuration time;
     int rank = -1;
+    bool atEnd = false;
 };
 
 TimePlace PlaceOf(const Score& score, const ScoreAddress& address)
@@ -96,6 +98,7 @@ TimePlace PlaceOf(const Score& score, const ScoreAddress& address)
     TimePlace place;
     if (const CVoice* voice = score.GetVoice(address)) {
         place.time = voice->GetTimeAt(address.element);
+        place.atEnd = address.element >= voice->GetCount();
         if (const CVoiceItem* element = voice->GetAt(address.element))
             place.rank = element->GetSortRank();
     }
@@ -105,7 +108,7 @@ TimePlace PlaceOf(const Score& score, const ScoreAddress& address)
 void FindAgain(const Score& score, ScoreAddress& address, const TimePlace& place)
 {
     if (const CVoice* voice = score.GetVoice(address))
-        address.element = voice->FindIndexAtTime(place.time, place.rank);
+        address.element = place.atEnd ? voice->GetCount() : voice->FindIndexAtTime(place.time, place.rank);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -28,6 +29,8 @@ constexpr size_t MaxQueuedPerConnection = 256;
 constexpr size_t MaxQueuedBytes = 16 * (8 + MaxRemotePayload);
 // Replies a client has left unread before it is cut off.
 constexpr qint64 MaxUnreadReplies = 1 << 20;
+// How often the program looks whether it still listens.
+constexpr int ListenWatchMs = 500;
 
 void WriteLE(QByteArray& out, uint32_t v)
 {
@@ -66,9 +69,30 @@ public:
         // Only the user may connect to the socket file.
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         QObject::connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
+        // Qt closes the listener and removes its socket file when it cannot
+        // take a connection (no file descriptor left), without a word: the
+        // program looks for that and listens again once it can.
+        m_watch.setInterval(ListenWatchMs);
+        QObject::connect(&m_watch, &QTimer::timeout, this, [this] { ListenAgain(); });
     }
 
     bool Listen(const std::string& name) override
+    {
+        m_watch.stop();
+        if (ListenOn(name) != Listening::yes)
+            return false;
+        m_name = name;
+        m_watch.start();
+        return true;
+    }
+    void SetServedUid(unsigned uid) override { m_uid = uid; }
+    int RefusedConnections() const override { return m_nRefused; }
+    int OpenConnections() const override { return m_nOpen; }
+
+private:
+    enum class Listening { yes, taken, failed };
+
+    Listening ListenOn(const std::string& name)
     {
         const QString qname = QString::fromStdString(name);
         // A program that answers owns the name; a socket left behind by one
@@ -76,15 +100,21 @@ public:
         QLocalSocket probe;
         probe.connectToServer(qname);
         if (probe.waitForConnected(200))
-            return false;
+            return Listening::taken;
         QLocalServer::removeServer(qname);
-        return m_server->listen(qname);
+        return m_server->listen(qname) ? Listening::yes : Listening::failed;
     }
-    void SetServedUid(unsigned uid) override { m_uid = uid; }
-    int RefusedConnections() const override { return m_nRefused; }
-    int OpenConnections() const override { return m_nOpen; }
 
-private:
+    // A listener Qt has closed is opened again; when another program has
+    // taken the name meanwhile, that one answers from now on.
+    void ListenAgain()
+    {
+        if (m_server->isListening())
+            return;
+        if (ListenOn(m_name) == Listening::taken)
+            m_watch.stop();
+    }
+
     // One client's connection. It outlives its socket while a frame of it
     // waits: the request of a client that has gone is still carried out,
     // only its reply is dropped.
@@ -112,7 +142,9 @@ private:
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             // The file's rights keep others out; the peer's credentials make
             // sure of it.
-            if (PeerUid(socket) != long(m_uid)) {
+            // Beyond the bound a connection is let go at once, so that no
+            // client can use up the program's file descriptors.
+            if (PeerUid(socket) != long(m_uid) || m_nOpen >= MaxRemoteConnections) {
                 ++m_nRefused;
                 socket->abort();
                 socket->deleteLater();
@@ -240,6 +272,8 @@ private:
     }
 
     QLocalServer* m_server;
+    QTimer m_watch;
+    std::string m_name;
     Handler m_handler;
     // One entry per frame to handle, in arrival order over all connections.
     std::deque<ConnectionPtr> m_turns;

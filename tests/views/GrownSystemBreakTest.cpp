@@ -1,0 +1,146 @@
+// The automatic break of a system that note entry widens past the paper,
+// in the scores where one staff and one voice are not the whole story: it
+// falls only where every voice of every staff ends a bar, the music after
+// the cursor stays together, every widening edit is followed by it, and
+// Undo gives back the caret and the marked range of before the step. Each
+// case types the same keys into a twin score without the break and asks
+// for the same music.
+#include "tests/views/BreakTwinFixture.h"
+
+#include "resources/CommandIds.h"
+
+namespace {
+
+class GrownSystemBreak : public BreakTwinTest {};
+
+// One bar of 4/4 typed as quarters and halves, or as quarters only.
+const std::string kQuartersAndHalves = "4cd2e";
+const std::string kQuarters = "4cdef";
+
+TEST_F(GrownSystemBreak, TheVoicesOfOneStaffBreakTogetherAtBarsBothEnd)
+{
+    OpenModel("Piano.qnd");
+    AddVoiceBoth(0);
+    PlaceBoth(0, 0, 0);
+    for (int bar = 0; bar < 8; ++bar) {
+        TypeBoth(kQuartersAndHalves);
+        ASSERT_EQ(Faults(), "") << "upper voice, bar " << bar + 1;
+    }
+    PlaceBoth(0, 1, 0);
+    for (int bar = 0; bar < 8; ++bar)
+        for (char c : kQuarters) {
+            TypeBoth(std::string(1, c));
+            ASSERT_EQ(Faults(), "") << "lower voice, bar " << bar + 1;
+        }
+    EXPECT_GE(score->GetSystemCount(), 2) << "the lower voice's bars made the system run past the width";
+}
+
+TEST_F(GrownSystemBreak, EveryStaffThatGrowsPastTheWidthCounts)
+{
+    OpenModel("Piano.qnd");
+    PlaceBoth(0, 0, 0);
+    for (int bar = 0; bar < 4; ++bar)
+        TypeBoth(kQuarters);
+    // A click into the bass, End, twelve bars.
+    PlaceBoth(1, 0, 0);
+    KeyBoth(Qt::Key_End);
+    for (int bar = 0; bar < 12; ++bar)
+        for (char c : kQuarters) {
+            TypeBoth(std::string(1, c));
+            ASSERT_EQ(Faults(), "") << "bass, bar " << bar + 1;
+        }
+    EXPECT_GE(score->GetSystemCount(), 2);
+}
+
+TEST_F(GrownSystemBreak, TypingBeforeExistingMusicKeepsItTogether)
+{
+    // A new score, and an opened file whose systems the user made.
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened file" : "new score");
+        OpenModel("");
+        TypeBoth(std::string(12, 'c'));
+        if (reopened) {
+            for (ScoreView* v : {view, plainView}) {
+                Score& s = ScoreOf(v);
+                ASSERT_TRUE(s.OnSaveDocument(folder.File(v == view ? "on.qnd" : "off.qnd")));
+                ASSERT_TRUE(s.OnOpenDocument(folder.File(v == view ? "on.qnd" : "off.qnd")));
+                v->OnInitialUpdate();
+            }
+            RunIdleOfBoth();
+        }
+        PlaceBoth(0, 0, 0);
+        KeyBoth(Qt::Key_Home);
+        for (int i = 0; i < 20; ++i) {
+            TypeBoth("d");
+            ASSERT_EQ(Faults(), "") << "after " << i + 1 << " notes";
+        }
+        // Each system holds as many of the following bars as fit: as many
+        // as typing the same music in its order puts there.
+        Score inOrder;
+        ASSERT_TRUE(inOrder.OnNewDocument());
+        auto* orderView = new ScoreView(top.get());
+        orderView->setGeometry(QRect(0, 0, 10, 10));
+        inOrder.AddView(*orderView);
+        orderView->OnInitialUpdate();
+        TypeTo(orderView, std::string(20, 'd') + std::string(12, 'c'));
+        ASSERT_EQ(inOrder.GetSystemCount(), score->GetSystemCount());
+        for (int n = 0; n < score->GetSystemCount(); ++n)
+            EXPECT_EQ(score->GetSystem(n)->GetBarCount(), inOrder.GetSystem(n)->GetBarCount()) << "system " << n;
+        inOrder.RemoveView(*orderView);
+        delete orderView;
+    }
+}
+
+TEST_F(GrownSystemBreak, EveryWideningEditIsFollowedByTheBreak)
+{
+    // Lyrics typed on the score, one long syllable a note.
+    OpenModel("Voice and piano.qnd");
+    for (int note = 0; note < 40 && score->GetSystemCount() == 1; ++note)
+        TypeBoth(note % 3 ? "4c" : "2d");
+    ASSERT_EQ(score->GetSystemCount(), 2);
+    PlaceBoth(0, 0, 0);
+    for (ScoreView* v : {view, plainView})
+        v->OnCommand(ID_LYRICS_DIRECT);
+    for (int note = 0; note < 12; ++note) {
+        TypeBoth("Hallelujah ");
+        ASSERT_EQ(Faults(), "") << "after the syllable of note " << note + 1;
+    }
+    KeyBoth(Qt::Key_Escape);
+}
+
+TEST_F(GrownSystemBreak, UndoGivesBackTheCaretAndTheMarkedRangeOfBeforeTheStep)
+{
+    OpenModel("Piano.qnd");
+    CSelection before;
+    for (int key = 0; key < 400 && score->GetSystemCount() == 1; ++key) {
+        before = view->GetSelection();
+        TypeTo(view, std::string(1, "cdefgah"[key % 7]));
+        RunIdle();
+    }
+    ASSERT_EQ(score->GetSystemCount(), 2);
+    view->OnEditUndo();
+    RunIdle();
+    EXPECT_EQ(view->GetSelection().GetAnchor(), before.GetAnchor());
+    EXPECT_EQ(view->GetSelection().GetEnd(), before.GetEnd());
+    // Delete after Undo deletes what it would have deleted before the
+    // keystroke: behind the last note, nothing.
+    const int count = Voice()->GetCount();
+    Key(Qt::Key_Delete);
+    RunIdle();
+    EXPECT_EQ(score->GetSystemCount(), 1);
+    EXPECT_EQ(Voice()->GetCount(), count);
+
+    // A marked range typed over: Undo marks it again.
+    view->GetSelection().SetAnchor(ScoreAddress{0, 0, 0, 3});
+    view->GetSelection().SetEnd(ScoreAddress{0, 0, 0, 5});
+    view->UpdateSelectionDisplay();
+    before = view->GetSelection();
+    TypeTo(view, "c");
+    RunIdle();
+    view->OnEditUndo();
+    RunIdle();
+    EXPECT_EQ(view->GetSelection().GetAnchor(), before.GetAnchor());
+    EXPECT_EQ(view->GetSelection().GetEnd(), before.GetEnd());
+}
+
+}  // namespace
