@@ -23,6 +23,7 @@
 #include "model/elements/Chord.h"
 #include "model/elements/PageAnchor.h"
 #include "platform/dc/Region.h"
+#include "tests/support/FakeGraphicObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,30 +41,11 @@ constexpr int kChords = 24;
 constexpr int kPageObjects = 50;
 constexpr int kPageStep = 23000;
 
-class CBoxObject : public CGraphicObject {
-public:
-    CBoxObject(const CRect& rect, uint16_t pages) : m_rect(rect) { SetFlags(pages); }
-    void Serialize(CArchive& ar) override { CGraphicObject::Serialize(ar); }
-    CGraphicObject* Clone() const override { return new CBoxObject(m_rect, GetFlags()); }
-    int GetType() const override { return 6; }
-    std::string GetTypeName() const override { return "box"; }
-    bool Draw(CDC&, const CViewMapping&, const CPoint*) override { return true; }
-    CGraphicTracker* CreateTracker() override { return nullptr; }
-    CRect GetRect() const override { return m_rect; }
-    CRect GetBoundsRect(const CViewMapping&) const override { return m_rect; }
-    bool ApplyTracker(CGraphicTracker&) override { return false; }
-    void Offset(int dx, int dy) override { m_rect.OffsetRect(dx, dy); }
-    int GetIconIndex() const override { return 6; }
-
-private:
-    CRect m_rect;
-};
-
 // The object of a chord: boxes, or a mix of the real kinds.
 CGraphicObject* MakeObject(int i, bool realKinds, CChord* chord)
 {
     if (!realKinds)
-        return new CBoxObject(CRect(0, 0, 50, 50), CGraphicObject::DefaultFlags);
+        return new CFakeGraphicObject(CRect(0, 0, 50, 50));
     switch (i % 8) {
     case 0:
     case 4: {
@@ -133,7 +115,7 @@ std::unique_ptr<Score> MakeScore(bool realKinds = false)
     score->SetPageCount(kPages);
     for (int j = 0; j < kPageObjects; ++j) {
         const uint16_t pages = j % 2 ? CGraphicObject::FlagEvenPages : CGraphicObject::DefaultFlags;
-        score->GetPageAnchor()->AddGraphic(new CBoxObject(CRect(2000 + 300 * j, 500, 2200 + 300 * j, 700), pages));
+        score->GetPageAnchor()->AddGraphic(new CFakeGraphicObject(CRect(2000 + 300 * j, 500, 2200 + 300 * j, 700), graphicLine, pages));
     }
     score->m_bPageView = 1;
     score->BuildSpacingTable();

@@ -10,6 +10,7 @@
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/templates/StaveTemplate.h"
+#include "resources/StringIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +49,7 @@ void BM_DefaultClefChange(benchmark::State& state)
         score->LayoutPages(true);
         for (CSystem* system : score->GetSystems())
             system->Format();
-        score->CloseUndoStep(33243);
+        score->CloseUndoStep(IDS_EDIT_TEMPLATE);
     }
 }
 BENCHMARK(BM_DefaultClefChange)->Unit(benchmark::kMillisecond);

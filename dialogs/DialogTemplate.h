@@ -6,6 +6,7 @@
 // id; a dialog, page or sheet page builds its window from the template of its
 // id when the window is created.
 #include "platform/Geometry.h"
+#include "resources/CommandIds.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +21,11 @@ struct CDialogTemplate {
     // Adds the controls, in creation order, through the host's Add* helpers.
     std::function<void(CControlHost&)> build;
 };
+
+// The Help button of a template: the Help command's number, and the dialog
+// Help button of older templates. The dialog bases run help for either.
+inline constexpr int IDC_HELP = int(ID_HELP);
+inline constexpr int IDC_DIALOG_HELP = 9;
 
 // Template ids from 9000 to 9999 are left to tests; the program's own lie
 // below.

@@ -13,11 +13,6 @@
 
 namespace {
 
-// The framework's help command, and the dialog Help button of older
-// templates.
-constexpr int IDC_HELP = 57670;
-constexpr int IDC_DIALOG_HELP = 9;
-
 CDialogX::HelpHook& DialogHelp()
 {
     static CDialogX::HelpHook hook;

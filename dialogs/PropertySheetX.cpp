@@ -201,7 +201,7 @@ int CPropertySheetX::DoModal()
         return -1;
     if (GetModalRunner())
         return RunScripted(*this, [this](int answer) {
-            if (answer == IDOK || answer == ID_WIZFINISH)
+            if (answer == IDOK || answer == int(ID_WIZFINISH))
                 OnOK();
             else
                 OnCancel();

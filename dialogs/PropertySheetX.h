@@ -32,11 +32,9 @@ constexpr int PSBTN_BACK = 0;
 constexpr int PSBTN_NEXT = 1;
 constexpr int PSBTN_FINISH = 2;
 constexpr int PSBTN_CANCEL = 5;
-// Ids of the wizard's buttons; DoModal answers ID_WIZFINISH when a wizard
-// ends with Finish.
-constexpr int ID_WIZBACK = 12323;
-constexpr int ID_WIZNEXT = 12324;
-constexpr int ID_WIZFINISH = 12325;
+// The wizard's buttons are ID_WIZBACK, ID_WIZNEXT and ID_WIZFINISH
+// (resources/CommandIds.h); DoModal answers ID_WIZFINISH when a wizard ends
+// with Finish.
 
 class CPropertySheetX : public QDialog {
 public:

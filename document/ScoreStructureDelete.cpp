@@ -12,6 +12,7 @@
 #include "model/containers/Voice.h"
 #include "model/selection/Selection.h"
 #include "model/selection/TimeRangeIterator.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <memory>
@@ -125,18 +126,18 @@ void Score::DeleteMarkedArea(const CSelection& marked, CSelection* follow)
         // The music after the gap moves up as typing before it would push
         // it on.
         BreakGrownSystem(anchor.system, follow ? *follow : selection);
-        CloseUndoStep(33319);
+        CloseUndoStep(IDS_DELETE_NOTES);
         return;
     case CSelection::kindVoiceBlock:
         for (int v = end.voice; v >= anchor.voice; --v)
             DeleteVoice(anchor.system, anchor.staff, v);
-        CloseUndoStep(33318);
+        CloseUndoStep(IDS_DELETE_VOICES);
         refreshAnchorSystem();
         break;
     case CSelection::kindStaffBlock:
         for (int s = end.staff; s >= anchor.staff; --s)
             deleteStaff(anchor.system, s);
-        CloseUndoStep(33317);
+        CloseUndoStep(IDS_DELETE_STAVES);
         refreshAnchorSystem();
         break;
     case CSelection::kindSystems:
@@ -145,7 +146,7 @@ void Score::DeleteMarkedArea(const CSelection& marked, CSelection* follow)
             for (int s = system ? system->GetStaffCount() - 1 : -1; s >= 0; --s)
                 deleteStaff(n, s);
         }
-        CloseUndoStep(33316);
+        CloseUndoStep(IDS_DELETE_SYSTEMS);
         break;
     case CSelection::kindTimeRange: {
         // Both ends in the moving end's system.
@@ -166,7 +167,7 @@ void Score::DeleteMarkedArea(const CSelection& marked, CSelection* follow)
             }
         }
         BreakGrownSystem(end.system, follow ? *follow : selection);
-        CloseUndoStep(33320);
+        CloseUndoStep(IDS_DELETE_SYSTEM_SECTION);
         return;
     }
     default:

@@ -18,6 +18,7 @@
 #include "graphics/TextFieldObject.h"
 #include "graphics/TransposingObject.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
 
@@ -27,22 +28,22 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[GraphicTypeCount] = {
-    {50633, 0},   // group
-    {50497, 1},   // transposing object
-    {50500, 4},   // metafile picture
-    {50499, 10},  // plain text
-    {50501, 5},   // text field
-    {50503, 2},   // rectangle (3 for an ellipse)
-    {50502, 6},   // line
-    {50509, 9},   // polygon
-    {50504, 7},   // wavy line
-    {50508, 8},   // slur
-    {50507, 11},  // stave lines
-    {50506, 13},  // hairpin
-    {50510, 14},  // repeat box
-    {50505, 12},  // tuplet bracket
-    {50498, 15},  // guitar diagram
-    {50511, 16},  // trill line
+    {IDS_KIND_GROUP, 0},              // group
+    {IDS_KIND_TRANSPOSING, 1},        // transposing object
+    {IDS_KIND_METAFILE, 4},           // metafile picture
+    {IDS_KIND_PLAIN_TEXT, 10},        // plain text
+    {IDS_TEXT_FIELD, 5},              // text field
+    {IDS_KIND_RECTANGLE, 2},          // rectangle (3 for an ellipse)
+    {IDS_KIND_LINE, 6},               // line
+    {IDS_KIND_POLYGON, 9},            // polygon
+    {IDS_KIND_WAVY_LINE, 7},          // wavy line
+    {IDS_KIND_SLUR, 8},               // slur
+    {IDS_KIND_STAVE_LINES, 11},       // stave lines
+    {IDS_KIND_HAIRPIN, 13},           // hairpin
+    {IDS_KIND_REPEAT_BOX, 14},        // repeat box
+    {IDS_KIND_TUPLET_BRACKET, 12},    // tuplet bracket
+    {IDS_KIND_GUITAR_DIAGRAM, 15},    // guitar diagram
+    {IDS_KIND_TRILL_LINE, 16},        // trill line
 };
 
 bool IsKnownType(int type)

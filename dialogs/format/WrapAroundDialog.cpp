@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int IDC_BARS = 1301;
-constexpr int IDC_HELP = 9;
 
 void Build(CControlHost& h)
 {
@@ -27,7 +26,7 @@ void Build(CControlHost& h)
     h.AddControl(CControlKind::Static, 1853, "- the same voices  occur thoughout the area ", {14, 84, 236, 94});
     h.AddControl(CControlKind::DefPushButton, IDC_OK, "OK", {74, 102, 124, 116}, CtlGroup);
     h.AddControl(CControlKind::PushButton, IDC_CANCEL, "Cancel", {130, 102, 180, 116});
-    h.AddControl(CControlKind::PushButton, IDC_HELP, "Help", {186, 102, 236, 116});
+    h.AddControl(CControlKind::PushButton, IDC_DIALOG_HELP, "Help", {186, 102, 236, 116});
 }
 
 const CDialogTemplateRegistrar wrapAround({IDD_WRAP_AROUND, "Automatic wrap around for lines of music", {243, 123},

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int IDC_HELP = 57670;
 constexpr int IDC_NAME = 1301;
 
 // The list of the gallery: two columns, the object's share 72 % of the

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int IDC_SHEET_FRAME = 1803;
-constexpr int IDC_HELP = 57670;
 constexpr const char* SymbolsSection = "Symbols";
 constexpr const char* SymbolsCardKey = "Symbols";
 constexpr const char* MusicFace = "Melvora3";

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int IDC_CORNERS = 1301;
-constexpr int IDC_HELP = 57670;
 
 void Build(CControlHost& h)
 {

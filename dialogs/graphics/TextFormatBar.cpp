@@ -6,6 +6,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
 
 #include <QAction>
 #include <QEvent>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int ImageCount = 15;
 // The framework's id of a toolbar.
-constexpr int ToolbarId = 0xE800;
+constexpr int ToolbarId = ID_TOOLBAR;
 
 void Letter(QPainter& p, const QString& text, bool bold, bool italic, bool underline, int pixels = 12)
 {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int IDC_HELP = 57670;
 constexpr int IDC_REFERENCES_LABEL = 1802;
 constexpr int IDC_COMMENTARY_LABEL = 1801;
 

@@ -11,7 +11,6 @@ constexpr int IDC_LYRICS = 1701;
 constexpr int IDC_REPEATS = 1702;
 constexpr int IDC_INVISIBLE = 1703;
 constexpr int IDC_HOLD_NOTES = 1301;
-constexpr int IDC_HELP = 57670;
 
 void Build(CControlHost& h)
 {

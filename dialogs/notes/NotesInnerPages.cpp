@@ -17,7 +17,7 @@ namespace {
 constexpr int IDC_FIRST_COMBO = 1601;
 constexpr int IDC_SECOND_COMBO = 1602;
 constexpr int IDC_LENGTH = 1301;
-constexpr int IDC_HELP = 1801;
+constexpr int IDC_HELP_TEXT = 1801;
 constexpr int ArticulationTextOffset = 20;
 
 void BuildStem(CControlHost& h)
@@ -26,7 +26,8 @@ void BuildStem(CControlHost& h)
     h.AddLabelled(CControlKind::ComboList, IDC_FIRST_COMBO, "&Tremolo bars:", {7, 26, 150, 92}, 80);
     h.AddLabelled(CControlKind::Edit, IDC_LENGTH, "Stem &length change:", {7, 44, 130, 56}, 80);
     h.AddControl(CControlKind::Static, IDC_STATIC, "/ 2  slg", {134, 46, 180, 55});
-    h.AddControl(CControlKind::Static, IDC_HELP, "Short cut keys for notes to the right of the cursor:", {7, 68, 262, 77});
+    h.AddControl(CControlKind::Static, IDC_HELP_TEXT, "Short cut keys for notes to the right of the cursor:",
+                 {7, 68, 262, 77});
     h.AddControl(CControlKind::Static, IDC_STATIC, "[I] held with [Up], [Down], [Home]: stem up, down, automatic",
                  {14, 80, 262, 89});
     h.AddControl(CControlKind::Static, IDC_STATIC, "[N] held with [Up], [Down]: longer or shorter stem, [Home]: normal",
@@ -45,7 +46,7 @@ void BuildArticulation(CControlHost& h)
     h.AddWidget(new CPictureCombo(ArticulationPictureStrip(), CSize(ArticulationCellWidth, ArticulationCellHeight),
                                   ArticulationTextOffset, &ArticulationCell),
                 IDC_SECOND_COMBO, {14, 49, 160, 140}, CtlGroup);
-    h.AddControl(CControlKind::Static, IDC_HELP,
+    h.AddControl(CControlKind::Static, IDC_HELP_TEXT,
                  "Key strokes for marked notes (entering and deleting articulation symbols):", {7, 70, 262, 88});
     h.AddControl(CControlKind::Static, IDC_STATIC, "[Shift]+[Ctrl]+[C]: staccato", {14, 90, 262, 99});
     h.AddControl(CControlKind::Static, IDC_STATIC, "[Shift]+[Ctrl]+[T]: tenuto", {14, 101, 262, 110});
@@ -57,7 +58,7 @@ void BuildNotation(CControlHost& h)
 {
     h.AddControl(CControlKind::Static, IDC_STATIC, "Moving notes into adjacent staves", {7, 8, 262, 17});
     h.AddLabelled(CControlKind::ComboList, IDC_FIRST_COMBO, "&Stave:", {7, 22, 180, 70}, 40);
-    h.AddControl(CControlKind::Static, IDC_HELP,
+    h.AddControl(CControlKind::Static, IDC_HELP_TEXT,
                  "Hold down the key [V] and press [Up] or [Down] to move the note at the cursor into the stave "
                  "above or below; [Home] brings it back into its own stave. The beams then join notes of both "
                  "staves.",

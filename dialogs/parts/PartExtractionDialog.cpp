@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int IDC_HELP = 57670;
 constexpr int StateRole = Qt::UserRole + 1;
 
 void Build(CControlHost& h)

@@ -7,6 +7,7 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -434,7 +435,7 @@ private:
 };
 
 CSearchSheet::CSearchSheet(CDlgPageMelody& melody, CDlgPageFind& find, QWidget* parent)
-    : CPropertySheetX(33206, parent, 0), m_melody(melody), m_router(std::make_unique<CKeyRouter>(*this))
+    : CPropertySheetX(IDS_SEARCH_SHEET, parent, 0), m_melody(melody), m_router(std::make_unique<CKeyRouter>(*this))
 {
     AddPage(&melody);
     AddPage(&find);

@@ -581,7 +581,7 @@ int RunTransposeWizard(CTransposeChoices& choices, CKey key, QWidget* parent)
     sheet.AddPage(&diatonic);
     sheet.SetWizardMode();
     const int result = sheet.DoModal();
-    if (result != ID_WIZFINISH && result != TransposeAdjustOnly)
+    if (result != int(ID_WIZFINISH) && result != TransposeAdjustOnly)
         return IDCANCEL;
     f[F::type] = type.m_nType;
     f[F::keyChangeOption] = type.m_nKeyChangeOption;

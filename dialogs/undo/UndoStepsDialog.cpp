@@ -19,7 +19,6 @@ constexpr int IDC_UNDO_LABEL = 1801;
 constexpr int IDC_REDO_LABEL = 1802;
 constexpr int IDC_UNDO_ICON = 1803;
 constexpr int IDC_REDO_ICON = 1804;
-constexpr int IDC_HELP = 57670;
 // The number's right end and the name's start, from the item's left edge,
 // as a small dialog font gives them; a larger font moves both so that four
 // digits fit.

@@ -2,6 +2,7 @@
 
 #include "platform/MulDiv.h"
 #include "platform/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,19 +67,19 @@ int CTuplet::GetDivisor() const
 std::string CTuplet::GetName() const
 {
     if (IsIndefinite())
-        return LoadString(37996);
+        return LoadString(IDS_TUPLET_INDEFINITE);
     std::string name;
     if (IsLengthen())
-        name += LoadString(37995);
+        name += LoadString(IDS_TUPLET_LENGTHEN);
     if (IsTripartite())
-        name += LoadString(37994);
+        name += LoadString(IDS_TUPLET_TRIPARTITE);
     int count = GetCount();
     if (count <= 1)
-        name += LoadString(37984);
+        name += LoadString(IDS_TUPLET_REGULAR);
     else if (count <= 9)
-        name += LoadString(37983 + unsigned(count));
+        name += LoadString(IDS_TUPLET_REGULAR + unsigned(count - 1));  // "Duplet" ... "Nontuplet" follow
     else
-        name += Printf("%d", count) + LoadString(37993);
+        name += Printf("%d", count) + LoadString(IDS_TUPLET_SUFFIX);
     return name;
 }
 

@@ -5,8 +5,8 @@ that each id has one home.
 make_ids.py <source-root> <output-dir>
     Reads resources/menus/Commands.txt (`<id> <name>` a line) and the names
     in resources/strings/*.txt (`<id> <name><TAB><text>`; the name is
-    optional) and writes <output-dir>/resources/CommandIds.h and StringIds.h;
-    and from the menus, accelerators and toolbars, which name their commands
+    optional) and writes <output-dir>/resources/CommandIds.h and StringIds.h,
+    and ToolbarIds.h from the toolbars' names; and from the menus, accelerators and toolbars, which name their commands
     (resources/menus/Menus.txt, Accelerators.txt,
     resources/toolbars/Toolbars.txt), the same tables with the commands'
     numbers (<output-dir>/resources/menus/Menus.inc, ...), which the code
@@ -15,8 +15,9 @@ make_ids.py <source-root> <output-dir>
 make_ids.py --check <source-root> [--expect <file>]
     Fails when a table names one id twice or gives one name two ids, when a
     menu, accelerator or toolbar names a command the commands table lacks
-    or gives a command by number,
-    or when a source file defines an id of its own. With --expect, the
+    or gives a command by number, when a source file defines an id of its
+    own, and when code writes a number of the tables where an id is meant
+    (id_literals.py). With --expect, the
     faults found must be exactly the lines of that file (how the check is
     checked).
 """
@@ -24,9 +25,11 @@ import os
 import re
 import sys
 
-NAME = re.compile(r'IDS?_[A-Z0-9_]+$')
-# A definition of an id with a number in code: the ids come from the tables.
-LOCAL_ID = re.compile(r'\bconstexpr\s+unsigned\s+(?:int\s+)?IDS?_[A-Z0-9_]+\s*=\s*(?:0[xX][0-9a-fA-F]+|\d+)')
+from id_literals import literal_ids
+
+NAME = re.compile(r'ID[RS]?_[A-Z0-9_]+$')
+# A toolbar's name: the resource id its pictures and buttons share.
+BAR_NAME = re.compile(r'IDR_[A-Z0-9_]+$')
 SOURCE_FOLDERS = ('bench', 'dialogs', 'document', 'graphics', 'midiconv', 'model', 'platform',
                   'resources', 'shell', 'sound', 'tests', 'views')
 
@@ -47,7 +50,9 @@ def read_commands(root, faults):
     return entries
 
 
-def read_strings(root, faults):
+def read_strings(root, faults, numbers=None):
+    """The named strings; every string's (number, name or None) is appended
+    to numbers."""
     folder = os.path.join(root, 'resources', 'strings')
     entries = []
     for name in sorted(os.listdir(folder)):
@@ -59,6 +64,8 @@ def read_strings(root, faults):
                 if not line.strip() or line.startswith('#'):
                     continue
                 head = line.partition('\t')[0].split()
+                if numbers is not None and head and re.fullmatch(r'0[xX][0-9a-fA-F]+|\d+', head[0]):
+                    numbers.append((int(head[0], 0), head[1] if len(head) == 2 else None))
                 if len(head) == 2:
                     if not NAME.match(head[1]):
                         faults.append(f'{path}:{lineno}: bad id name {head[1]}')
@@ -79,6 +86,31 @@ def check_tables(commands, strings, faults):
         by_name.setdefault(name, where)
 
 
+def check_bars(bars, strings, faults):
+    """A toolbar shares its number with a string only under the string's
+    name (the main frame's and the template system's resources)."""
+    by_key = {key: name for key, name, _ in strings}
+    by_name = {name: key for key, name, _ in strings}
+    seen = {}
+    for key, name, where in bars:
+        if key in by_key and by_key[key] != name:
+            faults.append(f'{where}: toolbar {key} is named {name}; its string is {by_key[key]}')
+        elif name in by_name and by_name[name] != key:
+            faults.append(f'{where}: {name} names string {by_name[name]}')
+        if name in seen:
+            faults.append(f'{where}: {name} is defined again ({seen[name]})')
+        seen.setdefault(name, where)
+
+
+def bar_header(bars, strings):
+    string_names = {name for _, name, _ in strings}
+    lines = ['// Generated from resources/toolbars/Toolbars.txt; do not edit.', '#pragma once', '',
+             '// The main frame\'s and the template system\'s bars share their strings\' ids.',
+             '#include "resources/StringIds.h"', '']
+    lines += [f'inline constexpr int {name} = {key};' for key, name, _ in sorted(bars) if name not in string_names]
+    return '\n'.join(lines) + '\n'
+
+
 # The tables that name commands, each written out for the code with the
 # commands' numbers: (table, generated file, raw-string delimiter, the
 # columns that hold commands; None: every column after the first).
@@ -95,6 +127,7 @@ def resolve_command_tables(root, commands, faults):
     and a command given by number are faults."""
     numbers = {name: key for key, name, _ in commands}
     written = {}
+    bars = []
     for rel, out, delimiter, column in COMMAND_TABLES:
         path = os.path.join(root, 'resources', rel)
         lines = []
@@ -107,10 +140,13 @@ def resolve_command_tables(root, commands, faults):
                 # Even places: the words; odd: the space between, kept as it is.
                 words = re.split(r'(\s+)', line)
                 if column is None:
-                    places = range(2, len(words), 2)
-                    if not words[0].isdigit():
-                        faults.append(f'{where}: expected a toolbar id and its commands')
+                    if not words[0].isdigit() or len(words) < 3 or not BAR_NAME.match(words[2]):
+                        faults.append(f'{where}: expected a toolbar id, its name and its commands')
                         continue
+                    bars.append((int(words[0]), words[2], where))
+                    # The bar's name is for the code (resources/ToolbarIds.h).
+                    del words[1:3]
+                    places = range(2, len(words), 2)
                 else:
                     places = [2 * column]
                     if len(words) <= 2 * column or not re.fullmatch(r'[NST]+', words[0]):
@@ -130,29 +166,15 @@ def resolve_command_tables(root, commands, faults):
                 lines.append(''.join(words))
         written[out] = (f'// Generated from resources/{rel} and resources/menus/Commands.txt; do not edit.\n'
                         f'R"{delimiter}(\n' + ''.join(l + '\n' for l in lines) + f'){delimiter}"\n')
-    return written
-
-
-def local_ids(root):
-    faults = []
-    for top in SOURCE_FOLDERS:
-        for folder, dirs, files in os.walk(os.path.join(root, top)):
-            dirs[:] = [d for d in dirs if not (top == 'tests' and d == 'ids')]
-            for name in sorted(files):
-                if not name.endswith(('.h', '.cpp', '.inc')):
-                    continue
-                path = os.path.join(folder, name)
-                with open(path, encoding='utf-8', errors='replace') as f:
-                    for lineno, line in enumerate(f, 1):
-                        if LOCAL_ID.search(line):
-                            faults.append(f'{path}:{lineno}: defines an id of its own; '
-                                          'name it in its table instead')
-    return faults
+    return written, bars
 
 
 def header(title, entries):
     lines = ['// Generated from ' + title + '; do not edit.', '#pragma once', '']
-    lines += [f'inline constexpr unsigned {name} = {key};' for key, name, _ in sorted(entries)]
+    # A resource's id (a menu, a document type, a toolbar: IDR_) is an int
+    # where the code keeps it; commands and strings are unsigned.
+    lines += [f'inline constexpr {"int" if name.startswith("IDR_") else "unsigned"} {name} = {key};'
+              for key, name, _ in sorted(entries)]
     return '\n'.join(lines) + '\n'
 
 
@@ -181,11 +203,14 @@ def main():
     root = os.path.abspath(args[0])
     faults = []
     commands = read_commands(root, faults)
-    strings = read_strings(root, faults)
+    string_numbers = []
+    strings = read_strings(root, faults, string_numbers)
     check_tables(commands, strings, faults)
-    resolved = resolve_command_tables(root, commands, faults)
+    resolved, bars = resolve_command_tables(root, commands, faults)
+    check_bars(bars, strings, faults)
     if check:
-        faults += local_ids(root)
+        faults += literal_ids(root, SOURCE_FOLDERS, commands, string_numbers,
+                              lambda top, folder: top == 'tests' and folder == 'ids')
     faults = [f.replace(root + os.sep, '') for f in dict.fromkeys(faults)]
     if expect:
         with open(expect, encoding='utf-8') as f:
@@ -201,6 +226,7 @@ def main():
                          header('resources/menus/Commands.txt', commands))
         write_if_changed(os.path.join(out, 'StringIds.h'),
                          header('resources/strings', strings))
+        write_if_changed(os.path.join(out, 'ToolbarIds.h'), bar_header(bars, strings))
         for rel, text in resolved.items():
             write_if_changed(os.path.join(out, rel), text)
 

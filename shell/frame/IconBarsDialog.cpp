@@ -3,6 +3,7 @@
 #include "dialogs/CommonDialogs.h"
 #include "dialogs/bars/BarDrawing.h"
 #include "platform/text/Cp1252.h"
+#include "resources/ToolbarIds.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/StatusPanes.h"
 
@@ -21,10 +22,14 @@ struct IconBarRow {
     int resourceId;
 };
 constexpr IconBarRow Rows[CMainFrame::RememberedBarCount] = {
-    {1701, "&Standard", 128},          {1702, "&View", 132},
-    {1706, "Note &entry", 315},        {1703, "Note e&diting", 306},
-    {1708, "Note va&lues", 402},       {1707, "Direc&t formatting", 317},
-    {1704, "S&ound", 304},             {1705, "S&ymbols", 313},
+    {1701, "&Standard", IDR_MAIN_FRAME},
+    {1702, "&View", IDR_VIEW_BAR},
+    {1706, "Note &entry", IDR_NOTE_ENTRY_BAR},
+    {1703, "Note e&diting", IDR_NOTE_EDITING_BAR},
+    {1708, "Note va&lues", IDR_NOTE_VALUE_BAR},
+    {1707, "Direc&t formatting", IDR_DIRECT_FORMATTING_BAR},
+    {1704, "S&ound", IDR_SOUND_BAR},
+    {1705, "S&ymbols", IDR_GRAPHICS_BAR},
 };
 
 // A bar's images side by side, raised like buttons unless flat.

@@ -11,6 +11,7 @@
 #include "platform/text/Cp1252.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
+#include "resources/ToolbarIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/CommandManager.h"
@@ -64,15 +65,15 @@ struct BarInfo {
 };
 // In the order of CMainFrame::Bar.
 constexpr BarInfo Bars[CMainFrame::BarCount] = {
-    {50530, 0xE800, 128, "Standard"},
-    {50531, 32783, 132, "View"},
-    {50532, 32948, 145, "TemplateSystem"},
-    {50533, 32950, 306, "NoteEditing"},
-    {50534, 32951, 317, "DirectFormatting"},
-    {50535, 32946, 315, "NoteEntry"},
-    {50536, 32949, 304, "Sound"},
-    {50553, 32945, 402, "NoteValue"},
-    {50537, 32947, 313, "Graphics"},
+    {IDS_BAR_STANDARD, ID_TOOLBAR, IDR_MAIN_FRAME, "Standard"},
+    {IDS_BAR_VIEW, ID_ZOOM_BAR, IDR_VIEW_BAR, "View"},
+    {IDS_BAR_TEMPLATE_SYSTEM, ID_TEMPLATE_SYSTEM_BAR, IDR_TEMPLATE_SYSTEM, "TemplateSystem"},
+    {IDS_BAR_NOTE_EDITING, ID_NOTE_EDITING_BAR, IDR_NOTE_EDITING_BAR, "NoteEditing"},
+    {IDS_BAR_DIRECT_FORMATTING, ID_DIRECT_FORMATTING_BAR, IDR_DIRECT_FORMATTING_BAR, "DirectFormatting"},
+    {IDS_BAR_NOTE_ENTRY, ID_NOTE_ENTRY_BAR, IDR_NOTE_ENTRY_BAR, "NoteEntry"},
+    {IDS_BAR_SOUND, ID_SOUND_BAR, IDR_SOUND_BAR, "Sound"},
+    {IDS_BAR_NOTE_VALUE, ID_NOTE_VALUE_BAR, IDR_NOTE_VALUE_BAR, "NoteValue"},
+    {IDS_BAR_GRAPHICS, ID_GRAPHICS_BAR, IDR_GRAPHICS_BAR, "Graphics"},
 };
 // The Icon bars dialog's order of the eight bars.
 constexpr CMainFrame::Bar IconBarOrder[CMainFrame::RememberedBarCount] = {
@@ -340,11 +341,11 @@ void CMainFrame::CreateStatusBar()
     SetMessagePane(m_pStatusBar->MessagePane());
 }
 
-void CMainFrame::CreateMenus() { SetMenuResource(128); }
+void CMainFrame::CreateMenus() { SetMenuResource(IDR_MAIN_FRAME); }
 
 void CMainFrame::SetMenuResource(int menuId)
 {
-    if (m_bWithoutBars || (menuId != 128 && menuId != 129 && menuId != 145))
+    if (m_bWithoutBars || (menuId != IDR_MAIN_FRAME && menuId != IDR_SCORE && menuId != IDR_TEMPLATE_SYSTEM))
         return;
     m_nMenu = menuId;
     QMenuBar* bar = FrameResources::BuildMenuBar(menuId, *m_commands);
@@ -681,7 +682,7 @@ void CMainFrame::UpdateMainTitle()
 {
     if (m_bSettingTitle)
         return;
-    std::string name = LoadString(IDS_MAIN_TITLE);
+    std::string name = LoadString(IDR_MAIN_FRAME);
     if (name.empty())
         name = "Melvora";
     CChildFrame* child = ActiveChildFrame();
@@ -775,7 +776,7 @@ bool CMainFrame::SwitchView(CChildFrame* oldFrame, CChildFrame::ViewFactory fact
         view->SetPageLayout(pageLayout);
     } else {
         view->SetPageLayout(!pageLayout);
-        view->OnCommand(32894);
+        view->OnCommand(ID_PAGE_LAYOUT);
     }
     MdiArea()->setActiveSubWindow(child);
     ShowTemplateToolbars(kind == CChildFrame::Kind::TemplateSystem);
@@ -890,7 +891,7 @@ void CMainFrame::OpenPanePopup(int pane)
             return;
         }
         items = StatusPopups::ListItems(count, pane == 1 ? m_pStatusBar->CurrentPage() : m_pStatusBar->CurrentSystem(),
-                                        pane == 1 ? 34400u : 34500u);
+                                        pane == 1 ? ID_GOTO_FIRST : ID_GOTO_SYSTEM_FIRST);
     } else if (pane == 4) {
         items = StatusPopups::NoteEntryItems(app.m_nAccidental, app.m_nNoteValue,
                                              EntryModeDots(app.m_modifier.GetMode()));
@@ -1048,10 +1049,10 @@ void CMainFrame::OnGoToPageOrSystem(unsigned id)
     CMapView* view = FindActiveView();
     if (!view || !m_services.isScoreView || !m_services.isScoreView(view) || !m_services.goToSystemOrPage)
         return;
-    if (id < 34500)
+    if (id < ID_GOTO_SYSTEM_FIRST)
         m_services.goToSystemOrPage(view, int(id - ID_GOTO_FIRST), true);
     else
-        m_services.goToSystemOrPage(view, int(id - 34500), false);
+        m_services.goToSystemOrPage(view, int(id - ID_GOTO_SYSTEM_FIRST), false);
 }
 
 // ---------------------------------------------------------------- close

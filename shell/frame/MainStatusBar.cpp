@@ -3,6 +3,7 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/StatusPanes.h"
@@ -76,7 +77,8 @@ private:
 
 namespace {
 // The string ids of the indicator panes' names.
-constexpr unsigned IndicatorTextIds[CMainStatusBar::IndicatorPaneCount] = {59137, 59138, 59139};
+constexpr unsigned IndicatorTextIds[CMainStatusBar::IndicatorPaneCount] = {IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM,
+                                                                             IDS_INDICATOR_SCROLL};
 }  // namespace
 
 CMainStatusBar::CMainStatusBar(const QImage& glyphs, bool indicators, QWidget* parent)
@@ -87,8 +89,9 @@ CMainStatusBar::CMainStatusBar(const QImage& glyphs, bool indicators, QWidget* p
     addWidget(m_pMessage, 1);
     const QFontMetrics metrics(font());
     auto textWidth = [&](unsigned id) { return metrics.horizontalAdvance(FromCp1252(LoadString(id))); };
-    const int widths[GlyphPaneCount] = {0, textWidth(59400) + 19, textWidth(59401) + 16, textWidth(59402) + 22,
-                                   34, 12, 13, 13};
+    const int widths[GlyphPaneCount] = {0, textWidth(IDS_PAGE_PANE_SAMPLE) + 19, textWidth(IDS_SYSTEM_PANE_SAMPLE) + 16,
+                                        textWidth(IDS_BAR_PANE_SAMPLE) + 22,
+                                        34, 12, 13, 13};
     for (int i = 1; i < GlyphPaneCount; ++i) {
         m_panes[i] = new CStatusGlyphPane(this, i, widths[i]);
         addPermanentWidget(m_panes[i]);
@@ -107,7 +110,7 @@ CMainStatusBar::CMainStatusBar(const QImage& glyphs, bool indicators, QWidget* p
         qApp->installEventFilter(this);
         UpdateKeyIndicators();
     }
-    m_pMessage->SetMessageText(LoadString(57345));
+    m_pMessage->SetMessageText(LoadString(IDS_IDLE_PROMPT));
 }
 
 QString CMainStatusBar::PaneText(int index) const

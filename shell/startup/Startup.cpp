@@ -217,9 +217,10 @@ bool CProgramApp::InitInstance(const std::vector<std::string>& args)
     });
 
     // 12. The document templates and the desktop's file type.
-    shell.scoreTemplate = std::make_unique<CDocTemplate>(129, LoadString(129), ScoreViewFactory(),
+    shell.scoreTemplate = std::make_unique<CDocTemplate>(IDR_SCORE, LoadString(IDR_SCORE), ScoreViewFactory(),
                                                          CChildFrame::Kind::Score);
-    shell.layoutTemplate = std::make_unique<CDocTemplate>(145, LoadString(145), LayoutViewFactory(),
+    shell.layoutTemplate = std::make_unique<CDocTemplate>(IDR_TEMPLATE_SYSTEM, LoadString(IDR_TEMPLATE_SYSTEM),
+                                                          LayoutViewFactory(),
                                                           CChildFrame::Kind::TemplateSystem);
     m_pScoreTemplate = shell.scoreTemplate.get();
     m_pLayoutTemplate = shell.layoutTemplate.get();

@@ -25,7 +25,6 @@ constexpr int IDC_NUMBER = 1301;
 constexpr int IDC_SPIN = 1201;
 constexpr int IDC_MELODY = 1511;
 constexpr int IDC_MELODY_COMBO = 1601;
-constexpr int IDC_HELP = 57670;
 constexpr int MaxMelodyLength = 100;
 
 // The tree's images: a closed and an open group, a program and the

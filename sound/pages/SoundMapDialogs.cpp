@@ -33,7 +33,6 @@ constexpr int IDC_HEAR = 1501, IDC_RESET = 1502, IDC_REVERSE = 1503, IDC_LOAD = 
 constexpr int IDC_TITLE = 1852;
 constexpr int IDC_SAME_REV = 1806, IDC_SAME_NOTREV = 1809, IDC_CHANGED_REV = 1807, IDC_CHANGED_NOTREV = 1808;
 constexpr int IDC_EDIT_PLAYBACK = 1501, IDC_EDIT_PLAYING_IN = 1502;
-constexpr int IDC_HELP = 57670;
 constexpr int ItemHeight = 16;
 
 // Each row drawn by the dialog.

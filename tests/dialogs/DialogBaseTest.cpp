@@ -11,6 +11,7 @@
 #include "dialogs/TriStateButton.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "tests/support/RealModalRuns.h"
 
@@ -380,7 +381,7 @@ TEST_F(DialogBase, CaptionFromTheStringTableIsSubstituted)
 {
     m_app.m_spellFrom = {"Uncommon"};
     m_app.m_spellTo = {"Rare"};
-    CPropertySheetX sheet(36000u, nullptr);
+    CPropertySheetX sheet(ID_UNCOMMON_KEYS, nullptr);
     EXPECT_EQ(sheet.GetWindowText(), "Rare keys");
 }
 

@@ -16,6 +16,7 @@
 #include "dialogs/score/ScoreGeneralPage.h"
 #include "model/app/AppState.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "tests/dialogs/DialogLayoutCheck.h"
 
@@ -91,7 +92,7 @@ TEST_F(FormatAndOptionsPictures, ScoreFormatSheet)
 
 TEST_F(FormatAndOptionsPictures, OptionsSheet)
 {
-    CPropertySheetX sheet(50544, nullptr);
+    CPropertySheetX sheet(IDS_OPTIONS, nullptr);
     CDlgPageGeneral general;
     general.m_nStyle = 0;
     general.m_bRenameToBackup = 1;

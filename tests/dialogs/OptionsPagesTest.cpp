@@ -16,6 +16,7 @@
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "tests/shell/SettingsEnvironment.h"
 
@@ -49,7 +50,7 @@ protected:
     // any dialog the page opens) and answers.
     int Run(CPropertyPageX& page, std::function<int(QDialog&)> script)
     {
-        CPropertySheetX sheet(50544, nullptr);
+        CPropertySheetX sheet(IDS_OPTIONS, nullptr);
         sheet.AddPage(&page);
         SetModalRunner([&](QDialog& d) {
             if (&d == &sheet) {

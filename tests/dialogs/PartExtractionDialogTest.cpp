@@ -121,7 +121,7 @@ TEST(DialogHelpButtons, AskForTheHelpOfTheirDialog)
     CUndoStepsDialog undo;
     for (CDialogX* dialog : std::initializer_list<CDialogX*>{&parts, &author, &undo}) {
         ASSERT_TRUE(dialog->Create());
-        auto* help = dialog->GetDlgItemAs<QAbstractButton>(57670);
+        auto* help = dialog->GetDlgItemAs<QAbstractButton>(IDC_HELP);
         ASSERT_TRUE(help);
         EXPECT_TRUE(help->isEnabled());
         help->click();
@@ -140,7 +140,7 @@ TEST(DialogHelpButtons, EveryTemplatesHelpButtonAsksForItsTemplate)
             continue;
         CDialogX dialog(id, nullptr);
         ASSERT_TRUE(dialog.Create()) << id;
-        for (int button : {57670, 9}) {
+        for (int button : {IDC_HELP, IDC_DIALOG_HELP}) {
             auto* help = dialog.GetDlgItemAs<QAbstractButton>(button);
             if (!help)
                 continue;

@@ -10,6 +10,8 @@
 #include "platform/dc/GdiConstants.h"
 #include "platform/dc/SysColor.h"
 #include "platform/text/Cp1252.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 
 #include <QApplication>
@@ -153,17 +155,17 @@ protected:
 
 TEST_F(ComboFilling, AppendsConsecutiveStringsThroughTheSubstitution)
 {
-    ASSERT_TRUE(HasString(33056) && HasString(33059));
+    ASSERT_TRUE(HasString(IDS_STEM_DIRECTIONS) && HasString(IDS_STEM_NONE));
     m_app.m_spellFrom = {"up"};
     m_app.m_spellTo = {"upwards"};
     CMixedPage page;
     ASSERT_TRUE(page.Create());
-    ASSERT_TRUE(FillComboFromStringTable(&page, 1601, 33056, 4));
+    ASSERT_TRUE(FillComboFromStringTable(&page, 1601, IDS_STEM_DIRECTIONS, 4));
     auto* combo = page.GetDlgItemAs<QComboBox>(1601);
     ASSERT_EQ(combo->count(), 4);
-    EXPECT_EQ(ToCp1252(combo->itemText(0)), LoadString(33056));
+    EXPECT_EQ(ToCp1252(combo->itemText(0)), LoadString(IDS_STEM_DIRECTIONS));
     EXPECT_EQ(ToCp1252(combo->itemText(1)), "upwards");
-    EXPECT_EQ(ToCp1252(combo->itemText(3)), LoadString(33059));
+    EXPECT_EQ(ToCp1252(combo->itemText(3)), LoadString(IDS_STEM_NONE));
 }
 
 TEST_F(ComboFilling, MissingIdGivesAnEmptyEntryAndMissingComboFails)
@@ -176,15 +178,15 @@ TEST_F(ComboFilling, MissingIdGivesAnEmptyEntryAndMissingComboFails)
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->itemText(0), QString());
     EXPECT_EQ(ToCp1252(combo->itemText(1)), "Uncommon keys");
-    EXPECT_FALSE(FillComboFromStringTable(&page, 1801, 33056, 4));
-    EXPECT_FALSE(FillComboFromStringTable(&page, 4711, 33056, 4));
+    EXPECT_FALSE(FillComboFromStringTable(&page, 1801, IDS_STEM_DIRECTIONS, 4));
+    EXPECT_FALSE(FillComboFromStringTable(&page, 4711, IDS_STEM_DIRECTIONS, 4));
 }
 
 TEST_F(ComboFilling, SortedComboInsertsInOrder)
 {
     CMixedPage page;
     ASSERT_TRUE(page.Create());
-    ASSERT_TRUE(FillComboFromStringTable(&page, 1602, 33056, 4));
+    ASSERT_TRUE(FillComboFromStringTable(&page, 1602, IDS_STEM_DIRECTIONS, 4));
     auto* combo = page.GetDlgItemAs<QComboBox>(1602);
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
@@ -201,7 +203,7 @@ TEST_F(ComboFilling, SetDlgItemTextFromIdDoesNotSubstitute)
     m_app.m_spellTo = {"Rare"};
     CMixedPage page;
     ASSERT_TRUE(page.Create());
-    SetDlgItemTextFromId(&page, 1801, 36000);
+    SetDlgItemTextFromId(&page, 1801, ID_UNCOMMON_KEYS);
     EXPECT_EQ(page.GetDlgItemText(1801), "Uncommon keys");
     SetDlgItemTextFromId(&page, 1801, 35999);
     EXPECT_EQ(page.GetDlgItemText(1801), "");

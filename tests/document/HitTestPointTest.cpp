@@ -138,9 +138,9 @@ protected:
         SetGraphicPageOffset(CPoint(7, 7));
     }
     // A page-level object in page 0's geometry.
-    CBoxObject* AddPageObject(uint16_t pages)
+    CFakeGraphicObject* AddPageObject(uint16_t pages)
     {
-        auto* object = new CBoxObject(CRect(5000, 15000, 7000, 17000), pages);
+        auto* object = new CFakeGraphicObject(CRect(5000, 15000, 7000, 17000), graphicLine, pages);
         score.GetPageAnchor()->AddGraphic(object);
         return object;
     }
@@ -162,9 +162,9 @@ TEST_F(HitTestPagedScore, GraphicOfAnElementIsFoundFirst)
 {
     auto* chord = static_cast<CDurationItem*>(VoiceAt(score, 1, 0, 0).GetAt(1));
     // System 1's staff line lies at 23200 + 1500, 1200 + 2000 + 1000.
-    auto* behind = new CBoxObject(CRect(24000, 3000, 26000, 5000));
+    auto* behind = new CFakeGraphicObject(CRect(24000, 3000, 26000, 5000));
     behind->SetBehindNotes(true);
-    auto* front = new CBoxObject(CRect(24500, 3500, 25500, 4500));
+    auto* front = new CFakeGraphicObject(CRect(24500, 3500, 25500, 4500));
     chord->AddGraphic(behind);
     chord->AddGraphic(front);
     AddPageObject(CGraphicObject::DefaultFlags);
@@ -183,7 +183,7 @@ TEST_F(HitTestPagedScore, GraphicOfAnElementIsFoundFirst)
 
 TEST_F(HitTestPagedScore, PageObjectsAreFoundWhereTheirPageShowsThem)
 {
-    CBoxObject* even = AddPageObject(CGraphicObject::FlagEvenPages);
+    CFakeGraphicObject* even = AddPageObject(CGraphicObject::FlagEvenPages);
     const CPoint inside(6000, 16000);
 
     EXPECT_EQ(score.GraphicFromPoint(OnPage(1, inside), mapping), even) << "page 2 shows it";
@@ -199,8 +199,8 @@ TEST_F(HitTestPagedScore, PageObjectsAreFoundWhereTheirPageShowsThem)
 
 TEST_F(HitTestPagedScore, AnObjectHiddenOnAPageDoesNotCoverOneShownThere)
 {
-    CBoxObject* every = AddPageObject(CGraphicObject::DefaultFlags);
-    CBoxObject* even = AddPageObject(CGraphicObject::FlagEvenPages);  // drawn over the other
+    CFakeGraphicObject* every = AddPageObject(CGraphicObject::DefaultFlags);
+    CFakeGraphicObject* even = AddPageObject(CGraphicObject::FlagEvenPages);  // drawn over the other
     const CPoint inside(6000, 16000);
     EXPECT_EQ(score.GraphicFromPoint(OnPage(1, inside), mapping), even);
     EXPECT_EQ(score.GraphicFromPoint(OnPage(2, inside), mapping), every);

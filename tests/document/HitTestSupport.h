@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the hit-test and cursor tests: a score laid out by hand (pages,
 // systems, staves, voices and element x positions set directly, so every
-// expected place can be read off the numbers), and a graphic object with a
-// fixed rectangle.
+// expected place can be read off the numbers); the graphic object with a
+// fixed rectangle is tests/support/FakeGraphicObject.h.
 #include "document/Score.h"
 #include "graphics/GraphicObject.h"
 #include "graphics/GraphicObjectList.h"
@@ -20,6 +20,7 @@
 #include "model/signs/Barline.h"
 #include "model/signs/SignEnvironment.h"
 #include "tests/support/ContainerEnvironmentGuard.h"
+#include "tests/support/FakeGraphicObject.h"
 
 #include <gtest/gtest.h>
 
@@ -35,29 +36,6 @@ namespace hittest {
 constexpr int StaffTop = 1000;
 constexpr int StaffStep = 2000;
 constexpr int StaffBand = 1000;
-
-// A graphic object covering a fixed document rectangle.
-class CBoxObject : public CGraphicObject {
-public:
-    explicit CBoxObject(const CRect& rect, uint16_t pageFlags = DefaultFlags) : m_rect(rect)
-    {
-        SetFlags(uint16_t((GetFlags() & ~PageMask) | pageFlags));
-    }
-    void Serialize(CArchive& ar) override { CGraphicObject::Serialize(ar); }
-    CGraphicObject* Clone() const override { return new CBoxObject(m_rect, uint16_t(GetFlags() & PageMask)); }
-    int GetType() const override { return 6; }
-    std::string GetTypeName() const override { return "box"; }
-    bool Draw(CDC&, const CViewMapping&, const CPoint*) override { return true; }
-    CGraphicTracker* CreateTracker() override { return nullptr; }
-    CRect GetRect() const override { return m_rect; }
-    CRect GetBoundsRect(const CViewMapping&) const override { return m_rect; }
-    bool ApplyTracker(CGraphicTracker&) override { return false; }
-    void Offset(int dx, int dy) override { m_rect.OffsetRect(dx, dy); }
-    int GetIconIndex() const override { return 6; }
-
-private:
-    CRect m_rect;
-};
 
 // Ten document units per pixel, origin at the document's corner.
 inline CViewMapping TenthMapping()

@@ -1,6 +1,7 @@
 // The document base and its views: updates, extent, titles, the new
 // document and the modified flag as derived documents see it.
 #include "document/MapDocument.h"
+#include "resources/StringIds.h"
 #include "tests/document/MapDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -147,9 +148,9 @@ TEST_F(MapDocumentViewsTest, ClosingARecordedStepGoesThroughTheDerivedFlag)
     ActionLog log;
     CCountingDocument doc;
     ScoreAddress cursor;
-    doc.CloseUndoStep(33247);  // nothing recorded: the mark stays
+    doc.CloseUndoStep(IDS_INSERT_NOTE);  // nothing recorded: the mark stays
     doc.AddAction(MakeAction(1, log));
-    doc.CloseUndoStep(33247);
+    doc.CloseUndoStep(IDS_INSERT_NOTE);
     EXPECT_EQ(doc.calls, (std::vector<bool>{true}));
     doc.calls.clear();
 

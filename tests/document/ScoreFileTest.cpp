@@ -7,6 +7,7 @@
 #include "model/containers/SystemLayoutHooks.h"
 #include "model/containers/Voice.h"
 #include "model/signs/TimeSig.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "tests/support/FuzzSeeds.h"
 
@@ -674,13 +675,13 @@ TEST_F(ScoreFile, ProgressReachesTheEndWithTheLastSystem)
         return [&](int p) { positions.push_back(p); };
     });
     const std::vector<uint8_t> bytes = ScoreBytes(score);
-    EXPECT_EQ(opened, std::vector<unsigned>{50613});
+    EXPECT_EQ(opened, std::vector<unsigned>{IDS_SAVING_SCORE});
     EXPECT_EQ(positions, (std::vector<int>{142, 285, 428, 571, 714, 857, 1000}));
     EXPECT_FALSE(GetScoreIoProgress().IsOpen());
     positions.clear();
     Score loaded;
     ASSERT_TRUE(LoadBytes(loaded, bytes));
-    EXPECT_EQ(opened.back(), 50612u);
+    EXPECT_EQ(opened.back(), IDS_OPENING_SCORE);
     EXPECT_EQ(positions.back(), 1000);
     EXPECT_FALSE(GetScoreIoProgress().IsOpen());
     SetScoreProgressOpener(previous);

@@ -1,6 +1,7 @@
 // The undo history as commands use it through the document: steps, limit,
 // the redo branch, names and the modified flag.
 #include "document/MapDocument.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "tests/document/MapDocumentTestSupport.h"
 
@@ -106,7 +107,7 @@ TEST_F(UndoHistoryTest, ClosingWithoutActionsAddsNoStepAndLeavesTheMark)
     Command(1, "A");
     doc.SetModifiedFlag(false);
     EXPECT_TRUE(doc.CloseUndoStepText("Nothing"));
-    EXPECT_TRUE(doc.CloseUndoStep(33316));
+    EXPECT_TRUE(doc.CloseUndoStep(IDS_DELETE_SYSTEMS));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(History().GetStepCount(), 1);
     std::string name;
@@ -166,7 +167,7 @@ TEST_F(UndoHistoryTest, RunAndAddAppliesWithZeroCursorAndRecords)
     EXPECT_EQ(seen, ScoreAddress{});
     EXPECT_FALSE(lastSeen);
     EXPECT_TRUE(History().IsStepOpen());
-    doc.CloseUndoStep(33247);
+    doc.CloseUndoStep(IDS_INSERT_NOTE);
     EXPECT_EQ(History().GetUndoCount(), 1);
 
     // The base Undo of an exchange runs Redo again.
@@ -201,12 +202,12 @@ TEST_F(UndoHistoryTest, StepNamesFromTheStringTable)
         const char* name;
     };
     const Case cases[] = {
-        {"id", [](CMapDocument& d) { d.CloseUndoStep(33316); }, "Delete Systems"},
-        {"text and id", [](CMapDocument& d) { d.CloseUndoStepTextAndId("Line", 33270); },
+        {"id", [](CMapDocument& d) { d.CloseUndoStep(IDS_DELETE_SYSTEMS); }, "Delete Systems"},
+        {"text and id", [](CMapDocument& d) { d.CloseUndoStepTextAndId("Line", IDS_INSERT_FROM_CLIPBOARD); },
          "Line Insert from clipboard"},
-        {"two ids", [](CMapDocument& d) { d.CloseUndoStepIds(33271, 33274); }, "Notes etc. Insert"},
+        {"two ids", [](CMapDocument& d) { d.CloseUndoStepIds(IDS_NOTES_ETC, IDS_INSERT); }, "Notes etc. Insert"},
         {"text", [](CMapDocument& d) { d.CloseUndoStepText("Fixed barline"); }, "Fixed barline"},
-        {"type name and stretch", [](CMapDocument& d) { d.CloseUndoStepTextAndId("Group", 33250); },
+        {"type name and stretch", [](CMapDocument& d) { d.CloseUndoStepTextAndId("Group", IDS_STRETCH_MOVE); },
          "Group Stretch/move"},
     };
     for (const Case& c : cases) {

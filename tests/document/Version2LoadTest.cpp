@@ -10,6 +10,7 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/metafile/Metafile.h"
 #include "platform/dc/metafile/MetafileDC.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 
 #include <QImage>
@@ -67,8 +68,8 @@ TEST_F(Version2Load, OpeningReportsProgressAndLaysOutThePages)
     const bool ok = v2test::Open(score, folder, SmallScore().ToBytes());
     SetScoreProgressOpener(previous);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(opened, std::vector<unsigned>{50453});
-    EXPECT_EQ(LoadString(50453), "File will be converted from Melvora 2 format");
+    EXPECT_EQ(opened, std::vector<unsigned>{IDS_CONVERTING_V2});
+    EXPECT_EQ(LoadString(IDS_CONVERTING_V2), "File will be converted from Melvora 2 format");
     ASSERT_GE(positions.size(), 4u);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(positions.back(), 1000);

@@ -4,6 +4,7 @@
 // 128 keys whatever the map holds; and reversing never reaches outside it.
 #include "ScratchFolder.h"
 
+#include "resources/StringIds.h"
 #include "sound/core/SoundMap.h"
 
 #include <fcntl.h>
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadSoundMap(std::span<const uint8_t>(data, size), fromBytes);
     Check(map == fromBytes);
     for (size_t k = 0; k < map.size(); ++k)
-        Check(map[k] < 128 && (k < size && data[k] < 128 ? map[k] == data[k] : map[k] == k));
+        Check(map[k] < IDR_MAIN_FRAME && (k < size && data[k] < IDR_MAIN_FRAME ? map[k] == data[k] : map[k] == k));
 
     for (const SoundMap* m : {&map, &other}) {
         const std::array<int, 128> counts = SoundMapCounts(*m);
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(o.unchangedReversible >= 0 && o.unchangedNotReversible >= 0 && o.changedReversible >= 0 &&
               o.changedNotReversible >= 0);
         Check(o.unchangedReversible + o.unchangedNotReversible + o.changedReversible + o.changedNotReversible ==
-              128);
+              IDR_MAIN_FRAME);
         for (int key = -1; key <= 128; ++key)
             (void)SoundMapMarkerOf(*m, counts, key);
         (void)IsSoundMapAmbiguous(*m);
@@ -76,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SoundMap reversed = map;
     ReverseSoundMap(reversed, other);
     for (uint8_t v : reversed)
-        Check(v < 128);
+        Check(v < IDR_MAIN_FRAME);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "model/containers/Voice.h"
 #include "model/signs/Clef.h"
 #include "platform/archive/Archive.h"
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/files/DocTemplate.h"
@@ -461,7 +462,7 @@ TEST_F(AppLifecycle, WindowStateSequencerAndAppCommandsFollowTheSettings)
     CMainFrame* frame = GetAppShell()->frame.get();
     EXPECT_FALSE(frame->isMaximized());
     // No sequencer registration: Edit in Quintaria is nowhere to be seen.
-    QAction* edit = frame->Commands().FindAction(34003);
+    QAction* edit = frame->Commands().FindAction(ID_EDIT_IN_SEQUENCER);
     if (edit) {
         EXPECT_FALSE(edit->isVisible());
     }
@@ -473,7 +474,7 @@ TEST_F(AppLifecycle, WindowStateSequencerAndAppCommandsFollowTheSettings)
     EXPECT_TRUE(frame->Commands().Execute(ID_CHORD_MODE));
     EXPECT_TRUE(m_app->m_bChordMode);
     const size_t docs = DocumentCount();
-    EXPECT_TRUE(frame->Commands().Execute(57600));
+    EXPECT_TRUE(frame->Commands().Execute(ID_FILE_NEW));
     EXPECT_EQ(DocumentCount(), docs + 1);
     m_app->ExitInstance();
     m_app = std::make_unique<CProgramApp>();

@@ -332,7 +332,7 @@ TEST_F(DocumentWindows, TheTemplateSystemWindowAndBackKeepThePageLayout)
         CMapView* view = frame->FindActiveView();
         ASSERT_NE(view, nullptr);
         if (view->IsPageLayout() != on)
-            ASSERT_TRUE(frame->Commands().Execute(32894));
+            ASSERT_TRUE(frame->Commands().Execute(ID_PAGE_LAYOUT));
         QApplication::processEvents();
         ASSERT_EQ(frame->FindActiveView()->IsPageLayout(), on);
         const int stored = m_app->m_nPageView;

@@ -15,6 +15,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "model/elements/ItemEnvironment.h"
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/frame/CommandManager.h"
@@ -99,10 +100,10 @@ TEST_F(GraphicsKeys, GalleryKeysAndCtrlGReachTheScoreView)
 
     // The menu's items: Paste from clipboard only with a picture there.
     QApplication::clipboard()->setText(QStringLiteral("text"));
-    EXPECT_FALSE(MenuEnabled(32864));
-    EXPECT_TRUE(MenuEnabled(32865));
-    EXPECT_TRUE(MenuEnabled(32851));
-    EXPECT_FALSE(MenuEnabled(32866)) << "Group needs two marked objects";
+    EXPECT_FALSE(MenuEnabled(ID_PASTE_PICTURE));
+    EXPECT_TRUE(MenuEnabled(ID_GUITAR_DIAGRAM));
+    EXPECT_TRUE(MenuEnabled(ID_LINE));
+    EXPECT_FALSE(MenuEnabled(ID_GROUP)) << "Group needs two marked objects";
 }
 
 }  // namespace

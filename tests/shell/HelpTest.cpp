@@ -14,6 +14,7 @@
 #include "dialogs/transpose/TransposePages.h"
 #include "model/font/MusicFont.h"
 #include "platform/settings/Settings.h"
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/startup/ProgramApp.h"
 #include "shell/frame/CommandManager.h"
@@ -185,7 +186,7 @@ TEST(HelpTable, IdsAreLookedUpAsTheyArePrinted)
         uint32_t id;
         const char* topic;
     };
-    for (const Case& c : {Case{0x184D2, "41"}, Case{0xE146, "1"}, Case{0x20081, "31"}, Case{0x200DA, ""},
+    for (const Case& c : {Case{0x184D2, "41"}, Case{ID_HELP, "1"}, Case{0x20081, "31"}, Case{0x200DA, ""},
                           Case{0x20099, "312"}, Case{0x12345, ""}, Case{0x184D, ""}})
         EXPECT_EQ(FindHelpTopic(c.id, table), c.topic) << std::hex << c.id;
     EXPECT_EQ(HelpTopicPage("31"), "hlp-3.htm#31");
@@ -198,7 +199,7 @@ TEST_F(Help, ContextHelpAsksForTheTopicOrSaysThereIsNone)
     RecordRequests();
     WriteFile(m_program / "help-tab.dat", "20081 31.\n E146 1..\n200DA ...\n");
     m_app.WinHelp(0x20081, HELP_CONTEXT);
-    m_app.WinHelp(0xE146, HELP_CONTEXT);
+    m_app.WinHelp(ID_HELP, HELP_CONTEXT);
     ASSERT_EQ(m_requests.size(), 2u);
     EXPECT_EQ(m_requests[0].collection, Collection("Melvora"));
     EXPECT_EQ(m_requests[0].page, "hlp-3.htm#31");

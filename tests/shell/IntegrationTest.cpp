@@ -18,6 +18,7 @@
 #include "model/elements/Chord.h"
 #include "platform/StringTable.h"
 #include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/files/DocTemplate.h"
 #include "shell/files/FileDialog.h"
@@ -28,6 +29,7 @@
 #include "shell/frame/MessagePane.h"
 #include "shell/frame/ScoreViewServices.h"
 #include "shell/startup/AppShell.h"
+#include "tests/support/FakeGraphicObject.h"
 #include "views/score/ScoreView.h"
 
 #include <QAbstractButton>
@@ -200,8 +202,8 @@ TEST_F(WholeProgram, GoToCommandsAndPanesScrollTheActiveScoreView)
     });
     // Pages and systems the score does not have are ignored.
     const CPoint start = view->GetScrollPosition();
-    EXPECT_TRUE(frame->Commands().Execute(34400 + 90));
-    EXPECT_TRUE(frame->Commands().Execute(34500 + 90));
+    EXPECT_TRUE(frame->Commands().Execute(ID_GOTO_FIRST + 90));
+    EXPECT_TRUE(frame->Commands().Execute(ID_GOTO_SYSTEM_FIRST + 90));
     EXPECT_EQ(view->GetScrollPosition(), start);
     EXPECT_EQ(dialogs, 0);
 
@@ -210,11 +212,11 @@ TEST_F(WholeProgram, GoToCommandsAndPanesScrollTheActiveScoreView)
     QApplication::processEvents();
     view->OnScroll(ScrollCode(SB_BOTTOM, SB_BOTTOM), 0, true);
     ASSERT_NE(view->GetScrollPosition(), CPoint(0, 0));
-    EXPECT_TRUE(frame->Commands().Execute(34400));
+    EXPECT_TRUE(frame->Commands().Execute(ID_GOTO_FIRST));
     const CPoint atPage = view->GetScrollPosition();
     EXPECT_LT(atPage.y, view->GetStoredDocExtent().cy / 2);
     view->OnScroll(ScrollCode(SB_BOTTOM, SB_BOTTOM), 0, true);
-    EXPECT_TRUE(frame->Commands().Execute(34500));
+    EXPECT_TRUE(frame->Commands().Execute(ID_GOTO_SYSTEM_FIRST));
     EXPECT_LT(view->GetScrollPosition().y, view->GetStoredDocExtent().cy / 2);
 
     // Edit/Go to opens the dialog at the remembered choice; a negative
@@ -405,10 +407,10 @@ TEST_F(WholeProgram, HeldLetterHintShowsInTheMessagePane)
     ASSERT_NE(pane, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
     QApplication::sendEvent(view, &press);
-    EXPECT_EQ(pane->MessageText(), LoadString(51457));
+    EXPECT_EQ(pane->MessageText(), LoadString(IDS_HOLD_STEM_DIRECTION));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"));
     QApplication::sendEvent(view, &release);
-    EXPECT_EQ(pane->MessageText(), LoadString(57345));
+    EXPECT_EQ(pane->MessageText(), LoadString(IDS_IDLE_PROMPT));
     EXPECT_TRUE(pane->isVisible());
 }
 
@@ -438,7 +440,7 @@ TEST_F(WholeProgram, SaveAsThroughTheMenusWritesAScoreThatOpensAgain)
         asked.push_back(request);
         return path.string();
     });
-    ASSERT_TRUE(frame->Commands().Execute(57604));  // File/Save as
+    ASSERT_TRUE(frame->Commands().Execute(ID_FILE_SAVE_AS));  // File/Save as
     SetFileDialogHook({});
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].save);
@@ -452,7 +454,7 @@ TEST_F(WholeProgram, SaveAsThroughTheMenusWritesAScoreThatOpensAgain)
     // File/Save of the now named score writes again without asking.
     Type(view, "d");
     Settle(*score);
-    ASSERT_TRUE(frame->Commands().Execute(57603));  // File/Save
+    ASSERT_TRUE(frame->Commands().Execute(ID_FILE_SAVE));  // File/Save
     EXPECT_EQ(asked.size(), 1u);
     Score again;
     ASSERT_TRUE(again.OnOpenDocument(path.string()));
@@ -479,12 +481,12 @@ TEST_F(WholeProgram, SplitAndJoinFromTheMenusAreUndoableStepsAndKeepTheCursorOnI
     score->MoveInVoice(end, -2, 0);
     view->GetSelection().SetAnchor(end);
     const CVoiceItem* note = score->GetVoice(end)->GetAt(end.element);
-    ASSERT_TRUE(frame->Commands().Execute(32840));
+    ASSERT_TRUE(frame->Commands().Execute(ID_SPLIT_SYSTEM));
     Settle(*score);
     ASSERT_EQ(score->GetSystemCount(), 2);
     EXPECT_EQ(view->GetSelection().GetEnd().system, 1);
     // Join it back: the cursor stays on the same note.
-    ASSERT_TRUE(frame->Commands().Execute(32841));
+    ASSERT_TRUE(frame->Commands().Execute(ID_JOIN_SYSTEM));
     Settle(*score);
     ASSERT_EQ(score->GetSystemCount(), 1);
     const ScoreAddress joined = view->GetSelection().GetEnd();
@@ -494,8 +496,8 @@ TEST_F(WholeProgram, SplitAndJoinFromTheMenusAreUndoableStepsAndKeepTheCursorOnI
     EXPECT_EQ(names[names.size() - 2], "Split System");
     EXPECT_EQ(names.back(), "Join System");
     // Join is disabled in the first system.
-    frame->Commands().UpdateCommand(32841);
-    EXPECT_FALSE(frame->Commands().FindAction(32841)->isEnabled());
+    frame->Commands().UpdateCommand(ID_JOIN_SYSTEM);
+    EXPECT_FALSE(frame->Commands().FindAction(ID_JOIN_SYSTEM)->isEnabled());
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
     Settle(*score);
     EXPECT_EQ(score->GetSystemCount(), 2);
@@ -504,30 +506,6 @@ TEST_F(WholeProgram, SplitAndJoinFromTheMenusAreUndoableStepsAndKeepTheCursorOnI
     EXPECT_EQ(score->GetSystemCount(), 1);
     EXPECT_EQ(ChordCount(*score), 7);
 }
-
-namespace {
-
-// A plain box over a note, without edit handles.
-class CPlainBox : public CGraphicObject {
-public:
-    explicit CPlainBox(const CRect& rect) : m_rect(rect) {}
-    void Serialize(CArchive& ar) override { CGraphicObject::Serialize(ar); }
-    CGraphicObject* Clone() const override { return new CPlainBox(m_rect); }
-    int GetType() const override { return 9; }
-    std::string GetTypeName() const override { return "Box"; }
-    bool Draw(CDC&, const CViewMapping&, const CPoint*) override { return true; }
-    CGraphicTracker* CreateTracker() override { return nullptr; }
-    CRect GetRect() const override { return m_rect; }
-    CRect GetBoundsRect(const CViewMapping&) const override { return m_rect; }
-    bool ApplyTracker(CGraphicTracker&) override { return false; }
-    void Offset(int dx, int dy) override { m_rect.OffsetRect(dx, dy); }
-    int GetIconIndex() const override { return 6; }
-
-private:
-    CRect m_rect;
-};
-
-}  // namespace
 
 TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
 {
@@ -541,7 +519,7 @@ TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
     ASSERT_NE(note, nullptr);
     CRect r = note->GetBoundingRect();
     r.NormalizeRect();
-    note->AddGraphic(new CPlainBox(r));
+    note->AddGraphic(new CFakeGraphicObject(r, graphicSlur, CGraphicObject::DefaultFlags, "Box"));
     view->OnLButtonUp(0, CPoint(0, 0));
 
     // The shell routes the items to the view's command target.
@@ -579,7 +557,7 @@ TEST_F(WholeProgram, TheContextMenuOffersTheViewsCommandsAndRunsThem)
     EXPECT_TRUE(items["Edit..."]);
     EXPECT_EQ(items.count("Mirror"), 1u);
 
-    choose = 32839;
+    choose = ID_DELETE_MARKED;
     const int count = voice->GetCount();
     rightClick(onBox);
     EXPECT_EQ(note->GetGraphics(), nullptr);
@@ -628,6 +606,6 @@ TEST_F(WholeProgram, TheTimedBackupCopySaysSoInTheStatusBar)
     EXPECT_TRUE(copied);
     ASSERT_GE(pane.texts.size(), 2u);
     EXPECT_EQ(pane.texts.front(), "Backup copy is saved");
-    EXPECT_EQ(pane.texts.back(), LoadString(57345)) << "the pane's own text again after the copy";
+    EXPECT_EQ(pane.texts.back(), LoadString(IDS_IDLE_PROMPT)) << "the pane's own text again after the copy";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

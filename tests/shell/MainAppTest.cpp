@@ -1,5 +1,6 @@
 // The application object: initial state, settings read at start-up and
 // written back at exit, the key layouts, channels and entry commands.
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 
 #include "platform/settings/ProfileStore.h"
@@ -438,48 +439,48 @@ TEST_F(MainApp, KeyLayouts)
 TEST_F(MainApp, EntryCommands)
 {
     CMainApp app;
-    EXPECT_TRUE(app.OnEntryCommand(32910));
+    EXPECT_TRUE(app.OnEntryCommand(ID_CHORD_MODE));
     EXPECT_TRUE(app.m_bChordMode);
-    EXPECT_TRUE(app.IsEntryCommandChecked(32910));
-    app.OnEntryCommand(32910);
+    EXPECT_TRUE(app.IsEntryCommandChecked(ID_CHORD_MODE));
+    app.OnEntryCommand(ID_CHORD_MODE);
     EXPECT_FALSE(app.m_bChordMode);
-    app.OnEntryCommand(33049);
+    app.OnEntryCommand(ID_MOUSE_ENTRY_MODE);
     EXPECT_TRUE(app.m_bMouseEntry);
-    app.OnEntryCommand(32929);
+    app.OnEntryCommand(ID_LINK_MIDI_KEYBOARD);
     EXPECT_TRUE(app.m_bMidiKeyboardLinked);
 
-    for (unsigned id = 32971; id <= 32975; ++id) {
+    for (unsigned id = ID_OCTAVE_FIRST; id <= ID_OCTAVE_LAST; ++id) {
         app.OnEntryCommand(id);
-        EXPECT_EQ(app.m_nOctave, int(id) - 32973);
+        EXPECT_EQ(app.m_nOctave, int(id) - int(ID_OCTAVE_NORMAL));
         EXPECT_TRUE(app.IsEntryCommandChecked(id));
-        EXPECT_FALSE(app.IsEntryCommandChecked(id == 32971 ? 32972 : 32971));
+        EXPECT_FALSE(app.IsEntryCommandChecked(id == ID_OCTAVE_FIRST ? ID_OCTAVE_DOWN : ID_OCTAVE_FIRST));
     }
-    for (unsigned id = 32911; id <= 32919; ++id) {
+    for (unsigned id = ID_NOTE_VALUE_FIRST; id <= ID_NOTE_VALUE_LAST; ++id) {
         app.OnEntryCommand(id);
-        EXPECT_EQ(app.m_nNoteValue, int(id) - 32912);
+        EXPECT_EQ(app.m_nNoteValue, int(id) - int(ID_NOTE_VALUE_WHOLE));
         EXPECT_TRUE(app.IsEntryCommandChecked(id));
     }
-    for (unsigned id = 34030; id <= 34034; ++id) {
+    for (unsigned id = ID_ACCIDENTAL_FIRST; id <= ID_ACCIDENTAL_LAST; ++id) {
         app.OnEntryCommand(id);
-        EXPECT_EQ(app.m_nAccidental, int(id) - 34032);
+        EXPECT_EQ(app.m_nAccidental, int(id) - int(ID_ACCIDENTAL_NONE));
     }
     app.SetEntryAccidental(-2);
     EXPECT_EQ(app.m_nAccidental, -2);
 
-    app.OnEntryCommand(32914);  // quarter
-    app.OnEntryCommand(34036);
+    app.OnEntryCommand(ID_NOTE_VALUE_QUARTER);  // quarter
+    app.OnEntryCommand(ID_DOTTED);
     EXPECT_EQ(app.m_modifier.GetMode(), 4);
-    EXPECT_TRUE(app.IsEntryCommandChecked(34036));
-    app.OnEntryCommand(34036);
+    EXPECT_TRUE(app.IsEntryCommandChecked(ID_DOTTED));
+    app.OnEntryCommand(ID_DOTTED);
     EXPECT_EQ(app.m_modifier.GetMode(), 0);
-    EXPECT_TRUE(app.IsEntryCommandChecked(34035));
-    app.OnEntryCommand(34037);
+    EXPECT_TRUE(app.IsEntryCommandChecked(ID_NO_DOT));
+    app.OnEntryCommand(ID_DOUBLE_DOTTED);
     EXPECT_EQ(app.m_modifier.GetMode(), 6);
-    app.OnEntryCommand(34035);
+    app.OnEntryCommand(ID_NO_DOT);
     EXPECT_EQ(app.m_modifier.GetMode(), 0);
     // A 1/128 cannot be dotted.
-    app.OnEntryCommand(32919);
-    app.OnEntryCommand(34036);
+    app.OnEntryCommand(ID_NOTE_VALUE_LAST);
+    app.OnEntryCommand(ID_DOTTED);
     EXPECT_EQ(app.m_modifier.GetMode(), 0);
 
     EXPECT_FALSE(app.OnEntryCommand(32920));

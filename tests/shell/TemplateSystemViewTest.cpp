@@ -16,6 +16,7 @@
 #include "model/signs/Clef.h"
 #include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CommandManager.h"
@@ -208,14 +209,14 @@ TEST_F(TemplateView, InsertStaveUndoesTheTemplateListAndEveryStaffsTemplate)
     ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_INSERT_ABOVE));
     EXPECT_EQ(score->GetTemplate().GetCount(), 4);
     EXPECT_EQ(StaffTemplates(), (std::vector<int>{1, 2})) << "the staves keep their templates";
-    ASSERT_TRUE(frame->Commands().Execute(57643));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
     EXPECT_EQ(score->GetTemplate().GetCount(), 3);
     EXPECT_EQ(StaffTemplates(), before);
     EXPECT_EQ(score->GetTemplate().GetTemplate(2)->m_strDescription, "T2");
     // The usages came back with the undo: the used template cannot go.
     score->GetTemplate().Select(0, false);
     EXPECT_FALSE(Enabled(ID_TEMPLATE_DELETE));
-    ASSERT_TRUE(frame->Commands().Execute(57644));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_REDO));
     EXPECT_EQ(score->GetTemplate().GetCount(), 4);
 
     // Leaving after the insert asks to add the new stave; No adds nothing.
@@ -243,7 +244,7 @@ TEST_F(TemplateView, DeleteStaveIsForUnusedTemplatesAndNeverForAll)
     ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_DELETE));
     EXPECT_EQ(t.GetCount(), 2);
     EXPECT_EQ(StaffTemplates(), (std::vector<int>{0, 1}));
-    ASSERT_TRUE(frame->Commands().Execute(57643));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
     // The undo reads the whole document back: a new template system.
     EXPECT_EQ(score->GetTemplate().GetCount(), 3);
 }
@@ -328,7 +329,7 @@ TEST_F(TemplateView, TheInsertStavesDialogLeadsIntoTheViewAndTheViewBackIntoIt)
             dlg->GetDlgItemAs<QAbstractButton>(1503)->click();
         return IDCANCEL;
     });
-    ASSERT_TRUE(frame->Commands().Execute(32837));
+    ASSERT_TRUE(frame->Commands().Execute(ID_INSERT_STAVE));
     QApplication::processEvents();
     auto* layout = dynamic_cast<CLayoutView*>(frame->FindActiveView());
     ASSERT_NE(layout, nullptr);

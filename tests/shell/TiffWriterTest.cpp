@@ -34,6 +34,9 @@ using namespace externaltools;
 
 namespace {
 
+// TIFF's code of PackBits compression.
+constexpr unsigned TiffPackBits = 32773;
+
 std::vector<uint8_t> Bytes(std::initializer_list<int> list)
 {
     std::vector<uint8_t> v;
@@ -214,7 +217,7 @@ TEST_F(TiffWriter, OneFileHasTheLayoutAndReadsBackInOtherReaders)
     const fs::path packed = File("packed.tif");
     Write(packedBitmap, packed);
     const std::string p = ReadAll(packed);
-    EXPECT_EQ(U16(p, 46 + 8), 32773u);
+    EXPECT_EQ(U16(p, 46 + 8), TiffPackBits);
     EXPECT_EQ(U32(p, 10 + 7 * 12 + 8), p.size() - 184);
     EXPECT_LT(p.size(), b.size());
 
@@ -268,7 +271,7 @@ TEST_F(TiffWriter, MergedBandsAreStripsOfOneFile)
     const std::string m = ReadAll(merged);
     EXPECT_EQ(U32(m, 22 + 8), 112u);
     EXPECT_EQ(U32(m, 34 + 8), 237u);
-    EXPECT_EQ(U16(m, 46 + 8), 32773u);
+    EXPECT_EQ(U16(m, 46 + 8), TiffPackBits);
     EXPECT_EQ(U32(m, 10 + 5 * 12 + 4), 3u);   // StripOffsets count
     EXPECT_EQ(U32(m, 10 + 5 * 12 + 8), 184u);
     EXPECT_EQ(U32(m, 10 + 6 * 12 + 8), 100u); // RowsPerStrip

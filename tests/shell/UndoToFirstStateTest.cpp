@@ -138,7 +138,7 @@ TEST_F(FirstState, SplitInAScoreWithoutSystemsUndoesToTheFirstState)
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(score->GetSystemCount(), 0);
     // Redo makes it again, and undo takes it away once more.
-    ASSERT_TRUE(frame->Commands().Execute(57644));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_REDO));
     Settle();
     EXPECT_EQ(score->GetSystemCount(), 1);
     ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_UNDO));
@@ -174,7 +174,7 @@ TEST_F(FirstState, UndoAndRedoOfATemplateChangeLayTheSystemsOutAgain)
             }
         return int(IDOK);
     });
-    ASSERT_TRUE(frame->Commands().Execute(32812));
+    ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_LAYOUT));
     SetModalRunner({});
     ASSERT_EQ(score->GetTemplate().m_nNormalLine, wider);
     ASSERT_TRUE(frame->Commands().Execute(ID_TEMPLATE_EXIT));
@@ -188,7 +188,7 @@ TEST_F(FirstState, UndoAndRedoOfATemplateChangeLayTheSystemsOutAgain)
     EXPECT_EQ(score->GetTemplate().m_nNormalLine, gap);
     EXPECT_EQ(Placement(), before) << "the staves stand as before the change";
     EXPECT_EQ(score->IsModified(), modified);
-    ASSERT_TRUE(frame->Commands().Execute(57644));
+    ASSERT_TRUE(frame->Commands().Execute(ID_EDIT_REDO));
     Settle();
     EXPECT_EQ(score->GetTemplate().m_nNormalLine, wider);
     EXPECT_EQ(Placement(), changed);
@@ -206,21 +206,21 @@ struct SheetCase {
 // The sheets and dialogs that edit what is there, each answered OK as it
 // opened.
 const SheetCase UnchangedSheets[] = {
-    {false, 32786, "Insert/Clef, key, barline"},
-    {false, 32787, "Insert/Clef, Key, Time signature"},
-    {false, 32788, "Insert/Key signature"},
-    {false, 32789, "Insert/Time signature"},
-    {false, 32791, "Format/Score"},
-    {false, 32792, "Format/System"},
-    {false, 32790, "Format/Stave"},
-    {false, 32796, "Format/Voices"},
-    {false, 32906, "File/Info"},
-    {true, 32806, "Template System/Names"},
-    {true, 32812, "Template System/Layout, space"},
-    {true, 32844, "Template System/Staves"},
-    {true, 32814, "Template System/Clefs"},
-    {true, 32813, "Template System/Sound"},
-    {true, 32793, "Template System/Brackets, barlines"},
+    {false, ID_SIGNS_BUTTON, "Insert/Clef, key, barline"},
+    {false, ID_INSERT_SIGNS, "Insert/Clef, Key, Time signature"},
+    {false, ID_INSERT_KEY, "Insert/Key signature"},
+    {false, ID_INSERT_TIME, "Insert/Time signature"},
+    {false, ID_FORMAT_SCORE, "Format/Score"},
+    {false, ID_FORMAT_SYSTEM, "Format/System"},
+    {false, ID_FORMAT_STAVE, "Format/Stave"},
+    {false, ID_FORMAT_VOICE, "Format/Voices"},
+    {false, ID_FILE_INFO, "File/Info"},
+    {true, ID_TEMPLATE_NAMES, "Template System/Names"},
+    {true, ID_TEMPLATE_LAYOUT, "Template System/Layout, space"},
+    {true, ID_TEMPLATE_STAVES, "Template System/Staves"},
+    {true, ID_TEMPLATE_CLEFS, "Template System/Clefs"},
+    {true, ID_TEMPLATE_SOUND, "Template System/Sound"},
+    {true, ID_TEMPLATE_BRACKETS, "Template System/Brackets, barlines"},
 };
 
 }  // namespace

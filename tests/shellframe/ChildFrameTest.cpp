@@ -1,3 +1,4 @@
+#include "resources/StringIds.h"
 #include "shell/frame/ChildFrame.h"
 
 #include "dialogs/ModalRunner.h"
@@ -80,7 +81,7 @@ TEST_F(ChildFrameFixture, UndoAndRedoTooltipsNameTheSteps)
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->OnToolTipText(ID_EDIT_UNDO), "Undo: Not possible (Ctrl+Z)");
     ASSERT_TRUE(document.DoAction(std::make_unique<CNoChangeAction>()));
-    document.CloseUndoStep(33247u);
+    document.CloseUndoStep(IDS_INSERT_NOTE);
     EXPECT_EQ(child->OnToolTipText(ID_EDIT_UNDO), "Undo: Insert note (Ctrl+Z)");
     EXPECT_EQ(child->OnToolTipText(ID_EDIT_REDO), "Redo: Not possible (Ctrl+Y)");
     // The bars ask the same of the frame's one tooltip function.
@@ -104,9 +105,9 @@ TEST_F(ChildFrameFixture, TooltipsWithoutADocumentWindowAreSubstitutedToo)
     EXPECT_EQ(standard->ButtonToolTip(standard->CommandToIndex(ID_EDIT_REDO)), "Redo: Not possible (Ctrl+Y)");
     // A note-value tooltip shows the key of the key map in use.
     CMainApp& a = GetMainApp();
-    EXPECT_EQ(CChildFrame::ToolTipText(32914, nullptr), "Quarter note (4)");
+    EXPECT_EQ(CChildFrame::ToolTipText(ID_NOTE_VALUE_QUARTER, nullptr), "Quarter note (4)");
     a.m_bDurationKeysAlt = true;
-    EXPECT_EQ(CChildFrame::ToolTipText(32914, nullptr), "Quarter note (3)");
+    EXPECT_EQ(CChildFrame::ToolTipText(ID_NOTE_VALUE_QUARTER, nullptr), "Quarter note (3)");
 }
 
 TEST_F(ChildFrameFixture, SplitWindowGivesFourViewsAndFindActiveViewFollowsTheFocus)
@@ -152,9 +153,9 @@ TEST_F(ChildFrameFixture, WindowSplitCommandGoesThroughTheChildFrame)
     CChildFrame* child = frame.CreateChildFrame(&document, MakeStubView);
     ASSERT_NE(child, nullptr);
     child->GetSplitter().resize(600, 400);
-    EXPECT_TRUE(frame.Commands().Execute(57653));
+    EXPECT_TRUE(frame.Commands().Execute(ID_WINDOW_SPLIT));
     EXPECT_EQ(document.GetViews().size(), 4u);
-    EXPECT_TRUE(frame.Commands().Execute(57653));
+    EXPECT_TRUE(frame.Commands().Execute(ID_WINDOW_SPLIT));
     EXPECT_EQ(document.GetViews().size(), 1u);
 }
 
@@ -242,7 +243,7 @@ TEST_F(ChildFrameFixture, NewAndCascadedWindowsGetAUsableSize)
     first->resize(120, 40);
     second->showMinimized();
     third->showMaximized();
-    ASSERT_TRUE(frame.Commands().Execute(57650));
+    ASSERT_TRUE(frame.Commands().Execute(ID_WINDOW_CASCADE));
     QApplication::processEvents();
     EXPECT_TRUE(second->isMinimized());
     EXPECT_FALSE(third->isMaximized());
@@ -252,7 +253,7 @@ TEST_F(ChildFrameFixture, NewAndCascadedWindowsGetAUsableSize)
     EXPECT_EQ(frame.ActiveChildFrame(), third);
     // Window/Arrange icons puts the icon at the client area's bottom left.
     second->move(200, 100);
-    ASSERT_TRUE(frame.Commands().Execute(57649));
+    ASSERT_TRUE(frame.Commands().Execute(ID_WINDOW_ARRANGE));
     EXPECT_EQ(second->x(), 0);
     EXPECT_EQ(second->geometry().bottom(), frame.MdiArea()->contentsRect().height() - 1);
     EXPECT_TRUE(second->isMinimized());

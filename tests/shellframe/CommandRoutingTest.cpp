@@ -1,3 +1,4 @@
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
@@ -44,8 +45,8 @@ TEST_F(RoutingFixture, FirstTargetInOrderWithAHandlerTakesTheCommand)
     EXPECT_EQ(log, std::vector<std::string>{"document"});
 
     // Ranges route like single ids; the view comes before everything.
-    view.OnCommandRange(34400, 34599, Logger("view"));
-    frame.OnCommandRange(34400, 34599, Logger("frame"));
+    view.OnCommandRange(ID_GOTO_FIRST, 34599, Logger("view"));
+    frame.OnCommandRange(ID_GOTO_FIRST, 34599, Logger("frame"));
     log.clear();
     EXPECT_TRUE(commands.Execute(34450));
     EXPECT_EQ(log, std::vector<std::string>{"view"});
@@ -154,14 +155,14 @@ TEST_F(RoutingFixture, MenuIsUpdatedBeforeItOpensWithSubstitutedText)
     theApp.m_spellTo = {"Color"};
 
     std::string undoName = "Colours";
-    document.OnCommand(57643, Logger("document"));
-    document.OnUpdateCommand(57643, [&](CCmdUI& ui) {
+    document.OnCommand(ID_EDIT_UNDO, Logger("document"));
+    document.OnUpdateCommand(ID_EDIT_UNDO, [&](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetText("&Undo: " + undoName + "\tCtrl+Z");
     });
     QMenu menu;
     commands.AttachMenu(&menu);
-    QAction* undo = commands.Action(57643);
+    QAction* undo = commands.Action(ID_EDIT_UNDO);
     undo->setText("&Undo");
     menu.addAction(undo);
     menu.addSeparator();
@@ -204,11 +205,11 @@ TEST_F(RoutingFixture, ShortcutRunsTheUpdatePassAndIsDroppedWhenDisabled)
     commands.SetAcceleratorWindow(&window);
     bool enabled = false;
     int runs = 0;
-    frame.OnCommand(57643, [&](unsigned) { ++runs; });
-    frame.OnUpdateCommand(57643, [&](CCmdUI& ui) { ui.Enable(enabled); });
-    ASSERT_TRUE(commands.AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_Z), 57643));
+    frame.OnCommand(ID_EDIT_UNDO, [&](unsigned) { ++runs; });
+    frame.OnUpdateCommand(ID_EDIT_UNDO, [&](CCmdUI& ui) { ui.Enable(enabled); });
+    ASSERT_TRUE(commands.AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO));
     // The action was disabled by an earlier pass; the key still asks again.
-    commands.Action(57643)->setEnabled(false);
+    commands.Action(ID_EDIT_UNDO)->setEnabled(false);
 
     auto press = [](QWidget& target) {
         QKeyEvent event(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
@@ -219,13 +220,13 @@ TEST_F(RoutingFixture, ShortcutRunsTheUpdatePassAndIsDroppedWhenDisabled)
     enabled = true;
     press(pane);
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(commands.Action(57643)->isEnabled());
+    EXPECT_TRUE(commands.Action(ID_EDIT_UNDO)->isEnabled());
     // Another window's keys are its own.
     press(dialog);
     EXPECT_EQ(runs, 1);
     // The menu shows the key; Qt itself never fires it for the window.
-    EXPECT_EQ(commands.Action(57643)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(commands.Action(57643)->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_EQ(commands.Action(ID_EDIT_UNDO)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(commands.Action(ID_EDIT_UNDO)->shortcutContext(), Qt::WidgetShortcut);
     commands.SetAcceleratorWindow(nullptr);
 }
 

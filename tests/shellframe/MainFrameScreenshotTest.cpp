@@ -1,3 +1,4 @@
+#include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
 
 #include "shell/core/MainApp.h"
@@ -24,7 +25,7 @@ TEST(MainFrameScreenshot, MainWindowWithOneDocumentWindow)
     ASSERT_TRUE(frame.LoadFrame());
     frame.resize(1000, 700);
     frame.show();
-    frame.SetMenuResource(129);
+    frame.SetMenuResource(IDR_SCORE);
     ASSERT_NE(frame.CreateChildFrame(&document, MakeStubView), nullptr);
     frame.ShowCursorPosition("1+1/4", 0, 0);
     const QImage shot = frame.grab().toImage();

@@ -1,3 +1,5 @@
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
 
 #include "dialogs/bars/BarDrawing.h"
@@ -106,9 +108,9 @@ TEST_F(MainFrameFixture, TheMousePianoShowsAndHidesInItsPlace)
     ASSERT_NE(piano, nullptr);
     EXPECT_FALSE(piano->isVisible());
     EXPECT_TRUE(piano->IsZebra());
-    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(50539));
-    EXPECT_TRUE(frame->Commands().UpdateCommand(32909));
-    ASSERT_TRUE(frame->Commands().Execute(32909));
+    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(IDS_PIANO_ZEBRA));
+    EXPECT_TRUE(frame->Commands().UpdateCommand(ID_VIEW_MOUSE_PIANO));
+    ASSERT_TRUE(frame->Commands().Execute(ID_VIEW_MOUSE_PIANO));
     EXPECT_TRUE(piano->isVisible());
     EXPECT_EQ(piano->pos(), QPoint(20, 30));
     EXPECT_EQ(piano->size(), QSize(500, 100));
@@ -118,7 +120,7 @@ TEST_F(MainFrameFixture, TheMousePianoShowsAndHidesInItsPlace)
     QApplication::processEvents();
     EXPECT_FALSE(piano->isVisible());
     EXPECT_FALSE(frame->IsPianoShown());
-    EXPECT_EQ(frame->Commands().AcceleratorCommand(QKeySequence(Qt::CTRL | Qt::Key_F11)), 32909u);
+    EXPECT_EQ(frame->Commands().AcceleratorCommand(QKeySequence(Qt::CTRL | Qt::Key_F11)), ID_VIEW_MOUSE_PIANO);
     frame->Commands().Execute(frame->Commands().AcceleratorCommand(QKeySequence(Qt::CTRL | Qt::Key_F11)));
     EXPECT_TRUE(piano->isVisible());
     EXPECT_EQ(piano->pos(), QPoint(40, 50));
@@ -174,7 +176,7 @@ TEST_F(MainFrameFixture, EveryMenuIsDrawnInTheMenuColourOnAWhiteDesktop)
     } closeWindows{frame.get()};
     const QRgb menuColour = BarColors().menu.rgb();
     for (int menuId : {128, 129}) {
-        if (menuId == 129)
+        if (menuId == IDR_SCORE)
             ASSERT_NE(frame->CreateChildFrame(&document, MakeStubView), nullptr);
         ASSERT_EQ(frame->MenuResource(), menuId);
         for (QAction* title : frame->menuBar()->actions()) {
@@ -264,7 +266,7 @@ TEST_F(MainFrameFixture, IconBarsDialogNoneAndOk)
         ran = true;
         dialog->accept();
     });
-    frame->Commands().Execute(32952);
+    frame->Commands().Execute(ID_VIEW_ICON_BARS);
     EXPECT_TRUE(ran);
     for (int b = 0; b < CMainFrame::BarCount; ++b)
         EXPECT_FALSE(frame->ToolBar(CMainFrame::Bar(b))->isVisible()) << b;
@@ -461,7 +463,7 @@ TEST_F(MainFrameFixture, StatusPanePopupsSendTheirCommands)
     EXPECT_EQ(popup->ColumnCount(), 3);
     EXPECT_EQ(popup->Items()[20].column, 2);
     EXPECT_TRUE(popup->Items()[12].checked);
-    EXPECT_TRUE(popup->Choose(34500 + 24));
+    EXPECT_TRUE(popup->Choose(ID_GOTO_SYSTEM_FIRST + 24));
     EXPECT_EQ(goTo.back(), std::make_pair(24, false));
 
     // Octave: the popup's command reaches the application's entry state
@@ -503,7 +505,7 @@ struct PaneChoices {
         services.pageCount = [](CMapView*) { return 3; };
         services.systemCount = [](CMapView*) { return 25; };
         services.goToSystemOrPage = [this](CMapView*, int index, bool page) {
-            sent.push_back((page ? 34400u : 34500u) + unsigned(index));
+            sent.push_back((page ? ID_GOTO_FIRST : ID_GOTO_SYSTEM_FIRST) + unsigned(index));
         };
         frame.SetViewServices(services);
         appTarget.OnCommandRange(1, 0xFFFF, [this](unsigned id) { sent.push_back(id); });
@@ -662,8 +664,8 @@ TEST(StatusPopupItems, NoteEntryGridAndListColumns)
         }
     EXPECT_EQ(checkedValues, 1);
     EXPECT_TRUE(items[15].checked);          // one dot
-    EXPECT_TRUE(StatusPopups::ListItems(101, 0, 34400).empty());
-    const auto list = StatusPopups::ListItems(100, 99, 34400);
+    EXPECT_TRUE(StatusPopups::ListItems(101, 0, ID_GOTO_FIRST).empty());
+    const auto list = StatusPopups::ListItems(100, 99, ID_GOTO_FIRST);
     EXPECT_EQ(list.back().column, 9);
     EXPECT_EQ(list.back().text, "100");
 }
@@ -681,27 +683,27 @@ TEST_F(MainFrameFixture, EveryBarCommandIsInAMenuWithItsKeyAndATooltip)
         for (int i = 0; i < bar->ButtonCount(); ++i) {
             const unsigned id = bar->Button(i)->CommandId();
             EXPECT_FALSE(bar->ButtonToolTip(i).empty()) << id;
-            if (id != 32784) {  // the zoom list belongs to its combo box
+            if (id != ID_ZOOM_LIST) {  // the zoom list belongs to its combo box
                 EXPECT_TRUE(menuIds.count(id)) << id;
             }
         }
     }
     // The accelerator is shown beside its menu item.
-    frame->SetMenuResource(129);
-    EXPECT_TRUE(frame->Commands().Action(32848)->text().contains(QStringLiteral("Ctrl+Shift+N")) ||
-                frame->Commands().Action(32848)->text().contains(QStringLiteral("Shift+Ctrl+N")));
+    frame->SetMenuResource(IDR_SCORE);
+    EXPECT_TRUE(frame->Commands().Action(ID_NOTES_RESTS)->text().contains(QStringLiteral("Ctrl+Shift+N")) ||
+                frame->Commands().Action(ID_NOTES_RESTS)->text().contains(QStringLiteral("Shift+Ctrl+N")));
 }
 
 TEST_F(MainFrameFixture, NestedMenusRunTheUpdatePassAsTheyOpen)
 {
     Load();
-    frame->SetMenuResource(129);
+    frame->SetMenuResource(IDR_SCORE);
     CCmdTarget appTarget;
     int check = 0;
-    appTarget.OnCommand(32914, [](unsigned) {});
-    appTarget.OnUpdateCommand(32914, [&check](CCmdUI& ui) { ui.SetCheck(check); });
+    appTarget.OnCommand(ID_NOTE_VALUE_QUARTER, [](unsigned) {});
+    appTarget.OnUpdateCommand(ID_NOTE_VALUE_QUARTER, [&check](CCmdUI& ui) { ui.SetCheck(check); });
     frame->SetAppTarget(&appTarget);
-    QAction* quarter = frame->Commands().Action(32914);
+    QAction* quarter = frame->Commands().Action(ID_NOTE_VALUE_QUARTER);
     QMenu* owner = nullptr;
     for (QMenu* m : frame->menuBar()->findChildren<QMenu*>())
         if (m->actions().contains(quarter))
@@ -712,7 +714,7 @@ TEST_F(MainFrameFixture, NestedMenusRunTheUpdatePassAsTheyOpen)
     EXPECT_EQ(ActionCheckState(quarter), 1);
     EXPECT_TRUE(quarter->isEnabled());
     // A command nobody handles is shown disabled.
-    QAction* unhandled = frame->Commands().Action(32862);
+    QAction* unhandled = frame->Commands().Action(ID_REPEAT_BOX);
     for (QMenu* m : frame->menuBar()->findChildren<QMenu*>())
         if (m->actions().contains(unhandled))
             emit m->aboutToShow();
@@ -722,12 +724,12 @@ TEST_F(MainFrameFixture, NestedMenusRunTheUpdatePassAsTheyOpen)
 TEST_F(MainFrameFixture, EditInQuintariaIsHiddenWithoutASequencer)
 {
     Load();
-    frame->SetMenuResource(129);
+    frame->SetMenuResource(IDR_SCORE);
     frame->SetSequencerAvailable(false);
-    EXPECT_FALSE(frame->Commands().Action(34003)->isVisible());
-    frame->SetMenuResource(128);
-    frame->SetMenuResource(129);
-    EXPECT_FALSE(frame->Commands().Action(34003)->isVisible());
+    EXPECT_FALSE(frame->Commands().Action(ID_EDIT_IN_SEQUENCER)->isVisible());
+    frame->SetMenuResource(IDR_MAIN_FRAME);
+    frame->SetMenuResource(IDR_SCORE);
+    EXPECT_FALSE(frame->Commands().Action(ID_EDIT_IN_SEQUENCER)->isVisible());
 }
 
 TEST_F(MainFrameFixture, BarStateRoundTripAndDamagedStateIgnored)

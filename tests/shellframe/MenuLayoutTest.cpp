@@ -4,6 +4,7 @@
 // under the desktop's menu font and a larger one, and with a substitution
 // pair that makes a text longer. Pictures of two menus for a person to look
 // at.
+#include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
 
 #include "dialogs/UiText.h"
@@ -117,7 +118,7 @@ TEST(MenuScreenshot, WindowMenuAndOctaveSubMenu)
     CMainApp app;
     CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame());
-    frame.SetMenuResource(129);
+    frame.SetMenuResource(IDR_SCORE);
     QDir().mkpath(MELVORA_TEST_OUTPUT_DIR);
     int saved = 0;
     for (QAction* top : frame.menuBar()->actions()) {

@@ -7,6 +7,7 @@
 #include "model/containers/VoiceCursor.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
+#include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/PianoWnd.h"
 #include "tests/shellframe/MainFrameTestSupport.h"
@@ -163,7 +164,7 @@ TEST_F(MousePiano, ZebraBandsEnterLongerAndShorterValuesAndTheBarMarksThem)
 {
     piano->RunCommand(ID_PIANO_ZEBRA);
     ASSERT_TRUE(piano->IsZebra());
-    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(50539));
+    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(IDS_PIANO_ZEBRA));
     EXPECT_EQ(piano->MarkedValue(), 2);  // the quarter's button
     const CPianoKeyboard& k = piano->Keyboard();
     struct Case {
@@ -186,7 +187,7 @@ TEST_F(MousePiano, ZebraBandsEnterLongerAndShorterValuesAndTheBarMarksThem)
     piano->grab().save(QString(MELVORA_TEST_OUTPUT_DIR) + "/mouse-piano-zebra.png");
     piano->RunCommand(ID_PIANO_ZEBRA);
     EXPECT_EQ(piano->MarkedButton(), -1);
-    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(50538));
+    EXPECT_EQ(piano->windowTitle().toStdString(), LoadString(IDS_PIANO));
 }
 
 TEST_F(MousePiano, AKeyboardOfTenPixelsOrLessTakesNoClicks)

@@ -1,5 +1,7 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
+#include "resources/CommandIds.h"
+#include "resources/StringIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/CmdTarget.h"
 #include "shell/frame/CmdUI.h"
@@ -83,9 +85,9 @@ struct ToolBarFixture : ::testing::Test {
         for (int i = 0; i < 3; ++i)
             for (int y = 3; y < 12; ++y)
                 strip.setPixel(16 * i + 8, y, qRgb(0, 0, 0));  // a stem
-        bar.LoadToolBar(commands, strip, {32913, 0, 32914, 32915});
+        bar.LoadToolBar(commands, strip, {ID_NOTE_VALUE_HALF, 0, ID_NOTE_VALUE_QUARTER, ID_NOTE_VALUE_EIGHTH});
         for (int i = 0; i < 3; ++i) {
-            const unsigned id = 32913 + unsigned(i);
+            const unsigned id = ID_NOTE_VALUE_HALF + unsigned(i);
             frame.OnCommand(id, [](unsigned) {});
             frame.OnUpdateCommand(id, [this, i](CCmdUI& ui) {
                 ui.Enable(enabled[i]);
@@ -103,10 +105,10 @@ TEST_F(ToolBarFixture, CheckedIsSunkenAndIndeterminateOnlyDithered)
 {
     const CBarColors& c = BarColors();
     ASSERT_EQ(bar.ButtonCount(), 3);
-    EXPECT_EQ(bar.CommandToIndex(32914), 1);
+    EXPECT_EQ(bar.CommandToIndex(ID_NOTE_VALUE_QUARTER), 1);
     check[0] = 1;
     check[1] = 2;
-    commands.UpdateCommand(32913);
+    commands.UpdateCommand(ID_NOTE_VALUE_HALF);
     bar.OnUpdateCmdUI(commands);
 
     const QImage checked = Render(0);
@@ -123,8 +125,8 @@ TEST_F(ToolBarFixture, CheckedIsSunkenAndIndeterminateOnlyDithered)
     EXPECT_NE(indeterminate.pixel(2, 2), indeterminate.pixel(3, 2));
     EXPECT_EQ(indeterminate.pixel(11, 10), qRgb(0, 0, 0));
     // The menu shows both as checked.
-    EXPECT_TRUE(commands.Action(32913)->isChecked());
-    EXPECT_TRUE(commands.Action(32914)->isChecked());
+    EXPECT_TRUE(commands.Action(ID_NOTE_VALUE_HALF)->isChecked());
+    EXPECT_TRUE(commands.Action(ID_NOTE_VALUE_QUARTER)->isChecked());
 
     // Hot and not checked: raised, no dither.
     const QImage hot = Render(2, true);
@@ -189,7 +191,7 @@ TEST_F(ToolBarFixture, TooltipsAreSubstituted)
     theApp.m_spellFrom = {"Colour"};
     theApp.m_spellTo = {"Color"};
     CToolBarEx::SetToolTipFunction([](unsigned id) {
-        return id == 32914 ? std::string("Crotchet (\xF0" "43)") : std::string("Colours");
+        return id == ID_NOTE_VALUE_QUARTER ? std::string("Crotchet (\xF0" "43)") : std::string("Colours");
     });
 
     theApp.m_bDurationKeysAlt = false;
@@ -201,7 +203,7 @@ TEST_F(ToolBarFixture, TooltipsAreSubstituted)
 
     // The default takes the text after the prompt.
     CToolBarEx::SetToolTipFunction(nullptr);
-    EXPECT_EQ(CToolBarEx::DefaultToolTip(57345), "");
+    EXPECT_EQ(CToolBarEx::DefaultToolTip(IDS_IDLE_PROMPT), "");
 
     theApp.m_spellFrom = from;
     theApp.m_spellTo = to;

@@ -1,5 +1,6 @@
 #include "dialogs/bars/BarDrawing.h"
 #include "dialogs/bars/ToolBarEx.h"
+#include "resources/CommandIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/FrameResources.h"
 #include "shell/frame/MainFrame.h"
@@ -51,8 +52,10 @@ TEST(ToolbarPictures, EveryButtonHasItsOwnPictureAtBothSizes)
 TEST(ToolbarPictures, DirectFormattingBarCarriesTheToggles)
 {
     const std::vector<unsigned> buttons = FrameResources::ToolBarButtons(317);
-    for (unsigned id : {32995u, 33007u, 32933u, 32980u, 32981u, 32987u, 32982u, 32983u, 33069u, 32984u, 32996u,
-                        33064u})
+    for (unsigned id : {ID_TOGGLE_JUSTIFICATION, ID_TRIPLET, ID_ENHARMONIC_CHANGE, ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO,
+                        ID_TOGGLE_INVISIBLE, ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_GRACE_NOTE,
+                        ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
+                        ID_TOGGLE_MUTE})
         EXPECT_NE(std::find(buttons.begin(), buttons.end(), id), buttons.end()) << id;
 }
 

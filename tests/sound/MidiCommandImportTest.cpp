@@ -55,7 +55,8 @@ protected:
     void SetUp() override
     {
         MidiCommandTest::SetUp();
-        m_template = std::make_unique<CDocTemplate>(129, LoadString(129), nullptr, CChildFrame::Kind::Score);
+        m_template =
+            std::make_unique<CDocTemplate>(IDR_SCORE, LoadString(IDR_SCORE), nullptr, CChildFrame::Kind::Score);
         m_app.m_pScoreTemplate = m_template.get();
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "MapViewFixture.h"
+#include "resources/CommandIds.h"
 
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -128,7 +129,7 @@ TEST_F(MapViewTest, KeyboardScrollCommandsMoveOneAxis)
         EXPECT_TRUE(view->OnCommand(s.id)) << s.id;
         EXPECT_EQ(view->GetScrollPosition(), s.after) << s.id;
     }
-    EXPECT_FALSE(view->OnCommand(32827));
+    EXPECT_FALSE(view->OnCommand(ID_HELP_TIPS));
 }
 
 TEST_F(MapViewTest, TheScrollBarDoesNotMoveItself)

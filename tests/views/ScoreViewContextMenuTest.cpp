@@ -2,6 +2,7 @@
 // of an object's menu by kind, the marked object's menu, the score's menu,
 // the enabling and checking by the commands' update handlers, and the
 // chosen command's run.
+#include "resources/CommandIds.h"
 #include "tests/views/GraphicObjectsFixture.h"
 
 #include "graphics/GraphicFactory.h"
@@ -145,7 +146,7 @@ TEST_F(ContextMenuTest, WithObjectsMarkedTheMenuIsTheMarkedObjects)
     EXPECT_FALSE(GetScoreViewShared().hoverWanted);
 
     // Delete chosen: the marked object goes, not the one under the pointer.
-    choose = 32839;
+    choose = ID_DELETE_MARKED;
     RightClick(Centre(other));
     EXPECT_EQ(ChordAt(3)->GetGraphicAt(0), second);
     ASSERT_NE(ChordAt(5)->GetGraphics(), nullptr);
@@ -168,7 +169,7 @@ TEST_F(ContextMenuTest, DeleteOnAnObjectsMenuTakesThatObjectNotANote)
     AddBox(4);
     CursorAt(3);
     const int count = Voice()->GetCount();
-    choose = 32839;
+    choose = ID_DELETE_MARKED;
     RightClick(Centre(box));
     EXPECT_EQ(ChordAt(3)->GetGraphics(), nullptr);
     ASSERT_NE(ChordAt(4)->GetGraphics(), nullptr);
@@ -220,7 +221,7 @@ TEST_F(ContextMenuTest, TheCommandsUpdateHandlersEnableAndCheckTheItemsAndRunThe
     ScoreView::SetContextCommandRouting({
         [&](ScoreView&, unsigned id, ScoreView::ContextCommandState& state) {
             state.enabled = true;
-            if (id == 32870 && checkOf32870 >= 0) {
+            if (id == ID_BEHIND_NOTES && checkOf32870 >= 0) {
                 state.checkSet = true;
                 state.check = checkOf32870;
             }
@@ -249,9 +250,9 @@ TEST_F(ContextMenuTest, TheCommandsUpdateHandlersEnableAndCheckTheItemsAndRunThe
 
     // The chosen item's command runs after the menu has closed; a refused
     // one does not.
-    choose = 32890;
+    choose = ID_EDIT_OBJECTS;
     RightClick(onFrame);
-    choose = 32873;
+    choose = ID_ONE_FORWARD;
     RightClick(onFrame);
-    EXPECT_EQ(run, (std::vector<unsigned>{32890}));
+    EXPECT_EQ(run, (std::vector<unsigned>{ID_EDIT_OBJECTS}));
 }

@@ -120,15 +120,15 @@ TEST_F(GraphicsCommandsTest, EachDirectKindIsInsertedOnTheCursorNoteAsOneStepAnd
         const char* step;
     };
     const Case cases[] = {
-        {32851, graphicLine, "Line Insert"},
-        {32853, graphicRectangle, "Rectangle Insert"},
-        {32854, graphicRectangle, "ellipse Insert"},
-        {32858, graphicStaveLines, "Stave lines Insert"},
+        {ID_LINE, graphicLine, "Line Insert"},
+        {ID_RECTANGLE, graphicRectangle, "Rectangle Insert"},
+        {ID_ELLIPSE, graphicRectangle, "ellipse Insert"},
+        {ID_STAVES, graphicStaveLines, "Stave lines Insert"},
         {ID_SLUR, graphicSlur, "Slur Insert"},
-        {32860, graphicHairpin, "(De)Crescendo Insert"},
+        {ID_CRESCENDO, graphicHairpin, "(De)Crescendo Insert"},
         {ID_DECRESCENDO, graphicHairpin, "(De)Crescendo Insert"},
         {ID_REPEAT_BOX, graphicRepeatBox, "Repeat box Insert"},
-        {32863, graphicTupletBracket, "Bracket for triplets etc. Insert"},
+        {ID_TUPLET_BRACKET, graphicTupletBracket, "Bracket for triplets etc. Insert"},
     };
     for (const Case& c : cases) {
         CursorAt(3);
@@ -141,14 +141,14 @@ TEST_F(GraphicsCommandsTest, EachDirectKindIsInsertedOnTheCursorNoteAsOneStepAnd
         EXPECT_EQ(StepNames().back(), c.step);
         if (c.id == ID_DECRESCENDO)
             EXPECT_TRUE(dynamic_cast<CHairpinObject*>(GraphicAt(3, 0))->IsDecrescendo());
-        if (c.id == 32860)
+        if (c.id == ID_CRESCENDO)
             EXPECT_FALSE(dynamic_cast<CHairpinObject*>(GraphicAt(3, 0))->IsDecrescendo());
         view->OnEditUndo();
         EXPECT_EQ(CountAt(3), 0) << c.id;
     }
     // On the clef (element 0) nothing can be inserted.
     CursorAt(0);
-    EXPECT_FALSE(Enabled(32851));
+    EXPECT_FALSE(Enabled(ID_LINE));
 }
 
 TEST_F(GraphicsCommandsTest, ASlurSpanCountsOnlyTheRestsAndChordsBetweenItsEnds)
@@ -542,7 +542,7 @@ TEST_F(GraphicsCommandsTest, EditRecordsAStepOnlyOnOk)
 {
     FourNotes();
     CursorAt(3);
-    view->OnCommand(32851);
+    view->OnCommand(ID_LINE);
     CGraphicObject* line = GraphicAt(3, 0);
     GetScoreViewShared().contextObject = line;
     ASSERT_TRUE(Enabled(ID_EDIT_OBJECTS));
@@ -728,15 +728,15 @@ TEST_F(GraphicsCommandsTest, OrderCommandsActOnTheObjectUnderThePointerNotTheLas
     ASSERT_EQ(GetScoreViewShared().contextObject, a);
     MoveTo(Centre(b));
     ASSERT_TRUE(GetScoreViewShared().hoverWanted);
-    ASSERT_TRUE(Enabled(32871));
-    view->OnCommand(32871);  // To foreground
+    ASSERT_TRUE(Enabled(ID_TO_FOREGROUND));
+    view->OnCommand(ID_TO_FOREGROUND);  // To foreground
     EXPECT_EQ(GraphicAt(3, 0), a);
     EXPECT_EQ(GraphicAt(3, 1), c);
     EXPECT_EQ(GraphicAt(3, 2), b);
     // Over nothing: disabled, and the command does nothing.
     MoveTo(Pixel(CPoint(b->GetRect().right + 3000, b->GetRect().top)));
-    EXPECT_FALSE(Enabled(32872));
-    view->OnCommand(32872);
+    EXPECT_FALSE(Enabled(ID_TO_BACKGROUND));
+    view->OnCommand(ID_TO_BACKGROUND);
     EXPECT_EQ(GraphicAt(3, 2), b);
 }
 
@@ -751,7 +751,7 @@ TEST_F(GraphicsCommandsTest, ATextFieldIsInsertedOnlyOnOkAndItsFileGoesEitherWay
         EXPECT_TRUE(std::filesystem::exists(path));
         return int(IDCANCEL);
     }});
-    view->OnCommand(32855);
+    view->OnCommand(ID_TEXT_FIELD);
     EXPECT_EQ(CountAt(2), 0);
     ASSERT_FALSE(path.empty());
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -763,7 +763,7 @@ TEST_F(GraphicsCommandsTest, ATextFieldIsInsertedOnlyOnOkAndItsFileGoesEitherWay
         page->RichEdit().StreamInRtf("{\\rtf1\\ansi dolce\\par}");
         return int(IDOK);
     }});
-    view->OnCommand(32855);
+    view->OnCommand(ID_TEXT_FIELD);
     ASSERT_EQ(CountAt(2), 1);
     EXPECT_EQ(GraphicAt(2, 0)->GetType(), graphicTextField);
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -12,6 +12,7 @@
 #include "model/signs/Barline.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "tests/views/ScoreViewFixture.h"
 #include "views/score/ScoreInfo.h"
 
@@ -92,7 +93,7 @@ TEST_F(ScoreViewInfo, StatisticsCountWhatTheyNameAndOnlyThat)
     // The page shows it with the numbers in their tab column.
     CDlgPageInfoStatistics statistics;
     statistics.m_strRtf = rtf;
-    CPropertySheetX sheet(50600, nullptr);
+    CPropertySheetX sheet(IDS_SCORE_INFORMATION, nullptr);
     sheet.AddPage(&statistics);
     ASSERT_TRUE(sheet.Create());
     sheet.show();

@@ -1,6 +1,8 @@
 // The editing keys of the score view with real key events: held-letter
 // adjustments as one step per hold, deleting, Escape, chord mode, cursor
 // keys, the page keys and the keys of lyrics editing.
+#include "resources/StringIds.h"
+#include "tests/support/FakeGraphicObject.h"
 #include "tests/views/NoteEntryFixture.h"
 
 #include "graphics/GraphicObject.h"
@@ -13,26 +15,6 @@
 namespace {
 
 uint32_t Msg(int status, int data1, int data2 = 0) { return uint32_t(status) | uint32_t(data1) << 8 | uint32_t(data2) << 16; }
-
-// A plain rectangle of document units that the hit test finds.
-class CTestBox : public CGraphicObject {
-public:
-    explicit CTestBox(const CRect& rect) : m_rect(rect) {}
-    void Serialize(CArchive& ar) override { CGraphicObject::Serialize(ar); }
-    CGraphicObject* Clone() const override { return new CTestBox(m_rect); }
-    int GetType() const override { return 6; }
-    std::string GetTypeName() const override { return "Box"; }
-    bool Draw(CDC&, const CViewMapping&, const CPoint*) override { return true; }
-    CGraphicTracker* CreateTracker() override { return nullptr; }
-    CRect GetRect() const override { return m_rect; }
-    CRect GetBoundsRect(const CViewMapping&) const override { return m_rect; }
-    bool ApplyTracker(CGraphicTracker&) override { return false; }
-    void Offset(int dx, int dy) override { m_rect.OffsetRect(dx, dy); }
-    int GetIconIndex() const override { return 6; }
-
-private:
-    CRect m_rect;
-};
 
 }  // namespace
 
@@ -58,7 +40,7 @@ TEST_F(ScoreViewKeysTest, AHeldLetterIsOneStepClosedAtItsReleaseWithItsHint)
     ScoreView::SetStatusTextHook([&](const std::string& text) { status.push_back(text); });
     Press(Qt::Key_I, Qt::NoModifier, "i");
     ASSERT_FALSE(status.empty());
-    EXPECT_EQ(status.back(), LoadString(51457));
+    EXPECT_EQ(status.back(), LoadString(IDS_HOLD_STEM_DIRECTION));
     for (int n = 0; n < 3; ++n)
         Key(Qt::Key_Up);
     EXPECT_TRUE(score->GetUndoManager().IsStepOpen());
@@ -338,14 +320,14 @@ TEST_F(ScoreViewKeysTest, DeleteTakesTheObjectUnderThePointerNotAStaleContextObj
     CRect r = chord->GetBoundingRect();
     r.NormalizeRect();
     r.InflateRect(200, 200);
-    chord->AddGraphic(new CTestBox(r));
+    chord->AddGraphic(new CFakeGraphicObject(r, graphicLine, CGraphicObject::DefaultFlags, "Box"));
     CPoint centre = r.CenterPoint();
     view->GetMapping().DocToDevicePoint(centre);
     ASSERT_NE(score->GraphicFromPoint(centre, view->GetMapping()), nullptr);
 
     // The context pointer names an object that is no longer anywhere; the
     // one under the pointer goes.
-    CTestBox stale(CRect(0, 0, 1, 1));
+    CFakeGraphicObject stale(CRect(0, 0, 1, 1), graphicLine, CGraphicObject::DefaultFlags, "Box");
     ScoreViewShared& shared = GetScoreViewShared();
     shared.hoverWanted = true;
     shared.contextObject = &stale;

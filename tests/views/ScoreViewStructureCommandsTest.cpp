@@ -1,6 +1,7 @@
 // The score view's commands that insert signs, run the format sheets and
 // the structure dialogs, mark large parts and switch how the view works;
 // every dialog is scripted through the modal runner.
+#include "resources/CommandIds.h"
 #include "tests/views/ScoreViewFixture.h"
 
 #include "dialogs/ModalRunner.h"
@@ -122,8 +123,8 @@ TEST_F(StructureCommands, ClefKeysSetAClefAtTheCursorAndMoveOn)
     Build(1, 2, 2);
     // Bar 2 starts at index 7 in both staves (clef, meter, four notes, barline).
     Place({0, 0, 0, 7}, {0, 0, 0, 7});
-    ASSERT_TRUE(Enabled(32979));
-    ASSERT_TRUE(view->OnStructureCommand(32979));
+    ASSERT_TRUE(Enabled(ID_BASS_CLEF));
+    ASSERT_TRUE(view->OnStructureCommand(ID_BASS_CLEF));
     EXPECT_EQ(ClefAt(0, 0, 7), BassCode);
     EXPECT_EQ(ClefAt(0, 1, 7), -1) << "the other stave is left alone";
     EXPECT_EQ(view->GetSelection().GetEnd().element, 8);
@@ -132,9 +133,9 @@ TEST_F(StructureCommands, ClefKeysSetAClefAtTheCursorAndMoveOn)
 
     // With notes marked the clef keys (and the sheet's own entries) are off.
     Place({0, 0, 0, 2}, {0, 0, 0, 4});
-    for (unsigned id : {32978u, 32979u, 32787u, 32788u, 32789u, 32847u})
+    for (unsigned id : {ID_TREBLE_CLEF, ID_BASS_CLEF, ID_INSERT_SIGNS, ID_INSERT_KEY, ID_INSERT_TIME, ID_FIXED_BARLINE})
         EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_TRUE(Enabled(32786));
+    EXPECT_TRUE(Enabled(ID_SIGNS_BUTTON));
 }
 
 TEST_F(StructureCommands, AllVoicesSetTheSignsWhereAnElementStartsAtTheAnchorsTime)
@@ -174,7 +175,7 @@ TEST_F(StructureCommands, TheSignatureSheetStartsTickedOnARangeAndCancelChangesN
             ticked = static_cast<CSignatureSheet&>(d).GetAllVoicesBox()->isChecked();
             return IDCANCEL;
         });
-        ASSERT_TRUE(view->OnStructureCommand(32786));
+        ASSERT_TRUE(view->OnStructureCommand(ID_SIGNS_BUTTON));
         EXPECT_EQ(ticked, range);
     }
     EXPECT_EQ(Bytes(), before);
@@ -198,7 +199,7 @@ TEST_F(StructureCommands, FormatStaveKeepsMixedSpacesAndColoursEveryStave)
         static_cast<CDlgPageColor*>(sheet.GetPage(1))->OnColorButton(2);
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32790));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FORMAT_STAVE));
     for (int s = 0; s < 2; ++s) {
         const CStaff* staff = score->GetSystem(0)->GetStaff(s);
         EXPECT_EQ(staff->GetExtraAbove(), s == 0 ? 2 : 4);
@@ -226,7 +227,7 @@ TEST_F(StructureCommands, FormatVoiceWithMixedStemsChecksNoRadioAndKeepsBoth)
             EXPECT_FALSE(Checked(*stems, id)) << id;
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32796));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FORMAT_VOICE));
     EXPECT_EQ(staff->GetVoice(0)->GetStemMode(), 1);
     EXPECT_EQ(staff->GetVoice(1)->GetStemMode(), -1);
     EXPECT_EQ(staff->GetVoice(0)->GetVerseDistance(), CVoice::DefaultVerseDistance);
@@ -250,7 +251,7 @@ TEST_F(StructureCommands, FormatSystemWithFixedAndAutomaticMarginsKeepsEachInden
         general->SetDlgItemText(1301, "");
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32792));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FORMAT_SYSTEM));
     EXPECT_EQ(score->GetSystem(0)->GetLeftMargin(), 5);
     EXPECT_EQ(int8_t(score->GetSystem(1)->GetLeftMargin()), -1);
     // Each indent kept: the OK changed nothing and records no step.
@@ -261,7 +262,7 @@ TEST_F(StructureCommands, FormatSystemWithFixedAndAutomaticMarginsKeepsEachInden
         Click(*static_cast<CDlgPageSysGeneral*>(static_cast<CPropertySheetX&>(d).GetPage(0)), 1404);
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32792));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FORMAT_SYSTEM));
     EXPECT_EQ(int8_t(score->GetSystem(0)->GetLeftMargin()), -1);
     Undo();
     EXPECT_EQ(score->GetSystem(0)->GetLeftMargin(), 5);
@@ -270,8 +271,10 @@ TEST_F(StructureCommands, FormatSystemWithFixedAndAutomaticMarginsKeepsEachInden
 TEST_F(StructureCommands, SignsAndSheetsAreOffInAScoreWithoutSystems)
 {
     score->DeleteSystems();
-    for (unsigned id : {32786u, 32787u, 32978u, 32979u, 32790u, 32792u, 32796u, 32843u, 32837u, 32928u, 34006u,
-                        32847u, 32905u, 32838u, 32846u})
+    for (unsigned id : {ID_SIGNS_BUTTON, ID_INSERT_SIGNS, ID_TREBLE_CLEF, ID_BASS_CLEF, ID_FORMAT_STAVE,
+                        ID_FORMAT_SYSTEM, ID_FORMAT_VOICE, ID_INSERT_VOICE, ID_INSERT_STAVE, ID_WRAP_AROUND,
+                        ID_LYRICS_WINDOW,
+                        ID_FIXED_BARLINE, ID_MULTI_REST, ID_MARK_ALL, ID_MARK_SYSTEM})
         EXPECT_FALSE(Enabled(id)) << id;
 }
 
@@ -283,7 +286,7 @@ TEST_F(StructureCommands, WrapAroundSplitsUniformlyAsOneStep)
     const std::vector<uint8_t> before = Bytes();
     WriteSettingString("General", "ScorDiv", "0,1,4");
     Script([](QDialog&) { return IDOK; });
-    ASSERT_TRUE(view->OnStructureCommand(32928));
+    ASSERT_TRUE(view->OnStructureCommand(ID_WRAP_AROUND));
     ASSERT_EQ(score->GetSystemCount(), 3);
     EXPECT_EQ(score->GetVoice(0, 0, 0)->GetBarStarts(nullptr), 4);
     EXPECT_EQ(score->GetVoice(1, 0, 0)->GetBarStarts(nullptr), 4);
@@ -302,7 +305,7 @@ TEST_F(StructureCommands, AWrapAroundThatChangesNothingKeepsTheRedoStep)
     Build(1, 1, 2);
     Script([](QDialog&) { return IDOK; });
     WriteSettingString("General", "ScorDiv", "0,1,1");
-    ASSERT_TRUE(view->OnStructureCommand(32928));
+    ASSERT_TRUE(view->OnStructureCommand(ID_WRAP_AROUND));
     ASSERT_EQ(score->GetSystemCount(), 2);
     Undo();
     ASSERT_EQ(score->GetUndoManager().GetRedoCount(), 1);
@@ -312,7 +315,7 @@ TEST_F(StructureCommands, AWrapAroundThatChangesNothingKeepsTheRedoStep)
     for (const char* choice : {"0,1,2", "0,1,4", "0,0,4"}) {
         SCOPED_TRACE(choice);
         WriteSettingString("General", "ScorDiv", choice);
-        ASSERT_TRUE(view->OnStructureCommand(32928));
+        ASSERT_TRUE(view->OnStructureCommand(ID_WRAP_AROUND));
         EXPECT_EQ(Bytes(), before);
         EXPECT_EQ(score->GetUndoManager().GetUndoCount(), 0);
         EXPECT_EQ(score->GetUndoManager().GetRedoCount(), 1);
@@ -329,7 +332,7 @@ TEST_F(StructureCommands, WrapAroundFromTheCursorsSystemLeavesTheSystemsAbove)
     Place({1, 0, 0, 3}, {1, 0, 0, 3});
     WriteSettingString("General", "ScorDiv", "1,1,1");
     Script([](QDialog&) { return IDOK; });
-    ASSERT_TRUE(view->OnStructureCommand(32928));
+    ASSERT_TRUE(view->OnStructureCommand(ID_WRAP_AROUND));
     ASSERT_EQ(score->GetSystemCount(), 5);
     EXPECT_EQ(score->GetVoice(0, 0, 0)->GetBarStarts(nullptr), 2);
     for (int n = 1; n < 5; ++n)
@@ -344,7 +347,7 @@ TEST_F(StructureCommands, WrapAroundRefusesUnevenSystemsAndDifferentVoices)
     const std::vector<uint8_t> before = Bytes();
     WriteSettingString("General", "ScorDiv", "0,0,4");
     Script([](QDialog&) { return IDOK; });
-    ASSERT_TRUE(view->OnStructureCommand(32928));
+    ASSERT_TRUE(view->OnStructureCommand(ID_WRAP_AROUND));
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].text, "The System 2 is unevenly filled.");
     EXPECT_EQ(Bytes(), before);
@@ -352,7 +355,7 @@ TEST_F(StructureCommands, WrapAroundRefusesUnevenSystemsAndDifferentVoices)
     Build(2, 1, 2);
     score->GetSystem(1)->GetStaff(0)->AddVoice(1, true);
     messages.Clear();
-    ASSERT_TRUE(view->OnStructureCommand(32928));
+    ASSERT_TRUE(view->OnStructureCommand(ID_WRAP_AROUND));
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].text, "The System 1 has a different voice setting to the next one.");
     EXPECT_EQ(score->GetSystemCount(), 2);
@@ -370,7 +373,7 @@ TEST_F(StructureCommands, AFixedBarlineRightAfterABarlineReplacesIt)
         Click(static_cast<CDialogX&>(d), 1504);
         return IDCANCEL;  // the button has ended it
     });
-    ASSERT_TRUE(view->OnStructureCommand(32847));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FIXED_BARLINE));
     EXPECT_EQ(score->GetVoice(0, 0, 0)->GetCount(), count);
     auto* barline = dynamic_cast<CBarline*>(At(0, 0, 6));
     ASSERT_NE(barline, nullptr);
@@ -387,7 +390,7 @@ TEST_F(StructureCommands, AFixedBarlineRightAfterABarlineReplacesIt)
         Click(static_cast<CDialogX&>(d), 1505);
         return IDCANCEL;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32847));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FIXED_BARLINE));
     for (int s = 0; s < 2; ++s) {
         const CVoice* voice = score->GetVoice(0, s, 0);
         EXPECT_EQ(voice->GetCount(), end) << s;
@@ -410,7 +413,7 @@ TEST_F(StructureCommands, AFixedBarlineComesByTheDigitOfItsButton)
         QApplication::sendEvent(radio, &press);
         return IDCANCEL;  // the key has ended it
     });
-    ASSERT_TRUE(view->OnStructureCommand(32847));
+    ASSERT_TRUE(view->OnStructureCommand(ID_FIXED_BARLINE));
     EXPECT_EQ(score->GetVoice(0, 0, 0)->GetCount(), count + 1);
     auto* barline = dynamic_cast<CBarline*>(At(0, 0, 2));
     ASSERT_NE(barline, nullptr);
@@ -425,7 +428,7 @@ TEST_F(StructureCommands, AMultiBarRestTakesTheRememberedChoices)
     const int end = score->GetVoice(0, 0, 0)->GetCount();
     Place({0, 0, 0, end}, {0, 0, 0, end});
     Script([](QDialog&) { return IDOK; });
-    ASSERT_TRUE(view->OnStructureCommand(32905));
+    ASSERT_TRUE(view->OnStructureCommand(ID_MULTI_REST));
     auto* rest = dynamic_cast<CRest*>(At(0, 0, end));
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->GetBarCount(), 3);
@@ -447,7 +450,7 @@ TEST_F(StructureCommands, InsertVoiceOverTheOnlyVoiceGivesUpperAndLower)
         Click(static_cast<CDialogX&>(d), 1501);
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32843));
+    ASSERT_TRUE(view->OnStructureCommand(ID_INSERT_VOICE));
     const CStaff* staff = score->GetSystem(0)->GetStaff(0);
     ASSERT_EQ(staff->GetVoiceCount(), 2);
     EXPECT_EQ(staff->GetVoice(0)->GetStemMode(), 1);
@@ -471,7 +474,7 @@ TEST_F(StructureCommands, InsertStavesAddsTheCheckedTemplatesThatAreMissing)
         dlg.GetList()->item(2)->setCheckState(Qt::Checked);
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32837));
+    ASSERT_TRUE(view->OnStructureCommand(ID_INSERT_STAVE));
     ASSERT_EQ(score->GetSystem(0)->GetStaffCount(), 2);
     EXPECT_EQ(score->GetSystem(0)->GetStaff(1)->GetTemplateIndex(), 2);
     EXPECT_EQ(score->GetSystem(1)->GetStaffCount(), 1) << "only the cursor's system";
@@ -486,7 +489,7 @@ TEST_F(StructureCommands, InsertStavesAddsTheCheckedTemplatesThatAreMissing)
         dlg.GetDlgItemAs<QAbstractButton>(1701)->setChecked(true);
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(32837));
+    ASSERT_TRUE(view->OnStructureCommand(ID_INSERT_STAVE));
     EXPECT_EQ(score->GetSystem(0)->GetStaffCount(), 2);
     EXPECT_EQ(score->GetSystem(1)->GetStaffCount(), 2);
 }
@@ -504,7 +507,7 @@ TEST_F(StructureCommands, LyricsInAWindowReplaceTheVoicesLyricsAsOneStep)
         }
         return IDOK;
     });
-    ASSERT_TRUE(view->OnStructureCommand(34006));
+    ASSERT_TRUE(view->OnStructureCommand(ID_LYRICS_WINDOW));
     std::string text;
     score->GetVoice(0, 0, 0)->GetLyricsText(text);
     EXPECT_EQ(text.substr(0, 15), "Hal-/le-/lu-/ja");
@@ -519,14 +522,14 @@ TEST_F(StructureCommands, MarkAllAndMarkSystem)
 {
     Build(2, 2, 1);
     Place({0, 1, 0, 3}, {0, 1, 0, 3});
-    ASSERT_TRUE(view->OnStructureCommand(32838));
+    ASSERT_TRUE(view->OnStructureCommand(ID_MARK_ALL));
     const CSelection& all = view->GetSelection();
     EXPECT_EQ(all.GetAnchor(), (ScoreAddress{0, 0, 0, 0}));
     EXPECT_EQ(all.GetEnd(), (ScoreAddress{1, 1, 0, score->GetVoice(1, 1, 0)->GetCount()}));
 
     Place({0, 1, 0, 3}, {0, 1, 0, 5});
-    ASSERT_TRUE(Enabled(32846));
-    ASSERT_TRUE(view->OnStructureCommand(32846));
+    ASSERT_TRUE(Enabled(ID_MARK_SYSTEM));
+    ASSERT_TRUE(view->OnStructureCommand(ID_MARK_SYSTEM));
     EXPECT_TRUE(view->GetSelection().IsBlock());
     EXPECT_EQ(view->GetSelection().GetAnchor().staff, 0);
     EXPECT_EQ(view->GetSelection().GetEnd().staff, 1);
@@ -534,7 +537,7 @@ TEST_F(StructureCommands, MarkAllAndMarkSystem)
     // One stave, one voice: only the block flag.
     Build(1, 1, 1);
     Place({0, 0, 0, 2}, {0, 0, 0, 4});
-    ASSERT_TRUE(view->OnStructureCommand(32846));
+    ASSERT_TRUE(view->OnStructureCommand(ID_MARK_SYSTEM));
     EXPECT_TRUE(view->GetSelection().IsBlock());
     EXPECT_EQ(view->GetSelection().GetAnchor(), (ScoreAddress{0, 0, 0, 2}));
     EXPECT_EQ(view->GetSelection().GetEnd(), (ScoreAddress{0, 0, 0, 4}));
@@ -551,30 +554,30 @@ TEST_F(StructureCommands, PageLayoutCrosshairAndLyricsSwitchWithTheirCheckMarks)
         return check;
     };
     const bool page = view->IsPageLayout();
-    ASSERT_TRUE(view->OnStructureCommand(32894));
+    ASSERT_TRUE(view->OnStructureCommand(ID_PAGE_LAYOUT));
     EXPECT_NE(view->IsPageLayout(), page);
     EXPECT_EQ(GetMainApp().m_nPageView, view->IsPageLayout() ? 1 : 0);
-    EXPECT_EQ(state(32894), view->IsPageLayout() ? 1 : 0);
-    ASSERT_TRUE(view->OnCommand(32894)) << "the frame's switch carries the flag this way";
+    EXPECT_EQ(state(ID_PAGE_LAYOUT), view->IsPageLayout() ? 1 : 0);
+    ASSERT_TRUE(view->OnCommand(ID_PAGE_LAYOUT)) << "the frame's switch carries the flag this way";
     EXPECT_EQ(view->IsPageLayout(), page);
 
     const QImage plain = Surface(view);
-    ASSERT_TRUE(view->OnStructureCommand(32904));
-    EXPECT_EQ(state(32904), 1);
+    ASSERT_TRUE(view->OnStructureCommand(ID_CROSSHAIR));
+    EXPECT_EQ(state(ID_CROSSHAIR), 1);
     EXPECT_OTHER_PICTURE(Surface(view), plain);
-    ASSERT_TRUE(view->OnStructureCommand(32904));
-    EXPECT_EQ(state(32904), 0);
+    ASSERT_TRUE(view->OnStructureCommand(ID_CROSSHAIR));
+    EXPECT_EQ(state(ID_CROSSHAIR), 0);
     EXPECT_SAME_PICTURE(Surface(view), plain);
 
-    ASSERT_TRUE(view->OnStructureCommand(32845));
+    ASSERT_TRUE(view->OnStructureCommand(ID_LYRICS_DIRECT));
     EXPECT_TRUE(view->IsLyricsEditing());
-    EXPECT_EQ(state(32845), 1);
+    EXPECT_EQ(state(ID_LYRICS_DIRECT), 1);
     EXPECT_EQ(view->UpdateCursorShape(), ScoreView::CursorIBeam);
     bool enabled = true;
     int check = 0;
-    view->GetStructureDialogState(32795, enabled, check);
+    view->GetStructureDialogState(ID_VIEW_TEMPLATE_SYSTEM, enabled, check);
     EXPECT_FALSE(enabled) << "no template view while editing lyrics";
-    ASSERT_TRUE(view->OnStructureCommand(32845));
+    ASSERT_TRUE(view->OnStructureCommand(ID_LYRICS_DIRECT));
     EXPECT_FALSE(view->IsLyricsEditing());
 }
 
@@ -591,7 +594,7 @@ TEST_F(StructureCommands, PageLayoutDrawsTheCaretWhereItsElementStands)
     for (int n = 0; n < 2; ++n) {
         SCOPED_TRACE(view->IsPageLayout() ? "page layout off" : "page layout on");
         const CPoint before = view->GetCaretPos();
-        ASSERT_TRUE(view->OnStructureCommand(32894));
+        ASSERT_TRUE(view->OnStructureCommand(ID_PAGE_LAYOUT));
         QApplication::processEvents();
         const CPoint shown = view->GetCaretPos();
         EXPECT_TRUE(CCaret::IsShown());

@@ -1,5 +1,6 @@
 // The score view: first cursor placement, hints, zoom commands, caret,
 // selection marking, overlays, undo commands and the plain click and drag.
+#include "resources/StringIds.h"
 #include "tests/views/ScoreViewFixture.h"
 
 #include "dialogs/DialogX.h"
@@ -365,7 +366,7 @@ TEST_F(ScoreViewTest, UndoAndRedoNameTheirStepAndKeepTheCursorInTheScore)
     EXPECT_EQ(text, "&Redo: Not possible\tCtrl+Y");
 
     ASSERT_TRUE(score->AddAction(std::make_unique<NoopAction>()));
-    score->CloseUndoStep(33247);
+    score->CloseUndoStep(IDS_INSERT_NOTE);
     EXPECT_TRUE(view->GetUndoMenuText(false, text));
     EXPECT_EQ(text, "&Undo: Insert note\tCtrl+Z");
 

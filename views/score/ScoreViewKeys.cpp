@@ -26,12 +26,17 @@ namespace {
 // shown meanwhile and the name of the step their hold makes.
 struct HeldLetterMode {
     char letter;
-    unsigned hint;
-    unsigned step;
+    unsigned hintId;
+    unsigned stepId;
 };
 constexpr HeldLetterMode kHeldLetterModes[] = {
-    {'I', 51457, 33254}, {'J', 51458, 33315}, {'N', 51459, 33251}, {'V', 51460, 33253},
-    {'X', 51461, 33252}, {'O', 51462, 33324}, {'P', 51463, 33325},
+    {'I', IDS_HOLD_STEM_DIRECTION, IDS_STEM_DIRECTION_STEP},
+    {'J', IDS_HOLD_MOVE_HORIZONTALLY, IDS_ADJUST_HORIZONTALLY},
+    {'N', IDS_HOLD_STEM_LENGTH, IDS_BEAM_STEM_CORRECTION},
+    {'V', IDS_HOLD_NEXT_STAVE, IDS_NOTES_TO_NEXT_STAVE},
+    {'X', IDS_HOLD_TREMOLO, IDS_TREMOLO_STEP},
+    {'O', IDS_HOLD_DIATONIC, IDS_SHIFT_DIATONICALLY},
+    {'P', IDS_HOLD_CHROMATIC, IDS_SHIFT_CHROMATICALLY},
 };
 
 const HeldLetterMode* FindHeldLetterMode(unsigned key)
@@ -99,7 +104,7 @@ void ShowHeldLetterHint(unsigned key, bool down)
     GetScoreViewKeyState().heldLetters[key - 'A'] = down ? 1 : 0;
     if (const HeldLetterMode* mode = FindHeldLetterMode(key))
         if (g_statusTextHook)
-            g_statusTextHook(LoadString(down ? mode->hint : IDS_IDLE_PROMPT));
+            g_statusTextHook(LoadString(down ? mode->hintId : IDS_IDLE_PROMPT));
 }
 
 void ScoreView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
@@ -206,7 +211,7 @@ void ScoreView::OnKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
             keys.holdRecorded = 0;
             // Another command may have closed the step meanwhile.
             if (score && score->GetUndoManager().IsStepOpen())
-                score->CloseUndoStep(mode->step);
+                score->CloseUndoStep(mode->stepId);
         }
     }
     CMapView::OnKeyUp(nChar, nRepCnt, nFlags);

@@ -5,6 +5,7 @@
 #include "dialogs/ModalRunner.h"
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/core/MidiInPort.h"
 #include "sound/core/MidiOutPort.h"
 #include "sound/backend/RecordingMidiBackend.h"
@@ -181,7 +182,7 @@ TEST_F(PlayingIn, AKeyHeldAtTheEndDisappearsAndCancelAsksOnceEnded)
     });
     EXPECT_EQ(result.kind, TimedNoteList::KindNothing);
     ASSERT_EQ(boxes.Requests().size(), 2u);
-    EXPECT_EQ(boxes.Requests()[0].text, LoadString(50458));
+    EXPECT_EQ(boxes.Requests()[0].text, LoadString(IDS_REJECT));
     ASSERT_EQ(state.take.size(), 2u);
     for (const RecordedNoteEvent& e : state.take)
         EXPECT_EQ(e.pitch, 60);
@@ -258,7 +259,7 @@ TEST_F(PlayingIn, InterruptingInTheLowestVoiceResumesTheTakeNextTime)
             Key(false, 60);
             Press(d, 1503);
             EXPECT_FALSE(d.GetDlgItem(1702)->isEnabled());
-            EXPECT_EQ(d.GetDlgItemText(1822), LoadString(50460));
+            EXPECT_EQ(d.GetDlgItemText(1822), LoadString(IDS_LOWEST_VOICE));
             Press(d, 1505);
             return IDCANCEL;
         },

@@ -2,11 +2,13 @@
 // row markers as the user changes keys, reversing the other map, the map
 // file through the file dialog, "hear", and the assignments taking a map
 // only after OK.
+#include "dialogs/DialogTemplate.h"
 #include "dialogs/DialogX.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/StringTable.h"
 #include "platform/files/ReplacingFile.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/StringIds.h"
 #include "sound/core/MidiOutPort.h"
 #include "sound/core/SoundClock.h"
 #include "sound/backend/RecordingMidiBackend.h"
@@ -60,8 +62,8 @@ TEST_F(SoundMapDialog, SendingTwoKeysToOneShowsRedMarksAndTheOverview)
     EXPECT_EQ(Shown(d), std::make_tuple(128, 0, 0, 0));
     const QRgb white = d.RenderItem(50, 300, false).pixel(2, 2) & 0xFFFFFF;
     EXPECT_EQ(Marker(d, 36).first, white);
-    EXPECT_EQ(d.GetWindowText(), LoadString(50478));
-    EXPECT_EQ(d.GetDlgItemText(1803), LoadString(50481));
+    EXPECT_EQ(d.GetWindowText(), LoadString(IDS_PLAYBACK_MAP));
+    EXPECT_EQ(d.GetDlgItemText(1803), LoadString(IDS_FROM_PLAYING_IN));
     // One key selected at the start: 60, its value shown.
     EXPECT_EQ(d.GetDlgItemAs<QComboBox>(1602)->currentIndex(), 60);
 
@@ -123,7 +125,7 @@ TEST_F(SoundMapDialog, ReversingASwappedPlaybackMapGivesTheSwapAndAmbiguityAsks)
     boxes.QueueAnswer(IDYES);
     ambiguous.OnReverse();
     ASSERT_EQ(boxes.Requests().size(), 2u);
-    EXPECT_EQ(boxes.Requests()[0].text, LoadString(50483));
+    EXPECT_EQ(boxes.Requests()[0].text, LoadString(IDS_AMBIGUOUS));
     EXPECT_EQ(ambiguous.m_map[42], 42);
 }
 
@@ -148,7 +150,7 @@ TEST_F(SoundMapDialog, SavingAndLoadingKeepsThe128Bytes)
     d.OnReset();
     d.OnLoad();
     EXPECT_EQ(d.m_map, saved);
-    EXPECT_EQ(titles, (std::vector<std::string>{LoadString(50486), LoadString(50485)}));
+    EXPECT_EQ(titles, (std::vector<std::string>{LoadString(IDS_SAVE_MAP), LoadString(IDS_LOAD_MAP)}));
 
     // A disk that takes nothing more: the user hears of it, and the map
     // saved before is still there.
@@ -214,7 +216,7 @@ TEST_F(SoundMapDialog, AssignmentsTakeAMapOnlyAfterItsOkAndThenSayClose)
     });
     d.OnEditPlayingIn();
     EXPECT_EQ(d.m_playingIn[60], 62);
-    EXPECT_EQ(d.GetDlgItemText(IDOK), LoadString(50474));
+    EXPECT_EQ(d.GetDlgItemText(IDOK), LoadString(IDS_CLOSE));
     d.show();
     EXPECT_EQ(DialogLayoutFaults(d), std::vector<std::string>{});
 }
@@ -231,7 +233,7 @@ TEST_F(SoundMapDialog, TheSoundDialogsHaveAHelpButtonForTheirOwnHelp)
     CSoundMapDialog map(0);
     for (CDialogX* dialog : std::initializer_list<CDialogX*>{&chooser, &assignments, &map}) {
         ASSERT_TRUE(dialog->Create());
-        auto* help = dialog->GetDlgItemAs<QAbstractButton>(57670);
+        auto* help = dialog->GetDlgItemAs<QAbstractButton>(IDC_HELP);
         ASSERT_NE(help, nullptr) << dialog->TemplateId();
         EXPECT_TRUE(help->isEnabled());
         EXPECT_EQ(help->text().toStdString(), "Help");

@@ -306,7 +306,7 @@ TEST_F(SoundPages, ASeventeenthProgramIsRefusedAndTheChooserAddsOne)
     });
     sheet.DoModal();
     ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_EQ(boxes.Requests()[0].text, LoadString(50456));
+    EXPECT_EQ(boxes.Requests()[0].text, LoadString(IDS_MAX_INSTRUMENTS));
 }
 
 TEST_F(SoundPages, TheChooserShowsTheNumbersProgramAndTakesASelectedOne)
@@ -354,7 +354,7 @@ TEST_F(SoundPages, AMelodyWithACommaIsRefused)
     EXPECT_TRUE(RunMelodyChoice());
     EXPECT_EQ(melody, "t<90>8cege");
     ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_EQ(boxes.Requests()[0].text, LoadString(50457));
+    EXPECT_EQ(boxes.Requests()[0].text, LoadString(IDS_NO_COMMA));
 }
 
 TEST(StaveSoundPage, TranspositionIsShownAsDirectionOctavesAndInterval)
