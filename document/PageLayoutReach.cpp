@@ -1,6 +1,7 @@
 // How far a system's ink reaches above and below it: its chords (heads with
-// their ledger lines, accidentals and ties, stems, flags and beams) and the
-// graphic objects of its notes and rests.
+// their ledger lines, accidentals and ties, stems, flags and beams), its
+// lyric lines, its bar number and the graphic objects of its notes and
+// rests.
 #include "document/PageLayout.h"
 
 #include "graphics/GraphicObject.h"
@@ -27,10 +28,20 @@ namespace {
 // does not depend on where the pages lay when the note was last asked.
 void InkEdges(const CSystem& system, bool chords, bool objects, bool follow, int64_t& top, int64_t& bottom)
 {
+    // The bar number over the first staff, framed or not, is music's ink too.
+    CRect number;
+    if (chords && system.GetBarNumberRect(number))
+        top = std::min<int64_t>(top, number.top);
     for (int t = 0; t < system.GetStaffCount(); ++t) {
         const CStaff* staff = system.GetStaff(t);
         const int64_t origin = staff->GetOrigin().y;
-        for (int v = 0; v < staff->GetVoiceCount(); ++v)
+        for (int v = 0; v < staff->GetVoiceCount(); ++v) {
+            // The lyric lines, where the layout put them under the notes.
+            int lyricsTop = 0, lyricsBottom = 0;
+            if (chords && staff->GetVoice(v)->GetLyricsBand(lyricsTop, lyricsBottom)) {
+                top = std::min(top, origin + lyricsTop);
+                bottom = std::max(bottom, origin + lyricsBottom);
+            }
             for (const CVoiceItem* element : staff->GetVoice(v)->GetElements()) {
                 const CDurationItem* item = AsDurationItem(element);
                 if (!item)
@@ -55,6 +66,7 @@ void InkEdges(const CSystem& system, bool chords, bool objects, bool follow, int
                     bottom = std::max(bottom, r.bottom + shift);
                 }
             }
+        }
     }
 }
 

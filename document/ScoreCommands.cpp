@@ -2,6 +2,8 @@
 // history, and applying an orientation.
 #include "document/ScoreCommands.h"
 
+#include "document/PageLayout.h"
+
 #include "document/PageMetrics.h"
 #include "document/Score.h"
 #include "document/actions/PropertyActions.h"
@@ -218,8 +220,12 @@ void Score::OnFormatScore()
 
     BuildSpacingTable();
     FormatSystems(0, GetSystemCount() - 1);
-    if (justifyChanged)
+    // The bar numbers and their frame count in how far a system reaches
+    // above it, as the spacing does in how low its lyrics stand.
+    if (justifyChanged || PageLayout::AnySystemReachChanged(*this))
         LayoutPages(false);
+    else
+        PageLayout::ArrangeWhenFirstPageReachChanged(*this);
     UpdateAllViews(nullptr);
 }
 

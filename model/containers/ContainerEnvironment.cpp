@@ -49,8 +49,7 @@ int CContainerEnvironment::GetLyricsBottomAbove(const CVoice* voice, int left, i
             const int x = origin.x + chord->GetX(true);
             if (x + 4 * s < left || x - 4 * s > right)
                 continue;
-            const int baseline = origin.y + ((s + 1) / 2) * (GetLyricBaseline(lyrics) +
-                                                              (verses - 1) * GetVerseDistance(lyrics));
+            const int baseline = LyricBaselineY(lyrics, origin.y, s, verses - 1);
             bottom = std::max(bottom, baseline + descent);
         }
     }
@@ -170,6 +169,11 @@ int CContainerEnvironment::GetLyricBaseline(const CVoice* voice) const
 int CContainerEnvironment::GetVerseDistance(const CVoice* voice) const
 {
     return voice ? voice->GetVerseDistance() : CChordEnvironment::GetVerseDistance(voice);
+}
+
+int CContainerEnvironment::GetLyricDrop(const CVoice* voice) const
+{
+    return voice ? voice->GetLyricDrop() : CChordEnvironment::GetLyricDrop(voice);
 }
 
 bool CContainerEnvironment::UseTraditionalBreve(const CVoice* voice) const

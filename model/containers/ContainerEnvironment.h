@@ -32,6 +32,7 @@ public:
     const CFontRecord& GetLyricsFont(const CVoice* voice) const override;
     int GetLyricBaseline(const CVoice* voice) const override;
     int GetVerseDistance(const CVoice* voice) const override;
+    int GetLyricDrop(const CVoice* voice) const override;
     bool UseTraditionalBreve(const CVoice* voice) const override;
     bool GetCrossStaffTarget(const CVoice* voice, int shift, CCrossStaffTarget& target) const override;
 };

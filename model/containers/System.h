@@ -10,10 +10,12 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CArchive;
 class CDC;
+class CFontRecord;
 class CStaff;
 class CSystemOwner;
 class CSystemView;
@@ -205,6 +207,9 @@ public:
     // The braces and brackets of the template system's joins, the opening
     // line of a system of two or more staves and the bar number.
     void DrawJoins(CDC& dc, const CRect& clip, const CViewMapping& mapping) const;
+    // The document rectangle the bar number takes over the first staff,
+    // with its frame, measured at 1:1; false when the system shows none.
+    bool GetBarNumberRect(CRect& rect) const;
     // The whole system: the graphic objects behind the music of every
     // staff, then the staves' music, the joins, and the graphic objects in
     // front. With erase the system rectangle is filled with the window
@@ -271,8 +276,14 @@ private:
     CRect GetRepaintArea(CSystemPart part) const;
     CRect GetJoinsRepaintArea() const;
     void DrawBarNumber(CDC& dc, const CViewMapping& mapping) const;
+    // Whether the system shows its bar number: then its text, its font and
+    // the document point where its baseline starts.
+    bool GetBarNumberPlace(std::string& text, CFontRecord& font, CPoint& baseline) const;
     // The format sequence itself (model/layout/SystemFormat.cpp).
     void RunFormat();
+    // Each voice's lyric lines below its staff's notes
+    // (model/layout/VoiceLyricLines.cpp).
+    void PlaceLyricLines();
     void DeleteStaves();
     // Every voice of every staff, top to bottom.
     template <class F>

@@ -66,6 +66,16 @@ public:
     void SetStemMode(int mode) { m_nStemMode = int8_t(mode); }
     const CFontHandle& GetLyricsFont() const { return m_lyricsFont; }
     CFontHandle& GetLyricsFont() { return m_lyricsFont; }
+    // How far the system's layout moved the voice's lyric lines down from
+    // their baseline, below the lowest ink of the staff's notes (layout
+    // units; computed, never stored).
+    int GetLyricDrop() const { return m_nLyricDrop; }
+    void SetLyricDrop(int drop) { m_nLyricDrop = drop; }
+    // The band of the voice's lyric lines as drawn, from the top of the
+    // highest syllable's letters to the lowest line's descent, in layout
+    // units down from the staff's middle line; false without lyrics or a
+    // staff (model/layout/VoiceLyricLines.cpp).
+    bool GetLyricsBand(int& top, int& bottom) const;
     // Set by the timing pass.
     CDuration GetEndTime() const { return m_endTime; }
     void SetEndTime(CDuration time) { m_endTime = time; }
@@ -203,6 +213,7 @@ private:
     CFontHandle m_lyricsFont;
     int8_t m_nLyricBaseline = DefaultLyricBaseline;
     int8_t m_nVerseDistance = DefaultVerseDistance;
+    int m_nLyricDrop = 0;
     int8_t m_nStemMode = 0;
     std::vector<CVoiceItem*> m_elements;
     CStaff* m_pOwner = nullptr;

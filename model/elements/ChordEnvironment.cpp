@@ -2,6 +2,10 @@
 
 #include "model/fonts/FontRecord.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 bool CChordEnvironment::IsInStaff(const CVoice* voice) const
 {
     return voice != nullptr;
@@ -26,6 +30,19 @@ int CChordEnvironment::GetLyricBaseline(const CVoice*) const
 int CChordEnvironment::GetVerseDistance(const CVoice*) const
 {
     return 3;
+}
+
+int CChordEnvironment::GetLyricDrop(const CVoice*) const
+{
+    return 0;
+}
+
+int LyricBaselineY(const CVoice* voice, int originY, int s, int verse)
+{
+    const CChordEnvironment& env = GetChordEnvironment();
+    const int64_t y = originY + int64_t((s + 1) / 2) * (env.GetLyricBaseline(voice) + int64_t(verse) * env.GetVerseDistance(voice)) +
+                      env.GetLyricDrop(voice);
+    return int(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2));
 }
 
 bool CChordEnvironment::UseTraditionalBreve(const CVoice*) const

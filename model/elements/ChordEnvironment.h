@@ -38,6 +38,9 @@ public:
     virtual const CFontRecord& GetLyricsFont(const CVoice* voice) const;
     virtual int GetLyricBaseline(const CVoice* voice) const;
     virtual int GetVerseDistance(const CVoice* voice) const;
+    // How far the system's layout moved the voice's lyric lines down, below
+    // its staff's notes (layout units).
+    virtual int GetLyricDrop(const CVoice* voice) const;
     // Whether breves take the traditional glyph (the template system's
     // modern form switched off).
     virtual bool UseTraditionalBreve(const CVoice* voice) const;
@@ -48,5 +51,8 @@ public:
 };
 
 CChordEnvironment& GetChordEnvironment();
+// The document y of the baseline of the voice's verse, on a staff whose
+// middle line is at originY, s its line distance.
+int LyricBaselineY(const CVoice* voice, int originY, int s, int verse);
 // Installs an environment (not owned); null restores the defaults.
 void SetChordEnvironment(CChordEnvironment* environment);

@@ -23,12 +23,6 @@ std::string DrawnText(const CLyricSyllable& syllable, bool lastChord)
     return syllable.m_strSyllable;
 }
 
-int LyricY(const CVoice* voice, int originY, int s, int verse)
-{
-    const CChordEnvironment& env = GetChordEnvironment();
-    return originY + ((s + 1) / 2) * (env.GetLyricBaseline(voice) + verse * env.GetVerseDistance(voice));
-}
-
 }  // namespace
 
 int CChord::GetSyllableDeviceX(CDC& dc, const CViewMapping& mapping, const CLyricSyllable& syllable, int X) const
@@ -79,7 +73,7 @@ int CChord::DrawLyrics(CDC& dc, const CViewMapping& mapping, bool erase)
         CLyricSyllable syllable;
         if (!GetSyllable(v, syllable))
             continue;
-        const int y = mapping.DocToDeviceY(LyricY(m_pOwner, origin.y, s, v));
+        const int y = mapping.DocToDeviceY(LyricBaselineY(m_pOwner, origin.y, s, v));
         const std::string text = DrawnText(syllable, next == nullptr);
         const int x = GetSyllableDeviceX(dc, mapping, syllable, X);
         put(x, y, text);
@@ -131,7 +125,7 @@ CRect CChord::GetLyricCaretRect(const CViewMapping& mapping, int verse, int n) c
     int ascent = 0;
     int height = 0;
     GetLyricFontMetrics(record, ascent, height);
-    const int top = LyricY(m_pOwner, origin.y, s, verse) - ascent;
+    const int top = LyricBaselineY(m_pOwner, origin.y, s, verse) - ascent;
     CRect r(x, top, x, top + height);
     mapping.DocToDeviceRect(r);
     r.right = r.left + 1;

@@ -28,6 +28,7 @@ struct MeasureFont {
     // A score's lyrics are the same syllables over and over: each distinct
     // text of the font is measured once.
     std::unordered_map<std::string, CSize, TextHash, std::equal_to<>> extents;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> rises;
 };
 
 // Held small: a long session of lyrics would grow it without end.
@@ -80,6 +81,24 @@ CSize MeasureLyricText(const CFontRecord& font, std::string_view text)
     const CSize size = measure.dc->GetTextExtent(text);
     measure.extents.emplace(std::string(text), size);
     return size;
+}
+
+int MeasureLyricInkRise(const CFontRecord& font, std::string_view text)
+{
+    MeasureFont& measure = MeasuringFont(font);
+    if (text.empty())
+        return 0;
+    const auto it = measure.rises.find(text);
+    if (it != measure.rises.end())
+        return it->second;
+    if (measure.rises.size() >= kMaxExtents)
+        measure.rises.clear();
+    const QRectF box = TextInkBox(CDC::ResolveFont(measure.lf), CDC::DecodeText(text, measure.lf.lfCharSet));
+    // The box keeps the pixels anti-aliased edges may touch: the letters
+    // themselves start two below its top.
+    const int rise = box.isEmpty() ? 0 : std::max(0, int(-box.top()) - 2);
+    measure.rises.emplace(std::string(text), rise);
+    return rise;
 }
 
 void GetLyricFontMetrics(const CFontRecord& font, int& ascent, int& height)

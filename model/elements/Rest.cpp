@@ -129,6 +129,37 @@ void CRest::GetInkRows(int noteValue, int& top, int& bottom)
     bottom = kInkBottom[ValueIndex(noteValue)];
 }
 
+int CRest::GetDrawnPosition() const
+{
+    // The voice's fixed stem direction moves the rest by one space, unless
+    // its place is fixed; the shift counts in its ledger position too.
+    int shift = 0;
+    if (!IsPositionFixed()) {
+        const int mode = GetItemEnvironment().GetStemMode(m_pOwner);
+        shift = mode > 0 ? 1 : mode < 0 ? -1 : 0;
+    }
+    return shift + GetVerticalOffset() + GetVoiceClearance();
+}
+
+void CRest::GetInkReach(int& above, int& below) const
+{
+    const int s = GetStaffSpace();
+    const int y = -GetDrawnPosition() * s;
+    if (IsMultiBar()) {
+        above = s - y;
+        below = s + y;
+        return;
+    }
+    int top = 0, bottom = 0;
+    GetInkRows(m_nNoteValue, top, bottom);
+    if (IsSmall()) {
+        top = top * 2 / 3;
+        bottom = bottom * 2 / 3;
+    }
+    above = -(y + top * s / 256);
+    below = y + bottom * s / 256;
+}
+
 void CRest::Serialize(CArchive& ar)
 {
     CDurationItem::Serialize(ar);
@@ -233,14 +264,7 @@ void CRest::DrawRestSymbols(CDC& dc, const CViewMapping& mapping)
     const CPoint origin = GetStaffOrigin();
     const int x = origin.x + GetX(true);
 
-    // The voice's fixed stem direction moves the rest by one space, unless
-    // its place is fixed; the shift counts in its ledger position too.
-    int shift = 0;
-    if (!IsPositionFixed()) {
-        const int mode = env.GetStemMode(m_pOwner);
-        shift = mode > 0 ? 1 : mode < 0 ? -1 : 0;
-    }
-    int p = shift + GetVerticalOffset() + GetVoiceClearance();
+    int p = GetDrawnPosition();
     const int y = origin.y - p * s;
 
     COLORREF color = m_color;

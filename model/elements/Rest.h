@@ -57,6 +57,14 @@ public:
     // The ink of an ordinary rest of the note value, in 1/256 staff space
     // above (negative) and below its line position.
     static void GetInkRows(int noteValue, int& top, int& bottom);
+    // The line position the rest is drawn at, whole spaces above the
+    // middle line: its offset, the voice's fixed stem direction (unless
+    // the place is fixed) and the voice clearance.
+    int GetDrawnPosition() const;
+    // How far the rest's ink reaches above and below its staff's middle
+    // line (layout units, outward); a multi-bar rest's keeps within a
+    // space of it.
+    void GetInkReach(int& above, int& below) const;
 
     // Width units of a traditional multi-bar rest of 3 bars or more: three
     // per symbol after the first, plus 2 when the last symbol is the one-bar

@@ -9,6 +9,7 @@
 #include "model/draw/Brace.h"
 #include "model/draw/DrawPrimitives.h"
 #include "model/draw/ViewMapping.h"
+#include "model/elements/LyricMeasure.h"
 #include "model/elements/VoiceItem.h"
 #include "model/fonts/FontHandle.h"
 #include "model/fonts/FontRecord.h"
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,45 +74,89 @@ void CSystem::DrawJoins(CDC& dc, const CRect& /*clip*/, const CViewMapping& mapp
         DrawVerticalLine(&dc, mapping.DocToDeviceX(origin.x), top, width, bottom - top, m_color);
     }
 
-    if (m_pOwner && m_pOwner->ShowsBarNumbers() && m_nFirstBarNumber >= 2 && !m_staves.empty())
-        DrawBarNumber(dc, mapping);
+    DrawBarNumber(dc, mapping);
     SetItemDrawPasses(true, true, true);
+}
+
+bool CSystem::GetBarNumberPlace(std::string& text, CFontRecord& font, CPoint& baseline) const
+{
+    if (!m_pOwner || !m_pOwner->ShowsBarNumbers() || m_nFirstBarNumber < 2 || m_staves.empty())
+        return false;
+    const int64_t nl = JoinLineDistance(GetTemplateSystem());
+    const CPoint origin = GetOrigin();
+    // The place is kept in half line distances.
+    baseline.x = Bounded(origin.x + (nl * m_pOwner->GetBarNumberX() + 1) / 2);
+    baseline.y = Bounded(int64_t(origin.y) + m_staves.front()->GetY() - (nl * m_pOwner->GetBarNumberY() + 1) / 2);
+    const CFontHandle* handle = m_pOwner->GetBarNumberFont();
+    font = handle ? *handle->GetRecord() : CFontRecord(CFontRecord::textDefault);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", m_nFirstBarNumber);
+    text = number;
+    return true;
+}
+
+namespace {
+
+// How far a bar number's frame reaches beyond the text of height h: a
+// sixth of it (rounded up); the framed number stands that much higher
+// (an ellipse twice), so that the frame, not the digits, keeps the
+// place's distance from the clef under it.
+int FrameMargin(int height)
+{
+    return (height + 3) / 6;
+}
+
+int FrameRise(int frame, int t)
+{
+    return frame == 1 ? t : frame == 2 ? 2 * t : 0;
+}
+
+}  // namespace
+
+bool CSystem::GetBarNumberRect(CRect& rect) const
+{
+    std::string text;
+    CFontRecord font;
+    CPoint baseline;
+    if (!GetBarNumberPlace(text, font, baseline))
+        return false;
+    const CSize size = MeasureLyricText(font, text);
+    int ascent = 0, height = 0;
+    GetLyricFontMetrics(font, ascent, height);
+    const int frame = m_pOwner->GetBarNumberFrame();
+    const int t = FrameMargin(size.cy);
+    const int y = baseline.y - FrameRise(frame, t);
+    if (frame == 1)
+        rect = CRect(baseline.x - t, y - size.cy + t, baseline.x + size.cx + t, y + t);
+    else if (frame == 2)
+        rect = CRect(baseline.x - 2 * t, y - size.cy, baseline.x + size.cx + 2 * t, y + 2 * t);
+    else
+        rect = CRect(baseline.x, y - ascent, baseline.x + size.cx, y - ascent + height);
+    return true;
 }
 
 void CSystem::DrawBarNumber(CDC& dc, const CViewMapping& mapping) const
 {
-    const int64_t nl = JoinLineDistance(GetTemplateSystem());
-    const CPoint origin = GetOrigin();
-    // The place is kept in half line distances.
-    const int docX = Bounded(origin.x + (nl * m_pOwner->GetBarNumberX() + 1) / 2);
-    const int docY = Bounded(int64_t(origin.y) + m_staves.front()->GetY() - (nl * m_pOwner->GetBarNumberY() + 1) / 2);
-
+    std::string text;
+    CFontRecord record;
+    CPoint baseline;
+    if (!GetBarNumberPlace(text, record, baseline))
+        return;
     CFont font;
-    COLORREF color = 0;
-    if (const CFontHandle* handle = m_pOwner->GetBarNumberFont()) {
-        handle->CreateGdiFont(font, mapping);
-        color = handle->GetColor();
-    } else {
-        CFontRecord(CFontRecord::textDefault).CreateGdiFont(font, mapping);
-    }
+    record.CreateGdiFont(font, mapping);
+    const COLORREF color = m_pOwner->GetBarNumberFont() ? record.m_color : 0;
     const CFont oldFont = dc.SelectObject(font);
     const COLORREF oldColor = color != 0 ? dc.SetTextColor(color) : dc.GetTextColor();
     const uint32_t oldAlign = dc.SetTextAlign(TA_BASELINE | TA_LEFT);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
 
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", m_nFirstBarNumber);
-    const int x = mapping.DocToDeviceX(docX);
-    int y = mapping.DocToDeviceY(docY);
+    const int x = mapping.DocToDeviceX(baseline.x);
+    int y = mapping.DocToDeviceY(baseline.y);
     const int frame = m_pOwner->GetBarNumberFrame();
     const bool framed = frame == 1 || frame == 2;
     const CSize size = framed ? dc.GetTextExtent(text) : CSize();
-    const int t = (size.cy + 3) / 6;
-    // A frame reaches below the baseline (t, an ellipse 2t): the framed
-    // number stands that much higher, so that the frame, not the digits,
-    // keeps the place's distance from the clef under it.
-    if (framed)
-        y -= frame == 1 ? t : 2 * t;
+    const int t = FrameMargin(size.cy);
+    y -= FrameRise(frame, t);
     dc.TextOut(x, y, text);
 
     if (framed) {

@@ -1,7 +1,8 @@
 // The whole layout of a system, in the order each step needs the one
 // before: times, element layout, bars and beam groups, spacing,
 // justification, rest centring, then the beams on the final x positions,
-// the objects that follow their notes, and the score's bar numbers.
+// the lyric lines below the notes, the objects that follow their notes,
+// and the score's bar numbers.
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
 #include "model/containers/SystemOwner.h"
@@ -45,6 +46,8 @@ void CSystem::RunFormat()
     for (CStaff* staff : m_staves)
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
             staff->GetVoice(v)->LayoutBeams();
+    // The stems and beams stand: the lyric lines go below them.
+    PlaceLyricLines();
     for (CStaff* staff : m_staves)
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
             staff->GetVoice(v)->FitGraphicsToNotes();

@@ -489,6 +489,65 @@ TEST_F(TypedMusicInk, AccidentalsOfTwoVoicesAtOneTimeKeepOffEachOther)
     }
 }
 
+// A lyric line stands below the lowest ink of its staff's notes in the
+// system: low notes with their ledger lines, stems and beams, the lower
+// voice's stems and rests under the upper voice's syllables. Each line
+// keeps one baseline; where nothing reaches down to it, it keeps the
+// voice's distance.
+TEST_F(TypedMusicInk, LyricsStandBelowTheLowestInkOfTheirStaff)
+{
+    constexpr int C4 = C5 - 7, A3 = C4 - 2, F3 = C4 - 4;
+    struct Case {
+        const char* name;
+        int value;
+        std::initializer_list<int> melody;  // steps in turn, a syllable each
+        bool lowerVoice;                    // a lower voice, stems down, a rest in each half bar
+        bool moves;                         // the line moves down
+    };
+    const Case cases[] = {
+        {"quarters under the staff", 2, {C4, A3, B4 - 7, C4}, false, true},
+        {"beamed eighths three ledger lines down", 3, {F3, A3}, false, true},
+        {"the lower voice's stems and rests", 2, {G4, A4, B4, C5}, true, true},
+        {"notes in the staff, stems up", 2, {F4, G4, A4, G4}, false, false},
+        {"high notes, stems down", 3, {D5, E5}, false, false},
+    };
+    static const char* const words[] = {"Ev", "ning", "falls", "o", "ver", "the", "qui", "et"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(score.OnNewDocument());
+        CVoice* melody = &Voice();
+        if (c.lowerVoice) {
+            auto [upper, lower] = TwoVoices();
+            melody = upper;
+            for (int half = 0; half < 4; ++half) {
+                lower->InsertElement(NewChord(CDurationItem::Quarter, {D4}));
+                lower->InsertElement(new CRest(CDurationItem::Quarter, 0));
+            }
+        }
+        const int notes = 2 << c.value;
+        for (int i = 0; i < notes; ++i) {
+            CChord* chord = NewChord(c.value, {*(c.melody.begin() + i % int(c.melody.size()))});
+            CLyricSyllable syllable;
+            syllable.m_strSyllable = words[i % 8];
+            chord->SetSyllable(0, syllable);
+            melody->InsertElement(chord);
+        }
+        Layout();
+        const std::vector<InkMark> marks = PrintedPageInk(score, 0);
+        std::vector<double> baselines;
+        for (const InkMark& m : marks)
+            if (m.kind == InkMark::Text)
+                baselines.push_back(m.box.bottom());
+        ASSERT_EQ(baselines.size(), size_t(notes));
+        for (double b : baselines)
+            EXPECT_NEAR(b, baselines.front(), 0.5) << "the syllables stand on one baseline";
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.textOnNote, 0) << census.details;
+        EXPECT_EQ(census.Total(), 0) << census.details;
+        EXPECT_EQ(melody->GetLyricDrop() > 0, c.moves) << melody->GetLyricDrop();
+    }
+}
+
 // What the layout moves by itself to keep symbols apart (the accidentals of
 // two voices at one time, the lyric line under low notes) changes nothing
 // of the music: the notes, their times and the bars are the same before
@@ -525,11 +584,13 @@ TEST_F(TypedMusicInk, TheLayoutsOwnMovesChangeNoNoteTimeOrBar)
 
     system.Format();
     score.LayoutPages(false);
-    // The layout did move something: the lower voice's accidentals.
+    // The layout did move something: the lower voice's accidentals, and
+    // the lyric line below its stems.
     bool moved = false;
     for (const CVoiceItem* element : lower.GetElements())
         moved = moved || (element->IsChord() && static_cast<const CChord*>(element)->GetVoiceShift().accidentals > 0);
     EXPECT_TRUE(moved);
+    EXPECT_GT(upper.GetLyricDrop(), 0);
     EXPECT_EQ(system.GetBarCount(), 4);
     EXPECT_EQ(MusicOf(score), typed);
     EXPECT_EQ(SavedBytes(score, folder, "after.qnd"), before);

@@ -177,6 +177,37 @@ TEST_F(TypedScoresOnPaper, HighNotesOfALaterPagesFirstSystemStayBelowItsTopMargi
     }
 }
 
+// A bar number over a later page's first system stays below the page's top
+// margin, framed or not: the page leaves the room above that system that
+// its number (with the frame) takes.
+TEST_F(TypedScoresOnPaper, ABarNumberOverALaterPagesFirstSystemStaysBelowItsTopMargin)
+{
+    for (const char* model : {"Piano.qnd", "Choir SATB.qnd", "String quartet.qnd"}) {
+        for (const int frame : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(model) + ", frame " + std::to_string(frame));
+            Score score;
+            ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + model));
+            score.m_bShowBarNumbers = 1;
+            score.m_nBarNumberFrame = frame;
+            // Quarters on the middle line: nothing of the notes reaches
+            // above the staves.
+            CSystem* system = score.GetSystem(0);
+            for (int s = 0; s < system->GetStaffCount(); ++s)
+                for (int i = 0; i < 4 * 80; ++i)
+                    system->GetStaff(s)->GetVoice(0)->InsertElement(new CChord(CDurationItem::Quarter, 0, s % 2 ? -6 : -1));
+            system->Format();
+            score.RunScoreWrapAround(0);
+            PageLayout::ArrangePages(score, &SheetsView);
+            ASSERT_GE(score.GetPageCount(), 2);
+            const std::string name = std::string("bar numbers - ") + model;
+            for (int page = 1; page < score.GetPageCount(); ++page) {
+                const testsupport::InkOutside ink = testsupport::InkOutsidePrintableArea(score, page, name);
+                EXPECT_EQ(ink.above, 0) << "page " << page + 1 << ": ink at " << testsupport::BoxText(ink.aboveBox);
+            }
+        }
+    }
+}
+
 // High notes of the first page's first system show whole: on paper below
 // the top margin, and in both views, which cannot scroll above the
 // document's top.
