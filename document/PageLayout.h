@@ -88,6 +88,9 @@ bool ArrangeWhenFirstPageReachChanged(Score& score);
 // With bar numbering on: every system's first bar number and bar count,
 // counted on from the system before unless the system restarts the count.
 void RenumberBars(Score& score);
+// The first bar number of a system that follows bars up to next - 1 (its
+// restart and correction counted), given to it; answers it.
+int64_t NumberSystem(CSystem& system, int64_t next);
 
 // Page geometry for page n (outside the pages: as for an empty page at the
 // document's origin).

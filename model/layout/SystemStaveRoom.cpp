@@ -125,6 +125,11 @@ bool CSystem::FitStaveRoom()
             top = std::max<int64_t>(top, -i.top - first.GetSpaceAbove());
         for (const Ink& i : inks.back())
             bottom = std::max<int64_t>(bottom, i.bottom - last.GetSpaceBelow());
+        // What the pages count besides: the bar number, lyrics, objects.
+        int above = 0, below = 0;
+        m_pOwner->GetInkReach(*this, above, below);
+        top = std::max<int64_t>(top, above);
+        bottom = std::max<int64_t>(bottom, below);
         int64_t placedRoom = 0;
         for (const CStaff* staff : m_staves)
             placedRoom += std::max(0, staff->GetInkRoom());
