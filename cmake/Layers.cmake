@@ -245,8 +245,9 @@ function(melvora_check_library_layers)
 endfunction()
 
 # melvora_write_symbol_manifest(<file>): for the symbol check
-# (cmake/check_layer_symbols.py), one line for each static library of the
-# table: its name, its archive and the static libraries it may reach.
+# (cmake/check_layer_symbols.py), one line for each static library and each
+# module of the table: its name, its archive (a module: its object files),
+# the static libraries it may reach and its kind.
 function(melvora_write_symbol_manifest file)
   set(lines "")
   foreach(row ${MELVORA_LAYERS})
@@ -256,7 +257,13 @@ function(melvora_write_symbol_manifest file)
         continue()
       endif()
       get_target_property(type ${library} TYPE)
-      if(NOT type STREQUAL "STATIC_LIBRARY")
+      if(type STREQUAL "STATIC_LIBRARY")
+        set(kind static)
+        set(files "$<TARGET_FILE:${library}>")
+      elseif(type STREQUAL "MODULE_LIBRARY")
+        set(kind module)
+        set(files "$<TARGET_OBJECTS:${library}>")
+      else()
         continue()
       endif()
       set(reach "")
@@ -276,7 +283,7 @@ function(melvora_write_symbol_manifest file)
         endforeach()
       endforeach()
       list(JOIN reach "," reach)
-      string(APPEND lines "${library}|$<TARGET_FILE:${library}>|${reach}\n")
+      string(APPEND lines "${library}|${files}|${reach}|${kind}\n")
     endforeach()
   endforeach()
   file(GENERATE OUTPUT ${file} CONTENT "${lines}")

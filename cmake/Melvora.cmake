@@ -17,6 +17,21 @@ function(melvora_library target)
   endif()
 endfunction()
 
+# melvora_module(<target> <sources>...): a module of the program folder,
+# loaded at run time (dlopen). It is linked with every symbol defined
+# (-z defs), so that a call into a part of the program the module does not
+# link fails the build instead of the first load, and the symbol check
+# (cmake/check_layer_symbols.py) holds its objects to its layer as it holds
+# the static libraries. A sanitized build leaves the sanitizers' runtime to
+# the program that loads the module, so there the rule is off.
+function(melvora_module target)
+  add_library(${target} MODULE ${ARGN})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(NOT MELVORA_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE LINKER:-z,defs)
+  endif()
+endfunction()
+
 # melvora_help_collection(<name> <source folder> <output folder> <files var>)
 # Compiles the help pages of <source folder> into the help collection
 # <output folder>/<name>.qhc with its pages <name>.qch and its full-text

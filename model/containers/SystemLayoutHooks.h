@@ -1,9 +1,11 @@
 #pragma once
-// Where replacements of a system's placement (staff y values and bar-line
-// reach), format and joins drawing can be installed, for tests that only
-// count the calls. With no hook installed the system's own placement,
-// layout and joins drawing run. The staff's off-screen repaint draws the
-// joins through DrawSystemJoins.
+// Where tests that only count the calls install replacements of a system's
+// placement (staff y values and bar-line reach), format and joins drawing.
+// With none installed the system's own placement, layout and joins drawing
+// run: CSystem::PlaceStaves (model/layout/SystemPlacement.cpp) and
+// CSystem::Format (model/layout/SystemFormat.cpp) ask for a test's
+// replacement first. The staff's off-screen repaint draws the joins through
+// DrawSystemJoins.
 class CDC;
 class CSystem;
 class CViewMapping;
@@ -15,5 +17,8 @@ using SystemJoinsHook = void (*)(const CSystem& system, CDC& dc, const CRect& cl
 void SetSystemPlacementHook(SystemLayoutHook hook);
 void SetSystemFormatHook(SystemLayoutHook hook);
 void SetSystemJoinsHook(SystemJoinsHook hook);
+// The replacement a test installed, or null.
+SystemLayoutHook TestPlacementReplacement();
+SystemLayoutHook TestFormatReplacement();
 // Runs the installed joins drawing, else CSystem::DrawJoins.
 void DrawSystemJoins(const CSystem& system, CDC& dc, const CRect& clip, const CViewMapping& mapping);

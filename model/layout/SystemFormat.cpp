@@ -5,9 +5,21 @@
 // and the score's bar numbers.
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
+#include "model/containers/SystemLayoutHooks.h"
 #include "model/containers/SystemOwner.h"
 #include "model/containers/Voice.h"
 #include "model/layout/WaitCursor.h"
+
+void CSystem::Format()
+{
+    OutdateScreenInk();
+    if (const SystemLayoutHook replacement = TestFormatReplacement())
+        replacement(*this);
+    else
+        RunFormat();
+    if (m_pOwner)
+        m_pOwner->OnSystemFormatted(*this);
+}
 
 void CSystem::RunFormat()
 {

@@ -4,6 +4,7 @@
 // reach of the staff lines and bar lines.
 #include "model/containers/Staff.h"
 #include "model/containers/System.h"
+#include "model/containers/SystemLayoutHooks.h"
 #include "model/templates/TemplateSystem.h"
 
 #include <algorithm>
@@ -28,6 +29,15 @@ int LineY(int y, int space, int end)
 }
 
 }  // namespace
+
+void CSystem::PlaceStaves()
+{
+    OutdateScreenInk();
+    if (const SystemLayoutHook replacement = TestPlacementReplacement())
+        replacement(*this);
+    else
+        RunPlaceStaves();
+}
 
 void CSystem::RunPlaceStaves()
 {

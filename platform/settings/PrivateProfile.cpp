@@ -292,6 +292,11 @@ int GetInt(const std::string& path, std::string_view section, std::string_view k
     return ParseInt(*v);
 }
 
+bool HasKey(const std::string& path, std::string_view section, std::string_view key)
+{
+    return Lookup(path, section, key).has_value();
+}
+
 int CountEntries(const std::string& path, std::string_view section)
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);

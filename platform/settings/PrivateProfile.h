@@ -32,6 +32,8 @@ std::string GetString(const std::string& path, std::string_view section, std::st
 // its value is empty.
 int GetInt(const std::string& path, std::string_view section, std::string_view key,
            int defaultValue);
+// Whether the file holds the key in the section (with any value).
+bool HasKey(const std::string& path, std::string_view section, std::string_view key);
 // The number of entries one section of the file holds (the first of
 // duplicates only, as only those can be read).
 int CountEntries(const std::string& path, std::string_view section);

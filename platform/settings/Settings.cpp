@@ -27,6 +27,25 @@ int DecimalConversion(const std::string& text)
     return int(v);
 }
 
+// The copy of Melvora.dat a read of section/key uses. The user's copy is
+// made from the program's at the first write and then counts; what a later
+// program ships (a key or section the user's copy never had) still comes
+// from the program's copy.
+std::string FileReadPath(const std::string& section, const std::string& key)
+{
+    const std::string user = GetSettingsFileReadPath();
+    if (user != GetProgramSettingsFilePath() && !PrivateProfile::HasKey(user, section, key))
+        return GetProgramSettingsFilePath();
+    return user;
+}
+
+// The entries a section can give: those of either copy.
+int FileEntries(const std::string& section)
+{
+    return std::max(PrivateProfile::CountEntries(GetSettingsFileReadPath(), section),
+                    PrivateProfile::CountEntries(GetProgramSettingsFilePath(), section));
+}
+
 }  // namespace
 
 void UseSettingsFile(int mode)
@@ -43,14 +62,14 @@ int ReadSettingInt(const std::string& section, const std::string& key, int defau
 {
     ++g_reads;
     if (g_bSettingsFile)
-        return PrivateProfile::GetInt(GetSettingsFileReadPath(), section, key, defaultValue);
+        return PrivateProfile::GetInt(FileReadPath(section, key), section, key, defaultValue);
     return CProfileStore::UserProfile().GetInt(section, key).value_or(defaultValue);
 }
 
 int ReadSettingCount(const std::string& section, const std::string& key, int defaultValue)
 {
     const int value = ReadSettingInt(section, key, defaultValue);
-    const int held = g_bSettingsFile ? PrivateProfile::CountEntries(GetSettingsFileReadPath(), section)
+    const int held = g_bSettingsFile ? FileEntries(section)
                                      : CProfileStore::UserProfile().CountEntries(section);
     return std::clamp(value, 0, std::max({held, defaultValue, 0}));
 }
@@ -76,7 +95,7 @@ std::string ReadSettingString(const std::string& section, const std::string& key
 {
     ++g_reads;
     if (g_bSettingsFile)
-        return PrivateProfile::GetString(GetSettingsFileReadPath(), section, key, defaultValue,
+        return PrivateProfile::GetString(FileReadPath(section, key), section, key, defaultValue,
                                          SettingsFileValueBuffer);
     return CProfileStore::UserProfile().GetString(section, key).value_or(defaultValue);
 }

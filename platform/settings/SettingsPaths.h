@@ -21,6 +21,7 @@ std::string GetProgramFolder();
 void SetProgramFolderOverride(const std::string& folder);
 // <program folder>/Melvora.dat, the copy that comes with the program.
 std::string GetProgramSettingsFilePath();
-// The copy of Melvora.dat that reads use: the user's copy when it exists,
-// else the program's.
+// The copy of Melvora.dat that reads (and the base of writes) use: the
+// user's copy when it exists, else the program's. A key the user's copy
+// lacks is read from the program's (platform/settings/Settings.cpp).
 std::string GetSettingsFileReadPath();

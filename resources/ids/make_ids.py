@@ -3,10 +3,11 @@
 that each id has one home.
 
 make_ids.py <source-root> <output-dir>
-    Reads resources/menus/Commands.txt (`<id> <name>` a line) and the names
+    Reads resources/menus/Commands.txt (`<id> <name> <route>` a line) and the names
     in resources/strings/*.txt (`<id> <name><TAB><text>`; the name is
     optional) and writes <output-dir>/resources/CommandIds.h and StringIds.h,
-    and ToolbarIds.h from the toolbars' names; and from the menus, accelerators and toolbars, which name their commands
+    ToolbarIds.h from the toolbars' names and CommandRoutes.h from the
+    commands' routes; and from the menus, accelerators and toolbars, which name their commands
     (resources/menus/Menus.txt, Accelerators.txt,
     resources/toolbars/Toolbars.txt), the same tables with the commands'
     numbers (<output-dir>/resources/menus/Menus.inc, ...), which the code
@@ -14,6 +15,7 @@ make_ids.py <source-root> <output-dir>
     name the commands table lacks fails.
 make_ids.py --check <source-root> [--expect <file>]
     Fails when a table names one id twice or gives one name two ids, when a
+    command has no route or one the table does not know, when a
     menu, accelerator or toolbar names a command the commands table lacks
     or gives a command by number, when a source file defines an id of its
     own, and when code writes a number of the tables where an id is meant
@@ -34,7 +36,15 @@ SOURCE_FOLDERS = ('bench', 'dialogs', 'document', 'graphics', 'midiconv', 'model
                   'resources', 'shell', 'sound', 'tests', 'views')
 
 
-def read_commands(root, faults):
+# Who takes a command (resources/menus/Commands.txt says what each means),
+# with the name of its list in resources/CommandRoutes.h.
+ROUTES = {'score': 'Score', 'layout': 'Layout', 'document': 'Document', 'child': 'Child', 'frame': 'Frame',
+          'app': 'App', 'piano': 'Piano', 'dialog': 'Dialog', 'window': 'Window'}
+
+
+def read_commands(root, faults, routes=None):
+    """The commands as (id, name, where); each one's routes go to routes
+    (id -> list of route names)."""
     path = os.path.join(root, 'resources', 'menus', 'Commands.txt')
     entries = []
     with open(path, encoding='utf-8') as f:
@@ -43,11 +53,44 @@ def read_commands(root, faults):
             if not line:
                 continue
             parts = line.split()
-            if len(parts) != 2 or not parts[0].isdigit() or not NAME.match(parts[1]):
-                faults.append(f'{path}:{lineno}: expected <id> <ID_NAME>')
+            if len(parts) != 3 or not parts[0].isdigit() or not NAME.match(parts[1]):
+                faults.append(f'{path}:{lineno}: expected <id> <ID_NAME> <route>')
+                continue
+            wanted = parts[2].split(',')
+            unknown = [r for r in wanted if r not in ROUTES]
+            if unknown:
+                faults.append(f'{path}:{lineno}: {parts[1]} has no route {", ".join(unknown)}; '
+                              f'the routes are {", ".join(ROUTES)}')
                 continue
             entries.append((int(parts[0]), parts[1], f'{path}:{lineno}'))
+            if routes is not None:
+                routes[int(parts[0])] = wanted
     return entries
+
+
+def routes_header(commands, routes):
+    """resources/CommandRoutes.h: each target's commands in ascending order,
+    and every command with its targets."""
+    names = {key: name for key, name, _ in commands}
+    lines = ['// Generated from resources/menus/Commands.txt; do not edit.', '#pragma once', '',
+             '#include "resources/CommandIds.h"', '', 'namespace CommandRoutes {', '',
+             '// Each target\'s commands, ascending.']
+    for route, title in ROUTES.items():
+        ids = [names[key] for key in sorted(names) if route in routes.get(key, ())]
+        if not ids:
+            continue
+        lines.append(f'inline constexpr unsigned {title}[] = {{')
+        lines += [f'    {name},' for name in ids]
+        lines.append('};')
+    lines += ['', '// A command\'s targets, one bit each.', 'enum Route : unsigned {']
+    lines += [f'    Route{title} = 1u << {bit},' for bit, title in enumerate(ROUTES.values())]
+    lines += ['};', '', 'struct Entry {', '    unsigned id;', '    const char* name;', '    unsigned routes;', '};',
+              '', '// Every command of the table.', 'inline constexpr Entry Table[] = {']
+    for key in sorted(names):
+        bits = ' | '.join(f'Route{ROUTES[r]}' for r in routes.get(key, ()))
+        lines.append(f'    {{{names[key]}, "{names[key]}", {bits}}},')
+    lines += ['};', '', '}  // namespace CommandRoutes', '']
+    return '\n'.join(lines)
 
 
 def read_strings(root, faults, numbers=None):
@@ -202,7 +245,8 @@ def main():
         sys.exit(__doc__)
     root = os.path.abspath(args[0])
     faults = []
-    commands = read_commands(root, faults)
+    routes = {}
+    commands = read_commands(root, faults, routes)
     string_numbers = []
     strings = read_strings(root, faults, string_numbers)
     check_tables(commands, strings, faults)
@@ -227,6 +271,7 @@ def main():
         write_if_changed(os.path.join(out, 'StringIds.h'),
                          header('resources/strings', strings))
         write_if_changed(os.path.join(out, 'ToolbarIds.h'), bar_header(bars, strings))
+        write_if_changed(os.path.join(out, 'CommandRoutes.h'), routes_header(commands, routes))
         for rel, text in resolved.items():
             write_if_changed(os.path.join(out, rel), text)
 

@@ -3,8 +3,6 @@
 #include "dialogs/CommonDialogs.h"
 #include "platform/text/Cp1252.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QStringList>
 
 namespace {
@@ -45,18 +43,16 @@ std::optional<std::string> RunOpenFileDialog(const CFileDialogRequest& request)
 {
     if (Hook())
         return Hook()(request);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return std::nullopt;
     // Paths are the file system's own bytes; only the texts are Windows-1252.
-    QString start = QString::fromLocal8Bit(request.folder);
-    if (!request.fileName.empty())
-        start = QString::fromLocal8Bit(request.fileName);
-    QFileDialog dialog(QApplication::activeWindow(), FromCp1252(request.title), start,
-                       QtFilter(request.filter));
-    dialog.setFileMode(request.mustExist && !request.save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExt));
-    if (!RunCommonDialog(dialog) || dialog.selectedFiles().isEmpty())
+    CFileChooserRequest chooser;
+    chooser.title = FromCp1252(request.title);
+    chooser.start = QString::fromLocal8Bit(request.fileName.empty() ? request.folder : request.fileName);
+    chooser.filter = QtFilter(request.filter);
+    chooser.defaultSuffix = QString::fromLatin1(request.defaultExt);
+    chooser.save = request.save;
+    chooser.mustExist = request.mustExist;
+    const std::optional<QString> chosen = RunFileChooser(chooser);
+    if (!chosen)
         return std::nullopt;
-    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    return chosen->toLocal8Bit().toStdString();
 }

@@ -3,11 +3,15 @@
 #include "document/Score.h"
 #include "document/ScoreCommands.h"
 #include "resources/CommandIds.h"
-#include "shell/frame/CmdTarget.h"
+#include "resources/CommandRoutes.h"
+#include "shell/frame/BoundCmdTarget.h"
 #include "views/MapView.h"
 #include "views/score/ScoreViewPrint.h"
 
 #include <QMdiSubWindow>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -21,42 +25,30 @@ void CloseViewWindow(CMapView& view)
         }
 }
 
-// Stands for the document of whichever view the routing chain found.
-class CDocumentCmdTarget : public CCmdTarget {
-public:
-    CDocumentCmdTarget()
-    {
-        m_run = [this](unsigned id) {
-            CMapView* view = m_view;
-            Score* score = view ? dynamic_cast<Score*>(view->GetMapDocument()) : nullptr;
-            if (!score)
-                return;
-            switch (id) {
-            case ID_FILE_CLOSE: CloseViewWindow(*view); break;
-            case ID_FILE_SAVE: score->OnFileSave(); break;
-            case ID_FILE_SAVE_AS: score->OnFileSaveAs(); break;
-            case ID_FILE_PRINT: PrintScoreWithDialog(*score); break;
-            case ID_CLEAR_UNDO: score->OnClearUndo(); break;
-            default: break;
-            }
-        };
-    }
-    void Bind(CMapView* view) { m_view = view; }
-    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
-
-private:
-    static bool Takes(unsigned id)
-    {
-        return id == ID_FILE_CLOSE || id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS || id == ID_FILE_PRINT ||
-               id == ID_CLEAR_UNDO;
-    }
-    CMapView* m_view = nullptr;
-    Handler m_run;
-};
-
-CDocumentCmdTarget& SharedTarget()
+void RunDocumentCommand(CMapView& view, unsigned id)
 {
-    static CDocumentCmdTarget target;
+    Score* score = dynamic_cast<Score*>(view.GetMapDocument());
+    if (!score)
+        return;
+    switch (id) {
+    case ID_FILE_CLOSE: CloseViewWindow(view); break;
+    case ID_FILE_SAVE: score->OnFileSave(); break;
+    case ID_FILE_SAVE_AS: score->OnFileSaveAs(); break;
+    case ID_FILE_PRINT: PrintScoreWithDialog(*score); break;
+    case ID_CLEAR_UNDO: score->OnClearUndo(); break;
+    default: break;
+    }
+}
+
+// Stands for the document of whichever view the routing chain found; it
+// takes the commands table's document route (resources/menus/Commands.txt).
+CBoundCmdTarget<CMapView>& SharedTarget()
+{
+    static CBoundCmdTarget<CMapView> target(
+        [](const CMapView&, unsigned id) {
+            return std::binary_search(std::begin(CommandRoutes::Document), std::end(CommandRoutes::Document), id);
+        },
+        RunDocumentCommand);
     return target;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
+#include "shell/frame/BoundCmdTarget.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/MainFrame.h"
@@ -20,46 +21,31 @@ CChildFrame* FrameOf(QWidget* view)
 }
 
 // Stands for whichever template-system view the routing chain found.
-class CLayoutViewCmdTarget : public CCmdTarget {
-public:
-    CLayoutViewCmdTarget()
-    {
-        m_run = [this](unsigned id) {
-            if (m_view)
-                m_view->OnCommand(id);
-        };
-        m_update = [this](CCmdUI& ui) {
-            if (!m_view)
-                return;
-            if (ui.m_nID == ID_EDIT_UNDO || ui.m_nID == ID_EDIT_REDO) {
-                std::string text;
-                ui.Enable(m_view->GetUndoMenuText(ui.m_nID == ID_EDIT_REDO, text));
-                ui.SetText(text);
-                return;
-            }
-            bool enabled = true;
-            if (m_view->GetCommandState(ui.m_nID, enabled))
-                ui.Enable(enabled);
-        };
-    }
-    void Bind(CLayoutView* view) { m_view = view; }
-    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
-    const UpdateHandler* FindUpdateHandler(unsigned id) const override { return Takes(id) ? &m_update : nullptr; }
-
-private:
-    bool Takes(unsigned id) const { return m_view && m_view->IsCommand(id); }
-    CLayoutView* m_view = nullptr;
-    Handler m_run;
-    UpdateHandler m_update;
-};
-
-CLayoutViewCmdTarget& SharedTarget()
+CBoundCmdTarget<CLayoutView>& SharedTarget()
 {
-    static CLayoutViewCmdTarget target;
+    static CBoundCmdTarget<CLayoutView> target(
+        [](const CLayoutView& view, unsigned id) { return view.IsCommand(id); },
+        [](CLayoutView& view, unsigned id) { view.OnCommand(id); },
+        [](CLayoutView& view, CCmdUI& ui) { UpdateLayoutViewCommand(view, ui); });
     return target;
 }
 
 }  // namespace
+
+bool UpdateLayoutViewCommand(CLayoutView& view, CCmdUI& ui)
+{
+    if (ui.m_nID == ID_EDIT_UNDO || ui.m_nID == ID_EDIT_REDO) {
+        std::string text;
+        ui.Enable(view.GetUndoMenuText(ui.m_nID == ID_EDIT_REDO, text));
+        ui.SetText(text);
+        return true;
+    }
+    bool enabled = true;
+    if (!view.GetCommandState(ui.m_nID, enabled))
+        return false;
+    ui.Enable(enabled);
+    return true;
+}
 
 CChildFrame::ViewFactory LayoutViewFactory()
 {

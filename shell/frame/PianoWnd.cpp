@@ -8,6 +8,7 @@
 #include "platform/text/Cp1252.h"
 #include "resources/CommandIds.h"
 #include "resources/StringIds.h"
+#include "resources/ToolbarIds.h"
 #include "shell/core/MainApp.h"
 #include "shell/frame/CommandManager.h"
 #include "shell/frame/FrameResources.h"
@@ -49,9 +50,9 @@ CPianoWnd::CPianoWnd(CMainFrame* frame)
     m_bar = new CToolBarEx(QString(), false, this);
     m_bar->setMovable(false);
     m_bar->setFocusPolicy(Qt::NoFocus);
-    m_bar->LoadToolBar(*this, FrameResources::ToolBarStrip(PianoToolBarId),
-                       FrameResources::ToolBarButtons(PianoToolBarId));
-    for (unsigned id : FrameResources::ToolBarButtons(PianoToolBarId)) {
+    m_bar->LoadToolBar(*this, FrameResources::ToolBarStrip(IDR_PIANO_BAR),
+                       FrameResources::ToolBarButtons(IDR_PIANO_BAR));
+    for (unsigned id : FrameResources::ToolBarButtons(IDR_PIANO_BAR)) {
         if (id == 0)
             continue;
         std::string tip = CToolBarEx::DefaultToolTip(id);

@@ -22,8 +22,6 @@ class CToolBarEx;
 class QAction;
 class ScoreView;
 
-constexpr int PianoToolBarId = 269;
-
 class CPianoWnd : public QWidget, public CBarCommands {
 public:
     explicit CPianoWnd(CMainFrame* frame);

@@ -4,7 +4,9 @@
 #include "document/ScoreCommands.h"
 #include "model/time/Duration.h"
 #include "resources/CommandIds.h"
+#include "resources/CommandRoutes.h"
 #include "shell/core/MainApp.h"
+#include "shell/frame/BoundCmdTarget.h"
 #include "shell/frame/CmdUI.h"
 #include "shell/frame/DocumentCommands.h"
 #include "shell/frame/LayoutViewServices.h"
@@ -17,6 +19,7 @@
 
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -33,99 +36,36 @@ const ScoreViewCommand* FindInstalledCommand(unsigned id)
     return it != InstalledCommands().end() && it->second ? &it->second : nullptr;
 }
 
+// The commands of the view that RunScoreViewCommand runs on its document
+// or itself.
+bool IsDocumentCommandOfTheView(unsigned id)
+{
+    return id == ID_EDIT_GOTO || id == ID_FILE_PAGE_SETUP || id == ID_FORMAT_SCORE || id == ID_EXTRAS_BAR_NUMBERING
+           || id == ID_CLEAR_UNDO;
+}
+
 Score* ScoreOf(CMapView* view)
 {
     auto* scoreView = dynamic_cast<ScoreView*>(view);
     return scoreView ? scoreView->GetScore() : nullptr;
 }
 
-// Stands for whichever score view the routing chain found; the chain is
-// asked afresh for every command and update, so one target serves all.
-class CScoreViewCmdTarget : public CCmdTarget {
-public:
-    CScoreViewCmdTarget()
-    {
-        m_run = [this](unsigned id) {
-            if (!m_view)
-                return;
-            Score* score = m_view->GetScore();
-            if (id == ID_EDIT_GOTO)
-                m_view->OnEditGoTo();
-            else if (id == ID_FILE_PAGE_SETUP && score)
-                score->OnFilePageSetup();
-            else if (id == ID_FORMAT_SCORE && score)
-                score->OnFormatScore();
-            else if (id == ID_EXTRAS_BAR_NUMBERING && score)
-                score->OnExtrasBarNumbering();
-            else if (id == ID_CLEAR_UNDO && score)
-                score->OnClearUndo();
-            else if (const ScoreViewCommand* command = FindInstalledCommand(id))
-                (*command)(*m_view);
-            else if (!m_view->OnStructureCommand(id))
-                m_view->OnCommand(id);
-        };
-        m_update = [this](CCmdUI& ui) { Update(ui); };
-    }
-
-    void Bind(ScoreView* view) { m_view = view; }
-
-    const Handler* FindHandler(unsigned id) const override { return Takes(id) ? &m_run : nullptr; }
-    const UpdateHandler* FindUpdateHandler(unsigned id) const override { return Takes(id) ? &m_update : nullptr; }
-
-private:
-    bool Takes(unsigned id) const
-    {
-        if (!m_view)
-            return false;
-        const std::vector<unsigned>& ids = ScoreViewCommandIds();
-        if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_SEQUENCER)
-            return FindInstalledCommand(id) != nullptr;
-        return std::binary_search(ids.begin(), ids.end(), id);
-    }
-
-    void Update(CCmdUI& ui) const
-    {
-        if (!m_view)
-            return;
-        const unsigned id = ui.m_nID;
-        if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
-            std::string text;
-            ui.Enable(m_view->GetUndoMenuText(id == ID_EDIT_REDO, text));
-            ui.SetText(text);
-            return;
-        }
-        bool enabled = true;
-        int check = 0;
-        if (m_view->GetStructureDialogState(id, enabled, check)) {
-            ui.Enable(enabled);
-            ui.SetCheck(check);
-            return;
-        }
-        if (m_view->GetStructureCommandState(id, enabled) || m_view->GetClipboardCommandState(id, enabled)
-            || m_view->GetScoreCommandState(id, enabled)) {
-            ui.Enable(enabled);
-            return;
-        }
-        if (m_view->GetFormatCommandState(id, enabled, check) ||
-            m_view->GetPlaybackCommandState(id, enabled, check) ||
-            m_view->GetPlayingInCommandState(id, enabled, check) ||
-            m_view->GetNoteCommandState(id, enabled, check) ||
-            m_view->GetGraphicsCommandState(id, enabled, check)) {
-            ui.Enable(enabled);
-            ui.SetCheck(check);
-            return;
-        }
-        ui.Enable(true);
-    }
-
-    ScoreView* m_view = nullptr;
-    Handler m_run;
-    UpdateHandler m_update;
-};
-
-CScoreViewCmdTarget& SharedTarget()
+// The score view's route of the commands table; the exports and the
+// sequencer link only while they are installed.
+bool TakenByScoreView(const ScoreView&, unsigned id)
 {
-    static CScoreViewCmdTarget target;
+    const std::vector<unsigned>& ids = ScoreViewCommandIds();
+    if (id == ID_FILE_EXPORT_TIFF || id == ID_FILE_EXPORT_METAFILE || id == ID_EDIT_IN_SEQUENCER)
+        return FindInstalledCommand(id) != nullptr;
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+// Stands for whichever score view the routing chain found.
+CBoundCmdTarget<ScoreView>& SharedTarget()
+{
+    static CBoundCmdTarget<ScoreView> target(
+        TakenByScoreView, [](ScoreView& view, unsigned id) { RunScoreViewCommand(view, id); },
+        [](ScoreView& view, CCmdUI& ui) { UpdateScoreViewCommand(view, ui); });
     return target;
 }
 
@@ -133,44 +73,76 @@ CScoreViewCmdTarget& SharedTarget()
 
 const std::vector<unsigned>& ScoreViewCommandIds()
 {
-    static const std::vector<unsigned> ids = [] {
-        std::vector<unsigned> v = {
-            ID_VIEW_ZOOM, ID_ZOOM_SHORTCUT_1, ID_ZOOM_SHORTCUT_2, ID_ZOOM_SHORTCUT_3, ID_INFO_BEEP,
-            ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_GOTO,
-            ID_FILE_PAGE_SETUP, ID_FORMAT_SCORE, ID_EXTRAS_BAR_NUMBERING, ID_CLEAR_UNDO,
-            ID_DELETE_MARKED, ID_SPLIT_SYSTEM, ID_JOIN_SYSTEM, ID_DELETE_VOICE,
-            // Signs, format sheets, structure dialogs, marking, view switches.
-            ID_SIGNS_BUTTON, ID_INSERT_SIGNS, ID_INSERT_KEY, ID_INSERT_TIME, ID_TREBLE_CLEF, ID_BASS_CLEF,
-            ID_FORMAT_STAVE, ID_FORMAT_SYSTEM, ID_FORMAT_VOICE,
-            ID_VIEW_TEMPLATE_SYSTEM, ID_INSERT_STAVE, ID_MARK_ALL, ID_INSERT_VOICE, ID_LYRICS_DIRECT, ID_MARK_SYSTEM,
-            ID_FIXED_BARLINE, ID_PAGE_LAYOUT, ID_CROSSHAIR, ID_MULTI_REST, ID_WRAP_AROUND, ID_LYRICS_WINDOW,
-            ID_TOGGLE_STACCATO, ID_TOGGLE_TENUTO, ID_TOGGLE_HOTKEY_ARTICULATION, ID_TOGGLE_INVISIBLE,
-            ID_TOGGLE_NO_DURATION, ID_TOGGLE_SMALL, ID_TOGGLE_FORCED_ACCIDENTAL, ID_TOGGLE_SUPPRESS_ACCIDENTAL,
-            ID_TOGGLE_MUTE, ID_TOGGLE_JUSTIFICATION, ID_BEAM_JOIN, ID_BEAM_SUBGROUP, ID_BEAM_SPLIT,
-            ID_BEAM_AUTOMATIC, ID_VIEW_COLOR_INFO,
-            ID_VOICE_PLAYBACK, ID_SYSTEM_PLAYBACK,
-            ID_RHYTHMIC_PLAYING_IN,
-            ID_SCROLL_PAGE_UP, ID_SCROLL_PAGE_DOWN, ID_SCROLL_TOP, ID_SCROLL_BOTTOM, ID_SCROLL_PAGE_LEFT,
-            ID_SCROLL_PAGE_RIGHT,
-            // The scroll commands that extend the selection (Shift held).
-            ID_SCROLL_TOP_EXTEND, ID_SCROLL_BOTTOM_EXTEND, ID_SCROLL_PAGE_LEFT_EXTEND, ID_SCROLL_PAGE_RIGHT_EXTEND,
-            ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
-            ID_EDIT_UNDO_STEPS, ID_PART_EXTRACTION, ID_FORMAT_TRANSPOSE, ID_TRANSPOSE_AGAIN,
-            ID_EDIT_SEARCH, ID_EDIT_FIND_NEXT, ID_VIEW_REFRESH, ID_FILE_INFO,
-            // The note commands.
-            ID_RESPELL_UP, ID_RESPELL_BY_KEY, ID_RESPELL_DOWN,
-            ID_ENHARMONIC_CHANGE, ID_DOUBLE_NOTE, ID_HALVE_NOTE, ID_TRIPLET,
-            ID_IRREGULAR_DIVISION, ID_NOTES_RESTS, ID_BEAM_SLOPE, ID_NOTE_COLOUR,
-            ID_REPEAT_CHORD, ID_TIE, ID_BREATH_MARK, ID_GRACE_NOTE,
-            ID_FILE_EXPORT_TIFF, ID_FILE_EXPORT_METAFILE, ID_EDIT_IN_SEQUENCER,
-        };
-        // The Graphics menu, its keys and the gallery keys.
-        v.insert(v.end(), ScoreView::GraphicsCommandIds().begin(), ScoreView::GraphicsCommandIds().end());
-        std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end()), v.end());
-        return v;
-    }();
+    static const std::vector<unsigned> ids(std::begin(CommandRoutes::Score), std::end(CommandRoutes::Score));
     return ids;
+}
+
+bool RunScoreViewCommand(ScoreView& view, unsigned id)
+{
+    Score* score = view.GetScore();
+    if (id == ID_EDIT_GOTO) {
+        view.OnEditGoTo();
+        return true;
+    }
+    if (id == ID_FILE_PAGE_SETUP && score) {
+        score->OnFilePageSetup();
+        return true;
+    }
+    if (id == ID_FORMAT_SCORE && score) {
+        score->OnFormatScore();
+        return true;
+    }
+    if (id == ID_EXTRAS_BAR_NUMBERING && score) {
+        score->OnExtrasBarNumbering();
+        return true;
+    }
+    if (id == ID_CLEAR_UNDO && score) {
+        score->OnClearUndo();
+        return true;
+    }
+    if (const ScoreViewCommand* command = FindInstalledCommand(id)) {
+        (*command)(view);
+        return true;
+    }
+    return view.OnStructureCommand(id) || view.OnCommand(id);
+}
+
+bool UpdateScoreViewCommand(ScoreView& view, CCmdUI& ui)
+{
+    const unsigned id = ui.m_nID;
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
+        std::string text;
+        ui.Enable(view.GetUndoMenuText(id == ID_EDIT_REDO, text));
+        ui.SetText(text);
+        return true;
+    }
+    bool enabled = true;
+    int check = 0;
+    if (view.GetStructureDialogState(id, enabled, check)) {
+        ui.Enable(enabled);
+        ui.SetCheck(check);
+        return true;
+    }
+    if (view.GetStructureCommandState(id, enabled) || view.GetClipboardCommandState(id, enabled)
+        || view.GetScoreCommandState(id, enabled) || view.GetViewCommandState(id, enabled)) {
+        ui.Enable(enabled);
+        return true;
+    }
+    if (view.GetFormatCommandState(id, enabled, check) || view.GetPlaybackCommandState(id, enabled, check)
+        || view.GetPlayingInCommandState(id, enabled, check) || view.GetNoteCommandState(id, enabled, check)
+        || view.GetGraphicsCommandState(id, enabled, check)) {
+        ui.Enable(enabled);
+        ui.SetCheck(check);
+        return true;
+    }
+    // The commands run here on the view's document, and the installed ones
+    // (the target offers these only while installed): always at hand.
+    if (IsDocumentCommandOfTheView(id) || FindInstalledCommand(id)) {
+        ui.Enable(true);
+        return true;
+    }
+    ui.Enable(true);
+    return false;
 }
 
 void SetScoreViewCommand(unsigned id, ScoreViewCommand command)

@@ -13,8 +13,15 @@ CFrameViewServices ScoreViewServices();
 // with their update rules (Undo and Redo name their steps in the menu
 // text). Null for any other view.
 CCmdTarget* ScoreViewCommandTarget(CMapView* view);
-// The command ids the score view takes (tests and the update pass).
+// The command ids the score view takes (tests and the update pass): the
+// commands table's score route (resources/menus/Commands.txt).
 const std::vector<unsigned>& ScoreViewCommandIds();
+// Runs a command of the score view on it: false when no handler of the
+// view takes it.
+bool RunScoreViewCommand(ScoreView& view, unsigned id);
+// Gives a command of the score view its state: false when no state
+// function of the view knows it (it is then enabled).
+bool UpdateScoreViewCommand(ScoreView& view, class CCmdUI& ui);
 
 // Commands of the score window that code above the frame runs on the view
 // (the exports, Edit in Quintaria); one that is not installed stays

@@ -6,10 +6,6 @@
 #include "resources/StringIds.h"
 #include "shell/frame/MainFrame.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QStringList>
-
 #include <utility>
 
 namespace {
@@ -35,35 +31,24 @@ std::optional<std::string> RunMidiFileDialog(const CMidiFileRequest& request)
 {
     if (Hook())
         return Hook()(request);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return std::nullopt;
     // Paths are the file system's own bytes; only the texts are Windows-1252.
-    QString start = QString::fromLocal8Bit(request.fileName);
+    CFileChooserRequest chooser;
+    chooser.start = QString::fromLocal8Bit(request.fileName);
     if (!request.folder.empty()) {
         // The last folder of the command wins over the proposal's own.
         const size_t slash = request.fileName.rfind('/');
         const std::string name =
             slash == std::string::npos ? request.fileName : request.fileName.substr(slash + 1);
-        start = QString::fromLocal8Bit(request.folder + "/" + name);
+        chooser.start = QString::fromLocal8Bit(request.folder + "/" + name);
     }
-    const QStringList filters = {
-        FromCp1252(LoadString(IDS_MIDI_FILE)) + " (*.mid *.MID)",
-        FromCp1252(LoadString(IDS_ALL_FILES)) + " (*)",
-    };
-    QWidget* parent = CMainFrame::Instance();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QFileDialog dialog(parent, FromCp1252(request.title), start);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix("mid");
-    if (request.saving) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
-    if (!RunCommonDialog(dialog) || dialog.selectedFiles().isEmpty())
+    chooser.parent = CMainFrame::Instance();
+    chooser.title = FromCp1252(request.title);
+    chooser.filter = FromCp1252(LoadString(IDS_MIDI_FILE)) + " (*.mid *.MID);;" + FromCp1252(LoadString(IDS_ALL_FILES)) +
+                     " (*)";
+    chooser.defaultSuffix = "mid";
+    chooser.save = request.saving;
+    const std::optional<QString> chosen = RunFileChooser(chooser);
+    if (!chosen)
         return std::nullopt;
-    return dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    return chosen->toLocal8Bit().toStdString();
 }

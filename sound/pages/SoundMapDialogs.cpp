@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -281,16 +280,18 @@ void CSoundMapDialog::OnReverse()
 
 std::optional<std::string> CSoundMapDialog::ChooseFile(bool save) const
 {
-    QFileDialog dialog(const_cast<CSoundMapDialog*>(this), FromCp1252(LoadString(save ? IDS_SAVE_MAP : IDS_LOAD_MAP)),
-                       FromCp1252(SoundMapFolder()));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(FromCp1252(LoadString(IDS_SOUND_MAP)) + " (*.qnk)");
-    dialog.setDefaultSuffix("qnk");
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!RunCommonDialog(dialog) || dialog.selectedFiles().isEmpty())
+    CFileChooserRequest chooser;
+    chooser.parent = const_cast<CSoundMapDialog*>(this);
+    chooser.title = FromCp1252(LoadString(save ? IDS_SAVE_MAP : IDS_LOAD_MAP));
+    chooser.start = FromCp1252(SoundMapFolder());
+    chooser.filter = FromCp1252(LoadString(IDS_SOUND_MAP)) + " (*.qnk)";
+    chooser.defaultSuffix = "qnk";
+    chooser.save = save;
+    chooser.qtDialog = true;
+    const std::optional<QString> chosen = RunFileChooser(chooser);
+    if (!chosen)
         return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return chosen->toStdString();
 }
 
 void CSoundMapDialog::OnLoad()

@@ -180,6 +180,34 @@ TEST_F(SettingsSwitch, ProgramCopyIsReadAndNeverWritten)
     UseSettingsFile(0);
 }
 
+TEST_F(SettingsSwitch, WhatTheUsersCopyLacksComesFromTheProgramsCopy)
+{
+    // A user's copy made by an earlier program lacks what a later one
+    // ships (a whole section, or new keys of a section it has).
+    WriteFile(UserDat(), "[Defaults]\nNoteSpaces=64,30,50\n[Offset]\n1=3\n");
+    WriteFile(ProgramDat(), "[Defaults]\nNoteSpaces=1,2,3\nBeam=9\n"
+                            "[Offset]\n1=7\n2=-40\n3=12\n[Symbols]\nN=2\n");
+    UseSettingsFile(1);
+    EXPECT_EQ(ReadSettingIntField("Defaults", "NoteSpaces", 2, 0, ','), 50);
+    EXPECT_EQ(ReadSettingInt("Defaults", "Beam", 0), 9);
+    EXPECT_EQ(ReadSettingInt("Offset", "1", 0), 3);
+    EXPECT_EQ(ReadSettingInt("Offset", "2", 0), -40);
+    EXPECT_EQ(ReadSettingString("Symbols", "N", ""), "2");
+    EXPECT_EQ(ReadSettingInt("Offset", "4", 99), 99);
+    // A count is bounded by the entries either copy can give.
+    EXPECT_EQ(ReadSettingCount("Offset", "3", 0), 3);
+    EXPECT_EQ(ReadSettingCount("Symbols", "N", 0), 1);
+
+    // A write changes the user's copy alone, and a value written there
+    // counts from then on.
+    WriteSettingInt("Offset", "2", 5);
+    EXPECT_EQ(ReadSettingInt("Offset", "2", 0), 5);
+    EXPECT_EQ(ReadSettingInt("Offset", "3", 0), 12);
+    EXPECT_EQ(ReadFile(ProgramDat()), "[Defaults]\nNoteSpaces=1,2,3\nBeam=9\n"
+                                      "[Offset]\n1=7\n2=-40\n3=12\n[Symbols]\nN=2\n");
+    UseSettingsFile(0);
+}
+
 TEST_F(SettingsSwitch, SwitchingBackSelectsTheProfile)
 {
     WriteFile(ProgramDat(), "[General]\nUndo=7\n");

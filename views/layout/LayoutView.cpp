@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/CommandIds.h"
+#include "resources/CommandRoutes.h"
 #include "resources/StringIds.h"
 #include "views/MapViewCommands.h"
 #include "views/ZoomBarCodes.h"
@@ -16,7 +17,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -110,28 +113,8 @@ bool CLayoutView::GetSelectedRange(int& first, int& last) const
 
 bool CLayoutView::IsCommand(unsigned id) const
 {
-    switch (id) {
-    case ID_EDIT_UNDO:
-    case ID_EDIT_REDO:
-    case ID_VIEW_TEMPLATE_SYSTEM:
-    case ID_TEMPLATE_EXIT:
-    case ID_TEMPLATE_NAMES:
-    case ID_TEMPLATE_LAYOUT:
-    case ID_TEMPLATE_STAVES:
-    case ID_TEMPLATE_CLEFS:
-    case ID_TEMPLATE_SOUND:
-    case ID_TEMPLATE_BRACKETS:
-    case ID_TEMPLATE_INSERT_ABOVE:
-    case ID_TEMPLATE_INSERT_BELOW:
-    case ID_TEMPLATE_DELETE:
-    case ID_TEMPLATE_SOUND_MAP:
-    // The view base's keyboard scrolling.
-    case ID_SCROLL_TOP:
-    case ID_SCROLL_BOTTOM:
-    case ID_SCROLL_PAGE_LEFT:
-    case ID_SCROLL_PAGE_RIGHT: return true;
-    default: return false;
-    }
+    // The commands table's template-system route (resources/menus/Commands.txt).
+    return std::binary_search(std::begin(CommandRoutes::Layout), std::end(CommandRoutes::Layout), id);
 }
 
 bool CLayoutView::GetCommandState(unsigned id, bool& enabled) const
@@ -166,6 +149,11 @@ bool CLayoutView::GetCommandState(unsigned id, bool& enabled) const
         enabled = selected < t.GetCount() && !used;
         return true;
     }
+    // The view base's keyboard scrolling is always at hand.
+    case ID_SCROLL_TOP:
+    case ID_SCROLL_BOTTOM:
+    case ID_SCROLL_PAGE_LEFT:
+    case ID_SCROLL_PAGE_RIGHT: enabled = true; return true;
     default: return false;
     }
 }

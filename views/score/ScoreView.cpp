@@ -346,6 +346,28 @@ bool ScoreView::OnCommand(unsigned id)
     }
 }
 
+bool ScoreView::GetViewCommandState(unsigned id, bool& enabled) const
+{
+    switch (id) {
+    case ID_VIEW_ZOOM:
+    case ID_ZOOM_SHORTCUT_1:
+    case ID_ZOOM_SHORTCUT_2:
+    case ID_ZOOM_SHORTCUT_3:
+    case ID_INFO_BEEP:
+    case ID_SCROLL_PAGE_UP:
+    case ID_SCROLL_PAGE_DOWN:
+    case ID_SCROLL_TOP:
+    case ID_SCROLL_BOTTOM:
+    case ID_SCROLL_PAGE_LEFT:
+    case ID_SCROLL_PAGE_RIGHT:
+    case ID_SCROLL_TOP_EXTEND:
+    case ID_SCROLL_BOTTOM_EXTEND:
+    case ID_SCROLL_PAGE_LEFT_EXTEND:
+    case ID_SCROLL_PAGE_RIGHT_EXTEND: enabled = true; return true;
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- timer
 
 void ScoreView::StartTimer() { m_timer.start(); }

@@ -76,6 +76,9 @@ public:
     bool OnEraseBkgnd(CDC* dc) override;
     void OnSize(int cx, int cy) override;
     bool OnCommand(unsigned id) override;
+    // The state of the view's own commands that are always at hand (zoom,
+    // the beep, the keyboard scrolling); false for any other.
+    bool GetViewCommandState(unsigned id, bool& enabled) const;
     void OnSetFocus() override;
     void OnKillFocus() override;
     CSize GetDocExtent() const override;

@@ -1,7 +1,8 @@
 #pragma once
 // The symbol check's fixture: three small libraries, low (layer 1), and
-// high and side (both layer 2), built without optimisation so that every
-// inline and template function is emitted and called, not inlined.
+// high and side (both layer 2), and a module of the low unit, plugin, all
+// built without optimisation so that every inline and template function is
+// emitted and called, not inlined.
 #include <string>
 
 int LowValue();
