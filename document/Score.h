@@ -330,7 +330,13 @@ public:
     // that lets its first part fit stays whole. The selection follows the
     // music it named, and so do the other addresses given. Answers the
     // number of splits and joins.
-    int BreakGrownSystem(int n, CSelection& selection, std::initializer_list<ScoreAddress*> also = {});
+    // A split that falls just at an address leaves it on the element it
+    // names (a chord being edited, the first note pasted), or with
+    // behindPrevious behind the element before (the note just typed stays
+    // left of the cursor, for the tie and repeat keys).
+    enum class CaretSide { onElement, behindPrevious };
+    int BreakGrownSystem(int n, CSelection& selection, std::initializer_list<ScoreAddress*> also = {},
+                         CaretSide side = CaretSide::onElement);
     // The break above is on unless switched off (to compare what it does
     // with what the same edits give without it).
     void SetBreaksGrownSystems(bool on) { m_bBreakGrownSystems = on; }

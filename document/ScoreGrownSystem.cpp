@@ -121,14 +121,16 @@ int FirstBarWidth(const CSystem& system)
 }
 
 // An address of the selection, held by the element it names while systems
-// are split and joined (they move elements, they do not copy them).
+// are split and joined (they move elements, they do not copy them), and by
+// the one before it.
 struct Followed {
     ScoreAddress address;
     const CVoiceItem* element = nullptr;
+    const CVoiceItem* previous = nullptr;
     bool behind = false;
 };
 
-Followed Follow(const Score& score, const ScoreAddress& address)
+Followed Follow(const Score& score, const ScoreAddress& address, bool previous)
 {
     Followed followed{address};
     const CVoice* voice = score.GetVoice(address);
@@ -136,6 +138,7 @@ Followed Follow(const Score& score, const ScoreAddress& address)
         return followed;
     if (address.element >= 0 && address.element < voice->GetCount()) {
         followed.element = voice->GetAt(address.element);
+        followed.previous = previous ? voice->GetAt(address.element - 1) : nullptr;
     } else {
         followed.element = voice->GetAt(address.element < 0 ? 0 : voice->GetCount() - 1);
         followed.behind = address.element >= 0;
@@ -143,9 +146,28 @@ Followed Follow(const Score& score, const ScoreAddress& address)
     return followed;
 }
 
+// Where the element stands in systems first ... last - 1 of the address's
+// staff and voice.
+bool Find(const Score& score, ScoreAddress& at, const CVoiceItem* element, int first, int last)
+{
+    for (int m = first; element && m < last; ++m) {
+        ScoreAddress place = at;
+        place.system = m;
+        const CVoice* voice = score.GetVoice(place);
+        for (int i = 0; voice && i < voice->GetCount(); ++i)
+            if (voice->GetAt(i) == element) {
+                place.element = i;
+                at = place;
+                return true;
+            }
+    }
+    return false;
+}
+
 // After the systems first ... first + before - 1 became first ... first +
 // after - 1: the address on its element again; addresses below move by the
-// difference.
+// difference. Followed with the element before it, a place a split fell at
+// stays behind that one, at the end of the first system.
 ScoreAddress Refollow(const Score& score, const Followed& followed, int first, int before, int after)
 {
     ScoreAddress address = followed.address;
@@ -155,17 +177,16 @@ ScoreAddress Refollow(const Score& score, const Followed& followed, int first, i
         address.system += after - before;
         return address;
     }
-    if (followed.element)
-        for (int m = first; m < first + after; ++m) {
-            ScoreAddress at = address;
-            at.system = m;
-            const CVoice* voice = score.GetVoice(at);
-            for (int i = 0; voice && i < voice->GetCount(); ++i)
-                if (voice->GetAt(i) == followed.element) {
-                    at.element = i + (followed.behind ? 1 : 0);
-                    return at;
-                }
+    ScoreAddress at = address;
+    if (Find(score, at, followed.element, first, first + after)) {
+        ScoreAddress previous = address;
+        if (followed.previous && Find(score, previous, followed.previous, first, at.system)) {
+            ++previous.element;
+            return previous;
         }
+        at.element += followed.behind ? 1 : 0;
+        return at;
+    }
     address.system = std::min(address.system, first + after - 1);
     return address;
 }
@@ -177,34 +198,50 @@ std::optional<CSystem::CommonBarEnd> Score::LastFittingBarEnd(int n, int width)
     const CSystem* system = GetSystem(n);
     if (!system)
         return std::nullopt;
-    // The whole layout places a bar line no further right than the opening
-    // that ends there: the spacing runs left to right, and only a line
-    // shorter than the width is stretched. Bar lines it places past the
-    // width cannot end bars that fit.
-    std::vector<CSystem::CommonBarEnd> candidates;
-    for (const CSystem::CommonBarEnd& end : system->GetCommonBarEnds())
-        if (end.x <= width)
-            candidates.push_back(end);
+    const std::vector<CSystem::CommonBarEnd> candidates = system->GetCommonBarEnds();
+    if (candidates.empty())
+        return std::nullopt;
     // Each try splits a copy in the system's place, so that it is laid out
     // as the system itself would be, and leaves the system's elements (and
     // whoever names them) alone.
     CSystem* whole = RemoveSystemAt(n);
-    std::optional<CSystem::CommonBarEnd> chosen;
-    for (auto it = candidates.rbegin(); it != candidates.rend() && !chosen; ++it) {
+    auto fits = [&](const CSystem::CommonBarEnd& end) {
         CSystem* trial = whole->Clone();
         InsertSystemAt(n, trial);
         trial->PlaceStaves();
-        ScoreAddress at{n, it->staff, it->voice, it->element};
+        ScoreAddress at{n, end.staff, end.voice, end.element};
+        bool fit = false;
         if (SplitSystem(at, false)) {
             trial->Format();
-            if (trial->GetMusicEnd() <= WidthFor(*this, *trial))
-                chosen = *it;
+            fit = trial->GetMusicEnd() <= WidthFor(*this, *trial);
             delete RemoveSystemAt(n + 1);
         }
         delete RemoveSystemAt(n);
+        return fit;
+    };
+    // The more bars the first part keeps, the wider it is: the last that
+    // fits is searched by halves, starting at the last bar line the whole
+    // layout places within the width (where it mostly is; a justified
+    // layout that had to be compressed may place it further right).
+    int lo = -1, hi = int(candidates.size());
+    int next = 0;
+    for (int i = 0; i < hi; ++i)
+        if (candidates[size_t(i)].x <= width)
+            next = i;
+    while (hi - lo > 1) {
+        const int mid = next > lo && next < hi ? next : (lo + hi) / 2;
+        if (fits(candidates[size_t(mid)])) {
+            lo = mid;
+            next = mid + 1;
+        } else {
+            hi = mid;
+            next = mid - 1;
+        }
     }
     InsertSystemAt(n, whole);
-    return chosen;
+    if (lo < 0)
+        return std::nullopt;
+    return candidates[size_t(lo)];
 }
 
 int Score::NaturalMusicEnd(int n)
@@ -224,15 +261,18 @@ int Score::NaturalMusicEnd(int n)
     return end;
 }
 
-int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<ScoreAddress*> also)
+int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<ScoreAddress*> also,
+                            CaretSide side)
 {
     CSystem* system = GetSystem(n);
     if (!system)
         return 0;
     // The layout before the edit: a system that ran past the width then
     // (read from a file, or kept whole by a join) is the user's to break.
+    // A system the break itself had to leave past the width waits for a
+    // bar end to split at.
     const int endBefore = system->GetMusicEnd();
-    const bool within = endBefore <= WidthFor(*this, *system);
+    const bool within = endBefore <= WidthFor(*this, *system) || (system->GetFlags() & CSystem::FlagBreakPending);
     system->Format();
     auto pastWidth = [&](int m) { return GetSystem(m)->GetMusicEnd() > WidthFor(*this, *GetSystem(m)); };
     // The following music comes back into system m where it would no
@@ -241,7 +281,9 @@ int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<
     auto needsJoin = [&](int m) {
         const CSystem* current = GetSystem(m);
         const CSystem* next = GetSystem(m + 1);
-        if (!next || !(next->GetFlags() & CSystem::FlagRunsOn) || !SameVoices(*current, *next) || pastWidth(m + 1))
+        if (!next || !(next->GetFlags() & CSystem::FlagRunsOn) || !SameVoices(*current, *next))
+            return false;
+        if (pastWidth(m + 1) && !(next->GetFlags() & CSystem::FlagBreakPending))
             return false;
         if (!RunsOnWhole(*current, *next))
             return true;
@@ -269,7 +311,7 @@ int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<
     addresses.insert(addresses.end(), also.begin(), also.end());
     std::vector<Followed> followed;
     for (const ScoreAddress* address : addresses)
-        followed.push_back(Follow(*this, *address));
+        followed.push_back(Follow(*this, *address, side == CaretSide::behindPrevious));
     std::vector<std::unique_ptr<CSplitJoinSystemAction>> changes;
     int splits = 0, joins = 0;
     {
@@ -287,7 +329,9 @@ int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<
                 at.SetEnd(ScoreAddress{m + 1, 0, 0, 0});
                 at.SetAnchor(at.GetEnd());
                 auto action = std::make_unique<CSplitJoinSystemAction>(*this, true, at);
-                const int32_t joinTime = MusicEndTime(*current);
+                // Where the next system's music starts in every voice, when
+                // it ran on whole: a split there gives it back as it was.
+                const int32_t joinTime = RunsOnWhole(*current, *GetSystem(m + 1)) ? MusicEndTime(*current) : -1;
                 ScoreAddress address = at.GetEnd();
                 if (!JoinSystems(address, false))
                     break;
@@ -297,11 +341,15 @@ int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<
                 joinedAt = joinTime;
                 continue;
             }
+            if (!pastWidth(m))
+                current->SetFlags(current->GetFlags() & ~CSystem::FlagBreakPending);
             if (!mayBreak || !pastWidth(m))
                 break;
             const std::optional<CSystem::CommonBarEnd> at = LastFittingBarEnd(m, WidthFor(*this, *current));
-            if (!at)
+            if (!at) {
+                current->SetFlags(current->GetFlags() | CSystem::FlagBreakPending);
                 break;
+            }
             CSelection place;
             place.SetEnd(ScoreAddress{m, at->staff, at->voice, at->element});
             place.SetAnchor(place.GetEnd());
@@ -316,7 +364,7 @@ int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<
             ++splits;
             // Split again where the music was joined on: what follows is
             // as it was.
-            if (at->time.GetTicks() == joinedAt)
+            if (at->time.GetTicks() == joinedAt && !pastWidth(m + 1))
                 break;
             joinedAt = -1;
             ++m;

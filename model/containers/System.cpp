@@ -64,7 +64,7 @@ CSystem* CSystem::Clone() const
     system->m_nYOffset = m_nYOffset;
     system->m_nPage = m_nPage;
     system->m_nLineWidth = m_nLineWidth;
-    system->m_nFlags = m_nFlags & (0x1F | FlagRunsOn);
+    system->m_nFlags = m_nFlags & (0x1F | FlagRunsOn | FlagBreakPending);
     system->m_staves.reserve(m_staves.size());
     for (const CStaff* staff : m_staves) {
         CStaff* copy = staff->Clone();
@@ -249,6 +249,13 @@ int CSystem::GetBarCount() const
 {
     const CStaff* staff = GetStaff(0);
     const CVoice* voice = staff ? staff->GetVoice(0) : nullptr;
+    // A first voice that rests (or stops) before the others would count
+    // too few bars, and the next system's numbers would repeat: the voice
+    // that goes on longest counts then.
+    ForEachVoice([&](const CVoice& other) {
+        if (voice && other.GetEndTime().GetTicks() > voice->GetEndTime().GetTicks())
+            voice = &other;
+    });
     return voice ? voice->GetBarStarts(nullptr) : 0;
 }
 

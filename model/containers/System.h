@@ -39,13 +39,21 @@ public:
     // The system carries on the music of the one before it, where the
     // automatic break of a grown system split it off; not stored, and not
     // given to the second system of any other split.
-    static constexpr uint32_t FlagRunsOn = 0x20;
+    static constexpr uint32_t FlagRunsOn = 0x40;
+    // The automatic break left the system past the printable width, having
+    // found no bar end of all its voices to split at; not stored, and not
+    // given to the second system of a split.
+    static constexpr uint32_t FlagBreakPending = 0x80;
     // The flag bits a record carries.
     static constexpr uint32_t StoredFlags = 0x1E;
     // Held only while a layout measures the natural width of the music (a
     // wrap-around's candidates): no tighter spacing where it runs past the
     // line. Never stored or copied.
     static constexpr uint32_t FlagNaturalSpacing = 0x20;
+    static_assert(((FlagFormatPending | StoredFlags) & (FlagRunsOn | FlagBreakPending | FlagNaturalSpacing)) == 0 &&
+                      (FlagRunsOn & (FlagBreakPending | FlagNaturalSpacing)) == 0 &&
+                      (FlagBreakPending & FlagNaturalSpacing) == 0,
+                  "each flag has a bit of its own");
     // The spacing factors (of 32) a line too wide for the paper tries in
     // turn.
     static constexpr int kTighterFactors[] = {28, 24, 12};
@@ -139,6 +147,8 @@ public:
     bool IsFirstOfScore() const;
 
     // Across the voices.
+    // The bars of the first voice of the first staff, or of the first voice
+    // that goes on longest when that one ends earlier.
     int GetBarCount() const;
     bool IsCommonOnset(CDuration time) const;
     bool HasEqualVoiceLengths() const;

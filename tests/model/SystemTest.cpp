@@ -109,7 +109,7 @@ TEST_F(SystemTest, CloneIsDeep)
     system->SetPage(2);
     system->SetLineWidth(16000);
     system->SetFirstBarNumber(7);
-    system->SetFlags(CSystem::FlagFormatPending | CSystem::NamesShort | 0x40);
+    system->SetFlags(CSystem::FlagFormatPending | CSystem::NamesShort | CSystem::FlagNaturalSpacing);
     Fill(*system->GetStaff(1)->GetVoice(0), {2, 3, 3});
 
     std::unique_ptr<CSystem> clone(system->Clone());
@@ -282,6 +282,20 @@ TEST_F(SystemTest, BarCountComesFromTheFirstVoice)
     voice.InsertElement(new CBarline(CBarline::final, 0));
     Time(voice);
     EXPECT_EQ(system->GetBarCount(), 2);
+
+    // A first voice that ends earlier than another: the longer one counts,
+    // so that the next system's numbers do not repeat.
+    auto two = Build({0, 1});
+    CVoice& upper = *two->GetStaff(0)->GetVoice(0);
+    CVoice& lower = *two->GetStaff(1)->GetVoice(0);
+    upper.InsertElement(Note(0));
+    for (int bar = 0; bar < 3; ++bar) {
+        lower.InsertElement(Note(0));
+        lower.InsertElement(new CBarline);
+    }
+    Time(upper);
+    Time(lower);
+    EXPECT_EQ(two->GetBarCount(), 3);
 }
 
 TEST_F(SystemTest, DetachedStavesBelongToTheCaller)

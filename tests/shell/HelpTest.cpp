@@ -775,6 +775,43 @@ TEST_F(Help, TheShippedHelpFindsTheWordsOfOtherScoreWriters)
     }
 }
 
+// The help tells what the program does with the lines of music: typing
+// breaks a system at the right margin by itself, and a join keeps it whole.
+// No page may still say that systems come only from the user.
+TEST_F(Help, TheShippedHelpSaysThatTypingBreaksASystemAndAJoinKeepsItWhole)
+{
+    QMainWindow* window = ShippedHelpAtIndex(m_app);
+    ASSERT_NE(window, nullptr);
+    auto* filter = Part<QLineEdit>(window, "helpIndexFilter");
+    filter->setText("automatic system break");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(filter, &enter);
+    EXPECT_EQ(ShownPage(window), "hlp-7.htm#77");
+    const std::string text = PageText(window);
+    EXPECT_NE(text.find("breaks a system by itself"), std::string::npos);
+    EXPECT_NE(text.find("Ctrl+Backspace"), std::string::npos);
+
+    const char* untrue[] = {
+        "does not break lines by itself",
+        "only where you split them",
+        "one long system, wider than the paper",
+        "does not break the music into lines by itself",
+        "does not wrap them by itself",
+    };
+    for (const char* file : {"Melvora", "tutorium"})
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(MELVORA_SOURCE_DIR) / "resources/data/help" / file)) {
+            if (entry.path().extension() != ".htm")
+                continue;
+            // One line of words, as a reader sees them.
+            std::string words;
+            for (char c : Slurp(entry.path()))
+                if (!(c == ' ' || c == '\n') || (!words.empty() && words.back() != ' '))
+                    words += c == '\n' ? ' ' : c;
+            for (const char* claim : untrue)
+                EXPECT_EQ(words.find(claim), std::string::npos) << entry.path().filename().string() << ": " << claim;
+        }
+}
+
 // The shipped help files hold every page the table and the tips name, at
 // their anchors, and every link and picture of their pages is there.
 TEST_F(Help, TheShippedHelpFilesHoldWhatTheTableAndTheTipsName)

@@ -157,6 +157,20 @@ protected:
             staff->SetCurrentVoice(end.voice);
         v->UpdateSelectionDisplay();
     }
+    // Notes from ... to - 1 of the voice marked, the moving end behind the
+    // last of them; with from = to the cursor alone, there.
+    void MarkIn(ScoreView* v, int stave, int voice, int from, int to)
+    {
+        Score& s = ScoreOf(v);
+        v->GetPrevSelection() = v->GetSelection();
+        ScoreAddress end = PlaceOf(s, stave, voice, to - 1);
+        ++end.element;
+        v->GetSelection().SetEnd(end);
+        v->GetSelection().SetAnchor(from == to ? end : PlaceOf(s, stave, voice, from));
+        if (CStaff* staff = s.GetSystem(end.system) ? s.GetSystem(end.system)->GetStaff(end.staff) : nullptr)
+            staff->SetCurrentVoice(end.voice);
+        v->UpdateSelectionDisplay();
+    }
     void PlaceBoth(int stave, int voice, int k, int anchorK = -1)
     {
         PlaceIn(view, stave, voice, k, anchorK);
@@ -185,28 +199,35 @@ protected:
     }
 
     // The systems of the score with the break that end past the printable
-    // width although a bar end all their voices share would leave their
-    // first part within it (tried on a copy of the score).
+    // width although a split at the first bar end all their voices share
+    // would leave their first part within it (tried on a copy in the
+    // system's place, laid out as the system would be).
     std::string WidthFault()
     {
         std::string fault;
         for (int n = 0; n < score->GetSystemCount(); ++n) {
             const CSystem* system = score->GetSystem(n);
-            if (system->GetMusicEnd() <= Width(*score, n))
+            const int width = Width(*score, n);
+            if (system->GetMusicEnd() <= width || system->GetCommonBarEnds().empty())
                 continue;
-            const std::vector<CSystem::CommonBarEnd> ends = system->GetCommonBarEnds();
-            if (ends.empty())
-                continue;
-            Score copy;
-            if (!LoadBytes(copy, ScoreBytes(*score))) {
-                fault += " the score does not read back;";
-                continue;
+            const CSystem::CommonBarEnd first = system->GetCommonBarEnds().front();
+            CSystem* whole = score->RemoveSystemAt(n);
+            CSystem* trial = whole->Clone();
+            score->InsertSystemAt(n, trial);
+            trial->PlaceStaves();
+            ScoreAddress at{n, first.staff, first.voice, first.element};
+            int end = 0;
+            if (score->SplitSystem(at, false)) {
+                trial->Format();
+                end = trial->GetMusicEnd();
+                delete score->RemoveSystemAt(n + 1);
             }
-            ScoreAddress at{n, ends.front().staff, ends.front().voice, ends.front().element};
-            copy.SplitSystem(at);
-            if (copy.GetSystem(n)->GetMusicEnd() <= Width(copy, n))
+            delete score->RemoveSystemAt(n);
+            score->InsertSystemAt(n, whole);
+            if (end > 0 && end <= width)
                 fault += " system " + std::to_string(n) + " ends at " + std::to_string(system->GetMusicEnd()) +
-                         " of " + std::to_string(Width(*score, n)) + " though its first bar fits;";
+                         " of " + std::to_string(width) + " though its first bar alone ends at " +
+                         std::to_string(end) + ";";
         }
         return fault;
     }

@@ -73,6 +73,14 @@ TEST_F(GrownSystemBreak, TypingBeforeExistingMusicKeepsItTogether)
         for (int i = 0; i < 20; ++i) {
             TypeBoth("d");
             ASSERT_EQ(Faults(), "") << "after " << i + 1 << " notes";
+            // The note just typed stays left of the cursor, also where the
+            // break falls at the cursor: the tie and repeat keys take it.
+            const ScoreAddress end = view->GetSelection().GetEnd();
+            const CVoice* voice = score->GetVoice(end);
+            ASSERT_NE(voice, nullptr);
+            ASSERT_GT(end.element, 0) << "after " << i + 1 << " notes";
+            const CVoiceItem* left = voice->GetAt(end.element - 1);
+            ASSERT_TRUE(left && left->IsChord()) << "after " << i + 1 << " notes";
         }
         // Each system holds as many of the following bars as fit: as many
         // as typing the same music in its order puts there.
@@ -89,6 +97,30 @@ TEST_F(GrownSystemBreak, TypingBeforeExistingMusicKeepsItTogether)
         inOrder.RemoveView(*orderView);
         delete orderView;
     }
+}
+
+TEST_F(GrownSystemBreak, WhereTheBreakFallsAtTheCursorTheNoteJustTypedStaysLeftOfIt)
+{
+    // A full system of quarters, and a bar typed before its last bar: the
+    // break then falls just behind what was typed.
+    OpenModel("");
+    TypeBoth("4");
+    for (int i = 0; i < 200 && score->GetSystemCount() == 1; ++i)
+        TypeBoth("c");
+    ASSERT_EQ(score->GetSystemCount(), 2);
+    int inFirst = 0;
+    for (const CVoiceItem* item : score->GetSystem(0)->GetStaff(0)->GetVoice(0)->GetElements())
+        inFirst += item->HasDuration() ? 1 : 0;
+    PlaceBoth(0, 0, inFirst - 4);
+    TypeBoth("defg");
+    ASSERT_EQ(Faults(), "");
+    const ScoreAddress end = view->GetSelection().GetEnd();
+    const CVoice* voice = score->GetVoice(end);
+    ASSERT_TRUE(voice && end.element > 0);
+    ASSERT_TRUE(voice->GetAt(end.element - 1)->IsChord());
+    // The tie key ties the note left of the cursor, as without the break.
+    TypeBoth("=");
+    EXPECT_EQ(Faults(), "");
 }
 
 TEST_F(GrownSystemBreak, EveryWideningEditIsFollowedByTheBreak)

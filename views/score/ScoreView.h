@@ -132,7 +132,13 @@ public:
     // other addresses follow the music, and the views drop what named the
     // old systems.
     static void LayOutEntry(Score& score, int system, CSelection& selection,
-                            std::initializer_list<ScoreAddress*> also = {});
+                            std::initializer_list<ScoreAddress*> also = {},
+                            Score::CaretSide side = Score::CaretSide::onElement);
+    // After an entry that leaves the cursor behind what it put in.
+    static void LayOutEntryBehind(Score& score, int system, CSelection& selection)
+    {
+        LayOutEntry(score, system, selection, {}, Score::CaretSide::behindPrevious);
+    }
     // The same for every system of a range an edit changed, the last first.
     static void LayOutRange(Score& score, const CSelection& range, CSelection& selection);
 

@@ -435,7 +435,7 @@ void ScoreView::DeleteKey(bool backspace)
         voice->ComputeTimes();
         // What came after the note moves up, into this system too.
         m_selection.CollapseToEnd();
-        LayOutEntry(*score, end.system, m_selection);
+        LayOutEntryBehind(*score, end.system, m_selection);
         score->CloseUndoStep(IDS_STEP_DELETE);
         m_selection.CollapseToEnd();
         m_prevSelection = m_selection;

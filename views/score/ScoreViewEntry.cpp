@@ -169,9 +169,9 @@ void ScoreView::KeepCursorInView()
 // The idle work would lay the system out only after this key; laid out now,
 // its width shows whether the entry made it run past the paper.
 void ScoreView::LayOutEntry(Score& score, int system, CSelection& selection,
-                            std::initializer_list<ScoreAddress*> also)
+                            std::initializer_list<ScoreAddress*> also, Score::CaretSide side)
 {
-    if (score.BreakGrownSystem(system, selection, also) > 0)
+    if (score.BreakGrownSystem(system, selection, also, side) > 0)
         DropObjectStateOfViews(score);
 }
 
@@ -219,7 +219,8 @@ CChord* ScoreView::InsertEnteredChord(int noteValue, int step, int alteration, b
     if (backOnto)
         score->MoveInVoice(end, -1, 0);
     m_selection.CollapseToEnd();
-    LayOutEntry(*score, end.system, m_selection);
+    LayOutEntry(*score, end.system, m_selection, {},
+                backOnto ? Score::CaretSide::onElement : Score::CaretSide::behindPrevious);
     score->CloseUndoStep(IDS_INSERT_NOTE);
     app.m_modifier.AfterEntry();
     m_prevSelection = m_selection;
@@ -303,7 +304,7 @@ void ScoreView::EnterRest(bool shift)
         return;
     voice->ComputeTimes();
     m_selection.CollapseToEnd();
-    LayOutEntry(*score, end.system, m_selection);
+    LayOutEntryBehind(*score, end.system, m_selection);
     score->CloseUndoStep(IDS_INSERT_REST);
     app.m_modifier.AfterEntry();
     app.InvalidateEntryPanes();

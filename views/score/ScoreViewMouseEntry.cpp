@@ -100,7 +100,7 @@ void ScoreView::EnterNoteWithMouse(CPoint doc)
             // refuses it.
             if (score->InsertElementAt(at, chord)) {
                 voice->ComputeTimes();
-                LayOutEntry(*score, place.system, m_selection);
+                LayOutEntryBehind(*score, place.system, m_selection);
                 score->CloseUndoStep(IDS_INSERT_NOTE);
                 SoundEnteredNote(*score, voice, chord->GetSoundingPitch(0, transposition));
             }

@@ -387,7 +387,7 @@ void ScoreView::RepeatChord(bool tie)
     if (score->InsertElementAt(end, copy))
         voice->ComputeTimes();
     m_selection.CollapseToEnd();
-    LayOutEntry(*score, end.system, m_selection);
+    LayOutEntryBehind(*score, end.system, m_selection);
     score->CloseUndoStep(tie ? IDS_TIES : IDS_REPEAT_NOTES);
     score->SetActiveSystem(end.system, end.staff);
     m_prevSelection = m_selection;

@@ -55,6 +55,9 @@ bool ScoreView::OnStructureCommand(unsigned id)
         InvertSelection();
         auto action = std::make_unique<CJoinSystemsAction>(*score, end.system);
         if (score->JoinSystems(end)) {
+            // What the user joins stays whole, also past the width.
+            if (CSystem* joined = score->GetSystem(end.system))
+                joined->SetFlags(joined->GetFlags() & ~CSystem::FlagBreakPending);
             m_selection.SetAnchor(end);
             m_selection.SetEnd(end);
             DropObjectStateOfViews(*score);

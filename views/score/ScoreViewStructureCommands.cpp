@@ -516,7 +516,7 @@ void ScoreView::OnMultiRest()
     score->InsertElementAt(end, rest);
     m_selection.SetEnd(end);
     m_selection.CollapseToEnd();
-    LayOutEntry(*score, end.system, m_selection);
+    LayOutEntryBehind(*score, end.system, m_selection);
     end = m_selection.GetEnd();
     score->CloseUndoStep(IDS_MULTI_REST);
     m_selection.SetBlock(false);
