@@ -10,11 +10,11 @@
 
 bool RunCommonDialog(QDialog& dialog)
 {
-    if (GetModalRunner())
-        return RunScripted(dialog, [&dialog](int answer) {
-                   dialog.done(answer == IDOK ? QDialog::Accepted : QDialog::Rejected);
-               }) == IDOK;
-    return dialog.exec() == QDialog::Accepted;
+    // A chooser ends with Accepted (IDOK) or Rejected, run by the user or
+    // by a script.
+    return RunDialogModal(dialog, [&dialog](int answer) {
+               dialog.done(answer == IDOK ? QDialog::Accepted : QDialog::Rejected);
+           }) == QDialog::Accepted;
 }
 
 bool ChooseColor(COLORREF initial, COLORREF& chosen, QWidget* parent)

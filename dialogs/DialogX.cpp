@@ -91,16 +91,14 @@ int CDialogX::DoModal()
 {
     if (!Create())
         return -1;
-    if (GetModalRunner())
-        return RunScripted(*this, [this](int answer) {
-            if (answer == IDOK)
-                OnOK();
-            else if (answer == IDCANCEL)
-                OnCancel();
-            else
-                EndDialog(answer);
-        });
-    return exec();
+    return RunDialogModal(*this, [this](int answer) {
+        if (answer == IDOK)
+            OnOK();
+        else if (answer == IDCANCEL)
+            OnCancel();
+        else
+            EndDialog(answer);
+    });
 }
 
 void CDialogX::EndDialog(int result)

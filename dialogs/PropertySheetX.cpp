@@ -199,14 +199,12 @@ int CPropertySheetX::DoModal()
 {
     if (!Create())
         return -1;
-    if (GetModalRunner())
-        return RunScripted(*this, [this](int answer) {
-            if (answer == IDOK || answer == int(ID_WIZFINISH))
-                OnOK();
-            else
-                OnCancel();
-        });
-    return exec();
+    return RunDialogModal(*this, [this](int answer) {
+        if (answer == IDOK || answer == int(ID_WIZFINISH))
+            OnOK();
+        else
+            OnCancel();
+    });
 }
 
 void CPropertySheetX::EndDialog(int result)

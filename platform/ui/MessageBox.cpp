@@ -2,6 +2,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/text/Cp1252.h"
+#include "platform/ui/ModalRun.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -90,7 +91,10 @@ int ShowDialog(const MessageBoxRequest& request)
     box.setStandardButtons(buttons);
     box.setDefaultButton(ToQt(DefaultMessageBoxButton(request.style)));
     box.setEscapeButton(ToQt(EscapeButton(request.style)));
-    box.exec();
+    // A box's script is its own hook, asked before the box was built (an
+    // answer needs no window): the dialogs' runner and the unscripted hook
+    // never answer it, so a box without a hook waits for its user.
+    RunModal(box, ModalRunner(), {});
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked)
         return EscapeButton(request.style);
