@@ -39,9 +39,11 @@ namespace {
 
 constexpr const char* Section = "MIDI-Import";
 constexpr const char* CardsKey = "MIDI-Import";
-// The bar: the conversion runs to LoadStart, the load on to Range.
+// The bar: the conversion runs to LoadStart, the load on to LayoutStart,
+// the import's layout on to Range.
 constexpr int Range = 3000;
 constexpr int LoadStart = 1000;
+constexpr int LayoutStart = 2000;
 constexpr int BeamModeCount = 5;
 
 int ReadInRange(const char* key, int defaultValue, int first, int last)
@@ -69,7 +71,7 @@ bool LoadScore(Score& score, const std::vector<uint8_t>& bytes, CMidiProgressSin
     // Without a bar of ours the load must not open its own indicator.
     progress.bar = sink ? sink->Bar() : std::function<void(int)>([](int) {});
     progress.position = LoadStart;
-    progress.end = Range;
+    progress.end = LayoutStart;
     try {
         CArchive ar = CArchive::ForReading(std::span<const uint8_t>(bytes));
         score.Serialize(ar);
@@ -180,7 +182,7 @@ unsigned ImportResultMessage(int result)
     }
 }
 
-void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
+void ApplyImportLayout(Score& score, const MidiImportSettings& settings, CMidiProgressSink* sink)
 {
     if (settings.adjSys == 0)
         for (CSystem* system : score.GetSystems())
@@ -196,7 +198,14 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     // Staves move apart where their music meets by themselves (the
     // system layout's stave room, which shrinks where a system would be
     // taller than the page); the pages follow the filled systems.
-    score.FillSystems(0, settings.barsPerSys);
+    // The bar moves on with the bars laid out.
+    std::function<void(int, int)> progress;
+    if (sink)
+        progress = [sink](int placed, int total) {
+            if (total > 0)
+                sink->SetPos(LayoutStart + int(int64_t(Range - LayoutStart) * placed / total));
+        };
+    score.FillSystems(0, settings.barsPerSys, progress);
     score.LayoutPages(true);
     // Only a system whose staves alone are taller than the page runs past
     // its bottom edge: the user hears of it.
@@ -350,7 +359,9 @@ Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, con
         ShowMessageBox(IDS_ERROR_READING_FILE, MB_OK | MB_ICONSTOP, LoadString(IDS_MIDI_IMPORT));
         return nullptr;
     }
-    ApplyImportLayout(*target, settings);
+    if (sink)
+        sink->SetPos(LayoutStart);
+    ApplyImportLayout(*target, settings, sink);
     // The imported music exists nowhere else (a linked score's file still
     // holds the old contents): closing must ask before it is lost.
     target->SetModifiedFlag(true);
