@@ -69,16 +69,27 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& args)
 void BM_ColdStart(benchmark::State& state) { TimeStarts(state, {}); }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The load benchmarks' large score, saved once for the run.
+// The load benchmarks' large score, saved once for the run and removed when
+// the program ends: every repetition of a benchmark starts with it.
+struct SavedScore {
+    std::string path;
+    ~SavedScore()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove(path, ec);
+    }
+};
+
 const std::string& LargeScoreFile()
 {
-    static const std::string path = [] {
+    static const SavedScore saved = [] {
         const std::string p = (std::filesystem::temp_directory_path() /
                                ("melvora-bench-large-" + std::to_string(getpid()) + ".qnd")).string();
         GetMainApp().m_bBackup = false;
-        return bench::MakeLyricsScore()->OnSaveDocument(p) ? p : std::string();
+        return SavedScore{bench::MakeLyricsScore()->OnSaveDocument(p) ? p : std::string()};
     }();
-    return path;
+    return saved.path;
 }
 
 void BM_StartWithLargeScore(benchmark::State& state)
@@ -89,8 +100,6 @@ void BM_StartWithLargeScore(benchmark::State& state)
         return;
     }
     TimeStarts(state, {path});
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
 }
 BENCHMARK(BM_StartWithLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 

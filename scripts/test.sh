@@ -12,7 +12,7 @@
 # MELVORA_CI_LOGS (default ci-logs/); the run ends with one line per stage,
 # after the end of the log of each stage that failed, and with status 0 only
 # when every stage passed. The lines come also when the run is ended from
-# outside (SIGTERM, SIGINT). Inputs the fuzz stage found failing are kept in
+# outside (SIGTERM, SIGINT), with one for each stage it never reached. Inputs the fuzz stage found failing are kept in
 # MELVORA_CI_ARTIFACTS (default ci-artifacts/) and named in its lines.
 #
 #   MELVORA_JOBS (default: the number of processors) is every stage's number
@@ -53,6 +53,9 @@ bound_of() {
   echo "${!override:-$minutes}"
 }
 
+# Every stage, in the order the run takes them: a summary of a run ended
+# from outside names those it never reached.
+all_stages=(deps disk build ctest fuzz tsan asan)
 names=()
 verdicts=()
 failed_logs=()
@@ -142,6 +145,10 @@ finish() {
   for i in "${!names[@]}"; do
     printf 'stage %-6s %s\n' "${names[$i]}" "${verdicts[$i]}"
     case "${verdicts[$i]}" in FAILED*) status=1 ;; esac
+  done
+  local s
+  for s in "${all_stages[@]}"; do
+    [[ " ${names[*]} " == *" $s "* ]] || printf 'stage %-6s %s\n' "$s" "not reached"
   done
   [ -n "$why" ] && { echo "the run was ended ($why) before every stage ran"; status=1; }
   [ -d "$ARTIFACTS/fuzz" ] && [ -n "$(ls -A "$ARTIFACTS/fuzz" 2>/dev/null)" ] &&

@@ -93,6 +93,11 @@ void CFontRecord::HoldToDialogRange()
     if (lfHeight != 0)
         lfHeight = std::clamp(lfHeight, MinSize, MaxSize);
     lfWeight = std::clamp(lfWeight, 0, MaxWeight);
+    // No dialog sets a width or a turn: every record the program makes has
+    // none, and a damaged width stretched the glyphs past what can be drawn.
+    lfWidth = 0;
+    lfEscapement = 0;
+    lfOrientation = 0;
 }
 
 int32_t CFontRecord::GetDialogHeight(int logPixelsY) const

@@ -50,10 +50,11 @@ public:
     void SetSizeFromDialog(int32_t pointTenths) { lfHeight = pointTenths * 100; }
     // Keeps at most 31 characters, up to the first zero byte.
     void SetFaceName(const std::string& face);
-    // A size or weight from outside (a file, the settings) held to the font
-    // dialog's: sizes to MinSize .. MaxSize, weights to 0 .. MaxWeight. A
-    // size of 0 stays: it asks the device for its default height, as the
-    // tiniest texts of the old format do.
+    // A record from outside (a file, the settings) held to what the font
+    // dialog gives: sizes to MinSize .. MaxSize, weights to 0 .. MaxWeight,
+    // no width, escapement or orientation. A size of 0 stays: it asks the
+    // device for its default height, as the tiniest texts of the old format
+    // do.
     void HoldToDialogRange();
 
     // Equal as descriptions: every numeric field, the face name (case

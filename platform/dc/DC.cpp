@@ -980,7 +980,7 @@ QFont CDC::ResolveFont(const LOGFONT& lf)
     if (lf.lfWidth > 0) {
         const int natural = QFontMetrics(font).averageCharWidth();
         if (natural > 0)
-            font.setStretch(std::clamp(int(std::lround(100.0 * lf.lfWidth / natural)), 1, 4000));
+            font.setStretch(int(std::lround(std::clamp(100.0 * lf.lfWidth / natural, 1.0, double(LargestTextStretch)))));
     }
     return font;
 }

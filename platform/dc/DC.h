@@ -253,6 +253,10 @@ public:
     // The largest em Qt's font engines make: beyond it the font database
     // answers a box engine without a face, which no provider can name.
     static constexpr int LargestTextEm = 0xFFFF;
+    // The widest stretch (in percent of the natural width) a logical
+    // font's width gives: far beyond it FreeType's rasterizer overflows on
+    // some glyphs, and Qt's glyph cache reads a bitmap that is not there.
+    static constexpr int LargestTextStretch = 1000;
     // The QString a byte text becomes in a font of that character set.
     static QString DecodeText(std::string_view text, uint8_t charSet);
 

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/settings/SettingsPaths.h"
+#include "platform/ui/EventWait.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/StringIds.h"
 #include "shell/files/DocTemplate.h"
@@ -440,9 +441,7 @@ bool CProgramApp::InitInstance(const std::vector<std::string>& args)
 
     // 28. The splash stays at least 500 ms; only paints are processed.
     if (shell.splash) {
-        while (shell.splashShown.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers,
-                                            20);
+        WaitWithoutInput(int(500 - shell.splashShown.elapsed()));
         shell.splash.reset();
     }
 

@@ -11,6 +11,7 @@
 #include "model/containers/Voice.h"
 #include "model/elements/Chord.h"
 #include "model/elements/LyricSyllable.h"
+#include "model/fonts/FontTable.h"
 #include "model/templates/StaveTemplate.h"
 
 #include <QTemporaryDir>
@@ -97,5 +98,28 @@ TEST(DamagedFonts, EveryTextKindReadsItsSizeHeldAndPrints)
         ASSERT_TRUE(testsupport::PrintThroughPdfWriter(read, dir.filePath("out.pdf").toStdString()));
         EXPECT_TRUE(IsCompletePdf(dir.filePath("out.pdf").toStdString()));
         testsupport::DrawFirstPageOnABitmap(read);
+    }
+}
+
+// The damaged scores the print fuzz target keeps (a names font of an absurd
+// size, lyrics in a font thousands of times wider than it is high): each
+// one loads, prints and draws, in the ordinary test run too.
+TEST(DamagedFonts, TheDamagedScoresOfThePrintSeedsPrintAndDraw)
+{
+    ContainerEnvironmentGuard environment;
+    const fs::path seeds = fs::path(MELVORA_SOURCE_DIR) / "tests/fuzz/corpus/print";
+    for (const char* name : {"damaged-names-font.qnd", "wide-lyrics-font.qnd"}) {
+        SCOPED_TRACE(name);
+        Score score;
+        ASSERT_TRUE(LoadBytes(score, ReadBytes((seeds / name).string())));
+        for (int i = 0; i < GetFontTable().GetCount(); ++i) {
+            const CFontRecord& record = GetFontTable().GetRecordAt(i);
+            EXPECT_TRUE(record.lfHeight == 0 ||
+                        (record.lfHeight >= CFontRecord::MinSize && record.lfHeight <= CFontRecord::MaxSize));
+            EXPECT_EQ(record.lfWidth, 0);
+        }
+        QTemporaryDir dir;
+        ASSERT_TRUE(testsupport::PrintThroughPdfWriter(score, dir.filePath("out.pdf").toStdString(), 3));
+        testsupport::DrawFirstPageOnABitmap(score);
     }
 }

@@ -120,6 +120,30 @@ TEST_F(HitTestStripScore, ChordFromPointUsesTheCurrentVoiceAndTheNearestHead)
     EXPECT_FALSE(score.ChordFromPoint(mapping, CPoint(2500 + 2600, lineY), a, found, line)) << "an empty voice";
 }
 
+// An object of the system above or below may reach into the system under
+// the point (a slur, a text set far off): those two neighbours are asked
+// too, a system further away is not.
+TEST_F(HitTestStripScore, GraphicFromPointFindsTheObjectsOfTheNeighbouringSystems)
+{
+    const CViewMapping mapping = TenthMapping();
+    // In system 1 (origin (2500, 11000)), between its two staves.
+    CPoint inside(6000, 13000);
+    ASSERT_EQ(score.SystemFromPoint(inside), 1);
+    mapping.DocToDevicePoint(inside);
+    struct Case {
+        int owner;  // the system whose element carries the object
+        bool found;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}}) {
+        auto* chord = static_cast<CDurationItem*>(VoiceAt(score, c.owner, 0, 0).GetAt(1));
+        auto* box = new CFakeGraphicObject(CRect(5000, 12000, 7000, 14000));
+        chord->AddGraphic(box);
+        EXPECT_EQ(score.GraphicFromPoint(inside, mapping), c.found ? box : nullptr) << "system " << c.owner;
+        ASSERT_TRUE(chord->RemoveGraphic(box));
+        delete box;
+    }
+}
+
 namespace {
 
 // Page view: three sheets side by side, content origins 22000 apart; one

@@ -27,50 +27,44 @@ mode_t ModeOf(const std::string& path)
     return st.st_mode & 07777;
 }
 
+// A file of the test's folder in another user's hands: only the
+// super-user can give one away, so those cases skip, saying so, for others.
+constexpr const char* kNeedsRoot = "another owner's file: only the super-user can give a file away";
+
 class ScoreSaveTargets : public ::testing::Test {
 protected:
     void SetUp() override { score.OnNewDocument(); }
     void TearDown() override { GetMainApp().m_bBackup = true; }
-    ScopedScoreFolder folder;
-    CMessageBoxRecorder boxes;
-    Score score;
-};
 
-}  // namespace
+    // Song.qnd anew with the old bytes, the mode and, for otherOwner, an
+    // owner of its own.
+    std::string OldSong(mode_t mode, bool otherOwner)
+    {
+        const std::string song = folder.File("Song.qnd");
+        fs::remove(song);
+        fs::remove(folder.File("Song.bak"));
+        WriteBytes(song, kOld);
+        EXPECT_EQ(::chmod(song.c_str(), mode), 0);
+        if (otherOwner) {
+            EXPECT_EQ(::chown(song.c_str(), 4242, 4242), 0);
+        }
+        return song;
+    }
 
-TEST_F(ScoreSaveTargets, AFileTheUserMayNotWriteIsRefusedUnlessItOnlyMovesToItsBackup)
-{
-    // Root passes every permission check, so the refusal must come from the
-    // file's own mode and owner.
-    const bool root = ::geteuid() == 0;
-    struct Case {
+    struct RefusalCase {
         const char* name;
         mode_t mode;
         bool otherOwner;
         bool backups;
         bool saved;
     };
-    const Case cases[] = {
-        {"mode 444", 0444, false, false, false},
-        {"mode 444, backups on", 0444, false, true, true},
-        {"another owner's file", 0644, true, false, false},
-        {"another owner's file, backups on", 0644, true, true, true},
-        {"another owner's file anyone may write", 0666, true, false, true},
-        {"own file", 0644, false, false, true},
-    };
-    for (const Case& c : cases) {
+    // Root passes every permission check, so the refusal must come from the
+    // file's own mode and owner.
+    void ExpectSaveOrRefusal(const RefusalCase& c)
+    {
         SCOPED_TRACE(c.name);
-        if (c.otherOwner && !root)
-            continue;  // only the super-user can give a file away
-        const std::string song = folder.File("Song.qnd");
+        const std::string song = OldSong(c.mode, c.otherOwner);
         const std::string bak = folder.File("Song.bak");
-        fs::remove(song);
-        fs::remove(bak);
-        WriteBytes(song, kOld);
-        ASSERT_EQ(::chmod(song.c_str(), c.mode), 0);
-        if (c.otherOwner) {
-            ASSERT_EQ(::chown(song.c_str(), 4242, 4242), 0);
-        }
         GetMainApp().m_bBackup = c.backups;
         boxes.Clear();
         EXPECT_EQ(score.OnSaveDocument(song), c.saved);
@@ -90,49 +84,25 @@ TEST_F(ScoreSaveTargets, AFileTheUserMayNotWriteIsRefusedUnlessItOnlyMovesToItsB
             EXPECT_EQ(testsupport::FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
         }
     }
-}
 
-// File/Save of a score whose file the user may not write asks for another
-// name, as for a read-only file, also with backups on (where the file
-// replacement would only move the old file aside).
-TEST_F(ScoreSaveTargets, SaveOfAFileTheUserMayNotWriteAsksForAnotherName)
-{
-    const bool root = ::geteuid() == 0;
-    struct Case {
-        const char* name;
-        mode_t mode;
-        bool otherOwner;
-        bool asks;
-    };
-    const Case cases[] = {
-        {"mode 444", 0444, false, true},
-        {"another owner's file", 0644, true, true},
-        {"own file", 0644, false, false},
-    };
-    std::vector<std::string> proposed;
-    auto previous = Score::SetSaveDialogHook([&](const std::string& p) {
-        proposed.push_back(p);
-        return std::optional<std::string>();
-    });
-    for (bool backups : {true, false})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (backups ? ", backups on" : ""));
-            if (c.otherOwner && !root)
-                continue;
-            const std::string song = folder.File("Song.qnd");
-            fs::remove(song);
-            fs::remove(folder.File("Song.bak"));
-            WriteBytes(song, kOld);
-            ASSERT_EQ(::chmod(song.c_str(), c.mode), 0);
-            if (c.otherOwner) {
-                ASSERT_EQ(::chown(song.c_str(), 4242, 4242), 0);
-            }
+    // File/Save of Song.qnd of that mode and owner, with backups on and
+    // off: asks for another name, or saves.
+    void ExpectSaveOrQuestion(const char* name, mode_t mode, bool otherOwner, bool asks)
+    {
+        std::vector<std::string> proposed;
+        auto previous = Score::SetSaveDialogHook([&](const std::string& p) {
+            proposed.push_back(p);
+            return std::optional<std::string>();
+        });
+        for (bool backups : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (backups ? ", backups on" : ""));
+            const std::string song = OldSong(mode, otherOwner);
             GetMainApp().m_bBackup = backups;
             score.SetPathName(song, false);
             proposed.clear();
             boxes.Clear();
             score.OnFileSave();
-            if (c.asks) {
+            if (asks) {
                 EXPECT_EQ(proposed, std::vector<std::string>{song});
                 EXPECT_EQ(ReadBytes(song), kOld);
                 EXPECT_EQ(testsupport::FolderNames(folder.Files()), std::set<std::string>{"Song.qnd"});
@@ -142,7 +112,48 @@ TEST_F(ScoreSaveTargets, SaveOfAFileTheUserMayNotWriteAsksForAnotherName)
             }
             EXPECT_TRUE(boxes.Requests().empty());
         }
-    Score::SetSaveDialogHook(previous);
+        Score::SetSaveDialogHook(previous);
+    }
+
+    ScopedScoreFolder folder;
+    CMessageBoxRecorder boxes;
+    Score score;
+};
+
+}  // namespace
+
+TEST_F(ScoreSaveTargets, AFileTheUserMayNotWriteIsRefusedUnlessItOnlyMovesToItsBackup)
+{
+    for (const RefusalCase& c : {RefusalCase{"mode 444", 0444, false, false, false},
+                                 RefusalCase{"mode 444, backups on", 0444, false, true, true},
+                                 RefusalCase{"own file", 0644, false, false, true}})
+        ExpectSaveOrRefusal(c);
+}
+
+TEST_F(ScoreSaveTargets, AnotherOwnersFileIsRefusedUnlessItOnlyMovesToItsBackupOrAnyoneMayWriteIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kNeedsRoot;
+    for (const RefusalCase& c : {RefusalCase{"another owner's file", 0644, true, false, false},
+                                 RefusalCase{"another owner's file, backups on", 0644, true, true, true},
+                                 RefusalCase{"another owner's file anyone may write", 0666, true, false, true}})
+        ExpectSaveOrRefusal(c);
+}
+
+// File/Save of a score whose file the user may not write asks for another
+// name, as for a read-only file, also with backups on (where the file
+// replacement would only move the old file aside).
+TEST_F(ScoreSaveTargets, SaveOfAFileTheUserMayNotWriteAsksForAnotherName)
+{
+    ExpectSaveOrQuestion("mode 444", 0444, false, true);
+    ExpectSaveOrQuestion("own file", 0644, false, false);
+}
+
+TEST_F(ScoreSaveTargets, SaveOfAnotherOwnersFileAsksForAnotherName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kNeedsRoot;
+    ExpectSaveOrQuestion("another owner's file", 0644, true, true);
 }
 
 TEST_F(ScoreSaveTargets, AReadOnlyFolderTakesNoSave)

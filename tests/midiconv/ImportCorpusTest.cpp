@@ -1,5 +1,9 @@
 // Every MIDI file of the shared corpus imports, reads back with bars that
 // hold their meter, and exports again.
+#include "midiconv/import/Format0Split.h"
+#include "midiconv/import/NoteValues.h"
+#include "midiconv/import/TrackEvents.h"
+#include "midiconv/import/VoiceBuilder.h"
 #include "midiconv/midlane.h"
 #include "tests/midiconv/support/ImportHelpers.h"
 #include "tests/midiconv/support/SmfReader.h"
@@ -231,11 +235,148 @@ TEST(ImportCorpus, EveryNoteComesBackAtItsSnappedOnset)
     }
 }
 
-// Every note of every corpus file comes back through import and export with
-// the program's default options: per key, the round trip holds as many notes
-// as the source's stave tracks. A key struck twice at one tick on one channel
-// is one note. (The reader refuses a chord with two heads on one step, which
-// the program would read as one.)
+// The note tracks of a file as the import takes them: a format-0 file
+// split into one track per channel, after the conductor track.
+smf::File StaveTracks(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> split = bytes;
+    smf::File f;
+    std::string error;
+    EXPECT_TRUE(smf::Parse(bytes, f, error)) << error;
+    if (f.format == 0) {
+        EXPECT_EQ(midlane::SplitFormat0Bytes(bytes.data(), bytes.size(), split), MIDLANE_SUCCESS);
+        EXPECT_TRUE(smf::Parse(split, f, error)) << error;
+    }
+    return f;
+}
+
+// The grid the import's automatic choice takes: from the shortest note of
+// all note tracks.
+int64_t AutomaticImportGrid(const smf::File& f)
+{
+    int64_t shortest = -1;
+    for (size_t t = 1; t < f.tracks.size(); ++t) {
+        const midlane::ParsedTrack parsed = midlane::ParseTrack(f.tracks[t].raw.data(), f.tracks[t].raw.size());
+        const int64_t n = midlane::StaveSource(parsed).ShortestNote();
+        if (n > 0 && (shortest < 0 || n < shortest))
+            shortest = n;
+    }
+    return std::max<int64_t>(1, midlane::AutomaticGrid(shortest, f.division));
+}
+
+// The notes a round trip lost, as "key:count" words; empty when none. What
+// the import keeps is the measure: a stave holds one head per key and grid
+// step (SnappedNoteOns), whichever channels of its track play the key there
+// and however many onsets snap onto that step. For the first notes that do
+// not come back at their step, the keys their stave holds there follow.
+std::string LostNotes(const smf::File& staves, int64_t grid, const smf::File& back)
+{
+    const std::vector<std::pair<uint64_t, int>> kept = importtest::SnappedNoteOns(staves, grid);
+    const std::vector<std::pair<uint64_t, int>> came = importtest::NoteOns(back);
+    std::map<int, int> want, got;
+    for (const auto& note : kept)
+        ++want[note.second];
+    for (const auto& note : came)
+        ++got[note.second];
+    std::string lost;
+    for (const auto& [key, n] : want)
+        if (n > got[key])
+            lost += " " + std::to_string(key) + ":" + std::to_string(n - got[key]);
+    if (lost.empty())
+        return lost;
+    std::vector<std::pair<uint64_t, int>> missing;
+    std::set_difference(kept.begin(), kept.end(), came.begin(), came.end(), std::back_inserter(missing));
+    lost += ";";
+    for (size_t i = 0; i < missing.size() && i < 4; ++i) {
+        lost += " key " + std::to_string(missing[i].second) + " at " + std::to_string(missing[i].first) + " in";
+        for (const auto& note : kept)
+            if (note.first == missing[i].first)
+                lost += " " + std::to_string(note.second);
+        lost += ";";
+    }
+    return lost;
+}
+
+// With the program's default options (the automatic grid, accepted where it
+// does not fit, as the program does after its question).
+smf::File ImportAndExport(const std::vector<uint8_t>& bytes)
+{
+    MidiImportOptions o = midibuild::Options(7, 4);
+    std::vector<uint8_t> score;
+    ConvertResult r = importtest::ImportBytes(bytes, o, score);
+    if (r == MIDLANE_GRID_MISMATCH) {
+        o.checkGrid = 0;
+        r = importtest::ImportBytes(bytes, o, score);
+    }
+    EXPECT_EQ(r, MIDLANE_SUCCESS);
+    scoreread::Score read;
+    std::string error;
+    EXPECT_TRUE(scoreread::Read(score, read, error)) << error;
+    unsigned char* block = nullptr;
+    size_t size = 0;
+    const MidiExportOptions eo{1, 100, 0, 0};
+    EXPECT_EQ(ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &eo, nullptr, nullptr,
+                              0, 100),
+              MIDLANE_SUCCESS);
+    const std::vector<uint8_t> midi(block, block + size);
+    MidlaneFree(block);
+    smf::File back;
+    EXPECT_TRUE(smf::Parse(midi, back, error)) << error;
+    return back;
+}
+
+// The count of lost notes on small files of what a stave keeps as one head
+// (one key on two channels of a track at once, two onsets of a key snapping
+// to one step) and of real losses beside them (a note of the round trip
+// taken away; the same key at one step in two tracks is two notes).
+TEST(ImportCorpus, LostNotesCountWhatAStaveKeeps)
+{
+    struct Case {
+        const char* name;
+        midibuild::FileData file;
+        int drop;  // the key of a note the round trip is made to lose, or 0
+        const char* lost;
+    };
+    midibuild::FileData channels = importtest::OneStave(96);
+    channels.tracks[1].Note(0, 96, 60, 0).Note(0, 96, 60, 1).Note(0, 96, 64, 1).Note(96, 192, 62, 0);
+    midibuild::FileData snapped = importtest::OneStave(96);
+    // The shortest note is a crotchet: the grid is one, and the flam's two
+    // onsets fall on one step.
+    snapped.tracks[1].Note(0, 96, 64).Note(4, 100, 64).Note(96, 192, 67);
+    midibuild::FileData tracks = importtest::OneStave(96);
+    tracks.tracks.resize(3);
+    tracks.tracks[1].Note(0, 96, 60).Note(96, 192, 62);
+    tracks.tracks[2].Note(0, 96, 60);
+    Case cases[] = {
+        {"one key on two channels at once", channels, 0, ""},
+        {"two onsets snapping to one step", snapped, 0, ""},
+        {"a note taken away", channels, 64, " 64:1"},
+        {"one key in two tracks", tracks, 0, ""},
+        {"one key in two tracks, one taken away", tracks, 60, " 60:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = c.file.Bytes();
+        const smf::File staves = StaveTracks(bytes);
+        smf::File back = ImportAndExport(bytes);
+        if (c.drop) {
+            smf::Event* note = nullptr;
+            for (smf::Track& t : back.tracks)
+                for (smf::Event& e : t.events)
+                    if (e.IsNoteOn() && e.data[0] == c.drop)
+                        note = &e;
+            ASSERT_NE(note, nullptr);
+            note->data[1] = 0;
+        }
+        const std::string lost = LostNotes(staves, AutomaticImportGrid(staves), back);
+        EXPECT_EQ(lost.substr(0, lost.find(';')), c.lost) << lost;
+    }
+}
+
+// Every note of every corpus file that a stave keeps (LostNotes) comes back
+// through import and export with the program's default options. (The reader
+// refuses a chord with two heads on one step, which the program would read
+// as one.)
 TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
 {
     SKIP_WITHOUT_CORPUS(testsupport::CorpusMidiDir());
@@ -244,55 +385,12 @@ TEST(ImportCorpus, NoNoteIsLostThroughImportAndExport)
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         const std::vector<uint8_t> bytes = smf::ReadFileBytes(path);
-        smf::File source;
-        std::string error;
-        ASSERT_TRUE(smf::Parse(bytes, source, error)) << error;
-        // A grid that does not fit is accepted, as the program does after
-        // its question.
-        MidiImportOptions o = midibuild::Options(7, 4);
-        std::vector<uint8_t> score;
-        ConvertResult r = importtest::ImportBytes(bytes, o, score);
-        if (r == MIDLANE_GRID_MISMATCH) {
-            o.checkGrid = 0;
-            r = importtest::ImportBytes(bytes, o, score);
-        }
-        ASSERT_EQ(r, MIDLANE_SUCCESS);
-        scoreread::Score read;
-        ASSERT_TRUE(scoreread::Read(score, read, error)) << error;
-        unsigned char* block = nullptr;
-        size_t size = 0;
-        const MidiExportOptions eo{1, 100, 0, 0};
-        ASSERT_EQ(ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &eo,
-                                  nullptr, nullptr, 0, 100),
-                  MIDLANE_SUCCESS);
-        const std::vector<uint8_t> midi(block, block + size);
-        MidlaneFree(block);
-        smf::File back;
-        ASSERT_TRUE(smf::Parse(midi, back, error)) << error;
-
-        const bool single = source.tracks.size() == 1;
-        std::set<std::tuple<size_t, int, uint64_t, int>> struck;
-        for (size_t t = single ? 0 : 1; t < source.tracks.size(); ++t)
-            for (const smf::Event& e : source.tracks[t].events)
-                if (e.IsNoteOn())
-                    struck.insert({t, e.Channel(), e.tick, e.data[0]});
-        std::map<int, int> want, got;
-        for (const auto& note : struck)
-            ++want[std::get<3>(note)];
-        for (const smf::Track& t : back.tracks)
-            for (const smf::Event& e : t.events)
-                if (e.IsNoteOn())
-                    ++got[e.data[0]];
-        int lost = 0;
-        std::string keys;
-        for (const auto& [key, n] : want) {
-            if (n > got[key]) {
-                lost += n - got[key];
-                keys += " " + std::to_string(key) + ":" + std::to_string(n - got[key]);
-            }
-        }
-        EXPECT_EQ(lost, 0) << "lost per key:" << keys;
-        RecordProperty(path.substr(path.rfind('/') + 1) + "_notes", int(struck.size()));
+        const smf::File staves = StaveTracks(bytes);
+        const int64_t grid = AutomaticImportGrid(staves);
+        const smf::File back = ImportAndExport(bytes);
+        EXPECT_EQ(LostNotes(staves, grid, back), "") << "grid " << grid << " of division " << staves.division;
+        RecordProperty(path.substr(path.rfind('/') + 1) + "_notes",
+                       int(importtest::SnappedNoteOns(staves, grid).size()));
     }
 }
 

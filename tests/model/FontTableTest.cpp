@@ -333,7 +333,8 @@ TEST(FontRecord, ReadingIsBoundedAndCutsTheFace)
 }
 
 // A damaged size or weight in a stream is held to what the font dialog
-// gives (1 to 512 pt, weights up to 1000); what lies within stays as read.
+// gives (1 to 512 pt, weights up to 1000), and the fields no dialog sets
+// are 0; what lies within stays as read.
 TEST(FontRecord, ReadingHoldsSizeAndWeightToTheFontDialogsRange)
 {
     struct Case {
@@ -356,6 +357,10 @@ TEST(FontRecord, ReadingHoldsSizeAndWeightToTheFontDialogsRange)
         CFontRecord r = Arial();
         r.SetSize(c.size);
         r.lfWeight = c.weight;
+        // No dialog sets these: a record read has none.
+        r.lfWidth = c.size;
+        r.lfEscapement = 900;
+        r.lfOrientation = -900;
         CArchive out = CArchive::ForWriting();
         r.Write(out);
         CFontRecord back;
@@ -363,6 +368,9 @@ TEST(FontRecord, ReadingHoldsSizeAndWeightToTheFontDialogsRange)
         back.Read(in);
         EXPECT_EQ(back.GetSize(), c.heldSize) << c.size;
         EXPECT_EQ(back.lfWeight, c.heldWeight) << c.weight;
+        EXPECT_EQ(back.lfWidth, 0);
+        EXPECT_EQ(back.lfEscapement, 0);
+        EXPECT_EQ(back.lfOrientation, 0);
         EXPECT_EQ(back.lfFaceName, "Arial");
     }
     // The settings file's default font is held the same way.

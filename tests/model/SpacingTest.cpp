@@ -230,23 +230,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndentTest,
 
 TEST_F(SpacingTest, WholeBarRestBetweenBarlinesIsCentred)
 {
-    auto system = MakeSystem();
-    CVoice& v = Voice(*system);
-    for (int i = 0; i < 4; ++i)
-        Note(v, Quarter);
-    auto* left = Add(v, new CBarline());
-    CRest* rest = RestOf(v, Whole);
-    auto* right = Add(v, new CBarline());
-    CRest* beside = RestOf(v, Quarter);
-    Note(v, Quarter);
-    system->Format();
-    const int middle = (left->GetStoredX() + right->GetStoredX()) / 2;
-    EXPECT_EQ(rest->GetStoredX(), middle - (rest->GetRightExtent() - rest->GetLeftExtent()) / 2);
-    EXPECT_LT(left->GetStoredX(), rest->GetStoredX());
-    // A rest next to a note stays where the spacing put it.
-    const int x = beside->GetStoredX();
-    system->CentreRests();
-    EXPECT_EQ(beside->GetStoredX(), x);
+    // A bar in the middle of the voice, and the voice's last bar, whose
+    // closing barline is the voice's last element.
+    for (const bool lastBar : {false, true}) {
+        SCOPED_TRACE(lastBar ? "the last bar" : "a middle bar");
+        auto system = MakeSystem();
+        CVoice& v = Voice(*system);
+        for (int i = 0; i < 4; ++i)
+            Note(v, Quarter);
+        auto* left = Add(v, new CBarline());
+        CRest* rest = RestOf(v, Whole);
+        auto* right = Add(v, new CBarline());
+        CRest* beside = lastBar ? nullptr : RestOf(v, Quarter);
+        if (!lastBar)
+            Note(v, Quarter);
+        system->Format();
+        const int middle = (left->GetStoredX() + right->GetStoredX()) / 2;
+        EXPECT_EQ(rest->GetStoredX(), middle - (rest->GetRightExtent() - rest->GetLeftExtent()) / 2);
+        EXPECT_LT(left->GetStoredX(), rest->GetStoredX());
+        if (beside) {
+            // A rest next to a note stays where the spacing put it.
+            const int x = beside->GetStoredX();
+            system->CentreRests();
+            EXPECT_EQ(beside->GetStoredX(), x);
+        }
+    }
 }
 
 TEST_F(SpacingTest, ComputedMarkersTakePartInTheSpacing)

@@ -270,6 +270,37 @@ TEST_F(TimingTest, ComputedMarkerClearsTheBarToo)
     EXPECT_EQ(Shown(V(), 4), 1) << "the marker after the fourth starts a new bar";
 }
 
+// A key or time signature inside a bar starts its accidentals afresh, as a
+// barline does: the note after it shows its accidental again, even where
+// one before it had the same step and alteration.
+TEST_F(TimingTest, AKeyOrTimeSignatureInsideABarStartsTheAccidentalsAfresh)
+{
+    struct Case {
+        const char* what;
+        CVoiceItem* (*sign)();
+        int step;  // of the note after the sign, from the tonic in force
+        int shown;
+    };
+    const Case cases[] = {
+        // F sharp in C, then G major: step 3 is C now, and C sharp shows.
+        {"key signature", [] { return static_cast<CVoiceItem*>(new CKeySig(8)); }, 3, 1},
+        {"time signature", [] { return static_cast<CVoiceItem*>(new CTimeSig(0x20003)); }, StepF, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        V().DeleteElements();
+        Note(V(), Quarter, StepF, 1);  // 0: F sharp
+        Note(V(), Quarter, StepF, 1);  // 1: again, nothing
+        Add(V(), c.sign());            // 2: in the middle of the 4/4 bar
+        Note(V(), Quarter, c.step, 1); // 3
+        Run();
+        ASSERT_EQ(V().GetAt(3)->GetType(), CVoiceItem::typeChord);
+        EXPECT_EQ(Shown(V(), 0), 1);
+        EXPECT_EQ(Shown(V(), 1), CNoteHead::NoAccidental);
+        EXPECT_EQ(Shown(V(), 3), c.shown);
+    }
+}
+
 TEST_F(TimingTest, AccidentalModesAndKeys)
 {
     Add(V(), new CKeySig(9));     // D major: F is sharp in the key

@@ -104,6 +104,32 @@ TEST(DcText, AHeightBeyondTheFontEnginesIsHeldToTheLargestEm)
     EXPECT_TRUE(IsCompletePdf(path));
 }
 
+// A width far beyond the natural one stretches the glyphs past what
+// FreeType's rasterizer renders (it overflows on some glyphs, and Qt's
+// glyph cache then reads a bitmap that is not there): the stretch is held
+// to LargestTextStretch, and the text draws.
+TEST(DcText, AWidthBeyondTheRasterizerIsHeldToTheLargestStretch)
+{
+    QImage image(480, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC dc(image);
+    for (const int width : {43918, 100000, std::numeric_limits<int>::max()}) {
+        CFont font;
+        font.CreateFont(-55, width, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+        EXPECT_LE(CDC::ResolveFont(font.GetLogFont()).stretch(), CDC::LargestTextStretch) << width;
+        const CFont old = dc.SelectObject(font);
+        // The text of a damaged score that crashed the drawing.
+        EXPECT_TRUE(dc.TextOut(10, 100, "an;}}\\f0\\fs20 \\b Andante"));
+        dc.SelectObject(old);
+    }
+    // A moderate width stays as asked.
+    CFont twice;
+    twice.CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    const int natural = QFontMetrics(CDC::ResolveFont(twice.GetLogFont())).averageCharWidth();
+    twice.CreateFont(-40, 2 * natural, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    EXPECT_EQ(CDC::ResolveFont(twice.GetLogFont()).stretch(), 200);
+}
+
 TEST(DcText, TextFontsResolveToTheMetricCompatibleFaces)
 {
     QImage image(4, 4, QImage::Format_RGB32);

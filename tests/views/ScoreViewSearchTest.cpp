@@ -150,6 +150,21 @@ TEST_F(ScoreViewSearch, IntervalsFindTheSameTuneAnywhereAndFindNextMovesOn)
     EXPECT_EQ(FindFrom(f), std::make_pair(f, f));
 }
 
+// Every pitch mode holds the first note to the melody's too: G D E is not
+// found in a C D E that shares its other notes, by exact pitch, in any
+// octave or by intervals.
+TEST_F(ScoreViewSearch, EveryPitchModeComparesTheFirstNoteToo)
+{
+    // C D E, G D E.
+    Notes({0, 1, 2, 4, 1, 2});
+    const int f = First();
+    const std::string melody = MelodyOf({f + 3, f + 4, f + 5});
+    for (const char* options : {"0,2,1,1", "1,2,1,1", "2,2,1,1"}) {
+        Store(melody, options);
+        EXPECT_EQ(FindFrom(f), std::make_pair(f + 3, f + 6)) << options;
+    }
+}
+
 TEST_F(ScoreViewSearch, AScoreWithoutSystemsOnlyBeeps)
 {
     Store(std::string("\x52\x60\x52\x61"), "2,2,1,1");
