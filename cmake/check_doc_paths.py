@@ -22,18 +22,24 @@ import sys
 
 from expected_faults import differs_from_expected
 
+# What the scripts write into the source tree (the build folders, CI's logs,
+# as .gitignore lists them): not part of the tree a document describes.
+def is_output(folder):
+    return folder in ('build', 'ci-logs', 'ci-artifacts') or folder.startswith('build-')
+
+
 # The source tree's own top folders, the ones a document's paths start at.
 def top_folders(root):
     return sorted(e for e in os.listdir(root)
-                  if os.path.isdir(os.path.join(root, e)) and not e.startswith('.') and e != 'build')
+                  if os.path.isdir(os.path.join(root, e)) and not e.startswith('.') and not is_output(e))
 
 
-def all_names(folder, skip=()):
+def all_names(folder, skip=lambda name: False):
     names = set()
     if not os.path.isdir(folder):
         return names
     for where, subs, files in os.walk(folder):
-        subs[:] = [s for s in subs if not s.startswith('.') and s not in skip]
+        subs[:] = [s for s in subs if not s.startswith('.') and not skip(s)]
         names.update(files)
     return names
 
@@ -68,7 +74,7 @@ def check(root, build, documents):
     source = r'((?:%s)/[\w./+-]+\.(?:cpp|h))' % alternatives
     pair_re = re.compile(name + r' \(' + source)
     names_after_re = re.compile(source + r' \(([^()]*)\)')
-    names = all_names(root, skip=('build',)) | all_names(build)
+    names = all_names(root, skip=is_output) | all_names(build)
     faults = []
     for document in documents:
         shown = os.path.relpath(document, root)
