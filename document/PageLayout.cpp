@@ -130,15 +130,21 @@ bool AnySystemReachChanged(const Score& score)
     return false;
 }
 
+int64_t NumberSystem(CSystem& system, int64_t next)
+{
+    const int64_t number =
+        std::clamp<int64_t>((system.IsNumberingReset() ? 1 : next) + system.GetBarNumberCorrection(), INT32_MIN, INT32_MAX);
+    system.SetFirstBarNumber(int(number));
+    return number;
+}
+
 void RenumberBars(Score& score)
 {
     if (!score.ShowsBarNumbers())
         return;
     int64_t number = 1;
     for (CSystem* system : score.GetSystems()) {
-        number = (system->IsNumberingReset() ? 1 : number) + system->GetBarNumberCorrection();
-        number = std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
-        system->SetFirstBarNumber(int(number));
+        number = NumberSystem(*system, number);
         const int bars = system->GetBarCount();
         system->SetStoredBarCount(bars);
         number += bars;

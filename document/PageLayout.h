@@ -73,8 +73,10 @@ int32_t ChordReachAbove(const CSystem& system);
 int32_t RoomBetween(const SystemReach& above, const SystemReach& below);
 // Whether the system's ink no longer reaches as far above or below it as
 // when the pages were laid out (an object on it came, went or moved, or its
-// notes were formatted anew): its place, the room beside its neighbours
-// and its page then change, and the pages are laid out again.
+// notes were formatted anew), or the system is no longer as tall (its
+// staves moved apart or together for their ink): its place, the room
+// beside its neighbours and its page then change, and the pages are laid
+// out again.
 bool SystemReachChanged(const Score& score, const CSystem& system);
 // Whether that holds for any system.
 bool AnySystemReachChanged(const Score& score);
@@ -86,6 +88,9 @@ bool ArrangeWhenFirstPageReachChanged(Score& score);
 // With bar numbering on: every system's first bar number and bar count,
 // counted on from the system before unless the system restarts the count.
 void RenumberBars(Score& score);
+// The first bar number of a system that follows bars up to next - 1 (its
+// restart and correction counted), given to it; answers it.
+int64_t NumberSystem(CSystem& system, int64_t next);
 
 // Page geometry for page n (outside the pages: as for an empty page at the
 // document's origin).

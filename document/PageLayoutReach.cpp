@@ -86,7 +86,8 @@ SystemReach ReachOfSystem(const CSystem& system)
     const CRect rect = system.GetRect();
     int64_t top = rect.top, bottom = rect.bottom;
     InkEdges(system, true, true, true, top, bottom);
-    return {Clamped(std::max<int64_t>(0, rect.top - top)), Clamped(std::max<int64_t>(0, bottom - rect.bottom))};
+    return {Clamped(std::max<int64_t>(0, rect.top - top)), Clamped(std::max<int64_t>(0, bottom - rect.bottom)),
+            system.GetHeight()};
 }
 
 int32_t ChordReachAbove(const CSystem& system)

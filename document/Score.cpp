@@ -225,6 +225,13 @@ void Score::GetBeamSlopes(int slopes[4]) const
         slopes[i] = m_nBeamSlope[i];
 }
 
+void Score::GetInkReach(const CSystem& system, int& above, int& below) const
+{
+    const SystemReach reach = PageLayout::ReachOfSystem(system);
+    above = reach.above;
+    below = reach.below;
+}
+
 void Score::RenumberBars()
 {
     if (m_nRenumberDeferred > 0) {

@@ -183,6 +183,8 @@ public:
     int GetPaperWidth() const override { return CMapDocument::GetPaperWidth(); }
     int GetLeftPageMargin() const override { return GetLeftMargin(); }
     int GetRightPageMargin() const override { return GetRightMargin(); }
+    int GetPageContentHeight() const override { return GetPaperHeight() - GetTopMargin() - GetBottomMargin(); }
+    void GetInkReach(const CSystem& system, int& above, int& below) const override;
     bool PermitsCompression() const override { return m_bCompression != 0; }
     void GetBeamSlopes(int slopes[4]) const override;
     bool ShowsBarNumbers() const override { return m_bShowBarNumbers != 0; }

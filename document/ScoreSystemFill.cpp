@@ -51,13 +51,26 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
     for (const CSystem* system : m_systems)
         total += system->GetBarCount();
     int placed = 0;
+    // Each system's bar number as the renumbering at the end will give it,
+    // before the system's last layout: the number's ink above the first
+    // staff counts in the room the staves may take.
+    int64_t number = 1;
+    if (first > 0 && first <= GetSystemCount())
+        number = int64_t(m_systems[size_t(first) - 1]->GetFirstBarNumber()) + m_systems[size_t(first) - 1]->GetBarCount();
+    const auto numbered = [&](CSystem& system) {
+        if (ShowsBarNumbers())
+            number = PageLayout::NumberSystem(system, number);
+    };
     {
         // Bar numbers are counted once, at the end.
         RenumberDeferral deferral(*this);
         for (int n = std::max(first, 0); n < GetSystemCount(); ++n) {
             CSystem* system = m_systems[size_t(n)];
-            if (!GetVoice(n, 0, 0))
+            if (!GetVoice(n, 0, 0)) {
+                numbered(*system);
+                number += system->GetBarCount();
                 continue;
+            }
             const uint32_t flags = system->GetFlags();
             int window = maxBars > 0 ? maxBars : kUnboundedWindow;
             std::vector<CSystem::CommonBarEnd> ends;
@@ -85,8 +98,11 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
                     break;
                 window *= 2;
             }
-            if (ends.empty())
+            if (ends.empty()) {
+                numbered(*system);
+                number += system->GetBarCount();
                 continue;
+            }
             bool tight = false;
             const int limit = maxBars > 0 ? std::min<int>(maxBars, int(ends.size())) : int(ends.size());
             if (take < limit) {
@@ -109,6 +125,7 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
             }
             if (take < int(ends.size()))
                 SplitAt(*this, n, ends[size_t(take - 1)]);
+            numbered(*system);
             // The layout spaces a line that runs past the paper as tight as
             // it found the bars fit. Where the music reaches beyond where a
             // bar end stands (a signature's end), its last bar goes on to
@@ -121,6 +138,7 @@ Score::FillResult Score::FillSystems(int first, int maxBars, const std::function
                 tight = false;
                 system->Format();
             }
+            number += system->GetBarCount();
             result.compressed += tight ? 1 : 0;
             if (take == 1 && system->GetMusicEnd() > width)
                 ++result.overwide;

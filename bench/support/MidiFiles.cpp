@@ -2,6 +2,7 @@
 
 #include "midiconv/midi/VarLen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -124,7 +125,7 @@ std::vector<uint8_t> OneStaffBars(int bars)
     return file;
 }
 
-std::string LargestCorpusMidi()
+std::vector<std::string> CorpusMidiFiles()
 {
     const char* env = std::getenv("MELVORA_CORPUS_DIR");
     std::string root = env && *env ? env : "";
@@ -135,22 +136,44 @@ std::string LargestCorpusMidi()
         root = source.substr(0, source.rfind('/')) + "/../../../shared/corpus";
     }
     const std::string dir = root + "/midi";
-    std::string best;
-    off_t size = -1;
+    std::vector<std::string> files;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() < 5 || name.substr(name.size() - 4) != ".mid")
-                continue;
-            struct stat st;
-            if (::stat((dir + "/" + name).c_str(), &st) == 0 && st.st_size > size) {
-                size = st.st_size;
-                best = dir + "/" + name;
-            }
+            if (name.size() >= 5 && name.substr(name.size() - 4) == ".mid")
+                files.push_back(dir + "/" + name);
         }
         ::closedir(d);
     }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string LargestCorpusMidi()
+{
+    std::string best;
+    off_t size = -1;
+    for (const std::string& path : CorpusMidiFiles()) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size > size) {
+            size = st.st_size;
+            best = path;
+        }
+    }
     return best;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[65536];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 std::string WriteTempFile(const std::vector<uint8_t>& bytes)

@@ -18,10 +18,14 @@ std::vector<uint8_t> DenseFormat0(size_t events);
 // chords, accidentals, high and low notes), so that bars differ in width.
 std::vector<uint8_t> OneStaffBars(int bars);
 
-// The largest .mid file of the corpus's midi folder: MELVORA_CORPUS_DIR in
-// the environment, else the shared corpus beside the source tree. Empty
-// when there is none.
+// The .mid files of the corpus's midi folder in name order:
+// MELVORA_CORPUS_DIR in the environment, else the shared corpus beside the
+// source tree. None when there is none.
+std::vector<std::string> CorpusMidiFiles();
+// The largest of them; empty when there is none.
 std::string LargestCorpusMidi();
+// The bytes of a file; none when it cannot be read.
+std::vector<uint8_t> ReadFile(const std::string& path);
 
 // The bytes in a new file of the temporary folder; answers its path (the
 // caller removes it).

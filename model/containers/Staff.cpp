@@ -56,6 +56,7 @@ CStaff* CStaff::Clone() const
     staff->m_nExtraAbove = m_nExtraAbove;
     staff->m_nExtraBelow = m_nExtraBelow;
     staff->m_nCurrentVoice = m_nCurrentVoice;
+    staff->m_nInkRoom = m_nInkRoom;
     staff->m_voices.reserve(m_voices.size());
     for (const CVoice* voice : m_voices) {
         CVoice* copy = voice->Clone();

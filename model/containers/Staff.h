@@ -77,6 +77,11 @@ public:
     }
     int GetCurrentVoice() const { return m_nCurrentVoice; }
     void SetCurrentVoice(int voice) { m_nCurrentVoice = voice; }
+    // The room the layout adds below the staff, before the next one, where
+    // the ink of the two would meet (document units; computed by the
+    // system's format, never stored).
+    int GetInkRoom() const { return m_nInkRoom; }
+    void SetInkRoom(int room) { m_nInkRoom = room; }
 
     // Vertical metrics (document units from the system origin), written by
     // the system placement.
@@ -173,6 +178,7 @@ private:
     int m_nExtraAbove = 0;
     int m_nExtraBelow = 0;
     int m_nCurrentVoice = 0;
+    int m_nInkRoom = 0;
     std::vector<CVoice*> m_voices;
     mutable CScreenInk m_screenInk;
 };

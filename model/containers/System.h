@@ -194,6 +194,15 @@ public:
     void SpaceHorizontally(int& firstNoteX, int& naturalWidth, int factor);
     void Justify(int firstNoteX, int naturalWidth);
     void CentreRests();
+    // The room between neighbouring staves where the ink of one (its
+    // chords with their ledger lines, accidentals, stems, flags and beams,
+    // or its staff lines) would come within a quarter line distance of the
+    // other's at the same x: each staff's ink room. Staves whose ink keeps
+    // apart get none; staves a cross-staff chord joins get none; the rooms
+    // shrink alike where they would make the system, with the reach of its
+    // ink above and below, taller than the page. True when a room changed
+    // (the staves are then to be placed again).
+    bool FitStaveRoom();
     // The width the music may take: paper width less the margins and the
     // indent.
     int GetAvailableWidth() const;

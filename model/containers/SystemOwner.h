@@ -33,6 +33,13 @@ public:
     virtual int GetPaperWidth() const { return 21000; }
     virtual int GetLeftPageMargin() const { return 2000; }
     virtual int GetRightPageMargin() const { return 2000; }
+    // The printable height of a page: paper height less the top and bottom
+    // margins (A4 with 20 mm margins by default).
+    virtual int GetPageContentHeight() const { return 29700 - 2000 - 2000; }
+    // How far the system's ink reaches above its top and below its bottom
+    // as the pages measure it (bar number, lyrics and graphic objects with
+    // the chords); nothing beyond the system by default.
+    virtual void GetInkReach(const CSystem& /*system*/, int& above, int& below) const { above = below = 0; }
     // The note-spacing option "permit compression" of justified systems.
     virtual bool PermitsCompression() const { return false; }
     // The four beam-slope values (tangents times 100): the slope up to

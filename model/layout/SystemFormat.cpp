@@ -63,6 +63,9 @@ void CSystem::RunFormat()
     for (CStaff* staff : m_staves)
         for (int v = 0; v < staff->GetVoiceCount(); ++v)
             staff->GetVoice(v)->FitGraphicsToNotes();
+    // The staves move apart where their ink would meet.
+    if (FitStaveRoom())
+        RunPlaceStaves();
 
     // Against the count the numbering was made with, not the count before
     // this pass: a system that a split or join gave its bars before its

@@ -53,6 +53,8 @@ void CSystem::RunPlaceStaves()
         m.spaceAbove = Bounded(nl * (int64_t(stave.m_nSpaceAbove) + staff.GetExtraAbove()));
         int64_t below = nl * (int64_t(stave.m_nSpaceBelow) + staff.GetExtraBelow());
         if (i + 1 < count) {
+            // Where this staff's ink and the next one's would meet.
+            below += std::max(0, staff.GetInkRoom());
             // The widest group spacing of the templates this staff and the
             // next one span; none when the next template is not further on.
             const int next = m_staves[size_t(i) + 1]->GetTemplateIndex();

@@ -5,13 +5,10 @@
 #include "dialogs/format/DimensionsPage.h"
 #include "dialogs/midi/MidiImportPages.h"
 #include "dialogs/score/ScoreGeneralPage.h"
+#include "document/PageLayout.h"
 #include "document/Score.h"
 #include "document/ScoreFile.h"
-#include "model/containers/Staff.h"
 #include "model/containers/System.h"
-#include "model/containers/Voice.h"
-#include "model/elements/Chord.h"
-#include "model/templates/StaveTemplate.h"
 #include "model/templates/TemplateSystem.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
@@ -42,9 +39,11 @@ namespace {
 
 constexpr const char* Section = "MIDI-Import";
 constexpr const char* CardsKey = "MIDI-Import";
-// The bar: the conversion runs to LoadStart, the load on to Range.
+// The bar: the conversion runs to LoadStart, the load on to LayoutStart,
+// the import's layout on to Range.
 constexpr int Range = 3000;
 constexpr int LoadStart = 1000;
+constexpr int LayoutStart = 2000;
 constexpr int BeamModeCount = 5;
 
 int ReadInRange(const char* key, int defaultValue, int first, int last)
@@ -72,7 +71,7 @@ bool LoadScore(Score& score, const std::vector<uint8_t>& bytes, CMidiProgressSin
     // Without a bar of ours the load must not open its own indicator.
     progress.bar = sink ? sink->Bar() : std::function<void(int)>([](int) {});
     progress.position = LoadStart;
-    progress.end = Range;
+    progress.end = LayoutStart;
     try {
         CArchive ar = CArchive::ForReading(std::span<const uint8_t>(bytes));
         score.Serialize(ar);
@@ -88,43 +87,6 @@ Score* NewImportDocument()
 {
     CDocTemplate* score = GetMainApp().m_pScoreTemplate;
     return score ? score->OpenDocumentFile(nullptr) : nullptr;
-}
-
-// Each staff gets the room above and below its middle line that its
-// music in the system takes (heads with their accidentals and ties, stems,
-// flags and beams) and a quarter line distance more, as extra space beyond
-// its stave template's: tracks reach far beyond the staff, and the
-// imported staves would otherwise run into each other. A system whose
-// music keeps near its staves stays as compact as the template makes it.
-void GiveStavesRoomForTheirMusic(Score& score)
-{
-    const CTemplateSystem& templates = score.GetTemplate();
-    const int line = templates.m_nNormalLine;
-    if (line <= 0)
-        return;
-    const auto lines = [line](int reach) { return (reach + line / 4 + line - 1) / line; };
-    for (CSystem* system : score.GetSystems()) {
-        system->Format();
-        for (int i = 0; i < system->GetStaffCount(); ++i) {
-            CStaff* staff = system->GetStaff(i);
-            int above = 0, below = 0;
-            for (int v = 0; v < staff->GetVoiceCount(); ++v) {
-                for (const CVoiceItem* element : staff->GetVoice(v)->GetElements()) {
-                    const auto* chord = element->IsChord() ? static_cast<const CChord*>(element) : nullptr;
-                    if (!chord || chord->IsInvisible())
-                        continue;
-                    int up = 0, down = 0;
-                    chord->GetInkReach(up, down);
-                    above = std::max(above, up);
-                    below = std::max(below, down);
-                }
-            }
-            const CStaveTemplate& stave = staff->GetTemplate();
-            staff->SetExtraSpaces(std::max(staff->GetExtraAbove(), lines(above) - stave.m_nSpaceAbove),
-                                  std::max(staff->GetExtraBelow(), lines(below) - stave.m_nSpaceBelow));
-        }
-    }
-    score.LayoutPages(true);
 }
 
 }  // namespace
@@ -220,7 +182,7 @@ unsigned ImportResultMessage(int result)
     }
 }
 
-void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
+void ApplyImportLayout(Score& score, const MidiImportSettings& settings, CMidiProgressSink* sink)
 {
     if (settings.adjSys == 0)
         for (CSystem* system : score.GetSystems())
@@ -233,8 +195,28 @@ void ApplyImportLayout(Score& score, const MidiImportSettings& settings)
     // The import writes a fixed number of bars to a system, however wide
     // they are: each system takes as many of the following bars as fit the
     // line instead, the bars per system the upper bound, in one pass.
-    score.FillSystems(0, settings.barsPerSys);
-    GiveStavesRoomForTheirMusic(score);
+    // Staves move apart where their music meets by themselves (the
+    // system layout's stave room, which shrinks where a system would be
+    // taller than the page); the pages follow the filled systems.
+    // The bar moves on with the bars laid out.
+    std::function<void(int, int)> progress;
+    if (sink)
+        progress = [sink](int placed, int total) {
+            if (total > 0)
+                sink->SetPos(LayoutStart + int(int64_t(Range - LayoutStart) * placed / total));
+        };
+    score.FillSystems(0, settings.barsPerSys, progress);
+    score.LayoutPages(true);
+    // Only a system whose staves alone are taller than the page runs past
+    // its bottom edge: the user hears of it.
+    const int64_t page = score.GetPageContentHeight();
+    for (const CSystem* system : score.GetSystems()) {
+        const SystemReach reach = PageLayout::ReachOfSystem(*system);
+        if (int64_t(system->GetHeight()) + reach.above + reach.below > page) {
+            ShowMessageBox(IDS_STAVES_TALLER_THAN_PAGE, MB_OK | MB_ICONEXCLAMATION, LoadString(IDS_MIDI_IMPORT));
+            break;
+        }
+    }
 }
 
 Score* ImportMidiFile(const std::string& path, Score* document)
@@ -377,7 +359,9 @@ Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, con
         ShowMessageBox(IDS_ERROR_READING_FILE, MB_OK | MB_ICONSTOP, LoadString(IDS_MIDI_IMPORT));
         return nullptr;
     }
-    ApplyImportLayout(*target, settings);
+    if (sink)
+        sink->SetPos(LayoutStart);
+    ApplyImportLayout(*target, settings, sink);
     // The imported music exists nowhere else (a linked score's file still
     // holds the old contents): closing must ask before it is lost.
     target->SetModifiedFlag(true);

@@ -57,7 +57,8 @@ struct MidiImportSettings {
 // nothing and still gets them. The score then counts as modified until it
 // is saved. A file the program cannot read shows "Error
 // reading the file", opens no new score, leaves the document as it was and
-// answers null. sink: the bar to move from 1000 to 3000, or none.
+// answers null. sink: the bar to move from 1000 to 3000 (the load to 2000, the
+// layout on), or none.
 Score* LoadImportedScore(const std::vector<uint8_t>& bytes, Score* document, const MidiImportSettings& settings,
                          CMidiProgressSink* sink);
 
@@ -69,6 +70,6 @@ int BarsPerSystemValue(int index);
 unsigned ImportResultMessage(int result);
 // What the import does after a load: justification off unless adjSys,
 // the redundant-naturals and breve-form flags, the orientation, the stave
-// names, systems split to the line, and each stave the room its music
-// takes above and below.
-void ApplyImportLayout(Score& score, const MidiImportSettings& settings);
+// names, and the systems filled with the bars that fit their lines, in one
+// pass that moves the bar from 2000 to 3000 (sink: the bar, or none).
+void ApplyImportLayout(Score& score, const MidiImportSettings& settings, CMidiProgressSink* sink = nullptr);

@@ -9,8 +9,12 @@
 #include "dialogs/midi/MidiExportDialog.h"
 #include "dialogs/midi/MidiImportPages.h"
 #include "dialogs/score/ScoreGeneralPage.h"
+#include "document/PageLayout.h"
 #include "document/PageMetrics.h"
+#include "model/containers/Staff.h"
 #include "model/containers/System.h"
+#include "model/containers/Voice.h"
+#include "model/elements/Chord.h"
 #include "platform/StringTable.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -30,8 +34,12 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include <fstream>
+#include <memory>
 
 using namespace midicmdtest;
 
@@ -46,6 +54,54 @@ struct BasicPageView {
     bool noteEnabled = false;
     int pages = 0;
 };
+
+// The music of a score as it sounds: for every voice of every staff its
+// notes and rests at their times in the score (the systems' lengths added
+// up), with their values, dots and steps, and the times where its bars
+// start.
+struct ScoreMusic {
+    using Item = std::tuple<int64_t, int, int, int, std::vector<int>>;
+    std::map<std::pair<int, int>, std::vector<Item>> items;
+    std::map<std::pair<int, int>, std::vector<int64_t>> bars;
+    bool operator==(const ScoreMusic&) const = default;
+};
+
+ScoreMusic MusicOf(const Score& score)
+{
+    ScoreMusic music;
+    int64_t offset = 0;
+    for (const CSystem* system : score.GetSystems()) {
+        int64_t length = 0;
+        for (int s = 0; s < system->GetStaffCount(); ++s) {
+            for (int v = 0; v < system->GetStaff(s)->GetVoiceCount(); ++v) {
+                const CVoice& voice = *system->GetStaff(s)->GetVoice(v);
+                const std::vector<CVoiceItem*>& elements = voice.GetElements();
+                for (const CVoiceItem* item : elements) {
+                    if (!item->IsChord() && item->GetType() != CVoiceItem::typeRest)
+                        continue;
+                    const auto* timed = static_cast<const CDurationItem*>(item);
+                    std::vector<int> steps;
+                    if (item->IsChord()) {
+                        const auto* chord = static_cast<const CChord*>(item);
+                        for (int h = 0; h < chord->GetHeadCount(); ++h)
+                            steps.push_back(chord->GetHead(h).GetStep());
+                    }
+                    music.items[{s, v}].emplace_back(offset + item->GetStart().GetTicks(), item->GetType(),
+                                                     timed->GetNoteValue(), timed->GetDots(), steps);
+                }
+                std::vector<int> starts;
+                voice.GetBarStarts(&starts);
+                for (const int n : starts)
+                    music.bars[{s, v}].push_back(offset + (size_t(n) < elements.size()
+                                                               ? elements[size_t(n)]->GetStart().GetTicks()
+                                                               : voice.GetEndTime().GetTicks()));
+                length = std::max<int64_t>(length, voice.GetEndTime().GetTicks());
+            }
+        }
+        offset += length;
+    }
+    return music;
+}
 
 class MidiImportCommand : public MidiCommandTest {
 protected:
@@ -117,6 +173,83 @@ protected:
         }
         f.tracks.push_back(t);
         return f;
+    }
+
+    // Format 1 at 96 ticks a crotchet: tracks of eight bars of crotchets
+    // leaping over five octaves, and in the sixth track a third bar of
+    // demisemiquavers and hemidemisemiquavers up and down the same range.
+    static midibuild::FileData ManyTracks(int tracks)
+    {
+        midibuild::FileData f;
+        f.format = 1;
+        f.division = 96;
+        midibuild::TrackData conductor;
+        conductor.Tempo(0, 500000).TimeSig(0, 4, 2);
+        f.tracks.push_back(conductor);
+        for (int t = 0; t < tracks; ++t) {
+            const int channel = t < 9 ? t : t % 15 + 1 == 9 ? 15 : t % 15 + 1;
+            midibuild::TrackData track;
+            track.Program(0, t % 100, channel);
+            for (int i = 0; i < 32; ++i) {
+                const uint64_t at = uint64_t(i) * 96;
+                if (t == 5 && i / 4 == 2) {
+                    if (i % 4 != 0)
+                        continue;
+                    for (int k = 0; k < 16; ++k)
+                        track.Note(at + uint64_t(k) * 12, at + uint64_t(k + 1) * 12, 30 + (k * 37) % 72, channel);
+                    for (int k = 0; k < 32; ++k)
+                        track.Note(at + 192 + uint64_t(k) * 6, at + 192 + uint64_t(k + 1) * 6,
+                                   100 - (k * 29) % 72, channel);
+                    continue;
+                }
+                track.Note(at, at + 96, (i % 2 ? 36 : 84) + (t * 5 + i) % 12, channel);
+            }
+            f.tracks.push_back(track);
+        }
+        return f;
+    }
+
+    // Format 0 at 96 ticks a crotchet: bars of crotchets, quavers and
+    // semiquavers in turn, a melody over two octaves.
+    static midibuild::FileData LongTune(int bars)
+    {
+        midibuild::FileData f;
+        f.format = 0;
+        f.division = 96;
+        midibuild::TrackData t;
+        t.Tempo(0, 500000).TimeSig(0, 4, 2);
+        for (int b = 0; b < bars; ++b) {
+            const int count = 4 << (b % 3);
+            const uint64_t length = uint64_t(4 * 96 / count);
+            for (int i = 0; i < count; ++i) {
+                const uint64_t at = uint64_t(b) * 4 * 96 + uint64_t(i) * length;
+                t.Note(at, at + length, 55 + (b * 7 + i * 5) % 24, 0);
+            }
+        }
+        f.tracks.push_back(t);
+        return f;
+    }
+
+    // A file converted as the command converts it: the bytes of the score
+    // file.
+    std::vector<uint8_t> Converted(const std::string& midi)
+    {
+        CMidlaneLibrary library;
+        const MidlaneConvertMIDToQNDFn convert = library.BindImport();
+        EXPECT_NE(convert, nullptr);
+        if (!convert)
+            return {};
+        const std::string target = (m_out / "converted.qnd").string();
+        MidiImportOptions options = MidiImportSettings().Options();
+        int r = convert(midi.c_str(), nullptr, nullptr, nullptr, 0, target.c_str(), nullptr, nullptr, &options,
+                        nullptr, nullptr, 0);
+        if (r == MIDLANE_GRID_MISMATCH) {
+            options.checkGrid = 0;
+            r = convert(midi.c_str(), nullptr, nullptr, nullptr, 0, target.c_str(), nullptr, nullptr, &options,
+                        nullptr, nullptr, 0);
+        }
+        EXPECT_EQ(r, MIDLANE_SUCCESS) << midi;
+        return ReadBytes(target);
     }
 
     std::unique_ptr<CDocTemplate> m_template;
@@ -369,6 +502,112 @@ TEST_F(MidiImportCommand, EveryCorpusFileImportsAndExportsAgain)
         }
     }
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(MidiImportCommand, ThirteenTracksAndABarOfHemidemisemiquaversStayOnThePaper)
+{
+    WriteSettingInt("MIDI-Import", "minDuration", 6);
+    RunSheet(true);
+    Score* score = ImportMidiFile(WriteMidi("thirteen.mid", ManyTracks(13)), nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(m_messages.Requests().empty()) << (MessageTexts().empty() ? "" : MessageTexts()[0]);
+    ASSERT_EQ(score->GetTemplate().GetCount(), 13);
+    const int height = score->GetPageContentHeight();
+    bool tight = false;
+    for (int n = 0; n < score->GetSystemCount(); ++n) {
+        const CSystem* system = score->GetSystem(n);
+        // Across: within the width; the bar too wide for any line alone,
+        // at the tightest spacing.
+        if (system->GetMusicEnd() > system->GetAvailableWidth()) {
+            EXPECT_EQ(system->GetBarCount(), 1) << n;
+            std::unique_ptr<CSystem> copy(system->Clone());
+            copy->SetFlags(copy->GetFlags() | CSystem::FlagNaturalSpacing);
+            copy->Format();
+            int first = -1, tightest = 0;
+            copy->SpaceHorizontally(first, tightest, 12);
+            EXPECT_EQ(system->GetLineWidth(), tightest) << n;
+            tight = true;
+        }
+        // Down: the system with its ink within the page's height, and on
+        // its page above the bottom margin.
+        const SystemReach reach = PageLayout::ReachOfSystem(*system);
+        EXPECT_LE(system->GetHeight() + reach.above + reach.below, height) << n;
+        EXPECT_LE(system->GetYOffset() + system->GetHeight() + reach.below, height) << n;
+    }
+    // The fast bar was too wide for the line, or spaced within it.
+    if (!tight)
+        for (const CSystem* system : score->GetSystems())
+            EXPECT_LE(system->GetMusicEnd(), system->GetAvailableWidth());
+}
+
+TEST_F(MidiImportCommand, StavesAloneTallerThanThePageAreSaidSo)
+{
+    // Forty tracks: their staves alone take more than a page.
+    RunSheet(true);
+    Score* score = ImportMidiFile(WriteMidi("forty.mid", ManyTracks(40)), nullptr);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{LoadString(IDS_STAVES_TALLER_THAN_PAGE)});
+    ASSERT_EQ(m_messages.Requests().size(), 1u);
+    EXPECT_EQ(m_messages.Requests()[0].caption, "MIDI Import");
+    EXPECT_EQ(m_messages.Requests()[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
+    // No stave room is left in systems taller than the page.
+    for (const CSystem* system : score->GetSystems())
+        for (int s = 0; s < system->GetStaffCount(); ++s)
+            EXPECT_EQ(system->GetStaff(s)->GetInkRoom(), 0);
+}
+
+TEST_F(MidiImportCommand, TheBarMovesWhileTheSystemsAreLaidOut)
+{
+    // The positions shown once the score's window is there: the layout's.
+    std::vector<int> layout;
+    const CMidiProgressSink::Observer recording = CMidiProgressSink::SetObserver({});
+    CMidiProgressSink::SetObserver([&](int position, int range) {
+        recording(position, range);
+        if (!m_template->GetDocuments().empty())
+            layout.push_back(position);
+    });
+    RunSheet(true);
+    Score* score = ImportMidiFile(WriteMidi("long.mid", LongTune(120)), nullptr);
+    CMidiProgressSink::SetObserver(recording);
+    ASSERT_NE(score, nullptr);
+    ASSERT_GE(score->GetSystemCount(), 10);
+    // On through the layout, from below the end up to it, a step at least
+    // for every few systems.
+    ASSERT_FALSE(layout.empty());
+    EXPECT_EQ(layout.back(), 3000);
+    EXPECT_LT(layout.front(), 3000);
+    for (size_t i = 1; i < layout.size(); ++i)
+        EXPECT_LE(layout[i - 1], layout[i]);
+    const std::set<int> distinct(layout.begin(), layout.end());
+    EXPECT_GE(int(distinct.size()), score->GetSystemCount() / 4);
+}
+
+TEST_F(MidiImportCommand, TheLayoutOfAnImportNeverChangesTheMusic)
+{
+    // The import's own layout (systems filled, stave room, pages) against
+    // the score file as the conversion wrote it: the same notes and rests
+    // at the same times, the same bars.
+    std::vector<std::string> files = {WriteMidi("thirteen.mid", ManyTracks(13)),
+                                      WriteMidi("long.mid", LongTune(60))};
+    if (fs::is_directory(testsupport::CorpusMidiDir()))
+        for (const auto& entry : fs::directory_iterator(testsupport::CorpusMidiDir()))
+            if (entry.path().extension() == ".mid")
+                files.push_back(entry.path().string());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> bytes = Converted(file);
+        ASSERT_FALSE(bytes.empty());
+        Score written;
+        CArchive ar = CArchive::ForReading(std::span<const uint8_t>(bytes));
+        written.Serialize(ar);
+        m_messages.Clear();
+        Score laidOut;
+        ASSERT_EQ(LoadImportedScore(bytes, &laidOut, MidiImportSettings(), nullptr), &laidOut);
+        EXPECT_NE(laidOut.GetSystemCount(), written.GetSystemCount()) << "the layout changed the systems";
+        const ScoreMusic before = MusicOf(written), after = MusicOf(laidOut);
+        EXPECT_EQ(after.items, before.items);
+        EXPECT_EQ(after.bars, before.bars);
+    }
 }
 
 TEST_F(MidiImportCommand, NotesOnTheGridComeBackAtTheirTimesThroughTheExport)
