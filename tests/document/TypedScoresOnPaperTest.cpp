@@ -459,7 +459,7 @@ TEST_F(TypedScoresOnPaper, LyricsOfTheSungModelsKeepOffTheNotesAndTheStaffBelow)
         const char* model;
         int sungStaves;
         bool lowerVoice;
-    } cases[] = {{"Melody with chord names.qnd", 1, true}};
+    } cases[] = {{"Voice and piano.qnd", 1, false}, {"Melody with chord names.qnd", 1, true}, {"Choir SATB.qnd", 4, true}};
     static const char* const words[] = {"Ev", "ning", "falls", "o", "ver", "the", "qui", "et", "hills"};
     constexpr int bars = 24;
     for (const auto& c : cases) {
