@@ -127,6 +127,18 @@ public:
     int GetSpace() const;
     CPoint GetOrigin() const;
     CRect GetRect() const;
+    // The ink of the lyric lines of the staff's voices, a box for each
+    // chord's syllable of each verse: from its label or its text to the end
+    // of its text, or on to the next chord that its hyphen or extender line
+    // leads to; from its letters' top to their foot. Layout units: x in the
+    // system, y down from the middle line (model/layout/VoiceLyricLines.cpp).
+    struct InkBox {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+    };
+    std::vector<InkBox> GetLyricsInk() const;
     // Voice bands as offsets from the reference line (positive downwards).
     void GetVoiceBand(int n, int& top, int& bottom) const;
     int VoiceFromY(int y) const;

@@ -5,9 +5,11 @@
 #include "platform/dc/DC.h"
 #include "platform/dc/TextInkBox.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,7 +30,7 @@ struct MeasureFont {
     // A score's lyrics are the same syllables over and over: each distinct
     // text of the font is measured once.
     std::unordered_map<std::string, CSize, TextHash, std::equal_to<>> extents;
-    std::unordered_map<std::string, int, TextHash, std::equal_to<>> rises;
+    std::unordered_map<std::string, LyricInk, TextHash, std::equal_to<>> inks;
 };
 
 // Held small: a long session of lyrics would grow it without end.
@@ -83,22 +85,29 @@ CSize MeasureLyricText(const CFontRecord& font, std::string_view text)
     return size;
 }
 
-int MeasureLyricInkRise(const CFontRecord& font, std::string_view text)
+LyricInk MeasureLyricInk(const CFontRecord& font, std::string_view text)
 {
     MeasureFont& measure = MeasuringFont(font);
     if (text.empty())
-        return 0;
-    const auto it = measure.rises.find(text);
-    if (it != measure.rises.end())
+        return {};
+    const auto it = measure.inks.find(text);
+    if (it != measure.inks.end())
         return it->second;
-    if (measure.rises.size() >= kMaxExtents)
-        measure.rises.clear();
-    const QRectF box = TextInkBox(CDC::ResolveFont(measure.lf), CDC::DecodeText(text, measure.lf.lfCharSet));
+    if (measure.inks.size() >= kMaxExtents)
+        measure.inks.clear();
+    const QFont qfont = CDC::ResolveFont(measure.lf);
+    const QString decoded = CDC::DecodeText(text, measure.lf.lfCharSet);
+    const QRectF box = TextInkBox(qfont, decoded);
     // The box keeps the pixels anti-aliased edges may touch: the letters
-    // themselves start two below its top.
-    const int rise = box.isEmpty() ? 0 : std::max(0, int(-box.top()) - 2);
-    measure.rises.emplace(std::string(text), rise);
-    return rise;
+    // themselves start two below its top. Its foot is the font's descent;
+    // the letters' own foot is their outline's.
+    LyricInk ink;
+    if (!box.isEmpty()) {
+        ink.rise = std::max(0, int(-box.top()) - 2);
+        ink.drop = std::max(0, int(std::ceil(QFontMetricsF(qfont).tightBoundingRect(decoded).bottom())));
+    }
+    measure.inks.emplace(std::string(text), ink);
+    return ink;
 }
 
 void GetLyricFontMetrics(const CFontRecord& font, int& ascent, int& height)

@@ -13,6 +13,10 @@ class CFontRecord;
 CSize MeasureLyricText(const CFontRecord& font, std::string_view text);
 // Ascent and height of the font in layout units.
 void GetLyricFontMetrics(const CFontRecord& font, int& ascent, int& height);
-// How far the text's letters reach above its baseline, in layout units (0
-// for a text without ink).
-int MeasureLyricInkRise(const CFontRecord& font, std::string_view text);
+// How far the text's letters reach above and below its baseline, in layout
+// units (0 for a text without ink).
+struct LyricInk {
+    int rise = 0;
+    int drop = 0;
+};
+LyricInk MeasureLyricInk(const CFontRecord& font, std::string_view text);

@@ -92,6 +92,10 @@ bool CSystem::FitStaveRoom()
         bool crossStaff = false;
         inks[size_t(i)] = ChordInk(*m_staves[size_t(i)], crossStaff);
         cross[size_t(i)] = crossStaff;
+        // The syllables are the staff's ink where their line stands (under
+        // low notes it stands lower).
+        for (const CStaff::InkBox& box : m_staves[size_t(i)]->GetLyricsInk())
+            inks[size_t(i)].push_back({box.left, box.right, box.top, box.bottom});
     }
     const int width = std::max(m_nLineWidth, GetMusicEnd());
     std::vector<int64_t> room(static_cast<size_t>(count), 0);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 bool CVoice::GetLyricsBand(int& top, int& bottom) const
 {
@@ -35,13 +37,57 @@ bool CVoice::GetLyricsBand(int& top, int& bottom) const
             if (!chord.GetSyllable(v, syllable))
                 continue;
             const int baseline = LyricBaselineY(this, 0, s, v);
-            const int rise = MeasureLyricInkRise(font, syllable.m_strSyllable);
+            const int rise = MeasureLyricInk(font, syllable.m_strSyllable).rise;
             top = any ? std::min(top, baseline - rise) : baseline - rise;
             bottom = any ? std::max(bottom, baseline - ascent + height) : baseline - ascent + height;
             any = true;
         }
     }
     return any;
+}
+
+std::vector<CStaff::InkBox> CStaff::GetLyricsInk() const
+{
+    std::vector<InkBox> boxes;
+    const int s = GetSpace();
+    CLyricSyllable syllable;
+    for (const CVoice* voice : m_voices) {
+        const CFontRecord& font = GetChordEnvironment().GetLyricsFont(voice);
+        // The voice's chords in turn: a hyphen or an extender leads to the
+        // next one.
+        std::vector<const CChord*> chords;
+        for (const CVoiceItem* element : voice->GetElements())
+            if (element->IsChord())
+                chords.push_back(static_cast<const CChord*>(element));
+        for (size_t c = 0; c < chords.size(); ++c) {
+            const CChord& chord = *chords[c];
+            const CChord* next = c + 1 < chords.size() ? chords[c + 1] : nullptr;
+            const int x = chord.GetX(true);
+            for (int v = 0; v < CChord::MaxVerses; ++v) {
+                if (!chord.GetSyllable(v, syllable))
+                    continue;
+                // As the drawing puts them: the text under the head's
+                // middle or from its left, the label four spaces left of
+                // the head, a hyphen after the voice's last chord with the
+                // text.
+                const std::string text =
+                    syllable.m_bHyphen && !next ? syllable.m_strSyllable + " -" : syllable.m_strSyllable;
+                const int width = MeasureLyricText(font, text).cx;
+                const int textLeft = syllable.m_bAlignLeft ? x : x + chord.GetHeadWidth() / 2 - width / 2;
+                InkBox box;
+                box.left = syllable.m_strLabel.empty() ? textLeft : std::min(textLeft, x - 8 * ((s + 1) / 2));
+                box.right = textLeft + width;
+                if (next && (syllable.m_bHyphen || syllable.m_bExtender))
+                    box.right = std::max(box.right, next->GetX(true) + next->GetHeadWidth());
+                const int baseline = LyricBaselineY(voice, 0, s, v);
+                const LyricInk ink = MeasureLyricInk(font, text);
+                box.top = baseline - ink.rise;
+                box.bottom = baseline + ink.drop;
+                boxes.push_back(box);
+            }
+        }
+    }
+    return boxes;
 }
 
 namespace {

@@ -52,3 +52,26 @@ inline InkCensus PrintedPagesCensus(Score& score, int* pages = nullptr)
         *pages = count;
     return census;
 }
+
+// The texts on the printed pages whose letters lie on a staff line (a line
+// as wide as ten staff spaces, as the recorder tells staff lines): a lyric
+// line pushed into the staff below it.
+inline int TextsOnStaffLines(Score& score)
+{
+    const double space = CensusMapping().ScaleX(score.GetTemplate().m_nNormalLine);
+    int crossed = 0;
+    for (int n = 0; n < score.GetPageCount(); ++n) {
+        const std::vector<InkMark> marks = PrintedPageInk(score, n);
+        for (const InkMark& text : marks) {
+            if (text.kind != InkMark::Text || text.ink.isEmpty())
+                continue;
+            for (const InkMark& line : marks)
+                if (line.kind == InkMark::Line && line.box.width() >= 10 * space &&
+                    line.box.height() * 10 < line.box.width() && text.ink.intersects(line.box)) {
+                    ++crossed;
+                    break;
+                }
+        }
+    }
+    return crossed;
+}

@@ -446,4 +446,72 @@ TEST_F(TypedScoresOnPaper, AMultiBarRestCountOverTheStaffKeepsOutOfTheLyricsAbov
     }
 }
 
+// A sung model with lyrics under the notes: the voice's low notes two and
+// three ledger lines under the staff, or two voices in every sung staff,
+// the upper one's syllables over the lower one's stems down and its rest at
+// the end of every other bar; sharps in every fourth bar. On every page no
+// syllable lies on a note or on a staff line, and no symbol on another.
+TEST_F(TypedScoresOnPaper, LyricsOfTheSungModelsKeepOffTheNotesAndTheStaffBelow)
+{
+    // C, A and F under the treble staff: one, two and three ledger lines.
+    static constexpr int low[] = {-7, -9, -11, -9};
+    const struct {
+        const char* model;
+        int sungStaves;
+        bool lowerVoice;
+    } cases[] = {{"Voice and piano.qnd", 1, false}, {"Melody with chord names.qnd", 1, true}, {"Choir SATB.qnd", 4, true}};
+    static const char* const words[] = {"Ev", "ning", "falls", "o", "ver", "the", "qui", "et", "hills"};
+    constexpr int bars = 24;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        Score score;
+        ASSERT_TRUE(score.OnOpenDocument(std::string(MELVORA_PROGRAM_DIR) + "/Models/" + c.model));
+        CSystem* system = score.GetSystem(0);
+        for (int st = 0; st < system->GetStaffCount(); ++st) {
+            CStaff& staff = *system->GetStaff(st);
+            if (st >= c.sungStaves) {
+                Chords(*staff.GetVoice(0), st, bars);
+                continue;
+            }
+            CVoice* upper = staff.GetVoice(0);
+            CVoice* lower = nullptr;
+            if (c.lowerVoice) {
+                ASSERT_EQ(staff.AddVoice(1, true), 1);
+                upper = staff.GetVoice(0);
+                lower = staff.GetVoice(1);
+                upper->SetStemMode(1);
+                lower->SetStemMode(-1);
+            }
+            // The tenor and the bass a fifth lower than the upper voices.
+            const int base = st >= 2 ? -4 : 0;
+            for (int i = 0; i < 4 * bars; ++i) {
+                const int bar = i / 4, beat = i % 4;
+                const int alteration = bar % 4 == 3 && beat % 2 == 0 ? 1 : 0;
+                const int step = lower ? base + (i * 2) % 5 : low[beat];
+                auto* chord = new CChord(CDurationItem::Quarter, 0, step, alteration);
+                CLyricSyllable syllable;
+                syllable.m_strSyllable = words[i % 9];
+                chord->SetSyllable(0, syllable);
+                upper->InsertElement(chord);
+                if (!lower)
+                    continue;
+                if (beat == 3 && bar % 2)
+                    lower->InsertElement(new CRest(CDurationItem::Quarter, 0));
+                else
+                    lower->InsertElement(new CChord(CDurationItem::Quarter, 0, step - 2, alteration));
+            }
+        }
+        system->Format();
+        score.RunScoreWrapAround(0);
+        PageLayout::ArrangePages(score, &SheetsView);
+        const std::string name = std::string("lyrics - ") + c.model;
+        if (const char* folder = std::getenv("MELVORA_TEST_PAGES"))
+            score.OnSaveDocument(std::string(folder) + "/" + name);
+        const InkCensus census = PrintedPagesCensus(score);
+        EXPECT_EQ(census.textOnNote, 0) << census.details;
+        EXPECT_EQ(census.Total(), 0) << census.details;
+        EXPECT_EQ(TextsOnStaffLines(score), 0);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 // accidental on another; hardly a tie touches a stem not its own.
 #include "tests/document/PageInkCensus.h"
 #include "tests/shell/RunningProgram.h"
+#include "tests/midiconv/support/MidiFileBuilder.h"
 #include "tests/support/Corpus.h"
 
 #include "dialogs/ModalRunner.h"
@@ -28,9 +29,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 
@@ -211,4 +214,46 @@ TEST_F(ImportedMusicOnPaper, NoSymbolLiesOnAnotherOnThePrintedPages)
     // A tie may still touch a stem of another voice or staff it crosses
     // on its way; its ends keep clear of every other stem.
     EXPECT_LE(2 * total.tieOnStem, pages) << total.tieOnStem << " ties on stems on " << pages << " pages";
+}
+
+// Imported lyrics under low notes: a sung track of a syllable at each note,
+// its notes down to three ledger lines under the staff, over a piano track
+// whose chords reach up over its staff. On the pages no syllable lies on a
+// note or on the lines of the staff below, and no symbol on another.
+TEST_F(ImportedMusicOnPaper, ImportedLyricsKeepOffTheNotesAndTheStaffBelow)
+{
+    SetModalRunner([](QDialog&) { return IDOK; });
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    midibuild::FileData file;
+    file.division = 96;
+    midibuild::TrackData conductor, voice, piano;
+    conductor.Tempo(0, 500000).TimeSig(0, 4, 2);
+    voice.Text(0, 3, "Voice").Program(0, 53);
+    piano.Text(0, 3, "Piano").Program(0, 0, 1);
+    // C5 and E5 keep the voice in the treble clef; G3, F3 and A3 lie under it.
+    static const int melody[] = {72, 76, 55, 74, 53, 77, 57, 72};
+    static const char* const words[] = {"Ev", "ning", "falls", "o", "ver", "the", "qui", "et", "hills"};
+    for (int i = 0; i < 4 * 24; ++i) {
+        const uint64_t tick = uint64_t(i) * 96;
+        voice.Text(tick, 5, words[i % 9]).Note(tick, tick + 90, melody[i % 8]);
+        for (int pitch : {79, 84, 88, 91})
+            piano.Note(tick, tick + 90, pitch, 1);
+    }
+    file.tracks = {conductor, voice, piano};
+    const std::string path = folder.filePath(QStringLiteral("lyrics.mid")).toStdString();
+    {
+        const std::vector<uint8_t> bytes = file.Bytes();
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    Score* score = ImportMidiFile(path, nullptr);
+    ASSERT_NE(score, nullptr);
+    ASSERT_GE(score->GetSystemCount(), 1);
+    const InkCensus census = PrintedPagesCensus(*score);
+    EXPECT_EQ(census.textOnNote, 0) << census.details;
+    EXPECT_EQ(census.Total(), 0) << census.details;
+    EXPECT_EQ(TextsOnStaffLines(*score), 0);
+    if (const char* pages = std::getenv("MELVORA_TEST_PAGES"))
+        score->OnSaveDocument(std::string(pages) + "/imported lyrics.qnd");
 }
