@@ -340,6 +340,9 @@ public:
     // The break above is on unless switched off (to compare what it does
     // with what the same edits give without it).
     void SetBreaksGrownSystems(bool on) { m_bBreakGrownSystems = on; }
+    // The last bar end all voices of system n share at which a split leaves
+    // its first part within the width, tried on copies; none when none does.
+    std::optional<CSystem::CommonBarEnd> LastFittingBarEnd(int n, int width);
     // Where the next system carries on the music the break split off
     // (CSystem::FlagRunsOn): the address moves to the first chord of its
     // staff and voice there (direction 1), or, from a system that carries
@@ -468,12 +471,9 @@ private:
     void SendRepaintHint(const CUpdateHint& hint);
     // Ends the idle work's repaint round of a system, if one is open.
     void EndRepaintRound();
-    // The last bar end all voices of system n share at which a split leaves
-    // its first part within the width, tried on copies; none when none does.
-    std::optional<CSystem::CommonBarEnd> LastFittingBarEnd(int n, int width);
-    // Where system n's music would end at its natural spacing (tried on a
-    // copy when the system is justified).
-    int NaturalMusicEnd(int n);
+    // What measure reads of system n laid out at its natural spacing (tried
+    // on a copy when the system is justified, which stretches it).
+    int AtNaturalSpacing(int n, const std::function<int(const CSystem&)>& measure);
     void ApplyStyleTag();
     bool SaveFile(const std::string& path);
     // What a system's format reads besides the score: the style in force

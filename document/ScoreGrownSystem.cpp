@@ -266,21 +266,23 @@ bool Score::MoveAcrossRunningOn(ScoreAddress& address, int direction) const
     return false;
 }
 
-int Score::NaturalMusicEnd(int n)
+int Score::AtNaturalSpacing(int n, const std::function<int(const CSystem&)>& measure)
 {
     CSystem* system = GetSystem(n);
-    if (!system || !(system->GetFlags() & CSystem::FlagJustify))
-        return system ? system->GetMusicEnd() : 0;
+    if (!system)
+        return 0;
+    if (!(system->GetFlags() & CSystem::FlagJustify))
+        return measure(*system);
     CSystem* whole = RemoveSystemAt(n);
     CSystem* trial = whole->Clone();
     trial->SetFlags(trial->GetFlags() & ~CSystem::FlagJustify);
     InsertSystemAt(n, trial);
     trial->PlaceStaves();
     trial->Format();
-    const int end = trial->GetMusicEnd();
+    const int value = measure(*trial);
     delete RemoveSystemAt(n);
     InsertSystemAt(n, whole);
-    return end;
+    return value;
 }
 
 int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<ScoreAddress*> also,
@@ -309,9 +311,11 @@ int Score::BreakGrownSystem(int n, CSelection& selection, std::initializer_list<
             return false;
         if (!RunsOnWhole(*current, *next))
             return true;
-        // Room for the next bar: measured at the natural spacing, which a
-        // justified system stretches to the line.
-        return NaturalMusicEnd(m) + FirstBarWidth(*next) <= WidthFor(*this, *current);
+        // Room for the next bar: both measured at the natural spacing, which
+        // a justified system stretches to the line (a one-bar system's bar
+        // would else take the whole line, and never come back).
+        const int end = AtNaturalSpacing(m, [](const CSystem& system) { return system.GetMusicEnd(); });
+        return end + AtNaturalSpacing(m + 1, FirstBarWidth) <= WidthFor(*this, *current);
     };
     if (!m_bBreakGrownSystems || !((within && pastWidth(n)) || needsJoin(n)))
         return 0;

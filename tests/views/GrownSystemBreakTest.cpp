@@ -140,6 +140,51 @@ TEST_F(GrownSystemBreak, EveryWideningEditIsFollowedByTheBreak)
     KeyBoth(Qt::Key_Escape);
 }
 
+TEST_F(GrownSystemBreak, SystemsTheBreakMadeWithLyricsHoldAsManyBarsAsFit)
+{
+    // Long syllables under the notes of systems the break made: each such
+    // system holds as many of the following bars as fit, as without lyrics.
+    OpenModel("Voice and piano.qnd");
+    for (int note = 0; note < 35; ++note)
+        TypeBoth(note % 3 ? "4c" : "2d");
+    ASSERT_GE(score->GetSystemCount(), 2);
+    PlaceBoth(0, 0, 0);
+    for (ScoreView* v : {view, plainView})
+        v->OnCommand(ID_LYRICS_DIRECT);
+    for (int note = 0; note < 18; ++note)
+        TypeBoth("Hallelujah ");
+    KeyBoth(Qt::Key_Escape);
+    RunIdle();
+    ASSERT_EQ(Faults(), "");
+    // Each system joined with the next, tried on copies in their place: the
+    // last bar end at which the joined system's first part fits is where
+    // the system ends now.
+    for (int n = 0; n + 1 < score->GetSystemCount(); ++n) {
+        if (!(score->GetSystem(n + 1)->GetFlags() & CSystem::FlagRunsOn))
+            continue;
+        int32_t end = 0;
+        for (int s = 0; s < score->GetSystem(n)->GetStaffCount(); ++s)
+            for (int v = 0; v < score->GetSystem(n)->GetStaff(s)->GetVoiceCount(); ++v)
+                end = std::max(end, score->GetSystem(n)->GetStaff(s)->GetVoice(v)->GetEndTime().GetTicks());
+        CSystem* first = score->RemoveSystemAt(n);
+        CSystem* second = score->RemoveSystemAt(n);
+        score->InsertSystemAt(n, second->Clone());
+        score->InsertSystemAt(n, first->Clone());
+        score->GetSystem(n)->PlaceStaves();
+        score->GetSystem(n + 1)->PlaceStaves();
+        ScoreAddress at{n + 1, 0, 0, 0};
+        ASSERT_TRUE(score->JoinSystems(at, true)) << "system " << n;
+        const bool joinedFits = score->GetSystem(n)->GetMusicEnd() <= Width(*score, n);
+        const std::optional<CSystem::CommonBarEnd> fits = score->LastFittingBarEnd(n, Width(*score, n));
+        delete score->RemoveSystemAt(n);
+        score->InsertSystemAt(n, second);
+        score->InsertSystemAt(n, first);
+        EXPECT_FALSE(joinedFits) << "system " << n << " and the next fit one line";
+        ASSERT_TRUE(fits) << "system " << n;
+        EXPECT_EQ(fits->time.GetTicks(), end) << "system " << n << " of " << score->GetSystemCount();
+    }
+}
+
 TEST_F(GrownSystemBreak, UndoGivesBackTheCaretAndTheMarkedRangeOfBeforeTheStep)
 {
     OpenModel("Piano.qnd");
