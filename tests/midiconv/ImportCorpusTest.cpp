@@ -309,20 +309,7 @@ smf::File ImportAndExport(const std::vector<uint8_t>& bytes)
         r = importtest::ImportBytes(bytes, o, score);
     }
     EXPECT_EQ(r, MIDLANE_SUCCESS);
-    scoreread::Score read;
-    std::string error;
-    EXPECT_TRUE(scoreread::Read(score, read, error)) << error;
-    unsigned char* block = nullptr;
-    size_t size = 0;
-    const MidiExportOptions eo{1, 100, 0, 0};
-    EXPECT_EQ(ConvertQNDToMID(nullptr, score.data(), score.size(), nullptr, &block, &size, &eo, nullptr, nullptr,
-                              0, 100),
-              MIDLANE_SUCCESS);
-    const std::vector<uint8_t> midi(block, block + size);
-    MidlaneFree(block);
-    smf::File back;
-    EXPECT_TRUE(smf::Parse(midi, back, error)) << error;
-    return back;
+    return importtest::ReadAndExport(score);
 }
 
 // The count of lost notes on small files of what a stave keeps as one head

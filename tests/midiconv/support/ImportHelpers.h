@@ -79,12 +79,10 @@ inline scoreread::Score Import(const midibuild::FileData& file, const MidiImport
     return score;
 }
 
-// Imports, reads the score back and exports it again; the MIDI file that
-// comes back. Fails the test when any step fails.
-inline smf::File RoundTrip(const std::vector<uint8_t>& file, const MidiImportOptions& opts)
+// Reads an imported score back and exports it; the MIDI file that comes
+// back. Fails the test when either step fails.
+inline smf::File ReadAndExport(const std::vector<uint8_t>& score)
 {
-    std::vector<uint8_t> score;
-    EXPECT_EQ(ImportBytes(file, opts, score), MIDLANE_SUCCESS);
     scoreread::Score read;
     std::string error;
     EXPECT_TRUE(scoreread::Read(score, read, error)) << error;
@@ -99,6 +97,15 @@ inline smf::File RoundTrip(const std::vector<uint8_t>& file, const MidiImportOpt
     smf::File back;
     EXPECT_TRUE(smf::Parse(midi, back, error)) << error;
     return back;
+}
+
+// Imports, reads the score back and exports it again; the MIDI file that
+// comes back. Fails the test when any step fails.
+inline smf::File RoundTrip(const std::vector<uint8_t>& file, const MidiImportOptions& opts)
+{
+    std::vector<uint8_t> score;
+    EXPECT_EQ(ImportBytes(file, opts, score), MIDLANE_SUCCESS);
+    return ReadAndExport(score);
 }
 
 inline smf::File RoundTrip(const midibuild::FileData& file, const MidiImportOptions& opts)
