@@ -172,7 +172,6 @@ bool Score::RunScoreWrapAround(int n)
             const CVoice* voice = GetVoice(n, 0, 0);
             if (!system || !voice)
                 break;
-            const bool justified = (system->GetFlags() & CSystem::FlagJustify) != 0;
             const int width = PageLayout::GetPrintableWidth(*this) - system->GetIndent();
             const int limit = MulDiv(width, 3, 2);
             const bool fresh = split && opening;
